@@ -1,0 +1,355 @@
+// Every test of the catalogue, in every analysis type it offers, with each
+// of its inputs in turn given a text a user may type by mistake or to see
+// what happens: undefined, infinite and huge numbers, negative and zero
+// values, words, a decimal comma, formulas whose value is not a number,
+// a number of ten thousand digits, and selections without an option. Each
+// calculation either refuses on that input's row with a message, or shows
+// results that can be results (finite, probabilities in [0, 1], whole
+// sample sizes), or, in a type that searches, reports that its search could
+// not meet the target (the calculation's failure, never a result). Never a wrong answer shown as a
+// result, and nothing left behind: the same object then calculates the standard inputs as a fresh
+// one does.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/catalogue.h"
+#include "analysis/ids.h"
+#include "analysis/parameter_names.h"
+#include "analysis/power_analysis.h"
+#include "app/frame/test_families.h"
+#include "numerics/quorix_error.h"
+
+namespace {
+
+// The tests swept: a test joins the sweep with one line here.
+constexpr TestId kSweptTests[] = {
+    // Exact tests.
+    kCorrelationExactTestId,
+    kRegressionRandomTestId,
+    kProportionTestId,
+    kMcNemarTestId,
+    kFisherTestId,
+    kUnconditionalTwoProportionsTestId,
+    kUnconditionalOffsetTestId,
+    kSignTestId,
+    kGenericBinomialTestId,
+    // F tests.
+    kAncovaTestId,
+    kAnovaGlobalTestId,
+    kAnovaSpecialTestId,
+    kRepeatedBetweenTestId,
+    kRepeatedWithinTestId,
+    kRepeatedInteractionTestId,
+    kHotellingOneGroupTestId,
+    kHotellingTwoGroupsTestId,
+    kManovaGlobalTestId,
+    kManovaSpecialTestId,
+    kManovaRepeatedBetweenTestId,
+    kManovaRepeatedWithinTestId,
+    kManovaRepeatedInteractionTestId,
+    kRegressionR2TestId,
+    kRegressionR2IncreaseTestId,
+    kVarianceRatioTestId,
+    kGenericFTestId,
+    // t tests.
+    kPointBiserialTestId,
+    kOneSlopeTestId,
+    kTwoInterceptsTestId,
+    kTwoSlopesTestId,
+    kRegressionCoefficientTestId,
+    kMatchedPairsTestId,
+    kTwoMeansTestId,
+    kOneMeanTestId,
+    kWilcoxonMatchedPairsTestId,
+    kWilcoxonOneSampleTestId,
+    kWilcoxonTwoGroupsTestId,
+    kGenericTTestId,
+    // Chi-square tests.
+    kGoodnessOfFitTestId,
+    kVarianceTestId,
+    kGenericChiSquareTestId,
+    // z tests.
+    kTetrachoricTestId,
+    kLogisticRegressionTestId,
+    kPoissonRegressionTestId,
+    kDependentCorrelationsCommonIndexTestId,
+    kDependentCorrelationsTestId,
+    kTwoCorrelationsTestId,
+    kTwoProportionsTestId,
+    kGenericZTestId,
+};
+
+// Inputs checked together with another one, whose message stands on the
+// other's row: the correlations of the dependent-correlations test (the
+// matrix of all must be positive semi-definite), the slope test's
+// standard deviation of x (|slope| below sy/sx, on the slope's row).
+bool IsRelational(TestId id, const std::string& label) {
+    if (id == kDependentCorrelationsTestId || id == kDependentCorrelationsCommonIndexTestId) {
+        return label.find("corr") != std::string::npos;
+    }
+    // The total number of predictors of test 104 (not below the tested
+    // ones, on theirs) and the constant proportion of 602 (p1 = p0 + g in
+    // (0, 1), on g's row).
+    if (id == kRegressionR2IncreaseTestId) return label == "Total number of predictors";
+    if (id == kProportionTestId) return label == "Constant proportion";
+    return id == kOneSlopeTestId && label == "Std dev $\\sigma$_x";
+}
+
+// Texts for the number inputs. "=ln(-1)" does not parse (there is no ln);
+// "=sqrt(-1)" and "=log(-1)" parse and have no value. "2147483647", the
+// largest int, overflows a count that is added to or multiplied with another
+// in int arithmetic. "-0" is a zero: it shows what "0" shows. "1" is the
+// end of a proportion's or a correlation's range.
+std::vector<std::string> BadTexts() {
+    return {"nan",        "NaN",
+            "inf",        "-inf",
+            "1e308",      "-1",
+            "0",          "-0",
+            "1",          "1e30",
+            "2147483648", "2147483647",
+            "abc",        "",
+            "0,05",       "=1/0",
+            "=-1/0",      "=ln(-1)",
+            "=log(-1)",   "=sqrt(-1)",
+            "=1e308*10",  std::string(10000, '9')};
+}
+
+// Selections: no option, and one past the last.
+constexpr const char* kNoOption = "<no option>";
+constexpr const char* kPastLast = "<past the last option>";
+
+bool IsSelection(const Property& p) {
+    return p.GetType() == Property::kSelection;
+}
+
+void TypeInto(Property* input, const std::string& text) {
+    if (!IsSelection(*input)) {
+        input->SetText(text);
+        return;
+    }
+    auto* selection = static_cast<PropertySelection*>(input);
+    selection->index = text == kNoOption ? -1 : selection->GetOptionCount();
+}
+
+bool IsProbability(const std::string& label) {
+    for (ParameterId id : {kAlphaId, kPowerId, kBetaId, kActualPowerId, kActualAlphaId}) {
+        if (label == ParameterNames[id]) return true;
+    }
+    return false;
+}
+
+bool IsDf(const std::string& label) {
+    for (ParameterId id : {kDfId, kNumeratorDfId, kDenominatorDfId}) {
+        if (label == ParameterNames[id]) return true;
+    }
+    return false;
+}
+
+// What one calculation showed: refused (with its row), results (the output
+// texts), or a failure (its text).
+struct Shown {
+    enum Kind { kRefused, kResults, kFailed } kind = kResults;
+    int row = -1;
+    std::string text;   // the message, the failure or the output texts
+    std::string fault;  // empty when what was shown is sound
+};
+
+Shown CalculateShown(PowerAnalysis& test, AnalysisType type, PropertyList* inputs) {
+    Shown shown;
+    CalculateStatus status = kCalculateDone;
+    try {
+        status = CalculateWithInputErrors(&test, type, inputs);
+    } catch (const QuorixError& e) {
+        shown.kind = Shown::kFailed;
+        shown.text = e.what();
+        // A search may find its target beyond what the doubles or its range
+        // reach (the alpha for power 0.95 at lambda 2e9 lies far below 1e-16,
+        // the only critical values 1 - alpha can still tell apart). Post hoc
+        // searches nothing and takes every input the searches take but power
+        // and the ratio, which have fixed ranges: a failure there means an
+        // input that should have been refused.
+        if (type == kPostHoc) shown.fault = "failed: " + shown.text;
+        return shown;
+    } catch (const std::exception& e) {
+        shown.kind = Shown::kFailed;
+        shown.text = e.what();
+        shown.fault = std::string("unexpected exception: ") + e.what();
+        return shown;
+    }
+    if (status >= 0) {
+        shown.kind = Shown::kRefused;
+        shown.row = status;
+        shown.text = test.GetMessage();
+        if (shown.text.empty()) shown.fault = "refused without a message";
+        return shown;
+    }
+    PropertyList outputs;
+    test.BuildOutputList(type, &outputs);
+    test.GetOutputs(type, &outputs);
+    for (const Property* output : outputs) {
+        shown.text += output->name + "=" + output->text + " ";
+        const auto* number = dynamic_cast<const PropertyDouble*>(output);
+        if (number == nullptr) continue;
+        const double v = number->GetValue();
+        const bool sound = std::isfinite(v) &&
+                           (!IsProbability(output->name) || (0 <= v && v <= 1)) &&
+                           (!number->integral || v == std::floor(v));
+        if (!sound) shown.fault += "shows " + output->name + " = " + output->text + "; ";
+    }
+    return shown;
+}
+
+class ExtremeInputs : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        InstallTestFamilies();
+        BuildTestCatalogue();
+    }
+    static void TearDownTestSuite() { ClearTestCatalogue(); }
+};
+
+TEST_F(ExtremeInputs, EveryTestOfTheCatalogueIsSwept) {
+    for (TestId id : kSweptTests) EXPECT_NE(FindTest(id), nullptr) << "no test " << id;
+    for (const TestList& family : TestCatalogue) {
+        for (PowerAnalysis* test : family) {
+            EXPECT_NE(std::find(std::begin(kSweptTests), std::end(kSweptTests), test->GetTestId()),
+                      std::end(kSweptTests))
+                << "test " << test->GetTestId() << " (" << test->GetTestName()
+                << ") is not swept: add its line to kSweptTests";
+        }
+    }
+}
+
+// An A priori analysis without an effect has no sample size to find: it is
+// refused on the effect's row with a sentence, as the other tests do, not
+// left to the search, which ended in the generic message.
+TEST_F(ExtremeInputs, NoEffectInAPrioriIsRefusedOnTheEffectRow) {
+    struct Case {
+        TestId id;
+        std::map<std::string, std::string> texts;
+        std::string effectLabel;
+        std::string message;
+    };
+    const std::string effectSize =
+        "In an a priori analysis, the absolute value of the\neffect size must be greater than "
+        "0.00001.";
+    const Case cases[] = {
+        {kTwoCorrelationsTestId, {{"Effect size q", "0"}}, "Effect size q", effectSize},
+        {kTwoCorrelationsTestId, {{"Effect size q", "-0.000001"}}, "Effect size q", effectSize},
+        {kTwoProportionsTestId,
+         {{"Proportion p1", "0.6"}, {"Proportion p2", "0.6"}},
+         "Proportion p2",
+         "In an a priori analysis, the proportions p1 and p2\nmust differ by more than 0.00001."},
+        {kGenericBinomialTestId,
+         {{"Proportion p1", "0.3"}, {"Proportion p2", "0.3"}},
+         "Proportion p2",
+         "In an a priori analysis, the proportions p1 and p2\nmust differ by more than 1e-06."},
+        {kUnconditionalTwoProportionsTestId,
+         {{ParameterNames[kDifferenceId], "0"}},
+         ParameterNames[kDifferenceId],
+         "In an a priori analysis, the proportions p1 and p2\nmust differ by more than 1e-06."},
+        {kMcNemarTestId,
+         {{"Odds ratio", "1"}},
+         "Odds ratio",
+         "In an a priori analysis, the odds ratio\nmust differ from 1 by more than 1e-06."},
+        {kOneSlopeTestId,
+         {{"Slope H0", "0.2"}, {"Slope H1", "0.2"}},
+         "Slope H1",
+         "In an a priori analysis, the slopes under H1 and H0\nmust differ by more than 0.00001."},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<PowerAnalysis> test(FindTest(c.id)->Clone());
+        PropertyList inputs;
+        test->BuildInputList(kAPriori, &inputs);
+        for (const auto& [label, text] : c.texts) {
+            Property* input = inputs.Find(label);
+            ASSERT_NE(input, nullptr) << c.id << " has no input " << label;
+            input->SetText(text);
+        }
+        int effectRow = -1;
+        inputs.FindWithIndex(c.effectLabel, &effectRow);
+        const Shown shown = CalculateShown(*test, kAPriori, &inputs);
+        EXPECT_EQ(shown.kind, Shown::kRefused) << c.id << ": " << shown.text;
+        EXPECT_EQ(shown.row, effectRow) << c.id;
+        EXPECT_EQ(shown.text, c.message) << c.id;
+    }
+}
+
+// One case per test, so the sweep's cost spreads over parallel test runs.
+class ExtremeInputsOfTest : public ExtremeInputs, public ::testing::WithParamInterface<TestId> {};
+
+TEST_P(ExtremeInputsOfTest, RefusedOnTheirRowOrSoundResultsAndNothingLeftBehind) {
+    {
+        const TestId id = GetParam();
+        PowerAnalysis* prototype = FindTest(id);
+        ASSERT_NE(prototype, nullptr) << "no test " << id;
+        PropertyList types;
+        prototype->GetAnalysisTypes(&types);
+        for (const Property* t : types) {
+            const auto type =
+                static_cast<AnalysisType>(static_cast<const PropertyLong*>(t)->GetValue());
+            PropertyList standard;
+            prototype->BuildInputList(type, &standard);
+            std::unique_ptr<PowerAnalysis> fresh(prototype->Clone());
+            const Shown baseline = CalculateShown(*fresh, type, &standard);
+            for (size_t row = 0; row < standard.size(); ++row) {
+                const std::string label = standard[row]->name;
+                const std::vector<std::string> texts =
+                    IsSelection(*standard[row]) ? std::vector<std::string>{kNoOption, kPastLast}
+                                                : BadTexts();
+                std::map<std::string, Shown> byText;
+                for (const std::string& text : texts) {
+                    const std::string context = "test " + std::to_string(id) + " type " +
+                                                std::to_string(type) + " \"" + label + "\" = \"" +
+                                                text.substr(0, 24) + "\"";
+                    std::unique_ptr<PowerAnalysis> test(prototype->Clone());
+                    PropertyList inputs;
+                    test->BuildInputList(type, &inputs);
+                    TypeInto(inputs[row], text);
+                    const Shown shown = CalculateShown(*test, type, &inputs);
+                    EXPECT_EQ(shown.fault, "") << context << "\n" << shown.text;
+                    // The largest int is a count of its own right; it is the
+                    // sample size it is checked against (a total of the groups,
+                    // N above the groups or predictors) that refuses it.
+                    const bool againstSampleSize =
+                        text == "2147483647" && shown.text.find("ample size") != std::string::npos;
+                    if (shown.kind == Shown::kRefused && !IsRelational(id, label) &&
+                        !againstSampleSize) {
+                        EXPECT_EQ(shown.row, static_cast<int>(row))
+                            << context << " refused on another row: " << shown.text;
+                    }
+                    byText[text] = shown;
+                    // The standard inputs again, on the same object.
+                    inputs[row]->SetText(standard[row]->text);
+                    const Shown after = CalculateShown(*test, type, &inputs);
+                    EXPECT_EQ(after.kind, baseline.kind) << context << " left something behind";
+                    EXPECT_EQ(after.text, baseline.text) << context << " left something behind";
+                }
+                EXPECT_EQ(byText["-0"].text, byText["0"].text)
+                    << "test " << id << " type " << type << " " << label << ": -0 against 0";
+                // Where the answers have reached their limit for infinite df,
+                // a df of 1e308 shows what 1e30 shows (or is refused).
+                const Shown& huge = byText["1e308"];
+                const Shown& large = byText["1e30"];
+                if (IsDf(label) && huge.kind == Shown::kResults && large.kind == Shown::kResults) {
+                    EXPECT_EQ(huge.text, large.text) << "test " << id << " type " << type << " "
+                                                     << label << ": 1e308 against 1e30";
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTest, ExtremeInputsOfTest, ::testing::ValuesIn(kSweptTests),
+                         [](const ::testing::TestParamInfo<TestId>& swept) {
+                             return "Test" + std::to_string(static_cast<int>(swept.param));
+                         });
+
+}  // namespace
