@@ -1,0 +1,134 @@
+// What the logistic regression test does of its own: its lists, the
+// probability as the effect, Signorini's formulas and the searches that
+// find nothing. Its reference table, refusals, covariate inputs, method
+// texts and enumeration run with those of Poisson regression.
+
+#include "power/z/power_z_logistic_regress.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "analysis/calculation_test_support.h"
+#include "numerics/quorix_error.h"
+
+namespace {
+
+const std::vector<std::string> kNormal = {"R2x", "xdist", "xmu", "xsigma"};
+
+TEST(LogisticRegression, ListsOfEachAnalysisType) {
+    using calc_test::Joined;
+    PowerZLogisticRegress test;
+    struct Case {
+        AnalysisType type;
+        std::vector<std::string> inputs, outputs;
+    };
+    const Case cases[] = {
+        {kAPriori, {"tails", "OR", "pH0", "alpha", "power"}, {"crit", "N", "actual"}},
+        {kSensitivity, {"tails", "dir", "alpha", "pH0", "power", "N"}, {"crit", "OR"}},
+        {kPostHoc, {"tails", "OR", "pH0", "alpha", "N"}, {"crit", "power"}},
+        {kCriterion, {"tails", "OR", "pH0", "power", "N"}, {"crit", "alpha"}},
+        {kCompromise, {"tails", "OR", "pH0", "q", "N"}, {"crit", "alpha", "beta", "power"}},
+    };
+    for (const Case& c : cases) {
+        calc_test::ExpectListKeys(test, c.type, Joined(c.inputs, kNormal), c.outputs);
+    }
+    calc_test::ExpectEffectInput(test, kPostHoc, "Odds ratio", kLogisticRegressionTestId);
+
+    // The enumeration method shows its chi-square statistic.
+    test.useEnumeration = true;
+    calc_test::ExpectListKeys(test, kPostHoc, Joined(cases[2].inputs, kNormal),
+                              {"lambda", "crit", "df", "power"});
+    EXPECT_EQ(std::string(ParameterNames[test.GetCriticalValueId()]), "Critical $\\chi^2$");
+    EXPECT_EQ(test.GetStatisticName(), "$\\chi$$^2$");
+    // The effect as a probability.
+    test.useEnumeration = false;
+    test.oddsRatioInput = false;
+    calc_test::ExpectListKeys(test, kAPriori,
+                              Joined({"tails", "pH1", "pH0", "alpha", "power"}, kNormal),
+                              {"crit", "N", "actual"});
+}
+
+// The probability as the effect: p1 = p0 is no effect to test.
+TEST(LogisticRegression, ProbabilityEffectAtP0IsRefused) {
+    PowerZLogisticRegress test;
+    test.oddsRatioInput = false;
+    const auto run = calc_test::Calculate(test, kPostHoc, {{"pH1", "0.2"}});
+    calc_test::ExpectRefused(*run, "Pr(Y=1|X=1) H1",
+                             "The effect size is too low!\nThe difference between Pr(Y=1|X=1) "
+                             "H0 and Pr(Y=1|X=1) H1\nmust not be less than 1e-10",
+                             "p1 = p0");
+}
+
+// An odds ratio within 1e-6 of 1 moves p1 1e-6 away from p0, so that a
+// power computation still has a slope to test: the power is close to alpha.
+// A priori with p1 = p0 finds no sample size and says so.
+TEST(LogisticRegression, NoEffectGivesAlphaAndNoSampleSize) {
+    PowerZLogisticRegress test;
+    test.oneTailed = false;
+    EXPECT_NEAR(test.ComputePower(1.0, 0.05, 100.0), 0.05, 1e-6);
+    EXPECT_GT(test.p1, test.p0);
+    EXPECT_THROW(test.SolveSampleSize(1.0, 0.05, 0.95, true), QuorixError);
+    test.oddsRatioInput = false;
+    EXPECT_THROW(test.SolveSampleSize(test.p0, 0.05, 0.95, true), QuorixError);
+    // The X-Y plot's check of the effect says it first.
+    EXPECT_FALSE(test.CheckEffectSize(kAPriori, test.p0));
+    EXPECT_EQ(test.GetMessage(), "Effect size to small (p1 = 0.2, |p1 - p2| < 1e-10)");
+}
+
+// Signorini's formula for a 0/1 covariate at p1 = p0 is that of two
+// proportions: the power tends to the one-tailed alpha on either side.
+TEST(LogisticRegression, SignoriniWithoutEffectIsTheOneTailedAlpha) {
+    PowerZLogisticRegress test;
+    test.demidenko = false;
+    test.xDistribution = kXBinomial;
+    test.oneTailed = true;
+    for (double oddsRatio : {1.0 + 1e-9, 1.0 - 1e-9}) {
+        EXPECT_NEAR(test.ComputePower(oddsRatio, 0.05, 1000.0), 0.05, 1e-4) << oddsRatio;
+    }
+}
+
+// Signorini's formula holds for a standard normal covariate only; for
+// another the computation is Demidenko's, whatever the option says.
+TEST(LogisticRegression, SignoriniOnlyForAStandardNormalCovariate) {
+    PowerZLogisticRegress demidenko, signorini;
+    signorini.demidenko = false;
+    for (PowerZLogisticRegress* test : {&demidenko, &signorini}) test->normalSD = 2.0;
+    EXPECT_EQ(signorini.ComputePower(1.3, 0.05, 500.0), demidenko.ComputePower(1.3, 0.05, 500.0));
+    EXPECT_EQ(signorini.GetMethodText(), "Large sample z-Test, Signorini (1991)");
+    signorini.normalSD = demidenko.normalSD = 1.0;
+    EXPECT_NE(signorini.ComputePower(1.3, 0.05, 500.0), demidenko.ComputePower(1.3, 0.05, 500.0));
+}
+
+// A power the effects of the chosen side cannot reach is reported, not
+// answered with the effect of largest power.
+TEST(LogisticRegression, SensitivityThatCannotReachItsPowerFails) {
+    // Ten subjects, one in a thousand with X = 1: no odds ratio gives 0.99.
+    PowerZLogisticRegress test;
+    test.xDistribution = kXBinomial;
+    PropertyList inputs;
+    test.BuildInputList(kSensitivity, &inputs);
+    inputs.Find("X parm $\\pi$")->SetText("0.001");
+    inputs.Find("Total sample size")->SetText("10");
+    inputs.Find("Power (1-$\\beta$ err prob)")->SetText("0.99");
+    const double shown = test.effectSize;
+    EXPECT_THROW(CalculateWithInputErrors(&test, kSensitivity, &inputs), QuorixError);
+    EXPECT_EQ(test.effectSize, shown);
+}
+
+// The speed the issue asks for: A priori with the enumeration method near
+// N = 1200 in well under a second.
+TEST(LogisticRegression, EnumerationAPrioriIsQuick) {
+    PowerZLogisticRegress test;
+    test.useEnumeration = true;
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = calc_test::Calculate(test, kAPriori, {{"tails", "Two"}});
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    EXPECT_EQ(run->Value("N"), 1210);
+    EXPECT_LT(elapsed.count(), 5.0);  // sanitizers slow this build several times
+}
+
+}  // namespace
