@@ -335,6 +335,12 @@ bool PowerExactUncondTwoProp::BoundsOverRow(int, int, int, int, int, double*, do
     return false;
 }
 
+bool PowerExactUncondTwoProp::BoundsOverBlock(int x2, int lo, int hi, int m1, int m2, double* near,
+                                              double* far, double* gLo, double* gHi) {
+    return BoundsOverRow(x2, lo, hi, m1, m2, near, far) &&
+           SkewOverRow(x2, lo, hi, m1, m2, gLo, gHi);
+}
+
 double PowerExactUncondTwoProp::NormalApproximationPower(double meanLower, double meanUpper,
                                                          double sd0, double sd1, double alphaValue,
                                                          int side) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +188,16 @@ class PowerExactUncondTwoProp : public PowerExact {
     // bounds on g over the outcomes of BoundsOverRow, which then bounds z.
     // False where g is not bounded. Base: g is 0.
     virtual bool SkewOverRow(int x2, int lo, int hi, int m1, int m2, double* gLo, double* gHi);
+    // BoundsOverRow and SkewOverRow over a short block of x1, where the
+    // derived test may bound more closely than over a whole row. Base:
+    // those two.
+    virtual bool BoundsOverBlock(int x2, int lo, int hi, int m1, int m2, double* near, double* far,
+                                 double* gLo, double* gHi);
+    // Whether BoundsOverBlock may hold for the chosen statistic, and the
+    // most its continuity correction moves the difference d (m1 and m2
+    // subjects). Base: OffersRowBounds, and no correction.
+    virtual bool OffersBlockBounds() const { return OffersRowBounds(); }
+    virtual double BlockCorrection(int, int) const { return 0.0; }
     // Whether every outcome the chosen statistic accepts against the
     // critical value c > 0 (m1 and m2 subjects), but for the four corners
     // of the table, keeps |x1/m1 - rho x2/m2 - shift| within reach: beta is
@@ -257,6 +268,11 @@ class PowerExactUncondTwoProp : public PowerExact {
     // The value of a statistic whose standard deviation vanishes with the
     // difference d still standing: beyond every critical value on its side.
     static double Beyond(double d);
+    // Gart and Nam's skewness-corrected z: the root w of z = w + g (w^2 -
+    // 1) that tends to z as the skewness g tends to 0, written so that it
+    // has no zero divisor; a discriminant below 0 (no real root) is taken
+    // as 0. It grows with z.
+    static double SkewCorrected(double z, double g);
     // The t statistic of the 0/1 outcomes of both groups (counts x1, x2
     // that need not be whole) against the offset delta.
     static double TValue(double x1, double n1, double x2, double n2, double delta);
@@ -292,6 +308,12 @@ class PowerExactUncondTwoProp : public PowerExact {
         // The first and last x of positive mass (found once per proportion):
         // outside them every mass has underflowed to 0.
         void PositiveRange(int* first, int* last);
+        // Where the masses, as computed, never rise away from the mode:
+        // from fallsBelow down to 0 and from fallsAbove up to n (every mass
+        // computed once per proportion).
+        void FindFalling();
+        int fallsBelow = 0, fallsAbove = 0;
+        bool fallingKnown = false;
         int positiveFirst = 0, positiveLast = -1;
         bool positiveKnown = false;
         // The mass over lo..hi to the rounding of a sum near 1, in one step:
@@ -329,9 +351,11 @@ class PowerExactUncondTwoProp : public PowerExact {
     // first, visit(x1, mass) for each, until spent(total, down, up) says
     // that the next masses down and up are negligible (total: the mass
     // visited); without `spent`, negligible against the row's mass, as
-    // SumScannedRow sums them.
-    template <class Visit, class Spent>
-    void VisitScannedRow(int start, MassCache& group1, Visit visit, Spent spent);
+    // SumScannedRow sums them. Before each step jump(down, up) may move
+    // the next x1 down and up past outcomes it has accounted for itself
+    // (their masses then not in `total`).
+    template <class Visit, class Spent, class Jump>
+    void VisitScannedRow(int start, MassCache& group1, Visit visit, Spent spent, Jump jump);
     template <class Visit>
     void VisitScannedRow(int start, MassCache& group1, Visit visit);
     // Whether the statistic accepts the outcome (x1, x2).
@@ -375,25 +399,21 @@ class PowerExactUncondTwoProp : public PowerExact {
     // kScannedRow for a row judged outcome by outcome).
     std::vector<int> acceptLower_;
     std::vector<int> acceptUpper_;
+    // The x1 of a row are kept in blocks of kBlock: the values below, and
+    // the bounds of ProvenBlock.
+    static constexpr int kBlock = 32;
     // The oriented statistics of the x1 of one x2 (NaN not yet computed),
-    // held for the span of x1 the sums have visited only: a row of a large
-    // group is visited near its modes alone.
+    // held for the blocks of x1 the sums have visited only: a row of a large
+    // group is visited near the boundaries of its region and near its modes
+    // alone.
     struct ScannedRow {
-        int base = 0;
-        std::vector<double> values;
+        std::vector<std::unique_ptr<double[]>> blocks;
         double& At(int x1, int m1);
-        // Whether keeping x1 would at most double the span, as the walks
-        // from a mode outwards grow it.
-        bool Near(int x1) const {
-            const int size = static_cast<int>(values.size());
-            return size == 0 || (x1 >= base - size && x1 < base + 2 * size);
-        }
         // The value kept for x1, NaN where none is.
         double Known(int x1) const {
-            const int i = x1 - base;
-            return i >= 0 && i < static_cast<int>(values.size())
-                       ? values[static_cast<size_t>(i)]
-                       : std::numeric_limits<double>::quiet_NaN();
+            const size_t k = static_cast<size_t>(x1 / kBlock);
+            return k < blocks.size() && blocks[k] ? blocks[k][static_cast<size_t>(x1 % kBlock)]
+                                                  : std::numeric_limits<double>::quiet_NaN();
         }
     };
     std::vector<ScannedRow> scanned_;
@@ -506,6 +526,64 @@ class PowerExactUncondTwoProp : public PowerExact {
     // The verdict of the bounds on (x1, x2): +1 accepted, -1 rejected, 0
     // the value must be computed.
     int Screen(int x2, int x1);
+    // The tails of a Compromise far below 1e-16 walk from the modes
+    // through thousands of accepted outcomes per row to reach a few
+    // rejected ones. The x1 of a row are taken in blocks of kBlock, each
+    // with the bounds of BoundsOverRow and SkewOverRow over itself (tight,
+    // where those over the whole row are loose), found once for all
+    // critical values; a block whose bounds put every outcome inside the
+    // critical values, or every one beyond them, is judged without a value
+    // of its own (ProvesBlocks: where the statistic has such bounds).
+    struct ProvenBlock {
+        bool known = false, bounded = false;
+        double nearScale = 0.0, farScale = 0.0, gLo = 0.0, gHi = 0.0;
+        // The verdict at this critical value and side, and its limit (see
+        // BlockVerdict).
+        int side = -1;
+        double critical = std::numeric_limits<double>::quiet_NaN();
+        int verdict = 0;
+        double limit = 0.0;
+    };
+    // Per row, the blocks and the wide blocks of kWide x1 (which decide the
+    // outcomes far inside or far beyond the critical values with one bound).
+    static constexpr int kWide = 8 * kBlock;
+    struct RowBlocks {
+        std::vector<ProvenBlock> narrow, wide;
+    };
+    std::vector<RowBlocks> provenBlocks_;
+    // Whether the statistic has bounds over blocks at this critical value.
+    bool ProvesBlocks() const;
+    // The blocks of row x2 (null where the statistic has no such bounds).
+    RowBlocks* BlocksOf(int x2);
+    // What the bounds prove of x1 (of the blocks from BlocksOf) at the
+    // current critical value: +1 that every outcome of its wide block, or
+    // else of its block, is accepted, and so at every critical value c' >=
+    // *limit; -1 that every one is rejected, and so at every c' < *limit;
+    // 0 nothing. *size: the size of the block it holds for.
+    int Verdict(RowBlocks* row, int x2, int x1, double* limit, int* size = nullptr) {
+        if (!row) return 0;
+        for (const int width : {kWide, kBlock}) {
+            ProvenBlock& block = (width == kWide ? row->wide : row->narrow)[x1 / width];
+            const int verdict = block.critical == critical_ && block.side == side_
+                                    ? block.verdict
+                                    : JudgeBlock(block, x2, x1 / width, width);
+            if (verdict != 0) {
+                *limit = block.limit;
+                if (size) *size = width;
+                return verdict;
+            }
+        }
+        return 0;
+    }
+    int JudgeBlock(ProvenBlock& block, int x2, int k, int width);
+    // Moves the next x1 down and up of a walk past the blocks whose verdict
+    // is `unwanted` (see the definition), false where it cannot; stopsAt(d,
+    // u) tells whether the walk stops before next masses d and u,
+    // pass(verdict, limit) accounts for the outcomes passed. The masses
+    // must be known to fall (MassCache::FindFalling).
+    template <class StopsAt, class Pass>
+    bool PassProvenBlocks(RowBlocks* blocks, int x2, MassCache& group1, int unwanted, int& down,
+                          int& up, StopsAt stopsAt, Pass pass);
     // The x1 of row x2 that may be accepted at the current critical value,
     // from BoundsOverRow over the whole row; false without bounds.
     bool AcceptedSpan(int x2, int* first, int* last);
@@ -572,6 +650,12 @@ inline double PowerExactUncondTwoProp::Beyond(double d) {
     if (d > 0.0) return 1e30;
     if (d < 0.0) return -1e30;
     return 0.0;
+}
+
+inline double PowerExactUncondTwoProp::SkewCorrected(double z, double g) {
+    if (!std::isfinite(g) || g == 0.0) return z;
+    const double a = std::max(1.0 + 4.0 * g * (z + g), 0.0);
+    return 2.0 * (z + g) / (std::sqrt(a) + 1.0);
 }
 
 inline double PowerExactUncondTwoProp::PooledSd(double x1, double n1, double x2, double n2) {

@@ -2,22 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "analysis/family_support.h"
+#include "power/exact/restore.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Gart and Nam's skewness-corrected z: the root of z = w + g (w^2 - 1)
-// that tends to z as the skewness g tends to 0, written so that it has no
-// zero divisor; a discriminant below 0 (no real root) is taken as 0.
-double GartNam(double z, double g) {
-    if (!std::isfinite(g) || g == 0.0) return z;
-    const double a = std::max(1.0 + 4.0 * g * (z + g), 0.0);
-    return 2.0 * (z + g) / (std::sqrt(a) + 1.0);
-}
 
 // The difference d with the continuity correction h over sd, for the side
 // tested (0 upper tail, 1 lower, 2 both): the correction is -h when group 1
@@ -212,7 +203,7 @@ double PowerExactUncTwoPropOffset::ScoreValue(int code, double x1, double n1, do
         const double g =
             (std::pow(v, -1.5) / 6.0) * (t1 * (1.0 - t1) * (1.0 - 2.0 * t1) / (n1 * n1) -
                                          t2 * (1.0 - t2) * (1.0 - 2.0 * t2) / (n2 * n2));
-        return GartNam(z, g);
+        return SkewCorrected(z, g);
     }
     if (code <= 12) {
         // No success in either group agrees with every ratio.
@@ -230,7 +221,7 @@ double PowerExactUncTwoPropOffset::ScoreValue(int code, double x1, double n1, do
         const double g = ((1.0 - 2.0 * t1) * (1.0 - t1) / (n1 * n1 * t1 * t1) -
                           (1.0 - 2.0 * t2) * (1.0 - t2) / (n2 * n2 * t2 * t2)) /
                          (6.0 * std::pow((1.0 - t1) / (n1 * t1) + (1.0 - t2) / (n2 * t2), 1.5));
-        return GartNam(z, g);
+        return SkewCorrected(z, g);
     }
     // No success, or no failure, in either group agrees with every odds
     // ratio.
@@ -365,21 +356,26 @@ bool PowerExactUncTwoPropOffset::BoundsOverRow(int x2, int lo, int hi, int m1, i
     const double n1 = m1, n2 = m2, n = n1 + n2, delta = nullDifference;
     const double h2 = static_cast<double>(x2) / n2;
     double a = lo / n1, b = hi / n1, vertex = 0.5, scale = 1.0;
-    std::function<double(double)> variance;
     if (statistic == 13 || statistic == 14) return OddsRatioBounds(x2, lo, hi, m1, m2, near, far);
-    if (10 <= statistic && statistic <= 12) {
+    const bool ofRatio = 10 <= statistic && statistic <= 12;
+    const double rho = ofRatio ? NullProportion() / proportion2 : 0.0;
+    // The unpooled z and the t depend on x1 through h1 (1 - h1) alone.
+    const double w2 = statistic == 2 ? h2 * (1.0 - h2) / n2 : n2 * h2 * (1.0 - h2);
+    auto variance = [&](double t) {
+        if (ofRatio) return rho * t * (1.0 - rho * t) / n1 + rho * rho * t * (1.0 - t) / n2;
+        if (statistic == 2) return t * (1.0 - t) / n1 + w2;
+        if (statistic == 6) return n1 * t * (1.0 - t) + w2;
+        return t * (1.0 - t) / n1 + (t - delta) * (1.0 - t + delta) / n2;
+    };
+    if (ofRatio) {
         // The score statistics of the ratio rho, r = h1 - rho h2 over the
         // root of v = rho t (1 - rho t)/n1 + rho^2 t (1 - t)/n2 at the
         // restricted estimate t of p2 (code 12 corrects this z for
         // skewness), t in the range of RatioRange. v is concave in t.
         // Spreads near the floors of the statistic (below 1e-5) are not
         // bounded.
-        const double rho = NullProportion() / proportion2;
-        RatioRange(rho, x2, lo, hi, n1, n2, &a, &b);
+        EstimateRange(x2, lo, hi, m1, m2, &a, &b);
         if (statistic == 11) scale = n / (n - 1.0);
-        variance = [=](double t) {
-            return rho * t * (1.0 - rho * t) / n1 + rho * rho * t * (1.0 - t) / n2;
-        };
         vertex = (1.0 / n1 + rho / n2) / (2.0 * rho * (1.0 / n1 + 1.0 / n2));
         vertex = std::clamp(vertex, a, b);
         const double vmin = scale * std::min(variance(a), variance(b));
@@ -390,19 +386,11 @@ bool PowerExactUncTwoPropOffset::BoundsOverRow(int x2, int lo, int hi, int m1, i
         return true;
     }
     if (statistic == 2 || statistic == 6) {
-        // The unpooled z and the t depend on x1 through h1 (1 - h1) alone.
-        const double w2 = statistic == 2 ? h2 * (1.0 - h2) / n2 : n2 * h2 * (1.0 - h2);
-        variance = [=, this](double h) {
-            return statistic == 2 ? h * (1.0 - h) / n1 + w2 : n1 * h * (1.0 - h) + w2;
-        };
         // t = d sqrt((N - 2) n1 n2 / (N u)), u = n1 h1 (1 - h1) + n2 h2 (1 - h2).
         if (statistic == 6) scale = n / ((n - 2.0) * n1 * n2);
     } else {
-        RestrictedRange(h2, delta, lo, hi, n1, &a, &b);
+        EstimateRange(x2, lo, hi, m1, m2, &a, &b);
         if (statistic == 8) scale = n / (n - 1.0);
-        variance = [=](double t) {
-            return t * (1.0 - t) / n1 + (t - delta) * (1.0 - t + delta) / n2;
-        };
         vertex = (1.0 / n1 + (1.0 + 2.0 * delta) / n2) / (2.0 / n1 + 2.0 / n2);
     }
     vertex = std::clamp(vertex, a, b);
@@ -412,6 +400,75 @@ bool PowerExactUncTwoPropOffset::BoundsOverRow(int x2, int lo, int hi, int m1, i
     *near = 1.0 / std::sqrt(vmax);
     *far = 1.0 / std::sqrt(vmin);
     return true;
+}
+
+// The restricted estimate grows with x1: the slope of the log-likelihood
+// along the null line grows with x1 at every point of it, so its root
+// does. Over a block the estimates at its ends, widened far beyond their
+// rounding, bound it far closer than the proportions do.
+void PowerExactUncTwoPropOffset::EstimateRange(int x2, int lo, int hi, int m1, int m2, double* a,
+                                               double* b) const {
+    const double n1 = m1, n2 = m2;
+    double first = 0.0, last = 0.0, other = 0.0;
+    if (statistic <= 9) {
+        RestrictedRange(x2 / n2, nullDifference, lo, hi, n1, a, b);
+        if (!atBlockEnds_) return;
+        DifferenceEstimates(lo, n1, x2, n2, &first, &other);
+        DifferenceEstimates(hi, n1, x2, n2, &last, &other);
+        first -= 1e-6;
+        last += 1e-6;
+    } else {
+        RatioRange(NullProportion() / proportion2, x2, lo, hi, n1, n2, a, b);
+        if (!atBlockEnds_) return;
+        RatioEstimates(lo, n1, x2, n2, &other, &first);
+        RatioEstimates(hi, n1, x2, n2, &other, &last);
+        first = first * (1.0 - 1e-6) - 1e-12;
+        last = last * (1.0 + 1e-6) + 1e-12;
+    }
+    if (first <= last) {
+        *a = std::max(*a, first);
+        *b = std::min(*b, last);
+    }
+}
+
+// The pooled z (with its correction or without) has d over sqrt((1/n1 +
+// 1/n2) p (1 - p)), p = (x1 + x2)/N the pooled proportion, and the
+// corrected unpooled z d over sqrt(h1 (1 - h1)/n1 + h2 (1 - h2)/n2): each
+// variance concave in p or h1, which grow with x1, so bounded over a block
+// by its ends and the vertex at 1/2. The correction moves d by at most
+// half of 1/n1 + 1/n2. A block with an outcome without spread (value 0) is
+// not bounded.
+bool PowerExactUncTwoPropOffset::BoundsOverBlock(int x2, int lo, int hi, int m1, int m2,
+                                                 double* near, double* far, double* gLo,
+                                                 double* gHi) {
+    if (statistic == 0 || statistic == 1 || statistic == 3) {
+        const double n1 = m1, n2 = m2;
+        double a = (lo + x2) / (n1 + n2), b = (hi + x2) / (n1 + n2);
+        double scale = 1.0 / n1 + 1.0 / n2, offset = 0.0;
+        if (statistic == 3) {
+            const double h2 = x2 / n2;
+            a = lo / n1;
+            b = hi / n1;
+            scale = 1.0 / n1;
+            offset = h2 * (1.0 - h2) / n2;
+        }
+        auto variance = [&](double p) { return scale * p * (1.0 - p) + offset; };
+        const double vmin = std::min(variance(a), variance(b));
+        const double vmax = std::max({variance(a), variance(b), variance(std::clamp(0.5, a, b))});
+        if (!(vmin > 1e-9 * vmax)) return false;
+        *near = 1.0 / std::sqrt(vmax);
+        *far = 1.0 / std::sqrt(vmin);
+        *gLo = *gHi = 0.0;
+        return true;
+    }
+    const Restore<bool> atEnds(atBlockEnds_, true);
+    return BoundsOverRow(x2, lo, hi, m1, m2, near, far) &&
+           SkewOverRow(x2, lo, hi, m1, m2, gLo, gHi);
+}
+
+double PowerExactUncTwoPropOffset::BlockCorrection(int m1, int m2) const {
+    if (statistic != 1 && statistic != 3) return 0.0;
+    return (1.0 / m1 + 1.0 / m2) / 2.0;
 }
 
 // The score statistics of the odds ratio psi (codes 13, 14) have z = u/
@@ -503,7 +560,7 @@ bool PowerExactUncTwoPropOffset::SkewOverRow(int x2, int lo, int hi, int m1, int
     if (!BoundsOverRow(x2, lo, hi, m1, m2, &nearScale, &farScale)) return false;
     const double n1 = m1, n2 = m2, delta = nullDifference, e = 1.0 / (n1 * n1), f = 1.0 / (n2 * n2);
     double a = 0.0, b = 0.0;
-    RestrictedRange(static_cast<double>(x2) / n2, delta, lo, hi, n1, &a, &b);
+    EstimateRange(x2, lo, hi, m1, m2, &a, &b);
     auto cubic = [](double u) { return u * (1.0 - u) * (1.0 - 2.0 * u); };
     auto k = [&](double t) { return e * cubic(t) - f * cubic(t - delta); };
     double kLo = std::min(k(a), k(b)), kHi = std::max(k(a), k(b));
@@ -544,7 +601,7 @@ bool PowerExactUncTwoPropOffset::RatioSkewOverRow(int x2, int lo, int hi, int m1
                                                   double* gLo, double* gHi) {
     const double n1 = m1, n2 = m2, rho = NullProportion() / proportion2;
     double a = 0.0, b = 0.0;
-    RatioRange(rho, x2, lo, hi, n1, n2, &a, &b);
+    EstimateRange(x2, lo, hi, m1, m2, &a, &b);
     if (!(a > 0.0 && a <= b)) return false;
     const double e = 1.0 / (n1 * n1), f = 1.0 / (n2 * n2);
     auto k = [&](double t) {

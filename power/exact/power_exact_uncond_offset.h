@@ -40,6 +40,12 @@ class PowerExactUncTwoPropOffset : public PowerExactUncondTwoProp {
     double RowDifference(int x2, int x1, int m1, int m2) const override;
     double RowCentre(int x2, int m2) const override;
     bool SkewOverRow(int x2, int lo, int hi, int m1, int m2, double* gLo, double* gHi) override;
+    bool BoundsOverBlock(int x2, int lo, int hi, int m1, int m2, double* near, double* far,
+                         double* gLo, double* gHi) override;
+    // The z tests with and without their continuity correction have bounds
+    // over a block too.
+    bool OffersBlockBounds() const override { return OffersRowBounds() || statistic <= 3; }
+    double BlockCorrection(int m1, int m2) const override;
     bool AcceptedReach(double c, int m1, int m2, double* rho, double* shift,
                        double* reach) const override;
 
@@ -68,6 +74,12 @@ class PowerExactUncTwoPropOffset : public PowerExactUncondTwoProp {
     // SkewOverRow for the corrected score statistic of the ratio.
     bool OddsRatioBounds(int x2, int lo, int hi, int m1, int m2, double* near, double* far) const;
     bool RatioSkewOverRow(int x2, int lo, int hi, int m1, int m2, double* gLo, double* gHi);
+    // The range of the restricted estimate of the score statistics of the
+    // difference (of p1) and of the ratio (of p2) over the x1 lo..hi of the
+    // row x2; narrowed to the estimates at lo and hi while the bounds of a
+    // block are asked for.
+    void EstimateRange(int x2, int lo, int hi, int m1, int m2, double* a, double* b) const;
+    bool atBlockEnds_ = false;
     // The last centre of RowCentre for the ratio and odds-ratio statistics,
     // and what it was computed from.
     struct CentreKey {

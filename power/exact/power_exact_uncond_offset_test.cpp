@@ -248,6 +248,72 @@ TEST(UnconditionalOffsetTest, ClaimedIntervalsHoldOverEveryX1) {
     EXPECT_GT(broken, 10);
 }
 
+// (p2, offset) pairs for the bounds of a statistic: p2 0.5 for all, 0.04
+// and 0.97 for the ratio and the odds ratio.
+std::vector<std::pair<double, double>> BoundedDesigns(int code) {
+    std::vector<std::pair<double, double>> pairs;
+    for (double p2 : {0.5, 0.04, 0.97}) {
+        if (code < 10 && p2 != 0.5) continue;
+        for (double delta : {-0.9, -0.4, -0.05, 0.0, 0.02, 0.3, 0.85}) {
+            pairs.emplace_back(p2, delta);
+        }
+    }
+    return pairs;
+}
+
+// Gart and Nam's skewness g of the score statistic of the difference
+// (code 9) or of the ratio (12) at the outcome, from its definition at the
+// restricted estimates.
+double SkewnessOf(const PowerExactUncTwoPropOffset& test, int code, int x1, int n1, int x2,
+                  int n2) {
+    double t1 = 0.0, t2 = 0.0;
+    if (code == 12) {
+        test.RatioEstimates(x1, n1, x2, n2, &t1, &t2);
+        const double k = (1.0 - 2.0 * t1) * (1.0 - t1) / (double(n1) * n1 * t1 * t1) -
+                         (1.0 - 2.0 * t2) * (1.0 - t2) / (double(n2) * n2 * t2 * t2);
+        const double w = (1.0 - t1) / (n1 * t1) + (1.0 - t2) / (n2 * t2);
+        return k / (6.0 * std::pow(w, 1.5));
+    }
+    test.DifferenceEstimates(x1, n1, x2, n2, &t1, &t2);
+    const double var = t1 * (1.0 - t1) / n1 + t2 * (1.0 - t2) / n2;
+    return (t1 * (1.0 - t1) * (1.0 - 2.0 * t1) / (n1 * n1) -
+            t2 * (1.0 - t2) * (1.0 - 2.0 * t2) / (double(n2) * n2)) /
+           (6.0 * std::pow(var, 1.5));
+}
+
+// Every outcome x1 in lo..hi of row x2 against bounds claimed over them:
+// the value (for a skewness-corrected statistic its z, the uncorrected
+// one, and its skewness between gLo and gHi) between (d -+ e) near and
+// (d +- e) far, d the difference less the offset, e the correction, with
+// a margin far inside the one the sums leave; for each side tested where
+// the value depends on it.
+void ExpectWithinBounds(PowerExactUncTwoPropOffset& test, int code, int x2, int lo, int hi, int n1,
+                        int n2, double nearScale, double farScale, double gLo, double gHi, double e,
+                        const std::string& context) {
+    const bool sided = code == 1 || code == 3;
+    for (int x1 = lo; x1 <= hi; ++x1) {
+        const std::string at = context + " x " + std::to_string(x1) + "," + std::to_string(x2);
+        if (code == 9 || code == 12) {
+            const double g = SkewnessOf(test, code, x1, n1, x2, n2);
+            const double gSlack = 1e-9 * (std::fabs(gLo) + std::fabs(gHi));
+            EXPECT_GE(g, gLo - gSlack) << at;
+            EXPECT_LE(g, gHi + gSlack) << at;
+        }
+        const double d = test.RowDifference(x2, x1, n1, n2);
+        const double ends[] = {(d - e) * nearScale, (d - e) * farScale, (d + e) * nearScale,
+                               (d + e) * farScale};
+        const double least = *std::min_element(std::begin(ends), std::end(ends));
+        const double most = *std::max_element(std::begin(ends), std::end(ends));
+        const double slack = 1e-9 * std::max(std::fabs(least), std::fabs(most)) + 1e-12;
+        for (int side = sided ? 0 : 2; side <= 2; ++side) {
+            const int valued = code == 9 ? 7 : code == 12 ? 10 : code;
+            const double v = test.StatisticValue(valued, x2, x1, n2, n1, 0.0, side);
+            EXPECT_GE(v, least - slack) << at << " side " << side;
+            EXPECT_LE(v, most + slack) << at << " side " << side;
+        }
+    }
+}
+
 // The bounds the score statistics of the difference claim over a span of
 // x1, checked outcome by outcome against the value as computed: every
 // value lies between d near and d far (d the difference less the offset)
@@ -263,20 +329,8 @@ TEST(UnconditionalOffsetTest, ClaimedBoundsHoldOverEveryX1) {
     const std::pair<int, int> groups[] = {{2, 3}, {9, 4}, {30, 30}, {200, 150}, {1000, 1000}};
     int claimed = 0, refused = 0;
     std::map<int, int> claimedOf;
-    // (p2, offset) pairs: p2 0.5 for all, 0.04 and 0.97 for the ratio and
-    // the odds ratio.
-    auto designs = [](int code) {
-        std::vector<std::pair<double, double>> pairs;
-        for (double p2 : {0.5, 0.04, 0.97}) {
-            if (code < 10 && p2 != 0.5) continue;
-            for (double delta : {-0.9, -0.4, -0.05, 0.0, 0.02, 0.3, 0.85}) {
-                pairs.emplace_back(p2, delta);
-            }
-        }
-        return pairs;
-    };
     for (int code : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
-        for (const auto& [p2, delta] : designs(code)) {
+        for (const auto& [p2, delta] : BoundedDesigns(code)) {
             for (const auto& [n1, n2] : groups) {
                 PowerExactUncTwoPropOffset test;
                 test.SetStatistic(code);
@@ -306,49 +360,10 @@ TEST(UnconditionalOffsetTest, ClaimedBoundsHoldOverEveryX1) {
                         if (code != 9 && code != 12) {
                             EXPECT_TRUE(gLo == 0.0 && gHi == 0.0);
                         }
-                        for (int x1 = lo; x1 <= hi; ++x1) {
-                            double v = test.StatisticValue(code, x2, x1, n2, n1, 0.0, 2);
-                            if (code == 12) {
-                                double t1 = 0.0, t2 = 0.0;
-                                test.RatioEstimates(x1, n1, x2, n2, &t1, &t2);
-                                const double k =
-                                    (1.0 - 2.0 * t1) * (1.0 - t1) / (double(n1) * n1 * t1 * t1) -
-                                    (1.0 - 2.0 * t2) * (1.0 - t2) / (double(n2) * n2 * t2 * t2);
-                                const double w = (1.0 - t1) / (n1 * t1) + (1.0 - t2) / (n2 * t2);
-                                const double g = k / (6.0 * std::pow(w, 1.5));
-                                const double gSlack = 1e-9 * (std::fabs(gLo) + std::fabs(gHi));
-                                EXPECT_GE(g, gLo - gSlack) << "n " << n1 << "+" << n2 << " x " << x1
-                                                           << "," << x2 << " delta " << delta;
-                                EXPECT_LE(g, gHi + gSlack) << "n " << n1 << "+" << n2 << " x " << x1
-                                                           << "," << x2 << " delta " << delta;
-                                v = test.StatisticValue(10, x2, x1, n2, n1, 0.0, 2);
-                            }
-                            if (code == 9) {
-                                double t1 = 0.0, t2 = 0.0;
-                                test.DifferenceEstimates(x1, n1, x2, n2, &t1, &t2);
-                                const double var = t1 * (1.0 - t1) / n1 + t2 * (1.0 - t2) / n2;
-                                const double g =
-                                    (t1 * (1.0 - t1) * (1.0 - 2.0 * t1) / (n1 * n1) -
-                                     t2 * (1.0 - t2) * (1.0 - 2.0 * t2) / (double(n2) * n2)) /
-                                    (6.0 * std::pow(var, 1.5));
-                                const double gSlack = 1e-9 * (std::fabs(gLo) + std::fabs(gHi));
-                                EXPECT_GE(g, gLo - gSlack) << "n " << n1 << "+" << n2 << " x " << x1
-                                                           << "," << x2 << " delta " << delta;
-                                EXPECT_LE(g, gHi + gSlack) << "n " << n1 << "+" << n2 << " x " << x1
-                                                           << "," << x2 << " delta " << delta;
-                                // The bounds on z: the uncorrected statistic.
-                                v = test.StatisticValue(7, x2, x1, n2, n1, 0.0, 2);
-                            }
-                            const double d = test.RowDifference(x2, x1, n1, n2);
-                            const double a = d * nearScale, b = d * farScale;
-                            const double slack = 1e-9 * std::fabs(b) + 1e-12;
-                            EXPECT_GE(v, std::min(a, b) - slack)
-                                << "code " << code << " delta " << delta << " n " << n1 << "+" << n2
-                                << " x " << x1 << "," << x2;
-                            EXPECT_LE(v, std::max(a, b) + slack)
-                                << "code " << code << " delta " << delta << " n " << n1 << "+" << n2
-                                << " x " << x1 << "," << x2;
-                        }
+                        ExpectWithinBounds(
+                            test, code, x2, lo, hi, n1, n2, nearScale, farScale, gLo, gHi, 0.0,
+                            "code " + std::to_string(code) + " delta " + std::to_string(delta) +
+                                " n " + std::to_string(n1) + "+" + std::to_string(n2));
                     }
                 }
             }
@@ -364,6 +379,119 @@ TEST(UnconditionalOffsetTest, ClaimedBoundsHoldOverEveryX1) {
     other.SetStatistic(0);
     double nearScale = 0.0, farScale = 0.0;
     EXPECT_FALSE(other.BoundsOverRow(5, 0, 10, 10, 10, &nearScale, &farScale));
+}
+
+// The bounds over short blocks of x1, which the tails of a Compromise use
+// to pass whole blocks without a value: from the restricted estimates at
+// the block's ends for the score statistics of the difference and the
+// ratio, and for the z tests with and without their continuity
+// correction (which moves d by at most half of 1/n1 + 1/n2, on either
+// side tested). Blocks of 32 and 256 across whole rows, up to the corners
+// where a variance vanishes.
+TEST(UnconditionalOffsetTest, BlockBoundsHoldOverEveryX1) {
+    const std::pair<int, int> groups[] = {{9, 4}, {70, 45}, {1000, 900}};
+    std::map<int, int> claimedOf;
+    int refused = 0;
+    for (int code : {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
+        for (const auto& [p2, delta] : BoundedDesigns(code)) {
+            for (const auto& [n1, n2] : groups) {
+                PowerExactUncTwoPropOffset test;
+                test.SetStatistic(code);
+                test.proportion2 = p2;
+                test.nullDifference = delta;
+                const double p0 = test.proportion2 + delta;
+                if (!(0.0 < p0 && p0 < 1.0)) continue;
+                ASSERT_TRUE(test.OffersBlockBounds()) << code;
+                const double e = test.BlockCorrection(n1, n2);
+                EXPECT_EQ(e, code == 1 || code == 3 ? (1.0 / n1 + 1.0 / n2) / 2.0 : 0.0);
+                const int step = std::max(1, n2 / 25);
+                for (int x2 = 0; x2 <= n2; x2 += step) {
+                    for (const int width : {32, 256}) {
+                        for (int lo = (x2 / step) % 3 * (width / 4); lo <= n1; lo += width) {
+                            const int hi = std::min(lo + width - 1, n1);
+                            double nearScale = 0.0, farScale = 0.0, gLo = 0.0, gHi = 0.0;
+                            if (!test.BoundsOverBlock(x2, lo, hi, n1, n2, &nearScale, &farScale,
+                                                      &gLo, &gHi)) {
+                                ++refused;
+                                continue;
+                            }
+                            ++claimedOf[code];
+                            ASSERT_TRUE(0.0 < nearScale && nearScale <= farScale);
+                            ExpectWithinBounds(
+                                test, code, x2, lo, hi, n1, n2, nearScale, farScale, gLo, gHi, e,
+                                "code " + std::to_string(code) + " delta " + std::to_string(delta) +
+                                    " n " + std::to_string(n1) + "+" + std::to_string(n2));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 10);
+    for (int code : {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
+        EXPECT_GT(claimedOf[code], 300) << code;
+    }
+}
+
+// The test judging every outcome its tails visit by its own value.
+struct WithoutBlockBounds : PowerExactUncTwoPropOffset {
+    bool OffersBlockBounds() const override { return false; }
+};
+
+// The tails of a Compromise at large groups and a large effect run from
+// the modes through thousands of accepted outcomes a row to reach the few
+// that count. Passing the blocks the bounds prove, in the order the walk
+// would have taken them, changes no bit of any answer: every statistic
+// with such bounds, both tails, effects on either side of the offset, and
+// the Post hoc and Criterion that sum their small size on its own side.
+TEST(UnconditionalOffsetTest, ProvenBlocksChangeNoBit) {
+    struct Case {
+        const char *stat, *index, *h1Key, *h1, *h0Key, *h0, *tails;
+        AnalysisType type;
+    };
+    const Case cases[] = {
+        {"0", "0", "p1h1", "0.2", "p1h0", "0.55", "Two", kCompromise},
+        {"1", "0", "p1h1", "0.85", "p1h0", "0.55", "Two", kCompromise},
+        {"1", "0", "p1h1", "0.9", "p1h0", "0.55", "One", kPostHoc},
+        {"2", "1", "diffh1", "-0.3", "diffh0", "0.05", "Two", kCompromise},
+        {"3", "0", "p1h1", "0.9", "p1h0", "0.55", "One", kCompromise},
+        {"6", "0", "p1h1", "0.85", "p1h0", "0.55", "Two", kCriterion},
+        {"7", "0", "p1h1", "0.9", "p1h0", "0.55", "Two", kCompromise},
+        {"8", "0", "p1h1", "0.25", "p1h0", "0.6", "One", kCompromise},
+        {"9", "0", "p1h1", "0.88", "p1h0", "0.55", "Two", kCompromise},
+        {"10", "2", "rrh1", "0.5", "rrh0", "1.2", "Two", kCompromise},
+        {"12", "2", "rrh1", "1.75", "rrh0", "1.1", "One", kCompromise},
+        {"13", "3", "orh1", "9", "orh0", "1.2222222", "Two", kCompromise},
+        {"14", "3", "orh1", "0.2", "orh0", "1.5", "One", kPostHoc},
+    };
+    for (const Case& c : cases) {
+        Texts texts = {{"index", c.index}, {"stat", c.stat}, {"tails", c.tails}, {c.h1Key, c.h1},
+                       {c.h0Key, c.h0},    {"p2", "0.5"},    {"n1", "1500"},     {"n2", "1200"}};
+        if (c.type == kCompromise) texts["q"] = "1";
+        if (c.type == kPostHoc) texts["alpha"] = "1e-30";
+        if (c.type == kCriterion) texts["power"] = "0.9999999";
+        PowerExactUncTwoPropOffset test;
+        WithoutBlockBounds plain;
+        std::string message, plainMessage;
+        try {
+            Calculate(test, c.type, texts);
+        } catch (const QuorixError& e) {
+            message = e.what();
+        }
+        try {
+            Calculate(plain, c.type, texts);
+        } catch (const QuorixError& e) {
+            plainMessage = e.what();
+        }
+        const std::string context = std::string("code ") + c.stat + " " + c.tails;
+        EXPECT_EQ(message, plainMessage) << context;
+        EXPECT_EQ(test.alpha, plain.alpha) << context;
+        EXPECT_EQ(test.actualAlpha, plain.actualAlpha) << context;
+        EXPECT_EQ(test.actualPower, plain.actualPower) << context;
+        EXPECT_EQ(test.GetBeta(), plain.GetBeta()) << context;
+        // The cases reach far below 1e-16, where the tails count.
+        EXPECT_LT(test.actualAlpha, 1e-16) << context;
+    }
 }
 
 // The walks with their mix of bisected and scanned rows give the sums over

@@ -79,6 +79,7 @@ void PowerExactUncondTwoProp::MassCache::Reset(int trials, double proportion) {
     q = proportion;
     mass.assign(static_cast<size_t>(trials) + 1, -1.0);
     positiveKnown = false;
+    fallingKnown = false;
     mode = -1;
     fromLow.clear();
     fromHigh.clear();
@@ -94,6 +95,15 @@ void PowerExactUncondTwoProp::MassCache::PositiveRange(int* first, int* last) {
     }
     *first = positiveFirst;
     *last = positiveLast;
+}
+
+void PowerExactUncondTwoProp::MassCache::FindFalling() {
+    if (fallingKnown) return;
+    fallsBelow = 0;
+    while (fallsBelow < n && At(fallsBelow) <= At(fallsBelow + 1)) ++fallsBelow;
+    fallsAbove = n;
+    while (fallsAbove > 0 && At(fallsAbove) <= At(fallsAbove - 1)) --fallsAbove;
+    fallingKnown = true;
 }
 
 double PowerExactUncondTwoProp::MassCache::RangeSum(int lo, int hi) {
@@ -163,23 +173,14 @@ double PowerExactUncondTwoProp::OrientedValue(int x2, int x1) {
     return d < 0.0 ? -root : root;
 }
 
-// The span grows at least by its own length each time, towards the x1
-// asked for, and never beyond 0 and m1.
 double& PowerExactUncondTwoProp::ScannedRow::At(int x1, int m1) {
-    constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
-    const int size = static_cast<int>(values.size());
-    if (size == 0) {
-        base = x1;
-        values.assign(1, kUnknown);
-    } else if (x1 < base) {
-        const int newBase = std::max(0, std::min(x1, base - size));
-        values.insert(values.begin(), static_cast<size_t>(base - newBase), kUnknown);
-        base = newBase;
-    } else if (x1 >= base + size) {
-        const int end = std::min(m1 + 1, std::max(x1 + 1, base + 2 * size));
-        values.resize(static_cast<size_t>(end - base), kUnknown);
+    if (blocks.empty()) blocks.resize(static_cast<size_t>(m1 / kBlock) + 1);
+    std::unique_ptr<double[]>& block = blocks[static_cast<size_t>(x1 / kBlock)];
+    if (!block) {
+        block = std::make_unique<double[]>(kBlock);
+        std::fill_n(block.get(), kBlock, std::numeric_limits<double>::quiet_NaN());
     }
-    return values[static_cast<size_t>(x1 - base)];
+    return block[static_cast<size_t>(x1 % kBlock)];
 }
 
 // The bounds decide with a margin of 1e-6 of the value (far above its
@@ -219,6 +220,100 @@ int PowerExactUncondTwoProp::Screen(int x2, int x1) {
     if ((side_ != 1 && low > t.upperMost) || (side_ != 0 && high < t.lowerLeast)) return -1;
     if ((side_ == 1 || high <= t.upperLeast) && (side_ == 0 || low >= t.lowerMost)) return 1;
     return 0;
+}
+
+bool PowerExactUncondTwoProp::ProvesBlocks() const {
+    const double c = critical_;
+    return OffersBlockBounds() && referenceDistribution != 2 && c > 0.0 && std::isfinite(c);
+}
+
+PowerExactUncondTwoProp::RowBlocks* PowerExactUncondTwoProp::BlocksOf(int x2) {
+    if (!ProvesBlocks()) return nullptr;
+    RowBlocks& row = provenBlocks_[static_cast<size_t>(x2)];
+    if (row.narrow.empty()) {
+        row.narrow.resize(static_cast<size_t>(m1_ / kBlock) + 1);
+        row.wide.resize(static_cast<size_t>(m1_ / kWide) + 1);
+    }
+    return &row;
+}
+
+// Over a block z lies below (max(d + e, 0) + 1e-12) far and above (min(d -
+// e, 0) - 1e-12) far, and beyond (d - e - 1e-12) near where d - e > 0 (or
+// (d + e + 1e-12) near where d + e < 0), e the correction of the
+// statistic, each with the margin of Screen and 1e-9 more: d grows with
+// x1, so the block's ends decide for all of it. Without skewness the z
+// thresholds of c are +-c themselves, and a proof holds for every c' the
+// bound itself leaves on the same side; with skewness it is held at c.
+int PowerExactUncondTwoProp::JudgeBlock(ProvenBlock& block, int x2, int k, int width) {
+    const int lo = k * width, hi = std::min(lo + width - 1, m1_);
+    if (!block.known) {
+        block.known = true;
+        block.bounded = BoundsOverBlock(x2, lo, hi, m1_, m2_, &block.nearScale, &block.farScale,
+                                        &block.gLo, &block.gHi) &&
+                        std::isfinite(block.farScale) && std::isfinite(block.gLo) &&
+                        std::isfinite(block.gHi);
+    }
+    const double c = critical_;
+    block.critical = c;
+    block.side = side_;
+    block.verdict = 0;
+    block.limit = 0.0;
+    if (block.bounded) {
+        constexpr double kMargin = 1e-6;
+        const double far = block.farScale * (1.0 + kMargin);
+        const double near = block.nearScale * (1.0 - kMargin);
+        const double e = BlockCorrection(m1_, m2_);
+        const double dLo = RowDifference(x2, lo, m1_, m2_), dHi = RowDifference(x2, hi, m1_, m2_);
+        const double most = (std::max(dHi + e, 0.0) + 1e-12) * far + 1e-9;
+        const double least = (std::min(dLo - e, 0.0) - 1e-12) * far - 1e-9;
+        const double gLo = block.gLo, gHi = block.gHi;
+        const bool skewed = !(gLo == 0.0 && gHi == 0.0);
+        // Where a proof holds at c, it holds at the critical value that
+        // the statistic's value itself stands at (greatest or least over
+        // the skewness, widened beyond the slack of the thresholds), which
+        // is checked: a limit as near the values as that.
+        auto value = [&](double z, bool greatest) {
+            const double a = SkewCorrected(z, gLo), b = SkewCorrected(z, gHi);
+            return greatest ? std::max(a, b) : std::min(a, b);
+        };
+        auto widened = [&](double w, double sign) {
+            if (!skewed) return w;
+            return w +
+                   sign * 1e-8 * (1.0 + std::fabs(w) + w * w * (std::fabs(gLo) + std::fabs(gHi)));
+        };
+        auto keptAt = [&](double t) {
+            return (side_ == 1 || most <= SkewThreshold(t, gLo, gHi, false)) &&
+                   (side_ == 0 || least >= SkewThreshold(-t, gLo, gHi, true));
+        };
+        const double upperBeyond = (dLo - e - 1e-12) * near - 1e-9;
+        const double lowerBeyond = (dHi + e + 1e-12) * near + 1e-9;
+        auto upperRejectedAt = [&](double t) {
+            return upperBeyond > SkewThreshold(t, gLo, gHi, true);
+        };
+        auto lowerRejectedAt = [&](double t) {
+            return lowerBeyond < SkewThreshold(-t, gLo, gHi, false);
+        };
+        if (keptAt(c)) {
+            block.verdict = 1;
+            double t = -Infinity();
+            if (side_ != 1) t = std::max(t, widened(value(most, true), 1.0));
+            if (side_ != 0) t = std::max(t, -widened(value(least, false), -1.0));
+            block.limit = t <= c && keptAt(t) ? t : c;
+        } else if (side_ != 1 && dLo - e > 1e-12 && upperRejectedAt(c)) {
+            block.verdict = -1;
+            const double t = widened(value(upperBeyond, false), -1.0);
+            block.limit = !skewed                        ? upperBeyond
+                          : t >= c && upperRejectedAt(t) ? std::nextafter(t, Infinity())
+                                                         : std::nextafter(c, Infinity());
+        } else if (side_ != 0 && dHi + e < -1e-12 && lowerRejectedAt(c)) {
+            block.verdict = -1;
+            const double t = -widened(value(lowerBeyond, true), 1.0);
+            block.limit = !skewed                        ? -lowerBeyond
+                          : t >= c && lowerRejectedAt(t) ? std::nextafter(t, Infinity())
+                                                         : std::nextafter(c, Infinity());
+        }
+    }
+    return block.verdict;
 }
 
 bool PowerExactUncondTwoProp::Accepts(int x2, int x1) {
@@ -352,15 +447,16 @@ void PowerExactUncondTwoProp::AcceptanceBoundsOf(int x2) {
     sameBelow_ = std::min(sameBelow_, below);
 }
 
-template <class Visit, class Spent>
+template <class Visit, class Spent, class Jump>
 void PowerExactUncondTwoProp::VisitScannedRow(int start, MassCache& group1, Visit visit,
-                                              Spent spent) {
+                                              Spent spent, Jump jump) {
     int up = std::clamp(start, 0, m1_);
     int down = up - 1;
     double total = group1.At(up);
     visit(up, total);
     ++up;
     for (;;) {
+        jump(down, up);
         const bool canDown = down >= 0, canUp = up <= m1_;
         if (!canDown && !canUp) break;
         const double d = canDown ? group1.At(down) : 0.0;
@@ -383,9 +479,12 @@ void PowerExactUncondTwoProp::VisitScannedRow(int start, MassCache& group1, Visi
     // The masses fall away from the mode, next to the start: once both next
     // ones are negligible against the row's mass, so is everything beyond,
     // accepted or not.
-    VisitScannedRow(start, group1, visit, [](double total, double d, double u) {
-        return d <= kNegligible * total && u <= kNegligible * total;
-    });
+    VisitScannedRow(
+        start, group1, visit,
+        [](double total, double d, double u) {
+            return d <= kNegligible * total && u <= kNegligible * total;
+        },
+        [](int&, int&) {});
 }
 
 double PowerExactUncondTwoProp::SumScannedRow(int x2, int start, MassCache& group1) {
@@ -429,16 +528,11 @@ const PowerExactUncondTwoProp::SortedRow& PowerExactUncondTwoProp::SortedRowFor(
     std::vector<std::pair<double, double>>& visited = sortScratch_;
     visited.clear();
     // The values are kept in the row for the sums that judge outcome by
-    // outcome, but not where that would stretch it far: the outcomes of
-    // weight under H1 and under H0 lie far apart at a large effect, and a
-    // row holding both would hold every outcome between them too.
+    // outcome.
     ScannedRow& kept = scanned_[static_cast<size_t>(x2)];
     VisitScannedRow(start, group1, [&](int x1, double mass) {
-        double v = kept.Known(x1);
-        if (std::isnan(v)) {
-            v = OrientedValue(x2, x1);
-            if (kept.Near(x1)) kept.At(x1, m1_) = v;
-        }
+        double& v = kept.At(x1, m1_);
+        if (std::isnan(v)) v = OrientedValue(x2, x1);
         visited.emplace_back(side_ == 2 ? std::fabs(v) : side_ == 0 ? v : -v, mass);
     });
     std::sort(visited.begin(), visited.end(),
@@ -636,11 +730,90 @@ double PowerExactUncondTwoProp::SumRowTail(int x2, int start, MassCache& group1,
     return sum;
 }
 
+// The walk takes the x1 of a row from its start outwards, the larger next
+// mass first (the one below on a tie). Where the masses fall away on both
+// sides of the next x1 down and up, an x1 below is taken before one above
+// exactly when its mass is at least as large, so the state at which the
+// walk first reaches an x1 outside the blocks of the two next ones follows
+// from their masses alone. Where the bounds prove both blocks to hold
+// nothing the walk sums, it moves on to that state at once, unless it would
+// stop there (and so, the next masses only falling, at some step before,
+// which is left to the walk).
+template <class StopsAt, class Pass>
+bool PowerExactUncondTwoProp::PassProvenBlocks(RowBlocks* blocks, int x2, MassCache& group1,
+                                               int unwanted, int& down, int& up, StopsAt stopsAt,
+                                               Pass pass) {
+    const int fallsBelow = group1.fallsBelow, fallsAbove = group1.fallsAbove;
+    bool moved = false;
+    auto mass = [&](int x) { return x < 0 || x > m1_ ? 0.0 : group1.At(x); };
+    for (;;) {
+        const bool canDown = down >= 0, canUp = up <= m1_;
+        if (!canDown && !canUp) return moved;
+        if ((canDown && down > fallsBelow) || (canUp && up < fallsAbove)) return moved;
+        // The limit of the verdicts of both blocks: the nearer to c.
+        double limit = unwanted > 0 ? -Infinity() : Infinity();
+        // The first x1 outside the blocks of the next ones, -1 and m1 + 1
+        // where there is none.
+        int downEnd = -1, upEnd = m1_ + 1;
+        for (const bool below : {true, false}) {
+            if (!(below ? canDown : canUp)) continue;
+            double l = 0.0;
+            int width = kBlock;
+            const int x1 = below ? down : up;
+            if (Verdict(blocks, x2, x1, &l, &width) != unwanted) return moved;
+            limit = unwanted > 0 ? std::max(limit, l) : std::min(limit, l);
+            if (below) {
+                downEnd = x1 / width * width - 1;
+            } else {
+                upEnd = std::min((x1 / width + 1) * width, m1_ + 1);
+            }
+        }
+        const bool downOut = downEnd >= 0, upOut = upEnd <= m1_;
+        if (!downOut && !upOut) return moved;
+        int nextDown, nextUp;
+        if (downOut && (!upOut || mass(downEnd) >= mass(upEnd))) {
+            // Every x1 above with a larger mass goes before downEnd.
+            const double bar = mass(downEnd);
+            int lo = up, hi = upEnd;  // the first x1 at most bar lies in lo..hi
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (mid > m1_ || mass(mid) <= bar) {
+                    hi = mid;
+                } else {
+                    lo = mid + 1;
+                }
+            }
+            nextDown = downEnd;
+            nextUp = lo;
+        } else {
+            // Every x1 below with at least the mass of upEnd goes before it.
+            const double bar = mass(upEnd);
+            int lo = downEnd, hi = down;  // the last x1 below bar lies in lo..hi
+            while (lo < hi) {
+                const int mid = hi - (hi - lo) / 2;
+                if (mid < 0 || mass(mid) < bar) {
+                    lo = mid;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            nextDown = lo;
+            nextUp = upEnd;
+        }
+        if (stopsAt(mass(nextDown), mass(nextUp))) return moved;
+        pass(unwanted, limit);
+        down = nextDown;
+        up = nextUp;
+        moved = true;
+    }
+}
+
 double PowerExactUncondTwoProp::SumScannedTail(int x2, int start, MassCache& group1, bool rejected,
                                                double running, bool spanned, int first, int last,
                                                StopRange* stops) {
     const double rowMass = group2_.At(x2);
     auto wanted = [&](int x1) { return Accepts(x2, x1) != rejected; };
+    RowBlocks* const blocks = BlocksOf(x2);
     if (spanned) {
         // A small beta lies in the accepted outcomes far from the mode of
         // the row: each of the span the bounds leave, rather than the walk
@@ -657,8 +830,21 @@ double PowerExactUncondTwoProp::SumScannedTail(int x2, int start, MassCache& gro
             return 0.0;
         }
         double kept = 0.0;
-        for (int x1 = first; x1 <= last; ++x1) {
-            if (Accepts(x2, x1)) kept += group1.At(x1);
+        for (int x1 = first; x1 <= last;) {
+            double limit = 0.0;
+            int width = kBlock;
+            const int verdict = Verdict(blocks, x2, x1, &limit, &width);
+            const int end = std::min(last, (x1 / width + 1) * width - 1);
+            if (verdict != 0) NoteAtMost(limit, verdict > 0);
+            if (verdict > 0) {
+                for (; x1 <= end; ++x1) kept += group1.At(x1);
+            } else if (verdict < 0) {
+                x1 = end + 1;
+            } else {
+                for (; x1 <= end; ++x1) {
+                    if (Accepts(x2, x1)) kept += group1.At(x1);
+                }
+            }
         }
         return rowMass * kept;
     }
@@ -686,9 +872,35 @@ double PowerExactUncondTwoProp::SumScannedTail(int x2, int start, MassCache& gro
     const ScannedRow& values = scanned_[static_cast<size_t>(x2)];
     double keyLo = Infinity(), keyHi = -Infinity();
     double kept = 0.0;
+    // Outcomes of a block whose verdict the bounds prove are not judged: an
+    // accepted one's key lies at most at the block's limit, a rejected
+    // one's at least there.
+    auto proven = [&](int verdict, double limit) {
+        NoteAtMost(limit, verdict > 0);
+        if (empty && kept == 0.0) {
+            keyLo = std::min(keyLo, verdict > 0 ? -Infinity() : limit);
+            keyHi = std::max(keyHi, verdict > 0 ? limit : Infinity());
+        }
+    };
+    // Whether the walk stops before a step whose next masses are d and u:
+    // once the larger of them is small enough, as computed.
+    auto stopsAt = [&](double d, double u) {
+        const double bound = kNegligible * (running + rowMass * kept);
+        if (bound > 0.0) return rowMass * d <= bound && rowMass * u <= bound;
+        return kept == 0.0 && ProductUnderflows(rowMass, std::max(d, u), m1_ + 1);
+    };
+    if (blocks) group1.FindFalling();
+    int failedDown = -2, failedUp = -2;
     VisitScannedRow(
         start, group1,
         [&](int x1, double mass) {
+            double limit = 0.0;
+            const int verdict = Verdict(blocks, x2, x1, &limit);
+            if (verdict != 0) {
+                if ((verdict > 0) != rejected) kept += mass;
+                proven(verdict, limit);
+                return;
+            }
             if (wanted(x1)) kept += mass;
             if (empty && kept == 0.0) {
                 const double v = values.Known(x1);
@@ -698,22 +910,30 @@ double PowerExactUncondTwoProp::SumScannedTail(int x2, int start, MassCache& gro
             }
         },
         [&](double, double d, double u) {
-            const double bound = kNegligible * (running + rowMass * kept);
-            if (bound > 0.0) {
-                const bool stop = rowMass * d <= bound && rowMass * u <= bound;
-                if (stops && running > 0.0) {
-                    // The running sum at which this step's verdict turns,
-                    // with room far beyond the rounding of the bound.
-                    const double turn = rowMass * std::max(d, u) / kNegligible;
-                    if (stop) {
-                        stops->lo = turn * (1.0 + 1e-12) - rowMass * kept;
-                    } else {
-                        stops->hi = std::min(stops->hi, turn * (1.0 - 1e-12) - rowMass * kept);
-                    }
+            const bool stop = stopsAt(d, u);
+            if (stops && running > 0.0 && kNegligible * (running + rowMass * kept) > 0.0) {
+                // The running sum at which this step's verdict turns, with
+                // room far beyond the rounding of the bound.
+                const double turn = rowMass * std::max(d, u) / kNegligible;
+                if (stop) {
+                    stops->lo = turn * (1.0 + 1e-12) - rowMass * kept;
+                } else {
+                    stops->hi = std::min(stops->hi, turn * (1.0 - 1e-12) - rowMass * kept);
                 }
-                return stop;
             }
-            return kept == 0.0 && ProductUnderflows(rowMass, std::max(d, u), m1_ + 1);
+            return stop;
+        },
+        [&](int& down, int& up) {
+            // Where the blocks of the next x1 have not changed since the
+            // last try that failed, it fails again.
+            if (!blocks) return;
+            const int downBlock = down < 0 ? -1 : down / kBlock, upBlock = up / kBlock;
+            if (downBlock == failedDown && upBlock == failedUp) return;
+            if (!PassProvenBlocks(blocks, x2, group1, rejected ? 1 : -1, down, up, stopsAt,
+                                  proven)) {
+                failedDown = downBlock;
+                failedUp = upBlock;
+            }
         });
     if (empty && kept == 0.0 && keyLo <= keyHi) {
         empty->lo = keyLo;
@@ -815,11 +1035,14 @@ double PowerExactUncondTwoProp::ExactPower(double p1, double alphaValue, double 
     key.critical = 0.0;
     if (!(key == valuesKey_)) {
         valuesKey_ = key;
-        scanned_.assign(static_cast<size_t>(m2_) + 1, {});
+        scanned_.clear();
+        scanned_.resize(static_cast<size_t>(m2_) + 1);
         sortedQ_[0] = sortedQ_[1] = -1.0;
         emptyWalks_.Clear();
         rowMemos_.Clear();
         boundsMemos_.assign(static_cast<size_t>(m2_) + 1, {});
+        provenBlocks_.clear();
+        provenBlocks_.resize(static_cast<size_t>(m2_) + 1);
     }
     group2_.Reset(m2_, proportion2);
     MassCache& underH1 = group1H1_;
