@@ -663,7 +663,9 @@ double PowerExactUncondTwoProp::SolveAlpha2(double p1, double target, double n1,
     Restore<bool> plainSizes(sizeOnItsSide_, false);
     // The exact power grows with alpha in steps: the smallest alpha (to
     // 1e-7, and below 1e-7 to 1e-7 of itself) whose power reaches the
-    // target, none where alpha 1e-99 already reaches it.
+    // target, none where alpha 1e-99 already reaches it. The search asks of
+    // each alpha only whether its power reaches the target.
+    Restore<double> decideOnly(decideTarget_, target);
     auto powerAt = [&](double x) { return PowerAt(p1, x, n1, n2); };
     double lo = 0.0, hi = 1.0;
     if (target > powerAt(start)) {
@@ -672,7 +674,9 @@ double PowerExactUncondTwoProp::SolveAlpha2(double p1, double target, double n1,
         hi = start;
     }
     hi = exact_search::SmallestAlphaReaching(powerAt, target, lo, hi, "Solver-Alpha");
-    // The search's last evaluation is at the answer; once more for its size.
+    // The search's last evaluation is at the answer; once more for its
+    // power and size.
+    decideTarget_ = 0.0;
     sizeOnItsSide_ = true;
     powerAt(hi);
     power = target;

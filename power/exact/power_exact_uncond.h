@@ -312,6 +312,10 @@ class PowerExactUncondTwoProp : public PowerExact {
         // from fallsBelow down to 0 and from fallsAbove up to n (every mass
         // computed once per proportion).
         void FindFalling();
+        // The x1 lo..hi that VisitScannedRow visits from `start` (the same
+        // in every row).
+        void VisitedRange(int start, int* lo, int* hi);
+        int visitStart = -1, visitLo = 0, visitHi = -1;
         int fallsBelow = 0, fallsAbove = 0;
         bool fallingKnown = false;
         int positiveFirst = 0, positiveLast = -1;

@@ -80,6 +80,7 @@ void PowerExactUncondTwoProp::MassCache::Reset(int trials, double proportion) {
     mass.assign(static_cast<size_t>(trials) + 1, -1.0);
     positiveKnown = false;
     fallingKnown = false;
+    visitStart = -1;
     mode = -1;
     fromLow.clear();
     fromHigh.clear();
@@ -95,6 +96,32 @@ void PowerExactUncondTwoProp::MassCache::PositiveRange(int* first, int* last) {
     }
     *first = positiveFirst;
     *last = positiveLast;
+}
+
+void PowerExactUncondTwoProp::MassCache::VisitedRange(int start, int* lo, int* hi) {
+    if (visitStart != start) {
+        // As VisitScannedRow walks, until both next masses are negligible.
+        int up = std::clamp(start, 0, n), down = up - 1;
+        double total = At(up++);
+        for (;;) {
+            const bool canDown = down >= 0, canUp = up <= n;
+            if (!canDown && !canUp) break;
+            const double d = canDown ? At(down) : 0.0, u = canUp ? At(up) : 0.0;
+            if (d <= kNegligible * total && u <= kNegligible * total) break;
+            if (canDown && (!canUp || d >= u)) {
+                total += d;
+                --down;
+            } else {
+                total += u;
+                ++up;
+            }
+        }
+        visitStart = start;
+        visitLo = down + 1;
+        visitHi = up - 1;
+    }
+    *lo = visitLo;
+    *hi = visitHi;
 }
 
 void PowerExactUncondTwoProp::MassCache::FindFalling() {
@@ -489,8 +516,32 @@ void PowerExactUncondTwoProp::VisitScannedRow(int start, MassCache& group1, Visi
 
 double PowerExactUncondTwoProp::SumScannedRow(int x2, int start, MassCache& group1) {
     const double rowMass = group2_.At(x2);
+    // A row whose mass has underflowed adds 0 whatever it accepts (the walk
+    // over the rows may pass thousands of them where the sum is still 0).
+    if (rowMass == 0.0) return 0.0;
     if (group1.q <= 0.0) return Accepts(x2, 0) ? rowMass : 0.0;
     if (group1.q >= 1.0) return Accepts(x2, m1_) ? rowMass : 0.0;
+    RowBlocks* const blocks = BlocksOf(x2);
+    if (blocks) {
+        // Where the bounds reject every outcome the row's walk visits (a
+        // row far from the modes, at a small alpha), it accepts nothing,
+        // and none of them needs a value.
+        int first = 0, last = 0;
+        group1.VisitedRange(start, &first, &last);
+        double limit = Infinity();
+        int x1 = first;
+        while (x1 <= last) {
+            double l = 0.0;
+            int width = kBlock;
+            if (Verdict(blocks, x2, x1, &l, &width) >= 0) break;
+            limit = std::min(limit, l);
+            x1 = (x1 / width + 1) * width;
+        }
+        if (x1 > last) {
+            NoteAtMost(limit, false);
+            return 0.0;
+        }
+    }
     if (sortRows_ && group1.slot >= 0) {
         const SortedRow& row = SortedRowFor(x2, start, group1);
         if (traceCritical_) {
@@ -503,7 +554,10 @@ double PowerExactUncondTwoProp::SumScannedRow(int x2, int start, MassCache& grou
     }
     double kept = 0.0;
     VisitScannedRow(start, group1, [&](int x1, double mass) {
-        if (Accepts(x2, x1)) kept += mass;
+        double limit = 0.0;
+        const int verdict = Verdict(blocks, x2, x1, &limit);
+        if (verdict != 0) NoteAtMost(limit, verdict > 0);
+        if (verdict > 0 || (verdict == 0 && Accepts(x2, x1))) kept += mass;
     });
     return rowMass * kept;
 }
