@@ -539,14 +539,13 @@ class PowerExactUncondTwoProp : public PowerExact {
     // critical values, or every one beyond them, is judged without a value
     // of its own (ProvesBlocks: where the statistic has such bounds).
     struct ProvenBlock {
-        bool known = false, bounded = false;
         double nearScale = 0.0, farScale = 0.0, gLo = 0.0, gHi = 0.0;
         // The verdict at this critical value and side, and its limit (see
-        // BlockVerdict).
-        int side = -1;
+        // Verdict).
         double critical = std::numeric_limits<double>::quiet_NaN();
-        int verdict = 0;
         double limit = 0.0;
+        signed char side = -1, verdict = 0;
+        bool known = false, bounded = false;
     };
     // Per row, the blocks and the wide blocks of kWide x1 (which decide the
     // outcomes far inside or far beyond the critical values with one bound).
@@ -566,8 +565,12 @@ class PowerExactUncondTwoProp : public PowerExact {
     // 0 nothing. *size: the size of the block it holds for.
     int Verdict(RowBlocks* row, int x2, int x1, double* limit, int* size = nullptr) {
         if (!row) return 0;
+        // The blocks of a row are made when first asked for, the narrow
+        // ones only where a wide one proves nothing.
         for (const int width : {kWide, kBlock}) {
-            ProvenBlock& block = (width == kWide ? row->wide : row->narrow)[x1 / width];
+            std::vector<ProvenBlock>& blocks = width == kWide ? row->wide : row->narrow;
+            if (blocks.empty()) blocks.resize(static_cast<size_t>(m1_ / width) + 1);
+            ProvenBlock& block = blocks[static_cast<size_t>(x1 / width)];
             const int verdict = block.critical == critical_ && block.side == side_
                                     ? block.verdict
                                     : JudgeBlock(block, x2, x1 / width, width);

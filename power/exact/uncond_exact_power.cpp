@@ -256,12 +256,7 @@ bool PowerExactUncondTwoProp::ProvesBlocks() const {
 
 PowerExactUncondTwoProp::RowBlocks* PowerExactUncondTwoProp::BlocksOf(int x2) {
     if (!ProvesBlocks()) return nullptr;
-    RowBlocks& row = provenBlocks_[static_cast<size_t>(x2)];
-    if (row.narrow.empty()) {
-        row.narrow.resize(static_cast<size_t>(m1_ / kBlock) + 1);
-        row.wide.resize(static_cast<size_t>(m1_ / kWide) + 1);
-    }
-    return &row;
+    return &provenBlocks_[static_cast<size_t>(x2)];
 }
 
 // Over a block z lies below (max(d + e, 0) + 1e-12) far and above (min(d -
