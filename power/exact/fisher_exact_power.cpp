@@ -63,16 +63,25 @@ void FisherExactPower::UseDesign(const Design& design) {
     design_ = design;
     haveDesign_ = true;
     const size_t margins = static_cast<size_t>(design.referenceSize) + design.otherSize + 1;
-    // A region is read only once ready_ says it is built.
+    // A region is read only once ready_ says it is built, and its size
+    // once ready_ says it is summed.
     regions_.resize(margins);
     ready_.assign(margins, 0);
 }
 
 FisherExactPower::Region FisherExactPower::RegionOf(const Design& design, int m) {
     UseDesign(design);
-    if (!ready_[m]) {
-        regions_[m] = Build(m);
-        ready_[m] = 1;
+    if (ready_[m] != kSized) {
+        regions_[m] = Build(m, true);
+        ready_[m] = kSized;
+    }
+    return regions_[m];
+}
+
+FisherExactPower::Region FisherExactPower::BoundsOf(int m) {
+    if (ready_[m] == kUnknown) {
+        regions_[m] = Build(m, false);
+        ready_[m] = kBounded;
     }
     return regions_[m];
 }
@@ -102,6 +111,8 @@ void FisherExactPower::FillTerms(int m, bool above) {
     // so that their divisions go together.
     double ratio[kBlock];
     bool done = false;
+    // The level below which a term ends the side, kept with the peak.
+    double bar = negligible * peak;
     for (int x0 = start; x0 > first && !done; x0 -= kBlock) {
         const int count = std::min(kBlock, x0 - first);
         for (int k = 0; k < count; ++k) {
@@ -110,11 +121,14 @@ void FisherExactPower::FillTerms(int m, bool above) {
         }
         for (int k = 0; k < count; ++k) {
             h *= ratio[k];
-            if (!(h >= negligible * peak)) {
+            if (!(h >= bar)) {
                 done = true;
                 break;
             }
-            peak = std::max(peak, h);
+            if (h > peak) {
+                peak = h;
+                bar = negligible * peak;
+            }
             below_.push_back(h);
         }
     }
@@ -134,6 +148,7 @@ void FisherExactPower::FillTermsAbove(int m) {
     double peak = peak_;
     double h = window_.back();
     double ratio[kBlock];
+    double bar = negligible * peak;
     for (int x0 = start; x0 < last; x0 += kBlock) {
         const int count = std::min(kBlock, last - x0);
         for (int k = 0; k < count; ++k) {
@@ -142,8 +157,11 @@ void FisherExactPower::FillTermsAbove(int m) {
         }
         for (int k = 0; k < count; ++k) {
             h *= ratio[k];
-            if (!(h >= negligible * peak)) return;
-            peak = std::max(peak, h);
+            if (!(h >= bar)) return;
+            if (h > peak) {
+                peak = h;
+                bar = negligible * peak;
+            }
             window_.push_back(h);
         }
     }
@@ -214,7 +232,7 @@ FisherExactPower::Region FisherExactPower::OneSided(int m, int, int last) {
 // first, while their sum stays within alpha: the same counts, with the
 // rejected probability summed from its small terms instead of as one minus
 // a sum near 1.
-FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last) {
+FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, bool sized) {
     const double na = design_.referenceSize, nb = design_.otherSize;
     const double mean = m * na / (na + nb);
     const int f = static_cast<int>(std::floor(mean));
@@ -312,17 +330,17 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last) 
     // it are none.
     const long below = std::clamp(static_cast<long>(lo) - windowLow_, 0L, count);
     const long above = std::clamp(static_cast<long>(hi) - windowLow_ + 1, below, count);
-    const double size = SumOf(w, below) + SumOf(w + above, count - above);
+    const double size = sized ? SumOf(w, below) + SumOf(w + above, count - above) : 0.0;
     return {lo, hi, size};
 }
 
-FisherExactPower::Region FisherExactPower::Build(int m) {
+FisherExactPower::Region FisherExactPower::Build(int m, bool sized) {
     const int first = std::max(0, m - design_.otherSize);
     const int last = std::min(m, design_.referenceSize);
     // A margin with one possible table rejects nothing.
     if (first >= last) return {first, last, 0.0};
     FillTerms(m, !design_.oneTailed);
-    return design_.oneTailed ? OneSided(m, first, last) : TwoSided(m, first, last);
+    return design_.oneTailed ? OneSided(m, first, last) : TwoSided(m, first, last, sized);
 }
 
 // ----------------------------------------------------------------- power
@@ -390,6 +408,34 @@ double FisherExactPower::SegmentSum(int m, int s, int t) {
     return sum;
 }
 
+// The terms are log-concave in x: beyond a term v whose ratio to the one
+// before is r < 1 the rest of a side holds less than v r / (1 - r). A
+// side ends once that is below kLeftOut, far below the margin of Reaches
+// over all the sides of all margins.
+double FisherExactPower::PartSum(int m, int s, int t) {
+    constexpr double kLeftOut = 1e-14;
+    const int first = std::max(0, m - design_.otherSize);
+    const int last = std::min(m, design_.referenceSize);
+    s = std::max(s, first);
+    t = std::min(t, last);
+    if (s > t) return 0.0;
+    const int top = std::clamp(LargestTermAt(m, first, last), s, t);
+    double sum = ReferenceMass(top) * OtherMass(m - top);
+    if (sum == 0.0) return 0.0;
+    auto side = [&](int x, int end, int step) {
+        double previous = sum;
+        for (; x != end + step; x += step) {
+            const double v = ReferenceMass(x) * OtherMass(m - x);
+            sum += v;
+            if (v < kLeftOut && v < previous && v * v < kLeftOut * (previous - v)) break;
+            previous = v;
+        }
+    };
+    if (top > s) side(top - 1, s, -1);
+    if (top < t) side(top + 1, t, +1);
+    return sum;
+}
+
 void FisherExactPower::UseProportions(double pa, double pb) {
     pa_ = pa;
     pb_ = pb;
@@ -411,10 +457,10 @@ int FisherExactPower::Reaches(const Design& design, double pa, double pb, double
     auto take = [&](int m, double top) {
         poll();
         if (!(top > 0.0)) return;
-        const Region r = RegionOf(design, m);
-        const double out = SegmentSum(m, 0, r.lower - 1) + SegmentSum(m, r.upper + 1, n);
+        const Region r = BoundsOf(m);
+        const double out = PartSum(m, 0, r.lower - 1) + PartSum(m, r.upper + 1, n);
         rejected += out;
-        taken += out + SegmentSum(m, r.lower, r.upper);
+        taken += out + PartSum(m, r.lower, r.upper);
     };
     const int centre = std::clamp(
         static_cast<int>(std::floor(design.referenceSize * pa + design.otherSize * pb + 0.5)), 0,

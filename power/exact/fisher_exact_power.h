@@ -100,14 +100,21 @@ class FisherExactPower {
     void FillTermsAbove(int m);
     double Term(int x) const;
     double Statistic(int x, int m) const;
-    Region Build(int m);
+    Region Build(int m, bool sized);
+    // The region's bounds alone (its size is left to RegionOf).
+    Region BoundsOf(int m);
+    enum Ready : char { kUnknown = 0, kBounded = 1, kSized = 2 };
     Region OneSided(int m, int first, int last);
-    Region TwoSided(int m, int first, int last);
+    Region TwoSided(int m, int first, int last, bool sized);
 
     // Sums over x in [s, t] of b(x; na, pa) b(m - x; nb, pb), outward from
     // the largest term.
     double SegmentSum(int m, int s, int t);
     int LargestTermAt(int m, int first, int last) const;
+    // SegmentSum to the needs of Reaches: each side from the largest term
+    // ends once what it leaves out is negligible against the margin of
+    // Reaches, rather than against the sum.
+    double PartSum(int m, int s, int t);
     // The largest term of margin m, b(x; na, pa) b(m - x; nb, pb).
     double LargestTerm(int m);
     // Sets the proportions of an evaluation and clears the masses.
