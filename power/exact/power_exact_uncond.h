@@ -532,8 +532,9 @@ class PowerExactUncondTwoProp : public PowerExact {
     int Screen(int x2, int x1);
     // The tails of a Compromise far below 1e-16 walk from the modes
     // through thousands of accepted outcomes per row to reach a few
-    // rejected ones. The x1 of a row are taken in blocks of kBlock, each
-    // with the bounds of BoundsOverRow and SkewOverRow over itself (tight,
+    // rejected ones, and a search at a large effect meets rows whose
+    // outcomes are all rejected. The x1 of a row are taken in blocks of
+    // kBlock, each with the bounds of BoundsOverBlock over itself (tight,
     // where those over the whole row are loose), found once for all
     // critical values; a block whose bounds put every outcome inside the
     // critical values, or every one beyond them, is judged without a value

@@ -224,6 +224,27 @@ void FisherExactAPrioriRaisedLimit(benchmark::State& state) {
 }
 BENCHMARK(FisherExactAPrioriRaisedLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The slowest A priori with the limit raised found over random designs up to
+// 100,000 subjects: p1 0.59856, p2 0.58729, power 0.95, two tails, alpha
+// balanced by maximizing it (49,592 + 49,592); and p1 0.5, p2 0.5088544,
+// power 0.8, one tail (39,639 + 39,639).
+void FisherExactAPrioriNear1e5(benchmark::State& state) {
+    const bool slowest = state.range(0) == 0;
+    bench::RunFresh<PowerExactFisherTwoProp>(state, kAPriori,
+                                             {{kTails, slowest ? "Two" : "One"},
+                                              {kP1, slowest ? "0.59856" : "0.5"},
+                                              {kP2, slowest ? "0.58729" : "0.5088544"},
+                                              {kPower, slowest ? "0.95" : "0.8"}},
+                                             [slowest](PowerExactFisherTwoProp& test) {
+                                                 test.exactThreshold = 100000.0;
+                                                 if (slowest) test.alphaBalancing = 1;
+                                             });
+}
+BENCHMARK(FisherExactAPrioriNear1e5)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void FisherExactSensitivity(benchmark::State& state) {
     RunTest<PowerExactFisherTwoProp>(state, kSensitivity,
                                      {{kTails, "Two"}, {kN1, "2000"}, {kN2, "2000"}});

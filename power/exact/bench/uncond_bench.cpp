@@ -257,6 +257,69 @@ BENCHMARK(CompromiseFarBelow1e16<3, 800>)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(CompromiseFarBelow1e16<7, 800>)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CompromiseFarBelow1e16<9, 800>)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CompromiseFarBelow1e16<3, 900>)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Near 1e-92: the tails walk from the modes through some two thousand
+// accepted outcomes a row to reach the few that count.
+BENCHMARK(CompromiseFarBelow1e16<1, 900>)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CompromiseFarBelow1e16<7, 900>)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CompromiseFarBelow1e16<9, 850>)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CompromiseFarBelow1e16<9, 900>)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same in a process of its own, where the memory of the sums is first
+// touched: run one alone (for example --benchmark_filter=FirstFarBelow/9/),
+// codes 1, 3, 7 and 9 at p1 0.9.
+void FirstFarBelow(benchmark::State& state) {
+    const int code = static_cast<int>(state.range(0));
+    RunFresh<PowerExactUncTwoPropOffset>(state, kCompromise,
+                                         {{kTails, "Two"},
+                                          {"Prop. p1|H1", "0.9"},
+                                          {"Prop. p1|H0", "0.55"},
+                                          {kN1, "5000"},
+                                          {kN2, "5000"},
+                                          {kRatio, "1"}},
+                                         code);
+}
+BENCHMARK(FirstFarBelow)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(7)
+    ->Arg(9)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A Criterion and a Sensitivity at large groups whose answers lie far
+// below 1e-16 or near the null, where every row of weight under H1 is
+// sorted or judged: the score statistic of the difference, one tail,
+// p1 0.537 against 0.754 under H0, p2 0.494, 4,075 + 4,076, power 0.9755
+// (alpha 6.9e-75); the odds ratio's score, one tail, 2.514 against 0.0349
+// under H0, p2 0.225, 4,173 + 4,174, alpha 0.0225, power 0.923.
+void CriterionFarBelow1e16(benchmark::State& state) {
+    RunFresh<PowerExactUncTwoPropOffset>(state, kCriterion,
+                                         {{kTails, "One"},
+                                          {"Proportion p2", "0.4943"},
+                                          {"Prop. p1|H1", "0.53737"},
+                                          {"Prop. p1|H0", "0.75449"},
+                                          {kN1, "4075"},
+                                          {kN2, "4076"},
+                                          {kPower, "0.9755"}},
+                                         7);
+}
+BENCHMARK(CriterionFarBelow1e16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void SensitivityOddsRatio(benchmark::State& state) {
+    bench::RunFresh<PowerExactUncTwoPropOffset>(state, kSensitivity,
+                                                {{kTails, "One"},
+                                                 {"Proportion p2", "0.2246"},
+                                                 {"Odds ratio|H0", "0.034871"},
+                                                 {"$\\alpha$ err prob", "0.02252"},
+                                                 {kPower, "0.9226"},
+                                                 {kN1, "4173"},
+                                                 {kN2, "4174"}},
+                                                [](PowerExactUncTwoPropOffset& test) {
+                                                    test.SelectEffectIndex(3);
+                                                    test.SetStatistic(13);
+                                                });
+}
+BENCHMARK(SensitivityOddsRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The first calculation in a process, before any memory of the sums has
 // been taken: run one alone (for example
