@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "numerics/saddle_point.h"
+#include "power/exact/restore.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ bool Below(double x, double a) {
     return x < a * (1.0 - kRoundOff);
 }
 
+// The terms of a margin are log-concave: beyond a term h whose ratio to
+// the one before is r < 1 the rest of a side holds at most h / (1 - r).
+double Beyond(double h, double r) {
+    return r < 1.0 ? h / (1.0 - r) : std::numeric_limits<double>::infinity();
+}
+
 // The sum of n terms in four running sums, which do not wait on each other.
 double SumOf(const double* p, long n) {
     double s[4] = {0.0, 0.0, 0.0, 0.0};
@@ -61,6 +68,7 @@ double SumOf(const double* p, long n) {
 void FisherExactPower::UseDesign(const Design& design) {
     if (haveDesign_ && design == design_) return;
     design_ = design;
+    negligible_ = NegligibleTerm(design.alpha);
     haveDesign_ = true;
     const size_t margins = static_cast<size_t>(design.referenceSize) + design.otherSize + 1;
     // A region is read only once ready_ says it is built, and its size
@@ -78,9 +86,28 @@ FisherExactPower::Region FisherExactPower::RegionOf(const Design& design, int m)
     return regions_[m];
 }
 
-FisherExactPower::Region FisherExactPower::BoundsOf(int m) {
+// The bounds of a region come from a window that ends where its terms fall
+// below 1e-6 alpha of the largest, rather than 1e-18: the counts the
+// shorter window leaves out hold too little to move the bounds, unless a
+// sum compared with alpha lies within their mass (and the rounding of sums
+// in another order) of it, or the widening of the symmetrical balancing
+// reaches the window's end. Then the whole window decides.
+FisherExactPower::Region FisherExactPower::BoundsOf(const Design& design, int m) {
+    constexpr double kShortWindow = 1e-6;
+    UseDesign(design);
     if (ready_[m] == kUnknown) {
-        regions_[m] = Build(m, false);
+        const int first = std::max(0, m - design_.otherSize);
+        const int last = std::min(m, design_.referenceSize);
+        Certainty certainty;
+        {
+            const Restore<double> shorter(
+                negligible_, std::max(NegligibleTerm(design_.alpha), kShortWindow * design_.alpha));
+            const Restore<Certainty*> checked(certainty_, &certainty);
+            regions_[m] = Build(m, false);
+        }
+        const double rounding =
+            4.0 * std::numeric_limits<double>::epsilon() * (last - first + 1.0) * design_.alpha;
+        if (!(certainty.closest > dropped_ + rounding)) regions_[m] = Build(m, false);
         ready_[m] = kBounded;
     }
     return regions_[m];
@@ -103,7 +130,8 @@ void FisherExactPower::FillTerms(int m, bool above) {
     const int start =
         std::clamp(static_cast<int>(std::floor(m * na / (na + nb) + 0.5)), first, last);
     const double centre = HypergeometricDensity(start, na, nb, m, 0);
-    const double negligible = NegligibleTerm(design_.alpha);
+    const double negligible = negligible_;
+    dropped_ = 0.0;
     double peak = centre;
     below_.clear();
     double h = centre;
@@ -122,6 +150,7 @@ void FisherExactPower::FillTerms(int m, bool above) {
         for (int k = 0; k < count; ++k) {
             h *= ratio[k];
             if (!(h >= bar)) {
+                dropped_ += Beyond(h, ratio[k]);
                 done = true;
                 break;
             }
@@ -144,7 +173,7 @@ void FisherExactPower::FillTermsAbove(int m) {
     const double na = design_.referenceSize, nb = design_.otherSize;
     const int last = std::min(m, design_.referenceSize);
     const int start = windowLow_ + static_cast<int>(window_.size()) - 1;
-    const double negligible = NegligibleTerm(design_.alpha);
+    const double negligible = negligible_;
     double peak = peak_;
     double h = window_.back();
     double ratio[kBlock];
@@ -157,7 +186,10 @@ void FisherExactPower::FillTermsAbove(int m) {
         }
         for (int k = 0; k < count; ++k) {
             h *= ratio[k];
-            if (!(h >= bar)) return;
+            if (!(h >= bar)) {
+                dropped_ += Beyond(h, ratio[k]);
+                return;
+            }
             if (h > peak) {
                 peak = h;
                 bar = negligible * peak;
@@ -211,6 +243,7 @@ FisherExactPower::Region FisherExactPower::OneSided(int m, int, int last) {
     for (auto term = window_.begin(); term < end; ++term) belowMode += *term;
     const double a = design_.alpha;
     const bool strict = Below(belowMode, a);
+    Check(belowMode, a * (1.0 - kRoundOff));
     // Only a region that reaches past the mean needs the terms above it.
     if (strict) FillTermsAbove(m);
     const int cap = strict ? last : mode - 1;
@@ -218,10 +251,13 @@ FisherExactPower::Region FisherExactPower::OneSided(int m, int, int last) {
     int k = windowLow_;
     while (k < cap) {
         const double next = rejected + Term(k);
+        Check(next, a * (strict ? 1.0 - kRoundOff : 1.0 + kRoundOff));
         if (strict ? !Below(next, a) : !AtMost(next, a)) break;
         rejected = next;
         ++k;
     }
+    // Past the window's end the terms of a shorter window are missing.
+    if (k >= windowLow_ + static_cast<int>(window_.size())) Check(0.0, 0.0);
     return {k, last, rejected};
 }
 
@@ -274,6 +310,7 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, 
         // upper one is the later and leaves first.
         const bool takeUpper = w[i] >= w[j] * (1.0 - kTie);
         const double next = removed + (takeUpper ? w[j] : w[i]);
+        Check(next, limit);
         if (!(next <= limit)) {
             full = true;
             break;
@@ -287,11 +324,13 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, 
     }
     for (; !full && i < fi; ++i) {
         const double next = removed + w[i];
+        Check(next, limit);
         if (!(next <= limit)) break;
         removed = next;
     }
     for (; !full && j > ui; --j) {
         const double next = removed + w[j];
+        Check(next, limit);
         if (!(next <= limit)) break;
         removed = next;
     }
@@ -300,6 +339,8 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, 
     if (lo >= f && hi <= u) {
         // One count of the start pair may hold 1 - alpha alone.
         const double pf = Term(f), pu = Term(u);
+        Check(removed + pf, a * (1.0 + kRoundOff));
+        Check(removed + pu, a * (1.0 + kRoundOff));
         if (pu >= pf * (1.0 - kTie) && AtMost(removed + pf, a)) {
             lo = u;
         } else if (pu < pf && AtMost(removed + pu, a)) {
@@ -315,10 +356,13 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, 
         auto widen = [&](int& end, int step, int bound) {
             while (end != bound && Term(end + step) > 0.0) {
                 const double t = Statistic(end + step, m);
-                if (t > top + tol) break;
+                if (t > top + tol) return;
                 end += step;
-                if (std::fabs(t - top) <= tol) break;
+                if (std::fabs(t - top) <= tol) return;
             }
+            // Ended by the window: a shorter one may have left out counts
+            // the widening would take.
+            if (end != bound) Check(0.0, 0.0);
         };
         if (th > tl + tol) {
             widen(lo, -1, first);
@@ -457,7 +501,7 @@ int FisherExactPower::Reaches(const Design& design, double pa, double pb, double
     auto take = [&](int m, double top) {
         poll();
         if (!(top > 0.0)) return;
-        const Region r = BoundsOf(m);
+        const Region r = BoundsOf(design, m);
         const double out = PartSum(m, 0, r.lower - 1) + PartSum(m, r.upper + 1, n);
         rejected += out;
         taken += out + PartSum(m, r.lower, r.upper);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 // The conditional test of a 2x2 table and its unconditional power.
@@ -78,6 +81,8 @@ class FisherExactPower {
     // end has the smaller statistic by the counts whose statistic does not
     // exceed the other end's.
     Region RegionOf(const Design& design, int m);
+    // The bounds of the same region, without its size.
+    Region BoundsOf(const Design& design, int m);
 
     Result Compute(const Design& design, double pa, double pb, double p0, Poll& poll,
                    bool withBeta = false);
@@ -101,8 +106,6 @@ class FisherExactPower {
     double Term(int x) const;
     double Statistic(int x, int m) const;
     Region Build(int m, bool sized);
-    // The region's bounds alone (its size is left to RegionOf).
-    Region BoundsOf(int m);
     enum Ready : char { kUnknown = 0, kBounded = 1, kSized = 2 };
     Region OneSided(int m, int first, int last);
     Region TwoSided(int m, int first, int last, bool sized);
@@ -124,6 +127,20 @@ class FisherExactPower {
 
     Design design_;
     bool haveDesign_ = false;
+    // The level, against the largest term, at which a window ends, and the
+    // most the terms beyond its ends can hold.
+    double negligible_ = 0.0;
+    double dropped_ = 0.0;
+    // While a region is built from a shorter window: the least distance of
+    // a sum compared with alpha from the level it is compared with (0 where
+    // the window's end itself decided something).
+    struct Certainty {
+        double closest = std::numeric_limits<double>::infinity();
+    };
+    Certainty* certainty_ = nullptr;
+    void Check(double x, double level) {
+        if (certainty_) certainty_->closest = std::min(certainty_->closest, std::fabs(x - level));
+    }
     std::vector<Region> regions_;
     std::vector<char> ready_;
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -71,6 +73,84 @@ TEST(FisherExactPowerTest, ReachesAgreesWithTheWholeSum) {
         }
         // Reaches leaves the regions as Compute uses them.
         EXPECT_EQ(exact.Compute(design, c.pa, c.pb, c.pa, poll).power, power) << context;
+    }
+}
+
+// Reaches takes the bounds of each region from a window that ends far
+// nearer the mean, and from the whole one only where the counts it leaves
+// out could move them: every margin's bounds are those of the whole
+// window. Small tables whose tails hold exactly alpha (3 + 3 with 3
+// successes: 1/20 each), the symmetrical balancing, whose widening may run
+// to a window's end, tiny and large alphas, one tail and two, each
+// statistic.
+TEST(FisherExactPowerTest, BoundsAreThoseOfTheWholeWindow) {
+    struct Case {
+        int na, nb;
+        double alpha;
+    };
+    const Case cases[] = {{3, 3, 0.05},     {3, 3, 0.1},      {10, 7, 0.05},     {40, 40, 1e-7},
+                          {250, 180, 0.05}, {1200, 900, 0.2}, {3000, 3000, 1e-4}};
+    int margins = 0;
+    for (const Case& c : cases) {
+        for (bool oneTailed : {true, false}) {
+            for (int statistic : {0, 1, 2}) {
+                for (int balancing : {0, 1}) {
+                    FisherExactPower::Design design;
+                    design.referenceSize = c.na;
+                    design.otherSize = c.nb;
+                    design.alpha = c.alpha;
+                    design.oneTailed = oneTailed;
+                    design.statistic = statistic;
+                    design.balancing = balancing;
+                    FisherExactPower shorter, whole;
+                    const int n = c.na + c.nb;
+                    const int step = std::max(1, n / 400);
+                    for (int m = 0; m <= n; m += step) {
+                        const FisherExactPower::Region b = shorter.BoundsOf(design, m);
+                        const FisherExactPower::Region r = whole.RegionOf(design, m);
+                        EXPECT_EQ(b.lower, r.lower) << c.na << "+" << c.nb << " m " << m;
+                        EXPECT_EQ(b.upper, r.upper) << c.na << "+" << c.nb << " m " << m;
+                        ++margins;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(margins, 10000);
+}
+
+// Where alpha lies a hair below a jump of the region (found by halving
+// alpha on the whole window), the counts the shorter window leaves out
+// would tip the last comparison the other way: the bounds come from the
+// whole window there too, on either side of the jump.
+TEST(FisherExactPowerTest, BoundsAtAJumpOfTheRegionAreThoseOfTheWholeWindow) {
+    for (bool oneTailed : {true, false}) {
+        for (int balancing : {0, 1}) {
+            FisherExactPower::Design design;
+            design.referenceSize = 2000;
+            design.otherSize = 1800;
+            design.oneTailed = oneTailed;
+            design.balancing = balancing;
+            const int m = 1900;
+            auto bounds = [&](double alpha, bool whole) {
+                design.alpha = alpha;
+                FisherExactPower exact;
+                const FisherExactPower::Region r =
+                    whole ? exact.RegionOf(design, m) : exact.BoundsOf(design, m);
+                return std::make_pair(r.lower, r.upper);
+            };
+            double lo = 0.04, hi = 0.06;
+            ASSERT_NE(bounds(lo, true), bounds(hi, true));
+            for (int i = 0; i < 60 && hi - lo > 1e-17; ++i) {
+                const double mid = (lo + hi) / 2.0;
+                (bounds(mid, true) == bounds(lo, true) ? lo : hi) = mid;
+            }
+            for (double alpha : {lo * (1.0 - 1e-9), lo, hi, hi * (1.0 + 1e-9)}) {
+                EXPECT_EQ(bounds(alpha, false), bounds(alpha, true))
+                    << (oneTailed ? "one" : "two") << " tail(s), balancing " << balancing
+                    << ", alpha " << alpha;
+            }
+        }
     }
 }
 
