@@ -117,7 +117,7 @@ FisherExactPower::Region FisherExactPower::BoundsOf(const Design& design, int m)
 
 double FisherExactPower::Term(int x) const {
     const long i = static_cast<long>(x) - windowLow_;
-    return 0 <= i && i < static_cast<long>(window_.size()) ? window_[i] : 0.0;
+    return 0 <= i && i < windowCount_ ? Window()[i] : 0.0;
 }
 
 // From the rounded mean outward by the ratios of consecutive terms,
@@ -133,7 +133,13 @@ void FisherExactPower::FillTerms(int m, bool above) {
     const double negligible = negligible_;
     dropped_ = 0.0;
     double peak = centre;
-    below_.clear();
+    // The terms go into the buffer around the start's place: those below it
+    // downward, those above upward.
+    const size_t room = static_cast<size_t>(last - first) + 1;
+    if (terms_.size() < room) terms_.resize(room);
+    double* const at = terms_.data() + (start - first);
+    at[0] = centre;
+    long below = 0;
     double h = centre;
     // The ratios of a block are found first, apart from the running product,
     // so that their divisions go together.
@@ -158,12 +164,12 @@ void FisherExactPower::FillTerms(int m, bool above) {
                 peak = h;
                 bar = negligible * peak;
             }
-            below_.push_back(h);
+            at[-(++below)] = h;
         }
     }
-    window_.assign(below_.rbegin(), below_.rend());
-    windowLow_ = start - static_cast<int>(below_.size());
-    window_.push_back(centre);
+    windowLow_ = start - static_cast<int>(below);
+    windowBegin_ = (start - first) - below;
+    windowCount_ = below + 1;
     peak_ = peak;
     if (above) FillTermsAbove(m);
 }
@@ -172,12 +178,14 @@ void FisherExactPower::FillTerms(int m, bool above) {
 void FisherExactPower::FillTermsAbove(int m) {
     const double na = design_.referenceSize, nb = design_.otherSize;
     const int last = std::min(m, design_.referenceSize);
-    const int start = windowLow_ + static_cast<int>(window_.size()) - 1;
+    const int start = windowLow_ + static_cast<int>(windowCount_) - 1;
     const double negligible = negligible_;
     double peak = peak_;
-    double h = window_.back();
+    double* const at = terms_.data() + windowBegin_ + windowCount_ - 1;
+    double h = at[0];
     double ratio[kBlock];
     double bar = negligible * peak;
+    long above = 0;
     for (int x0 = start; x0 < last; x0 += kBlock) {
         const int count = std::min(kBlock, last - x0);
         for (int k = 0; k < count; ++k) {
@@ -188,15 +196,17 @@ void FisherExactPower::FillTermsAbove(int m) {
             h *= ratio[k];
             if (!(h >= bar)) {
                 dropped_ += Beyond(h, ratio[k]);
+                windowCount_ += above;
                 return;
             }
             if (h > peak) {
                 peak = h;
                 bar = negligible * peak;
             }
-            window_.push_back(h);
+            at[++above] = h;
         }
     }
+    windowCount_ += above;
 }
 
 // The statistic of the table with x successes in the reference group;
@@ -239,8 +249,9 @@ FisherExactPower::Region FisherExactPower::OneSided(int m, int, int last) {
     const int mode = static_cast<int>(std::floor(m * na / (na + nb) + 0.5));
     double belowMode = 0.0;
     // The window holds every count from windowLow_ to the mean.
-    const auto end = window_.begin() + std::max(mode - windowLow_, 0);
-    for (auto term = window_.begin(); term < end; ++term) belowMode += *term;
+    const double* const window = Window();
+    const double* const end = window + std::max(mode - windowLow_, 0);
+    for (const double* term = window; term < end; ++term) belowMode += *term;
     const double a = design_.alpha;
     const bool strict = Below(belowMode, a);
     Check(belowMode, a * (1.0 - kRoundOff));
@@ -249,15 +260,21 @@ FisherExactPower::Region FisherExactPower::OneSided(int m, int, int last) {
     const int cap = strict ? last : mode - 1;
     double rejected = 0.0;
     int k = windowLow_;
+    // The sums only grow: the last one kept and the first one refused are
+    // the nearest to the level.
+    const double level = a * (strict ? 1.0 - kRoundOff : 1.0 + kRoundOff);
     while (k < cap) {
         const double next = rejected + Term(k);
-        Check(next, a * (strict ? 1.0 - kRoundOff : 1.0 + kRoundOff));
-        if (strict ? !Below(next, a) : !AtMost(next, a)) break;
+        if (strict ? !Below(next, a) : !AtMost(next, a)) {
+            Check(next, level);
+            break;
+        }
         rejected = next;
         ++k;
     }
+    Check(rejected, level);
     // Past the window's end the terms of a shorter window are missing.
-    if (k >= windowLow_ + static_cast<int>(window_.size())) Check(0.0, 0.0);
+    if (k >= windowLow_ + windowCount_) Check(0.0, 0.0);
     return {k, last, rejected};
 }
 
@@ -275,8 +292,8 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, 
     int u = static_cast<int>(std::ceil(mean));
     if (u == f) u = f + 1;
     const double a = design_.alpha;
-    const double* w = window_.data();
-    const long count = static_cast<long>(window_.size());
+    const double* w = Window();
+    const long count = windowCount_;
     const long fi = static_cast<long>(f) - windowLow_;
     const long ui = static_cast<long>(u) - windowLow_;
     const double limit = a * (1.0 + kRoundOff);
@@ -310,8 +327,8 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, 
         // upper one is the later and leaves first.
         const bool takeUpper = w[i] >= w[j] * (1.0 - kTie);
         const double next = removed + (takeUpper ? w[j] : w[i]);
-        Check(next, limit);
         if (!(next <= limit)) {
+            Check(next, limit);
             full = true;
             break;
         }
@@ -324,16 +341,23 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, 
     }
     for (; !full && i < fi; ++i) {
         const double next = removed + w[i];
-        Check(next, limit);
-        if (!(next <= limit)) break;
+        if (!(next <= limit)) {
+            Check(next, limit);
+            break;
+        }
         removed = next;
     }
     for (; !full && j > ui; --j) {
         const double next = removed + w[j];
-        Check(next, limit);
-        if (!(next <= limit)) break;
+        if (!(next <= limit)) {
+            Check(next, limit);
+            break;
+        }
         removed = next;
     }
+    // The sums compared only grow: the last one kept and those refused are
+    // the nearest to the limit.
+    Check(removed, limit);
     int lo = windowLow_ + static_cast<int>(i);
     int hi = windowLow_ + static_cast<int>(j);
     if (lo >= f && hi <= u) {
@@ -458,26 +482,68 @@ double FisherExactPower::SegmentSum(int m, int s, int t) {
 // over all the sides of all margins.
 double FisherExactPower::PartSum(int m, int s, int t) {
     constexpr double kLeftOut = 1e-14;
+    constexpr int kChunk = 16;
     const int first = std::max(0, m - design_.otherSize);
     const int last = std::min(m, design_.referenceSize);
     s = std::max(s, first);
     t = std::min(t, last);
     if (s > t) return 0.0;
     const int top = std::clamp(LargestTermAt(m, first, last), s, t);
-    double sum = ReferenceMass(top) * OtherMass(m - top);
-    if (sum == 0.0) return 0.0;
+    const double topTerm = ReferenceMass(top) * OtherMass(m - top);
+    if (topTerm == 0.0) return 0.0;
+    double sum = topTerm;
+    // Chunks of terms, each summed on its own (Reaches needs no one order),
+    // the masses of a chunk made known first; a side ends after a chunk
+    // whose last two terms bound what is left.
     auto side = [&](int x, int end, int step) {
-        double previous = sum;
-        for (; x != end + step; x += step) {
-            const double v = ReferenceMass(x) * OtherMass(m - x);
-            sum += v;
-            if (v < kLeftOut && v < previous && v * v < kLeftOut * (previous - v)) break;
+        double previous = topTerm;
+        while (step > 0 ? x <= end : x >= end) {
+            const int n = std::min(kChunk, (end - x) * step + 1);
+            const int a = step > 0 ? x : x - n + 1, b = step > 0 ? x + n - 1 : x;
+            KnowMasses(a, b, m);
+            const double* ref = referenceMass_.data();
+            const double* other = otherMass_.data() + m;
+            double chunk = 0.0, before = previous, v = previous;
+            for (int k = 0; k < n; ++k) {
+                const int at = x + step * k;
+                before = v;
+                v = ref[at] * other[-at];
+                chunk += v;
+            }
+            sum += chunk;
+            if (v < kLeftOut && v < before && v * v < kLeftOut * (before - v)) return;
             previous = v;
+            x += step * n;
         }
     };
     if (top > s) side(top - 1, s, -1);
     if (top < t) side(top + 1, t, +1);
     return sum;
+}
+
+void FisherExactPower::KnowMasses(int lo, int hi, int m) {
+    known_[0].Cover(lo, hi, [this](int x) { ReferenceMass(x); });
+    known_[1].Cover(m - hi, m - lo, [this](int y) { OtherMass(y); });
+}
+
+// The walks of the margins move outward from the runs known so far; a
+// range far from the run is made known on its own and the run kept.
+template <class Make>
+void FisherExactPower::KnownRun::Cover(int lo, int hi, Make make) {
+    constexpr int kNear = 64;
+    if (first <= lo && hi <= last) return;
+    if (first > last || hi < first - kNear || lo > last + kNear) {
+        for (int x = lo; x <= hi; ++x) make(x);
+        if (first > last || hi - lo > last - first) {
+            first = lo;
+            last = hi;
+        }
+        return;
+    }
+    for (int x = lo; x < first; ++x) make(x);
+    for (int x = last + 1; x <= hi; ++x) make(x);
+    first = std::min(first, lo);
+    last = std::max(last, hi);
 }
 
 void FisherExactPower::UseProportions(double pa, double pb) {
@@ -486,6 +552,7 @@ void FisherExactPower::UseProportions(double pa, double pb) {
     odds_ = (pa / (1.0 - pa)) * ((1.0 - pb) / pb);
     referenceMass_.assign(static_cast<size_t>(design_.referenceSize) + 1, -1.0);
     otherMass_.assign(static_cast<size_t>(design_.otherSize) + 1, -1.0);
+    known_[0] = known_[1] = KnownRun{};
 }
 
 int FisherExactPower::Reaches(const Design& design, double pa, double pb, double target,

@@ -99,7 +99,7 @@ class FisherExactPower {
 
   private:
     void UseDesign(const Design& design);
-    // The hypergeometric terms of margin m in window_, from windowLow_ on;
+    // The hypergeometric terms of margin m in the window, from windowLow_ on;
     // without `above`, those up to the mean only.
     void FillTerms(int m, bool above);
     void FillTermsAbove(int m);
@@ -118,6 +118,15 @@ class FisherExactPower {
     // ends once what it leaves out is negligible against the margin of
     // Reaches, rather than against the sum.
     double PartSum(int m, int s, int t);
+    // Makes the masses of the terms lo..hi of margin m known.
+    void KnowMasses(int lo, int hi, int m);
+    // A run of counts whose masses are known, of each group.
+    struct KnownRun {
+        int first = 0, last = -1;
+        template <class Make>
+        void Cover(int lo, int hi, Make make);
+    };
+    KnownRun known_[2];
     // The largest term of margin m, b(x; na, pa) b(m - x; nb, pb).
     double LargestTerm(int m);
     // Sets the proportions of an evaluation and clears the masses.
@@ -144,8 +153,11 @@ class FisherExactPower {
     std::vector<Region> regions_;
     std::vector<char> ready_;
 
-    std::vector<double> window_;
-    std::vector<double> below_;
+    // The terms of the margin last filled: windowCount_ of them, the term of
+    // count windowLow_ at terms_[windowBegin_].
+    std::vector<double> terms_;
+    long windowBegin_ = 0, windowCount_ = 0;
+    const double* Window() const { return terms_.data() + windowBegin_; }
     int windowLow_ = 0;
     // The largest term so far of the window, where the terms above the
     // mean are still to come.
