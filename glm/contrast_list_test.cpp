@@ -261,5 +261,9 @@ TEST(ContrastGrid, ColumnsFollowTheOtherGridAndComeBack) {
     EXPECT_EQ(g.Cols(), 9);
     EXPECT_EQ(g.texts(0, 8), L"E");
     EXPECT_EQ(g.texts(1, 7), L"0.5");
-    EXPECT_EQ(g.texts(1, 8), L"");
+    // A new coefficient of a contrast's line is 0, not an empty cell that
+    // Calculate would refuse; a row that is no line stays empty.
+    EXPECT_EQ(g.texts(1, 8), L"0");
+    EXPECT_EQ(g.texts(2, 8), L"0");
+    EXPECT_EQ(g.texts(3, 8), L"");
 }

@@ -309,6 +309,12 @@ void CGLMMExplorer::ShowProblem(const ExplorerModel::Problem& problem) {
         case ExplorerModel::Problem::kMeans:
             ShowCell(kMeans, problem.row, problem.col);
             break;
+        case ExplorerModel::Problem::kPredContrasts:
+            ShowCell(kPredContrast, problem.row, problem.col);
+            break;
+        case ExplorerModel::Problem::kVarContrasts:
+            ShowCell(kVarContrast, problem.row, problem.col);
+            break;
         default:
             break;
     }
@@ -339,11 +345,12 @@ void CGLMMExplorer::ClearResultsOfOtherModels() {
 
 void CGLMMExplorer::ShowCell(int tab, int row, int col) {
     tabs_->setCurrentIndex(tab);
-    CGLMMTabForm* form = tab == kDesign  ? static_cast<CGLMMTabForm*>(design_)
-                         : tab == kMeans ? static_cast<CGLMMTabForm*>(means_)
-                                         : static_cast<CGLMMTabForm*>(sigma_);
+    const auto tabs = MatrixTabs();
+    CGLMMTabForm* form = tabs[static_cast<std::size_t>(tab - kDesign)];
     CGridCtrl* grid = form->View()->Grid();
-    grid->SetFocusCell(row, col);
+    // Entering a contrast tab brings its columns in step with the design or
+    // the means, which may take away a surplus column the cell was in.
+    if (row < grid->GetRowCount() && col < grid->GetColumnCount()) grid->SetFocusCell(row, col);
     grid->setFocus();
 }
 
