@@ -378,6 +378,80 @@ int RankOfSigmaStar(const PowerGLMM& model) {
     return rank;
 }
 
+// "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\" and \"c\"".
+std::wstring ListOfNames(const std::vector<std::wstring>& names) {
+    std::wstring list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? L" and " : L", ";
+        list += L"\"" + names[i] + L"\"";
+    }
+    return list;
+}
+
+// Why the contrast `c`, which the model judged not estimable, is not
+// testable, in terms the user can act on. An X of zeros (the opening
+// model's) estimates nothing; a predictor the contrast weighs whose column
+// of X is 0 in every cell with subjects cannot be estimated whatever the
+// rest; only where neither holds is the reason the row space itself. The
+// cells of weight 0 are named only where a weight is 0.
+std::wstring NotTestableReason(const PowerGLMM& model, const PowerContrast& c) {
+    const Matrix& X = model.X;
+    const Matrix& C = c.matrix.values;
+    const std::wstring name = L"Not testable: the contrast \"" + c.matrix.name + L"\"";
+    const auto hasSubjects = [&](int i) {
+        return i < model.W.rows() && i < model.W.cols() && model.W(i, i) > 0.0;
+    };
+    bool zeroWeight = false, allZero = true;
+    for (int i = 0; i < X.rows(); ++i) {
+        zeroWeight = zeroWeight || !hasSubjects(i);
+        for (int j = 0; j < X.cols(); ++j) allZero = allZero && X(i, j) == 0.0;
+    }
+    if (allZero)
+        return name +
+               L" cannot be estimated: the design X is all zero, so no cell has a value of any "
+               L"predictor. Enter the design on the tab \"Design X\": a row per cell with its "
+               L"values of the predictors (with one predictor per group, 1 in the column of the "
+               L"cell's group and 0 elsewhere).";
+    // The predictors the contrast weighs that no cell with subjects has.
+    std::vector<std::wstring> missing;
+    bool onlyWithoutSubjects = false;  // one of them is not 0 in a cell of weight 0
+    for (int j = 0; j < X.cols() && j < C.cols(); ++j) {
+        bool weighed = false, withSubjects = false, anywhere = false;
+        for (int k = 0; k < C.rows(); ++k) weighed = weighed || C(k, j) != 0.0;
+        for (int i = 0; i < X.rows(); ++i) {
+            anywhere = anywhere || X(i, j) != 0.0;
+            withSubjects = withSubjects || (X(i, j) != 0.0 && hasSubjects(i));
+        }
+        if (!weighed || withSubjects) continue;
+        onlyWithoutSubjects = onlyWithoutSubjects || anywhere;
+        missing.push_back(j < c.matrix.colLabels.cols() && !c.matrix.colLabels(0, j).empty()
+                              ? c.matrix.colLabels(0, j)
+                              : L"predictor " + Count(j + 1));
+    }
+    if (!missing.empty()) {
+        const bool one = missing.size() == 1;
+        return name + L" weighs the " + (one ? L"predictor " : L"predictors ") +
+               ListOfNames(missing) + L", " + (one ? L"whose column" : L"whose columns") +
+               L" of X " + (one ? L"is" : L"are") + L" 0 in every cell" +
+               (onlyWithoutSubjects ? L" that has subjects (a cell of weight 0 has none)" : L"") +
+               L", so nothing estimates it. Enter " + (one ? L"that column" : L"those columns") +
+               L" on the tab \"Design X\"" +
+               (onlyWithoutSubjects ? L", or give a weight above 0 to the cells where " +
+                                          std::wstring(one ? L"it is" : L"they are") + L" not 0."
+                                    : L".");
+    }
+    if (zeroWeight)
+        return name +
+               L" cannot be estimated from this design. The rows of C must lie in the row space "
+               L"of the rows of X whose cells carry weight (a cell of weight 0 has no subjects); "
+               L"here they do not, so C·B·A is not determined by the means of the cells that "
+               L"have subjects.";
+    return name +
+           L" cannot be estimated from this design. The rows of C must lie in the row space of "
+           L"the rows of X; here they do not, so C·B·A is not determined by the means of the "
+           L"cells.";
+}
+
 ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContrast& a,
                       const ReportSettings& settings) {
     ReportBlock block;
@@ -408,12 +482,7 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
         // value would change with how B is written for the same cell means,
         // or rest on the mean of a cell without subjects.
         if (!model.estimable) {
-            block.failure =
-                L"Not testable: the contrast \"" + c.matrix.name +
-                L"\" cannot be estimated from this design. The rows of C must lie in the row "
-                L"space of the rows of X whose cells carry weight (a cell of weight 0 has no "
-                L"subjects); here they do not, so C·B·A is not determined by the means of the "
-                L"cells that have subjects.";
+            block.failure = NotTestableReason(model, c);
             return block;
         }
         // A singular Σ matters only where the response contrast reaches its

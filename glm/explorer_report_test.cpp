@@ -456,24 +456,82 @@ TEST(ExplorerReport, ASearchWithoutEffectSaysNoSampleSizeFound) {
 // one parameter of an over-parameterised X (two ways of writing B for the
 // same cell means gave 0.997 and 1.000). An estimable contrast of the same
 // design has the exact power for both (F(2, 26, 10): 0.765406,
-// verification/explorer_testable/reference.py).
+// verification/explorer_testable/reference.py). The reason says what the
+// user can change: an X of zeros (the opening model's), a predictor the
+// contrast weighs that no cell with subjects has, and the cells of weight 0
+// only where a weight is 0.
 TEST(ExplorerReport, AContrastTheCellsCannotEstimateIsNotTestable) {
-    const std::wstring reason =
-        L"\" cannot be estimated from this design. The rows of C must lie in the row space of "
+    const std::wstring rowSpace =
+        L" cannot be estimated from this design. The rows of C must lie in the row space of "
+        L"the rows of X; here they do not, so C·B·A is not determined by the means of the cells.";
+    const std::wstring rowSpaceWithSubjects =
+        L" cannot be estimated from this design. The rows of C must lie in the row space of "
         L"the rows of X whose cells carry weight (a cell of weight 0 has no subjects); here "
         L"they do not, so C·B·A is not determined by the means of the cells that have subjects.";
+    const std::wstring allZero =
+        L" cannot be estimated: the design X is all zero, so no cell has a value of any "
+        L"predictor. Enter the design on the tab \"Design X\": a row per cell with its values of "
+        L"the predictors (with one predictor per group, 1 in the column of the cell's group and 0 "
+        L"elsewhere).";
+    const std::wstring zeroWithSubjects =
+        L" weighs the predictor \"p3\", whose column of X is 0 in every cell that has subjects "
+        L"(a cell of weight 0 has none), so nothing estimates it. Enter that column on the tab "
+        L"\"Design X\", or give a weight above 0 to the cells where it is not 0.";
+    const std::wstring zeroColumns =
+        L" weighs the predictors \"p1\" and \"p3\", whose columns of X are 0 in every cell, so "
+        L"nothing estimates it. Enter those columns on the tab \"Design X\".";
     const std::vector<double> identity2 = {1, 0, 0, 1};
     const std::vector<double> over = {1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1};
     const struct Case {
         int cells, predictors;
         std::vector<double> x, weights, b, c;
         const wchar_t* power;  // nullptr: not testable
+        std::wstring reason;
     } cases[] = {
-        {3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 1, 0}, {0, 0, 0, 0, 0.5, 0.5}, {1, 0, -1}, nullptr},
-        {3, 4, over, {1, 1, 1}, {10, 10, 1, 1, 0, 0, -1, -1}, {0, 1, 0, 0}, nullptr},
-        {3, 4, over, {1, 1, 1}, {0, 0, 11, 11, 10, 10, 9, 9}, {0, 1, 0, 0}, nullptr},
-        {3, 4, over, {1, 1, 1}, {10, 10, 1, 1, 0, 0, -1, -1}, {0, 1, -1, 0}, L"0.765"},
-        {3, 4, over, {1, 1, 1}, {0, 0, 11, 11, 10, 10, 9, 9}, {0, 1, -1, 0}, L"0.765"},
+        {3,
+         3,
+         {1, 0, 0, 0, 1, 0, 0, 0, 1},
+         {1, 1, 0},
+         {0, 0, 0, 0, 0.5, 0.5},
+         {1, 0, -1},
+         nullptr,
+         zeroWithSubjects},
+        {3, 4, over, {1, 1, 1}, {10, 10, 1, 1, 0, 0, -1, -1}, {0, 1, 0, 0}, nullptr, rowSpace},
+        {3, 4, over, {1, 1, 1}, {0, 0, 11, 11, 10, 10, 9, 9}, {0, 1, 0, 0}, nullptr, rowSpace},
+        {3,
+         4,
+         over,
+         {1, 1, 0},
+         {0, 0, 11, 11, 10, 10, 9, 9},
+         {0, 1, 0, 0},
+         nullptr,
+         rowSpaceWithSubjects},
+        {3,
+         3,
+         std::vector<double>(9, 0.0),
+         {1, 1, 1},
+         {0, 0, 0, 0, 0.5, 0.5},
+         {1, -1, 0},
+         nullptr,
+         allZero},
+        {3,
+         3,
+         std::vector<double>(9, 0.0),
+         {1, 0, 1},
+         {0, 0, 0, 0, 0.5, 0.5},
+         {1, -1, 0},
+         nullptr,
+         allZero},
+        {3,
+         3,
+         {0, 1, 0, 0, 1, 0, 0, 1, 0},
+         {1, 1, 1},
+         {0, 0, 0, 0, 0.5, 0.5},
+         {1, 0, -1},
+         nullptr,
+         zeroColumns},
+        {3, 4, over, {1, 1, 1}, {10, 10, 1, 1, 0, 0, -1, -1}, {0, 1, -1, 0}, L"0.765", L""},
+        {3, 4, over, {1, 1, 1}, {0, 0, 11, 11, 10, 10, 9, 9}, {0, 1, -1, 0}, L"0.765", L""},
     };
     for (const Case& c : cases) {
         for (bool aPriori : {false, true}) {
@@ -481,14 +539,18 @@ TEST(ExplorerReport, AContrastTheCellsCannotEstimateIsNotTestable) {
             ASSERT_FALSE(SetModelMatrices(model, Labeled(c.cells, c.predictors, c.x),
                                           Labeled(c.cells, 1, c.weights),
                                           Labeled(c.predictors, 2, c.b), Labeled(2, 2, identity2)));
+            auto contrast = Contrast(L"effect", 1, c.predictors, c.c);
+            contrast->matrix.colLabels.Resize(1, c.predictors);
+            for (int j = 0; j < c.predictors; ++j)
+                contrast->matrix.colLabels(0, j) = L"p" + std::to_wstring(j + 1);
             const auto blocks =
-                BuildReport(model, ListOf(Contrast(L"effect", 1, c.predictors, c.c)),
+                BuildReport(model, ListOf(std::move(contrast)),
                             ListOf(Contrast(L"both", 2, 2, identity2)), {0.05, 0.8, 30, aPriori});
             ASSERT_EQ(blocks.size(), 1u);
             if (!c.power) {
                 EXPECT_TRUE(blocks[0].results.empty());
                 EXPECT_TRUE(blocks[0].notes.empty());
-                EXPECT_EQ(blocks[0].failure, L"Not testable: the contrast \"effect" + reason);
+                EXPECT_EQ(blocks[0].failure, L"Not testable: the contrast \"effect\"" + c.reason);
             } else if (!aPriori) {
                 EXPECT_TRUE(blocks[0].failure.empty());
                 const ReportTable& multivariate = blocks[0].results.at(1);
@@ -497,6 +559,19 @@ TEST(ExplorerReport, AContrastTheCellsCannotEstimateIsNotTestable) {
             }
         }
     }
+
+    // Without column labels a predictor is named by its place.
+    PowerGLMM model;
+    ASSERT_FALSE(SetModelMatrices(model, Labeled(2, 2, {1, 0, 1, 0}), Labeled(2, 1, {1, 1}),
+                                  Labeled(2, 2, {0, 0, 1, 1}), Labeled(2, 2, identity2)));
+    const auto blocks = BuildReport(model, ListOf(Contrast(L"effect", 1, 2, {0, 1})),
+                                    ListOf(Contrast(L"both", 2, 2, identity2)), {});
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].failure.rfind(
+                  L"Not testable: the contrast \"effect\" weighs the predictor \"predictor 2\", "
+                  L"whose column of X is 0 in every cell, so",
+                  0),
+              0u);
 }
 
 // Three groups, two responses: the second Hotelling-Lawley approximation
