@@ -78,17 +78,22 @@ CellMessage CellOfTab(const wchar_t* tab, int firstCol) {
 }
 
 // The first coefficient of a used contrast that holds no finite number,
-// named by the contrast, its line (the grid row) and its column header.
+// named by the contrast, its line (the grid row) and its column: by the
+// name in `followed` (the design's predictors or the means' responses),
+// which the tab shows once the user is put on it, else by its own header.
 std::optional<ExplorerModel::Problem> ContrastCellWithoutNumber(
-    const ContrastGrid& grid, const wchar_t* tab, ExplorerModel::Problem::Place place) {
-    const CellMessage message = [&grid, tab](int r, int c, const std::wstring& text,
-                                             const std::wstring& remark) {
+    const ContrastGrid& grid, const std::vector<std::wstring>& followed, const wchar_t* tab,
+    ExplorerModel::Problem::Place place) {
+    const CellMessage message = [&](int r, int c, const std::wstring& text,
+                                    const std::wstring& remark) {
         std::wstring label;
         for (int row = r; row >= 1 && label.empty(); --row)
             label = Trimmed(grid.texts(row, ContrastGrid::kLabelColumn));
+        const std::size_t k = static_cast<std::size_t>(c - ContrastGrid::kFirstCoefficient);
+        const std::wstring column = Trimmed(k < followed.size() ? followed[k] : grid.texts(0, c));
         return L"The contrast " + Quoted(label) + L" on the tab \"" + std::wstring(tab) +
                L"\" holds " + Quoted(text) + L" in line " + std::to_wstring(r) + L" under " +
-               Quoted(Trimmed(grid.texts(0, c))) + remark +
+               Quoted(column) + remark +
                L": every coefficient of a contrast in use must be a finite number.";
     };
     for (const ContrastGrid::Span& span : grid.UsedContrasts())
@@ -188,10 +193,11 @@ std::optional<ExplorerModel::Problem> ExplorerModel::FindCellThatIsNoNumber() co
     if (auto problem = FirstCellWithoutNumber(sigma.texts, 1, sigma.Rows(), Problem::kSigma,
                                               CellOfTab(L"Cov Sigma", 1), true))
         return problem;
-    if (auto problem =
-            ContrastCellWithoutNumber(predContrasts, L"Pred. Contrast C", Problem::kPredContrasts))
+    if (auto problem = ContrastCellWithoutNumber(predContrasts, design.PredictorLabels(),
+                                                 L"Pred. Contrast C", Problem::kPredContrasts))
         return problem;
-    return ContrastCellWithoutNumber(varContrasts, L"Var Contrast A", Problem::kVarContrasts);
+    return ContrastCellWithoutNumber(varContrasts, means.ResponseLabels(), L"Var Contrast A",
+                                     Problem::kVarContrasts);
 }
 
 std::optional<ExplorerModel::Problem> ExplorerModel::Calculate(

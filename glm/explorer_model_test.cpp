@@ -156,13 +156,13 @@ TEST(ExplorerModel, CalculateSaysWhyItComputesNothing) {
         {"response contrast", [](ExplorerModel& m) { m.varContrasts.texts(1, 7) = L""; },
          ExplorerModel::Problem::kVarContrasts,
          L"The contrast \"Contrast 1\" on the tab \"Var Contrast A\" holds \"\" in line 1 under "
-         L"\"var 4\"",
+         L"\"Y 4\"",
          1, 7},
         {"response contrast not finite",
          [](ExplorerModel& m) { m.varContrasts.texts(2, 4) = L"1e999"; },
          ExplorerModel::Problem::kVarContrasts,
          L"The contrast \"Contrast 1\" on the tab \"Var Contrast A\" holds \"1e999\" in line 2 "
-         L"under \"var 1\", beyond the largest number",
+         L"under \"Y 1\", beyond the largest number",
          2, 4},
     };
     for (const auto& c : cases) {
