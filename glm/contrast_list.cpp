@@ -9,10 +9,20 @@ void NormalizeContrastLine(Matrix& values, int line, int mode, const Matrix& wei
     const int n = values.cols();
     // The weight of coefficient i; a design with fewer cells than the line
     // has coefficients gives the missing positions equal weight.
-    auto weight = [&](int i) {
+    auto given = [&](int i) {
         if (mode != kNormalizeRelFreq) return 1.0;
         return i < weights.rows() && weights.cols() > 0 ? weights(i, 0) : 1.0;
     };
+    // The line depends on the weights' ratios only. Products of two weights
+    // near 1e300 (or 1e-200) would overflow (or vanish) and leave NaN (or
+    // zeros): the weights are scaled first by the power of two that brings
+    // the largest near 1, which changes no digit of ordinary weights.
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        if (values(line, i) != 0.0) largest = std::max(largest, std::fabs(given(i)));
+    int exponent = 0;
+    if (largest > 0.0 && std::isfinite(largest)) std::frexp(largest, &exponent);
+    auto weight = [&](int i) { return std::ldexp(given(i), -exponent); };
     double positive = 0.0, negative = 0.0;
     for (int i = 0; i < n; ++i) {
         if (values(line, i) > 0.0) positive += weight(i);
