@@ -299,25 +299,16 @@ void CGLMMExplorer::ShowProblem(const ExplorerModel::Problem& problem) {
     Warn(QString::fromStdWString(problem.message));
     if (problem.place == ExplorerModel::Problem::kSettings) tabs_->setCurrentIndex(kGeneral);
     if (problem.row < 0) return;
-    switch (problem.place) {
-        case ExplorerModel::Problem::kSigma:
-            ShowCell(kSigma, problem.row, problem.col);
-            break;
-        case ExplorerModel::Problem::kDesign:
-            ShowCell(kDesign, problem.row, problem.col);
-            break;
-        case ExplorerModel::Problem::kMeans:
-            ShowCell(kMeans, problem.row, problem.col);
-            break;
-        case ExplorerModel::Problem::kPredContrasts:
-            ShowCell(kPredContrast, problem.row, problem.col);
-            break;
-        case ExplorerModel::Problem::kVarContrasts:
-            ShowCell(kVarContrast, problem.row, problem.col);
-            break;
-        default:
-            break;
-    }
+    using Place = ExplorerModel::Problem::Place;
+    static const std::map<Place, int> kTabOfPlace = {
+        {Place::kDesign, kDesign},
+        {Place::kMeans, kMeans},
+        {Place::kSigma, kSigma},
+        {Place::kPredContrasts, kPredContrast},
+        {Place::kVarContrasts, kVarContrast},
+    };
+    if (const auto tab = kTabOfPlace.find(problem.place); tab != kTabOfPlace.end())
+        ShowCell(tab->second, problem.row, problem.col);
 }
 
 void CGLMMExplorer::reject() {
