@@ -14,6 +14,7 @@
 
 #include "app/drawer/drawer_placement.h"
 #include "app/drawer/drawer_wnd.h"
+#include "app/drawer/field_texts.h"
 #include "app/frame/main_frame.h"
 #include "app/panels/effect_size_panel.h"
 #include "app/panels/panel_registry.h"
@@ -80,7 +81,7 @@ void CMainFrame::OpenEffectSizePanels(int panelTestId, bool takeFocus) {
     // defaulted by now.
     if (!drawer_) return;
     if (takeFocus) drawer_->TakeFocus();
-    TypedTextKeeper typed(drawer_->Panels());
+    DrawerFieldTexts typed(drawer_->Panels(), inputStores_.Find(panelTestId));
     for (CFormViewEx* panel : drawer_->Panels()) {
         if (auto* effectPanel = dynamic_cast<CEffectSizePanel*>(panel))
             effectPanel->SetUpAfterOpening(panelTestId);
@@ -151,6 +152,7 @@ void CMainFrame::CloseEffectSizeDrawer() {
     // Cleared first: nothing reached from here may find a half-closed drawer.
     drawer_ = nullptr;
     if (PropertyList* store = inputStores_.Find(drawerTestId_)) {
+        DrawerFieldTexts::Keep(drawer->Panels(), store);
         if (CFormViewEx* first = drawer->Panel(0)) first->SaveInputs(store);
     }
     drawerTestId_ = -1;
