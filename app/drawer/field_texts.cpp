@@ -12,8 +12,12 @@ namespace {
 
 // Keys beside the panels' own: one per panel class and control, so that a
 // selector's procedure panel finds its texts only when it comes back.
-std::string FieldKey(const char* kind, const CFormViewEx& panel, int id) {
-    return std::string("drawer_") + kind + "_" + typeid(panel).name() + "_" + std::to_string(id);
+std::string FieldKey(const CFormViewEx& panel, int id) {
+    return std::string("drawer_shown_") + typeid(panel).name() + "_" + std::to_string(id);
+}
+
+std::string MainKey(const Property& input) {
+    return "drawer_main_" + input.name;
 }
 
 template <class Visit>
@@ -37,36 +41,51 @@ std::optional<QString> StoredText(PropertyList* store, const std::string& key) {
 
 }  // namespace
 
-void DrawerFieldTexts::Keep(const std::vector<CFormViewEx*>& panels, PropertyList* store) {
+void DrawerFieldTexts::Keep(const std::vector<CFormViewEx*>& panels, const PropertyList* mainInputs,
+                            PropertyList* store) {
     if (!store) return;
     ForEachInputField(panels, [store](CEffectSizePanel* panel, QLineEdit* edit, int id) {
-        effectsize::SaveTextField(store, FieldKey("shown", *panel, id).c_str(),
-                                  edit->text().toStdString());
+        effectsize::SaveTextField(store, FieldKey(*panel, id).c_str(), edit->text().toStdString());
     });
+    if (!mainInputs) return;
+    for (const Property* input : *mainInputs)
+        effectsize::SaveTextField(store, MainKey(*input).c_str(), input->text);
 }
 
-DrawerFieldTexts::DrawerFieldTexts(const std::vector<CFormViewEx*>& panels, PropertyList* store)
+DrawerFieldTexts::DrawerFieldTexts(const std::vector<CFormViewEx*>& panels,
+                                   const PropertyList* mainInputs, PropertyList* store)
     : store_(store) {
+    if (!store) return;
     ForEachInputField(panels, [this](CEffectSizePanel* panel, QLineEdit* edit, int id) {
         fields_.push_back({panel, edit, id, edit->text()});
     });
+    if (!mainInputs) return;
+    for (const Property* input : *mainInputs) {
+        const std::optional<QString> kept = StoredText(store, MainKey(*input));
+        const QString now = QString::fromStdString(input->text);
+        if (kept && *kept != now) changedInMain_.insert(now);
+    }
 }
 
 void DrawerFieldTexts::PutBack() {
     if (!store_) return;
+    // The panels whose set-up brought a value the user changed in the main
+    // window: their fields follow it, and so do the fields the set-up
+    // derived from it (a value field must agree with the proportions shown).
+    std::set<const CEffectSizePanel*> following;
+    for (const Field& field : fields_) {
+        if (field.panel && field.edit && changedInMain_.count(field.edit->text()) &&
+            StoredText(store_, FieldKey(*field.panel, field.id)) != field.edit->text())
+            following.insert(field.panel);
+    }
     const Field* refused = nullptr;
     std::string message;
     for (const Field& field : fields_) {
         if (!field.panel || !field.edit) continue;
-        auto key = [&field](const char* kind) { return FieldKey(kind, *field.panel, field.id); };
         const QString setUp = field.edit->text();
-        const std::optional<QString> shown = StoredText(store_, key("shown"));
-        const std::optional<QString> lastSetUp = StoredText(store_, key("setup"));
-        effectsize::SaveTextField(store_, key("setup").c_str(), setUp.toStdString());
-        if (!shown || setUp == *shown) continue;
-        // A set-up that brought a value other than the one it brought last
-        // time shows what the main window holds now.
-        if (setUp != field.restored && setUp != lastSetUp) continue;
+        const std::optional<QString> shown = StoredText(store_, FieldKey(*field.panel, field.id));
+        if (!shown || setUp == *shown || changedInMain_.count(setUp)) continue;
+        if (following.count(field.panel) && setUp != field.restored) continue;
         field.edit->setText(*shown);
         const std::string text = shown->toStdString();
         double value = 0.0;

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -128,7 +127,58 @@ TEST_F(DrawerFieldTextsTest, EveryTypedTextComesBackAfterEscAndDetermine) {
     // Every panel has fields to sweep; a sweep that found none tests nothing.
     EXPECT_GE(testsSwept, 38);
     EXPECT_GT(fieldsSwept, 100);
-    std::printf("%d tests, %d fields\n", testsSwept, fieldsSwept);
+}
+
+// A field that a set-up fills from the main window (the number of groups of
+// the MANOVA panel, rho_ab of the dependent correlations, Fisher's P1) keeps what the
+// user typed while the main window shows what it showed at the last
+// opening, and follows the main window where the user changed it there.
+TEST_F(DrawerFieldTextsTest, ASetUpCopiesOnlyWhatTheMainWindowChanged) {
+    const struct {
+        int testId;
+        int parameterId;
+        const char* typed;
+        const char* mainLater;
+    } cases[] = {
+        {kManovaGlobalTestId, kNumberOfGroupsId, "4", "5"},
+        {kDependentCorrelationsCommonIndexTestId, kH0CorrRhoAbId, "0.3", "0.2"},
+        {kFisherTestId, kProportionP1Id, "0.3", "0.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.testId);
+        ASSERT_TRUE(frame->SelectTest(c.testId));
+        CDrawerWnd* drawer = Open();
+        ASSERT_NE(drawer, nullptr);
+        // The field that shows the main window's value.
+        const QString main = QString::fromStdString(MainText(c.parameterId));
+        QLineEdit* copied = nullptr;
+        for (const FieldRef& field : Fields(drawer)) {
+            if (!copied && Field(drawer, field)->text() == main) copied = Field(drawer, field);
+        }
+        ASSERT_NE(copied, nullptr);
+        const int id = drawer->Panel(0)->IdOf(copied);
+        panel_test::Type(copied, c.typed);
+        QTest::keyClick(copied, Qt::Key_Escape);
+
+        drawer = Open();
+        EXPECT_EQ(drawer->Panel(0)->Edit(id)->text(), c.typed);
+        Close();
+        TypeInMain(c.parameterId, c.mainLater);
+        drawer = Open();
+        EXPECT_EQ(drawer->Panel(0)->Edit(id)->text(), c.mainLater);
+        // The fields derived from it follow too: a calculation keeps it
+        // (Fisher's P1 would move to the old odds ratio's).
+        QTest::mouseClick(drawer->Panel(0)->Button(CEffectSizePanel::kCalculateButtonId),
+                          Qt::LeftButton);
+        EXPECT_EQ(drawer->Panel(0)->Edit(id)->text(), c.mainLater);
+        EXPECT_TRUE(dialogs.messages.empty());
+        // Typed over again, it is the user's once more.
+        panel_test::Type(drawer->Panel(0)->Edit(id), c.typed);
+        QTest::keyClick(drawer->Panel(0)->Edit(id), Qt::Key_Escape);
+        drawer = Open();
+        EXPECT_EQ(drawer->Panel(0)->Edit(id)->text(), c.typed);
+        Close();
+    }
 }
 
 }  // namespace

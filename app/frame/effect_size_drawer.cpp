@@ -61,6 +61,13 @@ bool WholeValue(double value, long* out) {
 
 }  // namespace
 
+const PropertyList* CMainFrame::ShownInputs() {
+    // A running calculation owns the input list.
+    if (busy_) return nullptr;
+    GetInputsFromForm(&inputs_);
+    return &inputs_;
+}
+
 void CMainFrame::SetDrawerAnimation(bool onOpen, bool onClose) {
     animateDrawerOpen_ = onOpen;
     animateDrawerClose_ = onClose;
@@ -81,7 +88,7 @@ void CMainFrame::OpenEffectSizePanels(int panelTestId, bool takeFocus) {
     // defaulted by now.
     if (!drawer_) return;
     if (takeFocus) drawer_->TakeFocus();
-    DrawerFieldTexts typed(drawer_->Panels(), inputStores_.Find(panelTestId));
+    DrawerFieldTexts typed(drawer_->Panels(), ShownInputs(), inputStores_.Find(panelTestId));
     for (CFormViewEx* panel : drawer_->Panels()) {
         if (auto* effectPanel = dynamic_cast<CEffectSizePanel*>(panel))
             effectPanel->SetUpAfterOpening(panelTestId);
@@ -152,7 +159,7 @@ void CMainFrame::CloseEffectSizeDrawer() {
     // Cleared first: nothing reached from here may find a half-closed drawer.
     drawer_ = nullptr;
     if (PropertyList* store = inputStores_.Find(drawerTestId_)) {
-        DrawerFieldTexts::Keep(drawer->Panels(), store);
+        DrawerFieldTexts::Keep(drawer->Panels(), ShownInputs(), store);
         if (CFormViewEx* first = drawer->Panel(0)) first->SaveInputs(store);
     }
     drawerTestId_ = -1;
