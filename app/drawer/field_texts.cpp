@@ -41,20 +41,16 @@ std::optional<QString> StoredText(PropertyList* store, const std::string& key) {
 
 }  // namespace
 
-void DrawerFieldTexts::Keep(const std::vector<CFormViewEx*>& panels, const PropertyList* mainInputs,
-                            PropertyList* store) {
+void DrawerFieldTexts::Keep(const std::vector<CFormViewEx*>& panels, PropertyList* store) {
     if (!store) return;
     ForEachInputField(panels, [store](CEffectSizePanel* panel, QLineEdit* edit, int id) {
         effectsize::SaveTextField(store, FieldKey(*panel, id).c_str(), edit->text().toStdString());
     });
-    if (!mainInputs) return;
-    for (const Property* input : *mainInputs)
-        effectsize::SaveTextField(store, MainKey(*input).c_str(), input->text);
 }
 
 DrawerFieldTexts::DrawerFieldTexts(const std::vector<CFormViewEx*>& panels,
                                    const PropertyList* mainInputs, PropertyList* store)
-    : store_(store) {
+    : mainInputs_(mainInputs), store_(store) {
     if (!store) return;
     ForEachInputField(panels, [this](CEffectSizePanel* panel, QLineEdit* edit, int id) {
         fields_.push_back({panel, edit, id, edit->text()});
@@ -96,6 +92,10 @@ void DrawerFieldTexts::PutBack() {
             refused = &field;
             message = unread;
         }
+    }
+    if (mainInputs_) {
+        for (const Property* input : *mainInputs_)
+            effectsize::SaveTextField(store_, MainKey(*input).c_str(), input->text);
     }
     if (refused) refused->panel->ReportField(refused->edit, message);
 }

@@ -130,9 +130,10 @@ TEST_F(DrawerFieldTextsTest, EveryTypedTextComesBackAfterEscAndDetermine) {
 }
 
 // A field that a set-up fills from the main window (the number of groups of
-// the MANOVA panel, rho_ab of the dependent correlations, Fisher's P1) keeps what the
-// user typed while the main window shows what it showed at the last
-// opening, and follows the main window where the user changed it there.
+// the MANOVA panel, rho_ab of the dependent correlations, Fisher's P1)
+// keeps what the user typed while the main window shows what it showed at
+// the last opening, and follows the main window where the user changed it
+// there, while the drawer was open or closed.
 TEST_F(DrawerFieldTextsTest, ASetUpCopiesOnlyWhatTheMainWindowChanged) {
     const struct {
         int testId;
@@ -177,6 +178,12 @@ TEST_F(DrawerFieldTextsTest, ASetUpCopiesOnlyWhatTheMainWindowChanged) {
         QTest::keyClick(drawer->Panel(0)->Edit(id), Qt::Key_Escape);
         drawer = Open();
         EXPECT_EQ(drawer->Panel(0)->Edit(id)->text(), c.typed);
+        // Changed in the main window while the drawer is open, it is the main
+        // window's at the next opening.
+        TypeInMain(c.parameterId, main.toStdString());
+        Close();
+        drawer = Open();
+        EXPECT_EQ(drawer->Panel(0)->Edit(id)->text(), main);
         Close();
     }
 }

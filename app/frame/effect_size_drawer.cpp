@@ -159,7 +159,7 @@ void CMainFrame::CloseEffectSizeDrawer() {
     // Cleared first: nothing reached from here may find a half-closed drawer.
     drawer_ = nullptr;
     if (PropertyList* store = inputStores_.Find(drawerTestId_)) {
-        DrawerFieldTexts::Keep(drawer->Panels(), ShownInputs(), store);
+        DrawerFieldTexts::Keep(drawer->Panels(), store);
         if (CFormViewEx* first = drawer->Panel(0)) first->SaveInputs(store);
     }
     drawerTestId_ = -1;

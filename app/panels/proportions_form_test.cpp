@@ -360,18 +360,38 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
 // way whether Enter or a click on "Calculate" ends it. The given proportion
 // (P1 of the binomial test, P1 of Fisher's test as copied from the main
 // window) stays as the user left it, and the transfer writes what is shown.
-struct RefusedProportionCase {
-    const char* name;
+struct ProportionScenario {
     int testId;
     std::vector<std::pair<int, const char*>> main;
-    const char* refused;
-    bool enter;
     const char* valueAtClose;
     const char* p2;
     // P1, the value field and the effect size after the calculation.
     const char* shown[3];
     // The main window's proportion inputs and effect size after the transfer.
     std::vector<std::pair<int, double>> written;
+};
+
+// The value field is the odds ratio (1 - base) P / ((1 - P) base) of the
+// given proportion ("base": P1 of the binomial test, P2 of Fisher's) and the
+// derived one, worked by hand: Fisher's 0.4 * 0.5 / (0.5 * 0.6) = 2/3 at
+// closing and 0.3 * 0.5 / (0.5 * 0.7) = 3/7 after; the binomial test's
+// 0.6 * 0.55 / (0.45 * 0.4) = 11/6 and 0.6 * 0.8 / (0.2 * 0.4) = 6.
+const ProportionScenario kFisher = {kFisherTestId,
+                                    {{kProportionP1Id, "0.5"}, {kProportionP2Id, "0.6"}},
+                                    "0.6666667",
+                                    "0.7",
+                                    {"0.5", "0.4285714", "0.5"},
+                                    {{kProportionP1Id, 0.5}, {kProportionP2Id, 0.7}}};
+const ProportionScenario kBinomial = {
+    kProportionTestId,   {{kConstantProportionId, "0.4"}},
+    "1.833333",          "0.8",
+    {"0.4", "6", "0.4"}, {{kConstantProportionId, 0.4}, {kEffectSizeGId, 0.4}}};
+
+struct RefusedProportionCase {
+    const char* name;
+    const ProportionScenario* scenario;
+    const char* refused;
+    bool enter;
 };
 
 void PrintTo(const RefusedProportionCase& c, std::ostream* out) {
@@ -382,7 +402,8 @@ class RefusedProportionComesBack : public panel_test::MainWindowTest,
                                    public ::testing::WithParamInterface<RefusedProportionCase> {};
 
 TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
-    const RefusedProportionCase& c = GetParam();
+    const ProportionScenario& c = *GetParam().scenario;
+    const char* const refused = GetParam().refused;
     ASSERT_TRUE(frame->SelectTest(c.testId));
     for (const auto& [id, text] : c.main) TypeInMain(id, text);
     QAbstractButton* determine = DetermineButton();
@@ -411,7 +432,7 @@ TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
     ASSERT_EQ(QApplication::focusWidget(), p2);
     QTest::keyClick(p2, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(p2, Qt::Key_Delete);
-    QTest::keyClicks(p2, c.refused);
+    QTest::keyClicks(p2, refused);
     QTest::keyClick(p2, Qt::Key_Escape);
     ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
 
@@ -421,14 +442,14 @@ TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
     EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
     p2 = panel()->Edit(CEffProportionsForm::kP2Id);
     EXPECT_TRUE(drawerHasFocusOn(p2));
-    EXPECT_EQ(text(CEffProportionsForm::kP2Id), c.refused);
+    EXPECT_EQ(text(CEffProportionsForm::kP2Id), refused);
     EXPECT_EQ(text(CEffProportionsForm::kP1Id), p1);
     EXPECT_EQ(text(CEffProportionsForm::kValueId), c.valueAtClose);
 
     QTest::keyClick(p2, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(p2, Qt::Key_Delete);
     QTest::keyClicks(p2, c.p2);
-    if (c.enter) {
+    if (GetParam().enter) {
         QTest::keyClick(p2, Qt::Key_Return);
     } else {
         QTest::mouseClick(panel()->Button(CEffectSizePanel::kCalculateButtonId), Qt::LeftButton);
@@ -444,67 +465,14 @@ TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
     for (const auto& [id, value] : c.written) EXPECT_NEAR(std::stod(MainText(id)), value, 1e-7);
 }
 
-// The value field is the odds ratio (1 - base) P / ((1 - P) base) of the
-// given proportion ("base": P1 of the binomial test, P2 of Fisher's) and the
-// derived one, worked by hand: Fisher's 0.4 * 0.5 / (0.5 * 0.6) = 2/3 at
-// closing and 0.3 * 0.5 / (0.5 * 0.7) = 3/7 after; the binomial test's
-// 0.6 * 0.55 / (0.45 * 0.4) = 11/6 and 0.6 * 0.8 / (0.2 * 0.4) = 6.
 INSTANTIATE_TEST_SUITE_P(
     Panels, RefusedProportionComesBack,
-    ::testing::Values(RefusedProportionCase{"FisherCommaEnter",
-                                            kFisherTestId,
-                                            {{kProportionP1Id, "0.5"}, {kProportionP2Id, "0.6"}},
-                                            "0,7",
-                                            true,
-                                            "0.6666667",
-                                            "0.7",
-                                            {"0.5", "0.4285714", "0.5"},
-                                            {{kProportionP1Id, 0.5}, {kProportionP2Id, 0.7}}},
-                      RefusedProportionCase{"FisherCommaClick",
-                                            kFisherTestId,
-                                            {{kProportionP1Id, "0.5"}, {kProportionP2Id, "0.6"}},
-                                            "0,7",
-                                            false,
-                                            "0.6666667",
-                                            "0.7",
-                                            {"0.5", "0.4285714", "0.5"},
-                                            {{kProportionP1Id, 0.5}, {kProportionP2Id, 0.7}}},
-                      RefusedProportionCase{"FisherEmptiedEnter",
-                                            kFisherTestId,
-                                            {{kProportionP1Id, "0.5"}, {kProportionP2Id, "0.6"}},
-                                            "",
-                                            true,
-                                            "0.6666667",
-                                            "0.7",
-                                            {"0.5", "0.4285714", "0.5"},
-                                            {{kProportionP1Id, 0.5}, {kProportionP2Id, 0.7}}},
-                      RefusedProportionCase{"BinomialCommaEnter",
-                                            kProportionTestId,
-                                            {{kConstantProportionId, "0.4"}},
-                                            "0,7",
-                                            true,
-                                            "1.833333",
-                                            "0.8",
-                                            {"0.4", "6", "0.4"},
-                                            {{kConstantProportionId, 0.4}, {kEffectSizeGId, 0.4}}},
-                      RefusedProportionCase{"BinomialEmptiedEnter",
-                                            kProportionTestId,
-                                            {{kConstantProportionId, "0.4"}},
-                                            "",
-                                            true,
-                                            "1.833333",
-                                            "0.8",
-                                            {"0.4", "6", "0.4"},
-                                            {{kConstantProportionId, 0.4}, {kEffectSizeGId, 0.4}}},
-                      RefusedProportionCase{"BinomialEmptiedClick",
-                                            kProportionTestId,
-                                            {{kConstantProportionId, "0.4"}},
-                                            "",
-                                            false,
-                                            "1.833333",
-                                            "0.8",
-                                            {"0.4", "6", "0.4"},
-                                            {{kConstantProportionId, 0.4}, {kEffectSizeGId, 0.4}}}),
+    ::testing::Values(RefusedProportionCase{"FisherCommaEnter", &kFisher, "0,7", true},
+                      RefusedProportionCase{"FisherCommaClick", &kFisher, "0,7", false},
+                      RefusedProportionCase{"FisherEmptiedEnter", &kFisher, "", true},
+                      RefusedProportionCase{"BinomialCommaEnter", &kBinomial, "0,7", true},
+                      RefusedProportionCase{"BinomialEmptiedEnter", &kBinomial, "", true},
+                      RefusedProportionCase{"BinomialEmptiedClick", &kBinomial, "", false}),
     [](const ::testing::TestParamInfo<RefusedProportionCase>& info) { return info.param.name; });
 
 TEST_F(ProportionsFromMainWindow, FisherTestGetsTheTwoProportionsPanel) {
