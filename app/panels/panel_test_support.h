@@ -29,6 +29,7 @@
 #include "app/panels/effect_size_panel.h"
 #include "app/widgets/ui_helpers.h"
 #include "platform/scripted_dialogs.h"
+#include "platform/widget_test_main.h"
 
 namespace panel_test {
 
@@ -200,6 +201,15 @@ class MainWindowTest : public ::testing::Test {
         CQuorixMainCompForm* main = frame->EditFieldForm();
         const int row = main->EffectSizeRow();
         return row < 0 ? nullptr : main->Button(form_tables::DetermineButtonId(row));
+    }
+    // Whether the drawer becomes the active window with `field` focused.
+    bool DrawerHasFocusOn(QWidget* field) {
+        return widget_test::RunEventsUntil(
+            [&] {
+                CDrawerWnd* drawer = frame->EffectSizeDrawer();
+                return drawer && drawer->isActiveWindow() && QApplication::focusWidget() == field;
+            },
+            5000);
     }
     // Replaces the text of the main window's input `id` key by key.
     void TypeInMain(int id, const std::string& text) {

@@ -291,20 +291,12 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
         main->Button(form_tables::DetermineButtonId(main->EffectSizeRow()));
     const std::string mainP1 = MainText(kProportionP1Id);
     const std::string mainP2 = MainText(kProportionP2Id);
-    auto drawerHasFocusOn = [&](QWidget* field) {
-        return widget_test::RunEventsUntil(
-            [&] {
-                CDrawerWnd* drawer = frame->EffectSizeDrawer();
-                return drawer && drawer->isActiveWindow() && QApplication::focusWidget() == field;
-            },
-            5000);
-    };
 
     QTest::mouseClick(determine, Qt::LeftButton);
     auto* panel = dynamic_cast<CEff_Two_Prop*>(frame->EffectSizeDrawer()->Panel(0));
     ASSERT_NE(panel, nullptr);
     QLineEdit* p1 = panel->Edit(CEffProportionsForm::kP1Id);
-    ASSERT_TRUE(drawerHasFocusOn(p1));
+    ASSERT_TRUE(DrawerHasFocusOn(p1));
     QTest::keyClick(p1, Qt::Key_Tab);
     QLineEdit* p2 = panel->Edit(CEffProportionsForm::kP2Id);
     ASSERT_EQ(QApplication::focusWidget(), p2);
@@ -328,7 +320,7 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
     EXPECT_EQ(p2->text(), "0,7");
-    EXPECT_TRUE(drawerHasFocusOn(p2));
+    EXPECT_TRUE(DrawerHasFocusOn(p2));
     EXPECT_EQ(p2->selectedText(), "0,7");
     EXPECT_EQ(MainText(kProportionP1Id), mainP1);
     EXPECT_EQ(MainText(kProportionP2Id), mainP2);
@@ -338,7 +330,7 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
     QTest::keyClick(p2, Qt::Key_Return);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, "Input error (illegal character?)");
-    EXPECT_TRUE(drawerHasFocusOn(p2));
+    EXPECT_TRUE(DrawerHasFocusOn(p2));
     EXPECT_EQ(panel->Edit(CEffectSizePanel::kEffectSizeId)->text(), "?");
 
     // Esc reaches the drawer again and closes it, keeping the text.
@@ -408,14 +400,6 @@ TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
     for (const auto& [id, text] : c.main) TypeInMain(id, text);
     QAbstractButton* determine = DetermineButton();
     ASSERT_NE(determine, nullptr);
-    auto drawerHasFocusOn = [&](QWidget* field) {
-        return widget_test::RunEventsUntil(
-            [&] {
-                CDrawerWnd* drawer = frame->EffectSizeDrawer();
-                return drawer && drawer->isActiveWindow() && QApplication::focusWidget() == field;
-            },
-            5000);
-    };
     auto panel = [&] {
         CDrawerWnd* drawer = frame->EffectSizeDrawer();
         return drawer ? dynamic_cast<CEffProportionsForm*>(drawer->Panel(0)) : nullptr;
@@ -427,7 +411,7 @@ TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
     const std::string p1 = text(CEffProportionsForm::kP1Id);
     EXPECT_EQ(text(CEffProportionsForm::kValueId), c.valueAtClose);
     QLineEdit* p2 = panel()->Edit(CEffProportionsForm::kP2Id);
-    ASSERT_TRUE(drawerHasFocusOn(panel()->Edit(CEffProportionsForm::kP1Id)));
+    ASSERT_TRUE(DrawerHasFocusOn(panel()->Edit(CEffProportionsForm::kP1Id)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), p2);
     QTest::keyClick(p2, Qt::Key_A, Qt::ControlModifier);
@@ -441,7 +425,7 @@ TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
     p2 = panel()->Edit(CEffProportionsForm::kP2Id);
-    EXPECT_TRUE(drawerHasFocusOn(p2));
+    EXPECT_TRUE(DrawerHasFocusOn(p2));
     EXPECT_EQ(text(CEffProportionsForm::kP2Id), refused);
     EXPECT_EQ(text(CEffProportionsForm::kP1Id), p1);
     EXPECT_EQ(text(CEffProportionsForm::kValueId), c.valueAtClose);
