@@ -14,6 +14,7 @@
 
 #include "app/drawer/drawer_placement.h"
 #include "app/drawer/drawer_wnd.h"
+#include "app/drawer/field_texts.h"
 #include "app/frame/main_frame.h"
 #include "app/panels/effect_size_panel.h"
 #include "app/panels/panel_registry.h"
@@ -60,6 +61,13 @@ bool WholeValue(double value, long* out) {
 
 }  // namespace
 
+const PropertyList* CMainFrame::ShownInputs() {
+    // A running calculation owns the input list.
+    if (busy_) return nullptr;
+    GetInputsFromForm(&inputs_);
+    return &inputs_;
+}
+
 void CMainFrame::SetDrawerAnimation(bool onOpen, bool onClose) {
     animateDrawerOpen_ = onOpen;
     animateDrawerClose_ = onClose;
@@ -80,7 +88,7 @@ void CMainFrame::OpenEffectSizePanels(int panelTestId, bool takeFocus) {
     // defaulted by now.
     if (!drawer_) return;
     if (takeFocus) drawer_->TakeFocus();
-    TypedTextKeeper typed(drawer_->Panels());
+    DrawerFieldTexts typed(drawer_->Panels(), ShownInputs(), inputStores_.Find(panelTestId));
     for (CFormViewEx* panel : drawer_->Panels()) {
         if (auto* effectPanel = dynamic_cast<CEffectSizePanel*>(panel))
             effectPanel->SetUpAfterOpening(panelTestId);
@@ -151,6 +159,7 @@ void CMainFrame::CloseEffectSizeDrawer() {
     // Cleared first: nothing reached from here may find a half-closed drawer.
     drawer_ = nullptr;
     if (PropertyList* store = inputStores_.Find(drawerTestId_)) {
+        DrawerFieldTexts::Keep(drawer->Panels(), store);
         if (CFormViewEx* first = drawer->Panel(0)) first->SaveInputs(store);
     }
     drawerTestId_ = -1;

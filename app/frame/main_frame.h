@@ -152,6 +152,9 @@ class CMainFrame : public QMainWindow,
 
     // The shown main form (grid or edit fields) exchanges the lists.
     void GetInputsFromForm(PropertyList* inputs);
+    // The main window's inputs as its form shows them; none while a
+    // calculation owns the list.
+    const PropertyList* ShownInputs();
     void SetInputsOnForm(PropertyList* inputs);
     void SetOutputsOnForm(PropertyList* outputs);
     void MarkInvalidInputOnForm(int index);
