@@ -37,6 +37,7 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
 #include "app/panels/effect_size_panel.h"
+#include "app/results/dist_plot_form.h"
 #include "app/xyplot/xy_plot_window.h"
 #include "platform/environment.h"
 
@@ -352,6 +353,25 @@ void CheckDialogs(CMainFrame* frame) {
                    });
         edit->selectAll();
         QTest::keyClicks(edit, kept);
+    }
+
+    // The protocol tab, then File -> Print Protocol: the print dialog.
+    if (auto* tabs =
+            qobject_cast<QTabBar*>(frame->ResultTabs()->Control(CDistPlotCompForm::kTabs))) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        Settle(200);
+        WhileModal(
+            [frame] {
+                MenuItem(frame, QStringLiteral("File"), QStringLiteral("Print Protocol"))
+                    ->trigger();
+            },
+            QStringLiteral("the print dialog"),
+            [](QWidget* dialog) {
+                CheckDialog(dialog, QStringLiteral("the print dialog"),
+                            {QStringLiteral("Print"), QStringLiteral("Cancel")});
+            });
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+        Settle(200);
     }
 
     MenuItem(frame, QStringLiteral("View"), QStringLiteral("Calculator"))->trigger();
