@@ -203,6 +203,17 @@ void CheckFileDialog(QWidget* dialog, const QString& what) {
     Shoot(what.simplified().replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
+// File -> Load ... and File -> Save As ... of `window`: the file dialogs.
+void CheckLoadAndSave(QWidget* window, const QString& what) {
+    for (const char* item : {"Load", "Save As"}) {
+        WhileModal([&] { MenuItem(window, QStringLiteral("File"), item)->trigger(); },
+                   QStringLiteral("%1 File -> %2").arg(what, item),
+                   [&](QWidget* dialog) {
+                       CheckFileDialog(dialog, QStringLiteral("%1 %2").arg(what, item));
+                   });
+    }
+}
+
 void CheckMainWindow(CMainFrame* frame) {
     CheckOnScreen(frame, "the main window");
     Check(frame->minimumSize() != frame->maximumSize(), "the main window can be sized",
@@ -380,13 +391,7 @@ void CheckDialogs(CMainFrame* frame) {
     if (calculator) {
         SettleWindow(calculator);
         CheckDialog(calculator, QStringLiteral("the calculator"), {});
-        for (const char* item : {"Load", "Save As"}) {
-            WhileModal([&] { MenuItem(calculator, QStringLiteral("File"), item)->trigger(); },
-                       QStringLiteral("calculator File -> %1").arg(item),
-                       [&](QWidget* dialog) {
-                           CheckFileDialog(dialog, QStringLiteral("calculator %1").arg(item));
-                       });
-        }
+        CheckLoadAndSave(calculator, QStringLiteral("calculator"));
         calculator->close();
     }
 
@@ -399,13 +404,7 @@ void CheckDialogs(CMainFrame* frame) {
         [](QWidget* explorer) {
             CheckDialog(explorer, QStringLiteral("the explorer"),
                         {QStringLiteral("Calculate"), QStringLiteral("OK")});
-            for (const char* item : {"Load", "Save As"}) {
-                WhileModal([&] { MenuItem(explorer, QStringLiteral("File"), item)->trigger(); },
-                           QStringLiteral("explorer File -> %1").arg(item),
-                           [&](QWidget* dialog) {
-                               CheckFileDialog(dialog, QStringLiteral("explorer %1").arg(item));
-                           });
-            }
+            CheckLoadAndSave(explorer, QStringLiteral("explorer"));
         });
 }
 
