@@ -127,6 +127,8 @@ void CMainFrame::OpenEffectSizeDrawer(std::vector<CFormViewEx*> panels, int test
         }
     }
     drawer_->setFixedSize(kInitialWidth, std::max(1, drawer_->RowsHeight()));
+    // Placed again once the window manager has framed it.
+    platform::KeepOnScreen(drawer_, [this] { FitEffectSizeDrawer(true); });
     FitEffectSizeDrawer(true);
     platform::PlaySoundFile(QDir(programFolder_).filePath(QStringLiteral("minimieren.wav")));
     if (animateDrawerOpen_) {
@@ -136,8 +138,6 @@ void CMainFrame::OpenEffectSizeDrawer(std::vector<CFormViewEx*> panels, int test
     } else {
         drawer_->show();
     }
-    // Shown windows learn their decoration only now.
-    FitEffectSizeDrawer(true);
     raise();
     if (drawer_) drawer_->raise();
 }
@@ -195,9 +195,8 @@ CFormViewEx* CMainFrame::ReplaceDrawerPane(int index, CFormViewEx* view) {
 void CMainFrame::FitEffectSizeDrawer(bool mayMoveFrame) {
     if (!drawer_) return;
     const QRect frameRect = frameGeometry();
-    const QRect drawerRect = drawer_->frameGeometry();
     // The window manager's decoration around the drawer's client area.
-    const QSize decoration = drawerRect.size() - drawer_->size();
+    const QSize decoration = platform::FrameDecoration(drawer_);
     const QScreen* holder = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area =
         holder ? holder->availableGeometry() : QRect(frameRect.topLeft(), QSize(1 << 20, 1 << 20));
