@@ -30,19 +30,76 @@ bool IsFiniteScalar(const Matrix& M) {
     return M.rows() == 1 && M.cols() == 1 && std::isfinite(M(0, 0));
 }
 
-// The rank as MatrixRank counts it: a vector's one singular value is its
-// length.
-double RankOf(const Matrix& M) {
-    if (M.rows() == 1 || M.cols() == 1) {
+// The unit rounding of a double.
+constexpr double kUnitRounding = 1.1102230246251565e-16;
+
+// A row of a contrast that, scaled to length 1, leaves at most this outside
+// a span (the row space of the design, or the rows of the contrast before
+// it) lies in it: loose enough for coefficients typed to six digits (1/3 as
+// 0.333333), and on each row's own scale, so that neither the scale of the
+// design nor that of a contrast changes the judgement.
+constexpr double kContrastTolerance = 1e-5;
+
+// The exponent e with 2^e <= |x| < 2^(e + 1); scaling by powers of two is
+// exact, so the work matrices are brought near 1 without changing a digit.
+int ExponentOf(double x) {
+    return std::ilogb(x);
+}
+
+// The lines (rows, or columns with `columns`) of M that are contrasts of
+// their own, in order: each, scaled to length 1, leaves more than
+// kContrastTolerance outside the span of the lines kept before it. A line
+// of zeros adds nothing, nor does one equal to a combination of kept ones
+// within that bar (-4 -6 10 after -2 -3 5, however its rounding falls).
+std::vector<int> IndependentLines(const Matrix& M, bool columns) {
+    const int count = columns ? M.cols() : M.rows();
+    const int length = columns ? M.rows() : M.cols();
+    auto at = [&](int line, int k) { return columns ? M(k, line) : M(line, k); };
+    std::vector<int> kept;
+    std::vector<std::vector<double>> basis;
+    std::vector<double> v(length);
+    for (int i = 0; i < count; ++i) {
+        double largest = 0.0;
+        for (int k = 0; k < length; ++k) largest = std::max(largest, std::fabs(at(i, k)));
+        if (largest == 0.0) continue;
+        // Not a number: kept, for the computation to refuse.
+        if (!std::isfinite(largest)) {
+            kept.push_back(i);
+            continue;
+        }
         double squares = 0.0;
-        for (int i = 0; i < M.rows(); ++i)
-            for (int j = 0; j < M.cols(); ++j) squares += M(i, j) * M(i, j);
-        const double length = std::sqrt(squares);
-        // Out of range of its square, the general routine decides.
-        if (std::isfinite(length) && (length == 0.0 || squares >= 1e-290))
-            return length < kRankTolerance ? 0.0 : 1.0;
+        for (int k = 0; k < length; ++k) {
+            v[k] = at(i, k) / largest;
+            squares += v[k] * v[k];
+        }
+        // Twice, so that what remains is orthogonal to the kept lines to
+        // rounding however close to them the line lies.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::vector<double>& e : basis) {
+                double along = 0.0;
+                for (int k = 0; k < length; ++k) along += v[k] * e[k];
+                for (int k = 0; k < length; ++k) v[k] -= along * e[k];
+            }
+        double off = 0.0;
+        for (int k = 0; k < length; ++k) off += v[k] * v[k];
+        if (!(off > kContrastTolerance * kContrastTolerance * squares)) continue;
+        const double norm = std::sqrt(off);
+        for (int k = 0; k < length; ++k) v[k] /= norm;
+        basis.push_back(v);
+        kept.push_back(i);
     }
-    return MatrixRank(M, kRankTolerance);
+    return kept;
+}
+
+// Whether a + b (computed as `sum`) and a * b (as `product`) were exact:
+// the error-free transformations of Knuth (TwoSum) and of the fused
+// multiply-add give the rounding each made.
+bool SumExact(double a, double b, double sum) {
+    const double bb = sum - a;
+    return (a - (sum - bb)) + (b - bb) == 0.0;
+}
+bool ProductExact(double a, double b, double product) {
+    return std::fma(a, b, -product) == 0.0;
 }
 
 // The Moore-Penrose inverse; of a 1 x 1 matrix 1/x, or 0 for x = 0. Of a
@@ -58,33 +115,6 @@ void PseudoInverseOf(const Matrix& M, Matrix& P, RealVector& singular) {
     PseudoInverse(M, P, singular);
 }
 
-// Y := A B with each element summed in the order of the inner index, as
-// MatMul's BLAS sums it, so to the same bits; without MatMul's copies of B,
-// which for the design's (X'WX)+ cost as much as the product (a report
-// takes it once per pair of contrasts).
-void MultiplyRowMajor(const Matrix& A, const Matrix& B, Matrix& Y) {
-    const bool rowMajor = A.isStorageContiguous() && B.isStorageContiguous() && A.stride(1) == 1 &&
-                          B.stride(1) == 1 && A.rows() > 0 && A.cols() > 0 && B.cols() > 0;
-    if (!rowMajor || A.cols() != B.rows()) {
-        MatMul(A, B, Y);
-        return;
-    }
-    const int m = A.rows(), k = A.cols(), n = B.cols();
-    Matrix product(m, n);
-    product = 0.0;
-    double* y = product.data();
-    for (int i = 0; i < m; ++i) {
-        const double* a = A.data() + static_cast<std::ptrdiff_t>(i) * A.stride(0);
-        double* row = y + static_cast<std::ptrdiff_t>(i) * n;
-        for (int l = 0; l < k; ++l) {
-            const double factor = a[l];
-            const double* b = B.data() + static_cast<std::ptrdiff_t>(l) * B.stride(0);
-            for (int j = 0; j < n; ++j) row[j] += factor * b[j];
-        }
-    }
-    Y.reference(product);
-}
-
 // Real parts of the eigenvalues of a square matrix, largest first.
 std::vector<double> SortedEigenvalues(const Matrix& M) {
     if (IsFiniteScalar(M)) return {M(0, 0)};
@@ -97,14 +127,14 @@ std::vector<double> SortedEigenvalues(const Matrix& M) {
     return values;
 }
 
-// Whether the symmetric S is positive definite and well conditioned by its
-// singular values (largest first): its Cholesky factor then stands for the
-// pseudo-inverse, which is its inverse, to rounding.
-bool WellConditioned(const Matrix& S, const RealVector& singular) {
-    constexpr double kLargestCondition = 1e8;
+// The condition of the symmetric S by its singular values (largest
+// first); infinite where S is singular or not square.
+double ConditionOf(const Matrix& S, const RealVector& singular) {
     const int n = S.rows();
-    return n > 0 && S.cols() == n && singular.extent(0) == n && std::isfinite(singular(0)) &&
-           singular(n - 1) > singular(0) / kLargestCondition;
+    if (!(n > 0 && S.cols() == n && singular.extent(0) == n && std::isfinite(singular(0)) &&
+          singular(n - 1) > 0.0))
+        return HUGE_VAL;
+    return singular(0) / singular(n - 1);
 }
 
 // The lower Cholesky factor L (row-major, L L' = S) of S with its rows and
@@ -147,59 +177,112 @@ std::vector<int> ShortestFirst(int n, const std::function<double(int)>& length) 
 // rounding of its own length, so rows of very different lengths keep their
 // small singular values as accurately as the large ones, which a
 // bidiagonalisation, mixing the rows, does not.
+//
+// Each row is held as a vector of largest element below 1 and a power of
+// two, so that lengths farther apart than the range of numbers (a
+// noncentrality of 1e600 beside one of 1) keep the small one too: two rows
+// are rotated at the larger one's power of two, the same arithmetic as on
+// the rows themselves; rows more than 2^200 apart are rotated in the limit,
+// the smaller one's projection off the larger, which leaves the larger
+// unchanged to far below its rounding. The squares come back at their own
+// scale (infinite where beyond the range of numbers).
 std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n) {
     constexpr double kEpsilon = 2.220446049250313e-16;
     constexpr int kLargestSweeps = 60;
+    constexpr int kFarApart = 200;
+    std::vector<int> exponent(m, 0);
+    auto normalise = [&](int i) {
+        double* g = G.data() + static_cast<std::ptrdiff_t>(i) * n;
+        double largest = 0.0;
+        for (int k = 0; k < n; ++k) largest = std::max(largest, std::fabs(g[k]));
+        if (!(largest > 0.0 && std::isfinite(largest))) return;
+        const int e = ExponentOf(largest) + 1;
+        for (int k = 0; k < n; ++k) g[k] = std::ldexp(g[k], -e);
+        exponent[i] += e;
+    };
+    for (int i = 0; i < m; ++i) normalise(i);
     for (int sweep = 0; sweep < kLargestSweeps; ++sweep) {
         bool rotated = false;
         for (int i = 0; i < m; ++i)
             for (int j = i + 1; j < m; ++j) {
                 double* gi = G.data() + static_cast<std::ptrdiff_t>(i) * n;
                 double* gj = G.data() + static_cast<std::ptrdiff_t>(j) * n;
+                const int apart = exponent[i] - exponent[j];
+                if (std::abs(apart) > kFarApart) {
+                    double* big = apart > 0 ? gi : gj;
+                    double* small = apart > 0 ? gj : gi;
+                    double squares = 0.0, along = 0.0, rest = 0.0;
+                    for (int k = 0; k < n; ++k) {
+                        squares += big[k] * big[k];
+                        along += big[k] * small[k];
+                        rest += small[k] * small[k];
+                    }
+                    if (!(std::fabs(along) > kEpsilon * std::sqrt(squares) * std::sqrt(rest)))
+                        continue;
+                    rotated = true;
+                    const double share = along / squares;
+                    for (int k = 0; k < n; ++k) small[k] -= share * big[k];
+                    normalise(apart > 0 ? j : i);
+                    continue;
+                }
+                // Both at the larger power of two (exact).
+                const int common = std::max(exponent[i], exponent[j]);
+                for (int k = 0; k < n; ++k) {
+                    gi[k] = std::ldexp(gi[k], exponent[i] - common);
+                    gj[k] = std::ldexp(gj[k], exponent[j] - common);
+                }
+                exponent[i] = exponent[j] = common;
                 double alpha = 0.0, beta = 0.0, gamma = 0.0;
                 for (int k = 0; k < n; ++k) {
                     alpha += gi[k] * gi[k];
                     beta += gj[k] * gj[k];
                     gamma += gi[k] * gj[k];
                 }
-                if (!(std::fabs(gamma) > kEpsilon * std::sqrt(alpha) * std::sqrt(beta))) continue;
-                rotated = true;
-                const double zeta = (beta - alpha) / (2.0 * gamma);
-                const double t =
-                    (zeta >= 0.0 ? 1.0 : -1.0) / (std::fabs(zeta) + std::hypot(1.0, zeta));
-                const double c = 1.0 / std::sqrt(1.0 + t * t), sn = c * t;
-                for (int k = 0; k < n; ++k) {
-                    const double x = gi[k], y = gj[k];
-                    gi[k] = c * x - sn * y;
-                    gj[k] = sn * x + c * y;
+                if (std::fabs(gamma) > kEpsilon * std::sqrt(alpha) * std::sqrt(beta)) {
+                    rotated = true;
+                    const double zeta = (beta - alpha) / (2.0 * gamma);
+                    const double t =
+                        (zeta >= 0.0 ? 1.0 : -1.0) / (std::fabs(zeta) + std::hypot(1.0, zeta));
+                    const double c = 1.0 / std::sqrt(1.0 + t * t), sn = c * t;
+                    for (int k = 0; k < n; ++k) {
+                        const double x = gi[k], y = gj[k];
+                        gi[k] = c * x - sn * y;
+                        gj[k] = sn * x + c * y;
+                    }
                 }
+                normalise(i);
+                normalise(j);
             }
         if (!rotated) break;
     }
     std::vector<double> squares(m, 0.0);
-    for (int i = 0; i < m; ++i)
+    for (int i = 0; i < m; ++i) {
         for (int k = 0; k < n; ++k) squares[i] += G[i * n + k] * G[i * n + k];
+        squares[i] = std::ldexp(squares[i], 2 * exponent[i]);
+    }
     return squares;
 }
 
 // The eigenvalues of Q = SigmaStar+ H, H = d' M+ d, `count` of them largest
-// first, without forming Q: with M and SigmaStar positive definite and well
-// conditioned, they are the squared singular values of F = L_M^-1 d L_S^-T
-// (L L' their Cholesky factors). An eigen-solver on Q is off by rounding of
-// the largest eigenvalue, which at a huge effect in one direction beside an
-// ordinary one in another (1e22 times as large) leaves nothing of the small
-// one. The rows and columns of d go shortest first, so that each row and
-// column of F is its own of d combined with shorter ones only: F keeps the
-// spread of d's rows or columns to within rounding of each, and the Jacobi
-// rotations keep it too. False, nothing computed, where the factors do not
-// apply (singular or ill-conditioned M or SigmaStar).
-bool EigenvaluesFromFactors(const Matrix& d, const Matrix& M, const RealVector& mSingular,
-                            const Matrix& S, const RealVector& sSingular, int count,
+// first, without forming Q: with M and SigmaStar positive definite, they
+// are the squared singular values of F = L_M^-1 d L_S^-T (L L' their
+// Cholesky factors). An eigen-solver on Q is off by rounding of the largest
+// eigenvalue, which at a huge effect in one direction beside an ordinary one
+// in another (1e22 times as large) leaves nothing of the small one. The rows
+// and columns of d go shortest first, so that each row and column of F is
+// its own of d combined with shorter ones only: F keeps the spread of d's
+// rows or columns to within rounding of each, and the Jacobi rotations keep
+// it too. With M and SigmaStar near their correlation forms (diagonals near
+// 1), the factorisations perturb them by rounding relative to their
+// diagonals, which moves every eigenvalue by about the unit rounding times
+// their conditions relative to itself (Demmel & Veselic, 1992, SIAM J.
+// Matrix Anal. Appl. 13, 1204-1245), however far apart the eigenvalues
+// lie. False, nothing computed, where M or SigmaStar is not positive
+// definite to rounding.
+bool EigenvaluesFromFactors(const Matrix& d, const Matrix& M, const Matrix& S, int count,
                             std::vector<double>& values) {
     const int rows = d.rows(), cols = d.cols();
-    if (M.rows() != rows || S.rows() != cols || !WellConditioned(M, mSingular) ||
-        !WellConditioned(S, sSingular))
-        return false;
+    if (M.rows() != rows || M.cols() != rows || S.rows() != cols || S.cols() != cols) return false;
     const std::vector<int> rowOrder = ShortestFirst(rows, [&](int i) {
         double sum = 0.0;
         for (int j = 0; j < cols; ++j) sum += std::fabs(d(i, j));
@@ -227,34 +310,35 @@ bool EigenvaluesFromFactors(const Matrix& d, const Matrix& M, const RealVector& 
             for (int k = 0; k < j; ++k) v -= ls[j * cols + k] * f[i * cols + k];
             f[i * cols + j] = v / ls[j * cols + j];
         }
-    // Brought near 1 by a power of two (exact) so that the sums of squares
-    // stay in range.
     double largest = 0.0;
     for (double x : f) largest = std::max(largest, std::fabs(x));
     if (!std::isfinite(largest)) return false;
     values.assign(count, 0.0);
     if (largest == 0.0) return true;
-    const int exponent = std::ilogb(largest) + 1;
-    for (double& x : f) x = std::ldexp(x, -exponent);
     // Rotated in the direction whose lengths spread more, where F is graded;
     // where neither spreads much, either is accurate and the one of fewer
-    // vectors the cheaper.
+    // vectors the cheaper. Lengths are taken relative to each vector's
+    // largest element, so that they stay in range.
     auto spread = [&](bool byRows) {
         double longest = 0.0, shortest = 0.0;
         for (int i = 0; i < (byRows ? rows : cols); ++i) {
+            double top = 0.0;
+            for (int k = 0; k < (byRows ? cols : rows); ++k)
+                top = std::max(top, std::fabs(byRows ? f[i * cols + k] : f[k * cols + i]));
+            if (top == 0.0) continue;
             double sum = 0.0;
             for (int k = 0; k < (byRows ? cols : rows); ++k) {
-                const double x = byRows ? f[i * cols + k] : f[k * cols + i];
+                const double x = (byRows ? f[i * cols + k] : f[k * cols + i]) / top;
                 sum += x * x;
             }
-            if (sum == 0.0) continue;
-            longest = std::max(longest, sum);
-            shortest = shortest == 0.0 ? sum : std::min(shortest, sum);
+            const double length = top * std::sqrt(sum);
+            longest = std::max(longest, length);
+            shortest = shortest == 0.0 ? length : std::min(shortest, length);
         }
         return shortest > 0.0 ? longest / shortest : 1.0;
     };
     std::vector<double> squares;
-    constexpr double kGraded = 1e6;  // in squared lengths
+    constexpr double kGraded = 1e3;  // in lengths
     const double rowSpread = spread(true), colSpread = spread(false);
     const bool byRows =
         std::max(rowSpread, colSpread) > kGraded ? rowSpread >= colSpread : rows <= cols;
@@ -267,8 +351,7 @@ bool EigenvaluesFromFactors(const Matrix& d, const Matrix& M, const RealVector& 
         squares = RowJacobiSquares(transposed, cols, rows);
     }
     std::sort(squares.begin(), squares.end(), std::greater<double>());
-    for (int i = 0; i < count && i < static_cast<int>(squares.size()); ++i)
-        values[i] = std::ldexp(squares[i], 2 * exponent);
+    for (int i = 0; i < count && i < static_cast<int>(squares.size()); ++i) values[i] = squares[i];
     return true;
 }
 
@@ -362,18 +445,110 @@ void PowerGLMM::SetDimensions(int cellCount, int predictorCount, int responseCou
 }
 
 void PowerGLMM::SetCellWeights(const std::vector<double>& w) {
+    // Summed relative to the largest by a power of two (exact, the same
+    // quotients), so that weights near the largest double (two of 9e307)
+    // do not overflow the sum and leave every cell without weight.
+    double largest = 0.0;
+    for (double x : w) largest = std::max(largest, std::fabs(x));
+    const int shift = largest > 0.0 && std::isfinite(largest) ? -ExponentOf(largest) : 0;
     double total = 0.0;
-    for (double x : w) total += std::fabs(x);
+    for (double x : w) total += std::fabs(std::ldexp(x, shift));
     const int n = static_cast<int>(w.size());
     W.resize(n, n);
     W = 0.0;
-    for (int i = 0; i < n; ++i) W(i, i) = total > 0.0 ? w[i] / total : 0.0;
+    for (int i = 0; i < n; ++i) W(i, i) = total > 0.0 ? std::ldexp(w[i], shift) / total : 0.0;
 }
 
 bool PowerGLMM::SetTestSelector(unsigned int selectorValue) {
     selector = selectorValue;
     return true;
 }
+
+namespace {
+
+// Diagonal scalings by powers of two (exact): M := diag(f) M diag(g).
+void ScaleRowsAndColumns(Matrix& M, const std::vector<double>& f, const std::vector<double>& g) {
+    for (int i = 0; i < M.rows(); ++i)
+        for (int j = 0; j < M.cols(); ++j) M(i, j) *= f[i] * g[j];
+}
+
+// D = ce bc as - t0, each element with a bound of the rounding its own
+// evaluation made: a product or a sum that was not exact adds the unit
+// rounding of its result, carried through the later products, and so do
+// the bounds of the inputs (`ceError`, `bcError`: the rounding of bringing
+// C and B into the design's coordinates). Each element is evaluated both as
+// (C B) A and as C (B A) and taken from the order that rounded less: means
+// of 1e150 beside 0.5 lose the 0.5 in C B but keep it exactly in B A where
+// the response contrast takes the difference of the two 1e150 first. An
+// element no larger than twice its bound counts as 0: the products cannot
+// tell it from 0. An evaluation that made no rounding (whole coefficients,
+// means a few units in the last place apart) keeps every difference it
+// found, however small.
+void EffectWithRounding(const Matrix& ce, const Matrix* ceError, const Matrix& bc,
+                        const Matrix* bcError, const Matrix& as, const Matrix* t0, Matrix& d,
+                        Matrix& bounds) {
+    const int rows = ce.rows(), inner = ce.cols(), p = bc.cols(), cols = as.cols();
+    auto add = [](double& sum, double& bound, double term) {
+        const double next = sum + term;
+        if (!SumExact(sum, term, next)) bound += kUnitRounding * std::fabs(next);
+        sum = next;
+    };
+    auto times = [](double x, double y, double& bound) {
+        const double product = x * y;
+        if (!ProductExact(x, y, product)) bound += kUnitRounding * std::fabs(product);
+        return product;
+    };
+    // C B (rows x p) and B A (inner x cols), with their bounds.
+    Matrix cb(rows, p), cbBound(rows, p), ba(inner, cols), baBound(inner, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int l = 0; l < p; ++l) {
+            double sum = 0.0, bound = 0.0;
+            for (int k = 0; k < inner; ++k) {
+                if (ceError) bound += (*ceError)(i, k) * std::fabs(bc(k, l));
+                if (bcError) bound += std::fabs(ce(i, k)) * (*bcError)(k, l);
+                add(sum, bound, times(ce(i, k), bc(k, l), bound));
+            }
+            cb(i, l) = sum;
+            cbBound(i, l) = bound;
+        }
+    for (int k = 0; k < inner; ++k)
+        for (int j = 0; j < cols; ++j) {
+            double sum = 0.0, bound = 0.0;
+            for (int l = 0; l < p; ++l) {
+                if (bcError) bound += (*bcError)(k, l) * std::fabs(as(l, j));
+                add(sum, bound, times(bc(k, l), as(l, j), bound));
+            }
+            ba(k, j) = sum;
+            baBound(k, j) = bound;
+        }
+    d.resize(rows, cols);
+    bounds.resize(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            double first = 0.0, firstBound = 0.0, second = 0.0, secondBound = 0.0;
+            for (int l = 0; l < p; ++l) {
+                firstBound += cbBound(i, l) * std::fabs(as(l, j));
+                add(first, firstBound, times(cb(i, l), as(l, j), firstBound));
+            }
+            for (int k = 0; k < inner; ++k) {
+                if (ceError) secondBound += (*ceError)(i, k) * std::fabs(ba(k, j));
+                secondBound += std::fabs(ce(i, k)) * baBound(k, j);
+                add(second, secondBound, times(ce(i, k), ba(k, j), secondBound));
+            }
+            if (t0) {
+                add(first, firstBound, -(*t0)(i, j));
+                add(second, secondBound, -(*t0)(i, j));
+            }
+            const bool firstBetter = !(secondBound < firstBound);
+            const double sum = firstBetter ? first : second;
+            const double bound = firstBetter ? firstBound : secondBound;
+            // Not a number stays one, for the computation to refuse.
+            d(i, j) = std::isfinite(sum) && std::fabs(sum) <= 2.0 * bound ? 0.0 : sum;
+            bounds(i, j) = d(i, j) == 0.0 ? 0.0 : bound;
+        }
+}
+
+}  // namespace
 
 bool PowerGLMM::Compute() {
     failure.clear();
@@ -396,53 +571,311 @@ bool PowerGLMM::Compute() {
             Matrix xw;
             MatMulOp('T', 'N', X, W, xw);
             MatMul(xw, X, XWX);
-            PseudoInverse(XWX, pinvXWX_);
             CopyMatrix(X, designX_);
             CopyMatrix(W, designW_);
         }
         r = designRank_;
         estimable = RowsInDesignSpace(C);
-        a = RankOf(C);
-        b = RankOf(A);
+
+        // The contrasts of their own among C's rows and A's columns; a
+        // contrast of zeros keeps its first line, and rank 0.
+        std::vector<int> cRows = IndependentLines(C, false), aCols = IndependentLines(A, true);
+        a = static_cast<double>(cRows.size());
+        b = static_cast<double>(aCols.size());
         s = std::min(a, b);
-        Matrix cb, cx, m, mi, d, dm, sa, pinvSigmaStar;
-        MatMul(C, B, cb);
-        MatMul(cb, A, Theta);
-        MultiplyRowMajor(C, pinvXWX_, cx);
-        MatMulOp('N', 'T', cx, C, m);
-        RealVector mSingular, sSingular;
-        PseudoInverseOf(m, mi, mSingular);
-        if (Theta0.rows() == Theta.rows() && Theta0.cols() == Theta.cols()) {
-            MatSub(Theta, Theta0, d);
-        } else {
-            CopyMatrix(Theta, d);
+        if (cRows.empty()) cRows = {0};
+        if (aCols.empty()) aCols = {0};
+        const int k = static_cast<int>(cRows.size()), m = static_cast<int>(aCols.size());
+        // Each line scaled by a power of two to its largest element in
+        // [1, 2): coefficients of 1e-20 are the contrast of 1.
+        auto unitScale = [](double largest) {
+            return largest > 0.0 && std::isfinite(largest) ? std::ldexp(1.0, -ExponentOf(largest))
+                                                           : 1.0;
+        };
+        std::vector<double> cScale(k), aScale(m);
+        Matrix cr(k, q), ar(p, m);
+        for (int i = 0; i < k; ++i) {
+            double largest = 0.0;
+            for (int j = 0; j < q; ++j) largest = std::max(largest, std::fabs(C(cRows[i], j)));
+            cScale[i] = unitScale(largest);
+            for (int j = 0; j < q; ++j) cr(i, j) = C(cRows[i], j) * cScale[i];
         }
-        DropRoundingOfEffect(d);
+        for (int j = 0; j < m; ++j) {
+            double largest = 0.0;
+            for (int l = 0; l < p; ++l) largest = std::max(largest, std::fabs(A(l, aCols[j])));
+            aScale[j] = unitScale(largest);
+            for (int l = 0; l < p; ++l) ar(l, j) = A(l, aCols[j]) * aScale[j];
+        }
+
+        // C in the coordinates of the design's factor R (R'R = X'WX): there
+        // M = C (X'WX)+ C' = K K' with K R = C. Where X has not full column
+        // rank, C is taken on the row space (C V, V its orthonormal basis):
+        // the part of an estimable C off it (within the estimability bar) is
+        // no contrast of the cell means, and would make the effect change
+        // with how B is written for the same means.
+        const int width = designFactor_.rows();
+        Matrix ce(k, width), ceError;
+        if (designRotated_) {
+            ceError.resize(k, width);
+            for (int i = 0; i < k; ++i)
+                for (int l = 0; l < width; ++l) {
+                    double sum = 0.0, magnitude = 0.0;
+                    for (int j = 0; j < q; ++j) {
+                        sum += cr(i, j) * rowSpace_(j, l);
+                        magnitude += std::fabs(cr(i, j) * rowSpace_(j, l));
+                    }
+                    ce(i, l) = sum;
+                    ceError(i, l) = 2.0 * (q + 2) * kUnitRounding * magnitude;
+                }
+        } else if (width > 0) {
+            CopyMatrix(cr, ce);
+        }
+        // The factor is of the columns in pivoted order (Y P = Q R), so K R
+        // = C P: C's columns are taken in that order.
+        Matrix kf(k, width);
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < width; ++j) {
+                double v = ce(i, designPivots_[j]);
+                for (int l = 0; l < j; ++l) v -= kf(i, l) * designFactor_(l, j);
+                kf(i, j) = v / designFactor_(j, j);
+            }
+        // Each row of K, and with it of C, by a power of two to its largest
+        // element near 1: M then lies within powers of two of its
+        // correlation form, whatever the cells' weights and the contrasts'
+        // scales.
+        for (int i = 0; i < k; ++i) {
+            double largest = 0.0;
+            for (int j = 0; j < width; ++j) largest = std::max(largest, std::fabs(kf(i, j)));
+            const double f = unitScale(largest);
+            cScale[i] *= f;
+            for (int j = 0; j < width; ++j) {
+                kf(i, j) *= f;
+                ce(i, j) *= f;
+                if (designRotated_) ceError(i, j) *= f;
+            }
+        }
+        Matrix mm(k, k), mBound(k, k);
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < k; ++j) {
+                double sum = 0.0, magnitude = 0.0;
+                for (int l = 0; l < width; ++l) {
+                    sum += kf(i, l) * kf(j, l);
+                    magnitude += std::fabs(kf(i, l) * kf(j, l));
+                }
+                mm(i, j) = sum;
+                mBound(i, j) = 2.0 * (width + 2) * kUnitRounding * magnitude;
+            }
+
+        // SigmaStar on A's scaled columns; each column then by a power of
+        // two to a variance near 1, so that SigmaStar lies within powers of
+        // two of its correlation form: responses in any units are judged
+        // alike. A variance within the rounding of the products that formed
+        // it is none.
+        Matrix sa, sn;
+        MatMulOp('T', 'N', ar, Sigma, sa);
+        MatMul(sa, ar, sn);
+        std::vector<double> toCorrelation(m, 1.0);
+        std::vector<bool> noVariance(m, false);
+        // The rounding bounds of SigmaStar's elements.
+        Matrix sBound(m, m);
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < m; ++j) {
+                double magnitude = 0.0;
+                for (int u = 0; u < p; ++u)
+                    for (int v = 0; v < p; ++v)
+                        magnitude += std::fabs(ar(u, i) * Sigma(u, v) * ar(v, j));
+                sBound(i, j) = 2.0 * (2 * p + 1) * kUnitRounding * magnitude;
+            }
+        for (int j = 0; j < m; ++j) {
+            const double variance = sn(j, j);
+            if (!(variance > sBound(j, j))) {
+                noVariance[j] = std::isfinite(variance);
+                continue;
+            }
+            if (std::isfinite(variance))
+                toCorrelation[j] =
+                    std::ldexp(1.0, -static_cast<int>(std::floor(ExponentOf(variance) / 2.0)));
+        }
+        SigmaStar.resize(m, m);
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < m; ++j) {
+                const bool none = noVariance[i] || noVariance[j];
+                SigmaStar(i, j) = none ? 0.0 : sn(i, j) * toCorrelation[i] * toCorrelation[j];
+                sBound(i, j) = none ? 0.0 : sBound(i, j) * toCorrelation[i] * toCorrelation[j];
+            }
+        const std::vector<double> typedToUnit = aScale;
+        Matrix as;
+        CopyMatrix(ar, as);
+        for (int j = 0; j < m; ++j) {
+            aScale[j] *= toCorrelation[j];
+            for (int l = 0; l < p; ++l) as(l, j) *= toCorrelation[j];
+        }
+
+        // B in the same coordinates as C, then the effect. Products far out
+        // of range (means of 1e300, or 1e-300 against variances of 1e-600)
+        // are brought near 1 by a power of two, kept in effectExponent_.
+        Matrix bc, bcError;
+        if (designRotated_) {
+            bc.resize(width, p);
+            bcError.resize(width, p);
+            for (int l = 0; l < width; ++l)
+                for (int j = 0; j < p; ++j) {
+                    double sum = 0.0, magnitude = 0.0;
+                    for (int i = 0; i < q; ++i) {
+                        sum += rowSpace_(i, l) * B(i, j);
+                        magnitude += std::fabs(rowSpace_(i, l) * B(i, j));
+                    }
+                    bc(l, j) = sum;
+                    bcError(l, j) = 2.0 * (q + 2) * kUnitRounding * magnitude;
+                }
+        } else {
+            CopyMatrix(B, bc);
+        }
+        const bool nullValue = Theta0.rows() == C.rows() && Theta0.cols() == A.cols();
+        Matrix t0(k, m);
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < m; ++j)
+                t0(i, j) = nullValue ? Theta0(cRows[i], aCols[j]) * cScale[i] * aScale[j] : 0.0;
+        auto largestOf = [](const Matrix& x) {
+            double largest = 0.0;
+            for (int i = 0; i < x.rows(); ++i)
+                for (int j = 0; j < x.cols(); ++j) largest = std::max(largest, std::fabs(x(i, j)));
+            return largest;
+        };
+        effectExponent_ = 0;
+        const double sizes[] = {largestOf(ce), largestOf(bc), largestOf(as)};
+        if (sizes[0] > 0.0 && sizes[1] > 0.0 && sizes[2] > 0.0 && std::isfinite(sizes[0]) &&
+            std::isfinite(sizes[1]) && std::isfinite(sizes[2])) {
+            constexpr int kFarFromOne = 400;
+            const int e = ExponentOf(sizes[0]) + ExponentOf(sizes[1]) + ExponentOf(sizes[2]);
+            if (std::abs(e) > kFarFromOne) effectExponent_ = e;
+        }
+        if (effectExponent_ != 0) {
+            for (int l = 0; l < bc.rows(); ++l)
+                for (int j = 0; j < p; ++j) {
+                    bc(l, j) = std::ldexp(bc(l, j), -effectExponent_);
+                    if (designRotated_) bcError(l, j) = std::ldexp(bcError(l, j), -effectExponent_);
+                }
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < m; ++j) t0(i, j) = std::ldexp(t0(i, j), -effectExponent_);
+        }
+        Matrix d, dBound;
+        EffectWithRounding(ce, designRotated_ ? &ceError : nullptr, bc,
+                           designRotated_ ? &bcError : nullptr, as, nullValue ? &t0 : nullptr, d,
+                           dBound);
+        CopyMatrix(d, Theta);
+
+        Matrix mi, dm, pinvSigmaStar;
+        RealVector mSingular, sSingular;
+        PseudoInverseOf(mm, mi, mSingular);
         MatMulOp('T', 'N', d, mi, dm);
         MatMul(dm, d, H);
-        MatMulOp('T', 'N', A, Sigma, sa);
-        MatMul(sa, A, SigmaStar);
         PseudoInverseOf(SigmaStar, pinvSigmaStar, sSingular);
         MatMul(pinvSigmaStar, H, Q);
-        contrastShift_ = Q.rows() > 0 && Q.cols() > 0 ? Q(0, 0) : 0.0;
-        if (b == 1.0 && A.cols() > 1) contrastShift_ = RankOneContrastShift(mi);
+        conditionM = ConditionOf(mm, mSingular);
+        conditionSigmaStar = ConditionOf(SigmaStar, sSingular);
+        // The rank of SigmaStar on its correlation form: singular values
+        // above rounding of the largest.
+        sigmaStarRank = 0;
+        for (int i = 0; i < sSingular.extent(0); ++i)
+            if (sSingular(i) > 1e-12 * m * sSingular(0)) ++sigmaStarRank;
+        contrastShift_ = std::ldexp(Q(0, 0), 2 * effectExponent_);
+
+        // The eigenvalues of Q with what each may be off by.
+        const double kUnitErrors = 8.0 * (k + m) * kUnitRounding;
+        std::vector<double> errors;
         if (Q.rows() == 1 && Q.cols() == 1) {
             eigen = SortedEigenvalues(Q);
-        } else if (SameMatrix(d, eigenEffect_) && SameMatrix(m, eigenM_) &&
+            errors = {kUnitErrors * conditionM * std::fabs(Q(0, 0))};
+        } else if (SameMatrix(d, eigenEffect_) && SameMatrix(mm, eigenM_) &&
                    SameMatrix(SigmaStar, eigenSigmaStar_)) {
             eigen = eigenOfThose_;
+            errors = errorOfThose_;
         } else {
-            if (!EigenvaluesFromFactors(d, m, mSingular, SigmaStar, sSingular, Q.rows(), eigen))
-                eigen = SortedEigenvalues(Q);
+            const double condition = conditionM + conditionSigmaStar;
+            auto eigenvaluesOf = [&](const Matrix& dd, const Matrix& mmm, const Matrix& sss,
+                                     std::vector<double>& values) {
+                if (EigenvaluesFromFactors(dd, mmm, sss, Q.rows(), values)) return true;
+                Matrix miOf, dmOf, hOf, pinvOf, qOf;
+                RealVector unused;
+                PseudoInverseOf(mmm, miOf, unused);
+                MatMulOp('T', 'N', dd, miOf, dmOf);
+                MatMul(dmOf, dd, hOf);
+                PseudoInverseOf(sss, pinvOf, unused);
+                MatMul(pinvOf, hOf, qOf);
+                values = SortedEigenvalues(qOf);
+                return false;
+            };
+            if (eigenvaluesOf(d, mm, SigmaStar, eigen)) {
+                for (double e : eigen) errors.push_back(kUnitErrors * condition * e);
+            } else {
+                // On Q itself each is off by rounding of the largest, which
+                // the conditions of M and SigmaStar enlarge.
+                const double largest = eigen.empty() ? 0.0 : std::fabs(eigen.front());
+                for (std::size_t i = 0; i < eigen.size(); ++i)
+                    errors.push_back(largest > 0.0 ? kUnitErrors * condition * largest : 0.0);
+            }
+            // Where the eigenvalues used spread far or M and SigmaStar are
+            // ill-conditioned, how far they move when the effect, M and
+            // SigmaStar move within their own rounding tells what their
+            // digits are worth: two huge, nearly opposite columns of the
+            // effect, for one, leave the ordinary eigenvalue in their sum,
+            // which keeps only the digits their rounding left. Each
+            // eigenvalue is taken off by four times the larger move of two
+            // such perturbations.
+            const int used = std::min(static_cast<int>(s), static_cast<int>(eigen.size()));
+            double smallest = HUGE_VAL;
+            for (int i = 0; i < used; ++i) smallest = std::min(smallest, eigen[i]);
+            constexpr double kSpread = 1e6;
+            if (used > 0 && eigen[0] > 0.0 &&
+                (!(eigen[0] <= kSpread * smallest) || !(condition <= kSpread))) {
+                for (int pattern = 0; pattern < 2; ++pattern) {
+                    // All up, then signs that follow no row or column.
+                    auto sign = [pattern](int i, int j) {
+                        return pattern == 0 || (i * 7 + j * 5 + i * j) % 3 != 0 ? 1.0 : -1.0;
+                    };
+                    Matrix dd(d.rows(), d.cols()), mmm(k, k), sss(m, m);
+                    for (int i = 0; i < d.rows(); ++i)
+                        for (int j = 0; j < d.cols(); ++j)
+                            dd(i, j) = d(i, j) + sign(i, j) * dBound(i, j);
+                    for (int i = 0; i < k; ++i)
+                        for (int j = 0; j < k; ++j)
+                            mmm(i, j) =
+                                mm(i, j) + sign(std::min(i, j), std::max(i, j)) * mBound(i, j);
+                    for (int i = 0; i < m; ++i)
+                        for (int j = 0; j < m; ++j)
+                            sss(i, j) = SigmaStar(i, j) +
+                                        sign(std::min(i, j), std::max(i, j)) * sBound(i, j);
+                    std::vector<double> moved;
+                    eigenvaluesOf(dd, mmm, sss, moved);
+                    for (std::size_t i = 0; i < errors.size(); ++i) {
+                        const double shift =
+                            i < moved.size() ? std::fabs(moved[i] - eigen[i]) : HUGE_VAL;
+                        errors[i] = std::max(errors[i], 4.0 * shift);
+                    }
+                }
+            }
             CopyMatrix(d, eigenEffect_);
-            CopyMatrix(m, eigenM_);
+            CopyMatrix(mm, eigenM_);
             CopyMatrix(SigmaStar, eigenSigmaStar_);
             eigenOfThose_ = eigen;
+            errorOfThose_ = errors;
         }
         // H is positive semi-definite and so are the eigenvalues of Q; a
-        // negative one from the eigen-solver is rounding.
-        for (double& e : eigen) e = std::max(e, 0.0);
-        OrthonormalContrastForms();
+        // negative one from the eigen-solver is rounding. At their own
+        // scale they may lie beyond the range of numbers: infinite.
+        for (double& e : eigen) e = std::ldexp(std::max(e, 0.0), 2 * effectExponent_);
+        for (double& e : errors) e = std::ldexp(e, 2 * effectExponent_);
+        eigenError_ = errors;
+
+        // The univariate rows: H and SigmaStar on A's columns scaled to
+        // largest element 1 (ar), from those on the correlation scale.
+        std::vector<double> back(m);
+        for (int j = 0; j < m; ++j) back[j] = 1.0 / toCorrelation[j];
+        Matrix hr;
+        CopyMatrix(H, hr);
+        ScaleRowsAndColumns(hr, back, back);
+        OrthonormalContrastForms(ar, typedToUnit, hr, sn);
     } catch (const QuorixError& e) {
         failure = e.what();
         return false;
@@ -452,16 +885,23 @@ bool PowerGLMM::Compute() {
 
 // Only the cells that carry weight have subjects: their rows of X are the
 // design the data have. Its rank (the error df are N minus it) and an
-// orthonormal basis of its row space come from their singular values, those
-// above rounding of the largest counted, so that neither depends on the
-// scale of X.
+// orthonormal basis V of its row space come from their singular values,
+// those above rounding of the largest counted, so that neither depends on
+// the scale of X. X'WX = R'R then comes from the rows of W^1/2 X (in V's
+// coordinates where X has not full column rank), largest first, by
+// Householder QR with column pivoting: on rows that graded it is accurate
+// row by row (Cox & Higham, 1998, BIT 38, 709-727), so a cell of tiny
+// weight keeps its own share of (X'WX)^-1 instead of being rounded away,
+// and the power goes to alpha as its weight goes to 0.
 void PowerGLMM::DecomposeWeightedCells() {
     std::vector<int> carried;
     for (int i = 0; i < X.rows(); ++i)
         if (W(i, i) > 0.0) carried.push_back(i);
     const int q = X.cols(), rows = static_cast<int>(carried.size());
     designRank_ = 0.0;
+    designRotated_ = false;
     rowSpace_.resize(q, 0);
+    designFactor_.resize(0, 0);
     if (rows == 0) return;
     Matrix xc(rows, q);
     for (int i = 0; i < rows; ++i)
@@ -477,6 +917,34 @@ void PowerGLMM::DecomposeWeightedCells() {
     rowSpace_.resize(q, rank);
     for (int j = 0; j < q; ++j)
         for (int k = 0; k < rank; ++k) rowSpace_(j, k) = right(j, k);
+    if (rank == 0) return;
+    designRotated_ = rank < q;
+    const int width = designRotated_ ? rank : q;
+    std::vector<std::pair<double, int>> order;
+    Matrix y(rows, width);
+    for (int i = 0; i < rows; ++i) {
+        const double root = std::sqrt(W(carried[i], carried[i]));
+        double length = 0.0;
+        for (int j = 0; j < width; ++j) {
+            y(i, j) = root * (designRotated_ ? left(i, j) * values(j) : xc(i, j));
+            length = std::max(length, std::fabs(y(i, j)));
+        }
+        order.push_back({-length, i});
+    }
+    std::stable_sort(order.begin(), order.end());
+    Matrix sorted(rows, width), unusedQ, pivots;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < width; ++j) sorted(i, j) = y(order[i].second, j);
+    if (!QRPivoted(sorted, unusedQ, pivots, 2)) throw QuorixError("Math overflow", 0, 0.0);
+    // R for the columns in their own order: R P' is no longer triangular,
+    // so the columns' order is undone on the rows of K instead; here R
+    // keeps the pivoted order and `designPivots_` the order.
+    designFactor_.resize(width, width);
+    designFactor_ = 0.0;
+    for (int i = 0; i < width; ++i)
+        for (int j = i; j < width; ++j) designFactor_(i, j) = sorted(i, j);
+    designPivots_.assign(width, 0);
+    for (int j = 0; j < width; ++j) designPivots_[j] = static_cast<int>(pivots(0, j)) - 1;
 }
 
 // A contrast of the parameters is estimable when each of its rows is a
@@ -484,10 +952,8 @@ void PowerGLMM::DecomposeWeightedCells() {
 // of the cell means. Otherwise it changes with how B is written for the
 // same means (an over-parameterised X) or reaches a cell without subjects,
 // and has no test. Each row is judged on its own scale: what remains of it
-// off the row space must be below kEstimableTolerance of its length, loose
-// enough for coefficients typed to six digits (1/3 as 0.333333).
+// off the row space must be below kContrastTolerance of its length.
 bool PowerGLMM::RowsInDesignSpace(const Matrix& contrast) const {
-    constexpr double kEstimableTolerance = 1e-5;
     const int q = rowSpace_.rows(), rank = rowSpace_.cols();
     if (contrast.cols() != q) return false;
     std::vector<double> row(q);
@@ -506,7 +972,7 @@ bool PowerGLMM::RowsInDesignSpace(const Matrix& contrast) const {
         }
         double off = 0.0;
         for (int j = 0; j < q; ++j) off += row[j] * row[j];
-        if (!(off <= kEstimableTolerance * kEstimableTolerance * length)) return false;
+        if (!(off <= kContrastTolerance * kContrastTolerance * length)) return false;
     }
     return true;
 }
@@ -516,8 +982,11 @@ bool PowerGLMM::RowsInDesignSpace(const Matrix& contrast) const {
 // contrasts, although the hypothesis does not. With A = U S V' (U's first
 // b columns an orthonormal basis of the space A spans), A T with
 // T = V_b S_b^-1 is that basis, and H and SigmaStar on it are T' H T and
-// T' SigmaStar T (a null value Theta0 goes along with the contrasts).
-void PowerGLMM::OrthonormalContrastForms() {
+// T' SigmaStar T. Here A is `scaled`, the independent columns of the
+// typed A each times `typedToScaled`, with H and SigmaStar on them.
+void PowerGLMM::OrthonormalContrastForms(const Matrix& scaled,
+                                         const std::vector<double>& typedToScaled, const Matrix& h,
+                                         const Matrix& sigmaStar) {
     RealVector values;
     Matrix left, right;
     orthonormalA = true;
@@ -530,35 +999,40 @@ void PowerGLMM::OrthonormalContrastForms() {
                 break;
             }
         }
-    // One column is its own basis once scaled to length 1: its singular
-    // value is its length, and the full decomposition (a p x p left factor,
-    // the bulk of a pair's cost over many responses) is not needed.
-    double length = 0.0;
-    if (A.cols() == 1) {
-        for (int k = 0; k < A.rows(); ++k) length += A(k, 0) * A(k, 0);
-        length = std::sqrt(length);
-    }
+    const int m = scaled.cols();
     if (orthonormalA) {
-        CopyMatrix(H, HUni);
-        CopyMatrix(SigmaStar, SigmaStarUni);
+        // A's own columns (all of them independent): H and SigmaStar back
+        // on them, by powers of two.
+        std::vector<double> toTyped(m);
+        for (int j = 0; j < m; ++j) toTyped[j] = 1.0 / typedToScaled[j];
+        CopyMatrix(h, HUni);
+        ScaleRowsAndColumns(HUni, toTyped, toTyped);
+        CopyMatrix(sigmaStar, SigmaStarUni);
+        ScaleRowsAndColumns(SigmaStarUni, toTyped, toTyped);
     } else {
-        int rank = 0;
-        if (length >= kRankTolerance && std::isfinite(length)) {
+        // One column is its own basis once scaled to length 1: its singular
+        // value is its length, and the full decomposition (a p x p left
+        // factor, the bulk of a pair's cost over many responses) is not
+        // needed. The columns are independent, each of largest element in
+        // [1, 2): all m singular values count.
+        if (m == 1) {
+            double length = 0.0;
+            for (int k = 0; k < scaled.rows(); ++k) length += scaled(k, 0) * scaled(k, 0);
             values.resize(1);
-            values(0) = length;
+            values(0) = std::sqrt(length);
             right.resize(1, 1);
             right(0, 0) = 1.0;
-            rank = 1;
-        } else {
-            if (!SvdFull(A, values, left, right)) throw QuorixError("Math overflow", 0, 0.0);
-            while (rank < values.extent(0) && values(rank) >= kRankTolerance) ++rank;
+        } else if (!SvdFull(scaled, values, left, right)) {
+            throw QuorixError("Math overflow", 0, 0.0);
         }
-        Matrix basis(A.cols(), rank), th, tst;
-        for (int j = 0; j < A.cols(); ++j)
+        int rank = 0;
+        while (rank < m && rank < values.extent(0) && values(rank) > 0.0) ++rank;
+        Matrix basis(m, rank), th, tst;
+        for (int j = 0; j < m; ++j)
             for (int k = 0; k < rank; ++k) basis(j, k) = right(j, k) / values(k);
-        MatMulOp('T', 'N', basis, H, th);
+        MatMulOp('T', 'N', basis, h, th);
         MatMul(th, basis, HUni);
-        MatMulOp('T', 'N', basis, SigmaStar, tst);
+        MatMulOp('T', 'N', basis, sigmaStar, tst);
         MatMul(tst, basis, SigmaStarUni);
     }
     // What the univariate rows need of SigmaStar does not depend on N: its
@@ -582,70 +1056,9 @@ void PowerGLMM::OrthonormalContrastForms() {
         double shift = 0.0;
         for (int k = 0; k < dim; ++k)
             for (int l = 0; l < dim; ++l) shift += left(k, j) * HUni(k, l) * left(l, j);
-        uniTerms.push_back({psiJ, std::max(0.0, shift / psiJ)});
+        uniTerms.push_back({psiJ, std::ldexp(std::max(0.0, shift / psiJ), 2 * effectExponent_)});
     }
     psiAll = SortedEigenvalues(SigmaStarUni);
-}
-
-// An element of C B A - Theta0 no larger than the rounding of the products
-// that made it is no effect: the means themselves are not known closer than
-// that. Left as it is, the rounding would give a contrast of equal means
-// (or one equal to its null value) an effect of some 1e-16 at one scale of
-// the model and exactly none at another. Bound of the rounding: the
-// products' dot lengths times the unit rounding, on the sums of absolute
-// terms, twice over for the margin.
-double PowerGLMM::RoundingBound(int row, const std::vector<double>& direction,
-                                double nullTerm) const {
-    constexpr double kUnitRounding = 1.1102230246251565e-16;
-    double terms = std::fabs(nullTerm);
-    for (int k = 0; k < C.cols(); ++k) {
-        if (C(row, k) == 0.0) continue;
-        for (int j = 0; j < B.cols(); ++j)
-            terms += std::fabs(C(row, k)) * std::fabs(B(k, j)) * std::fabs(direction[j]);
-    }
-    return 2.0 * (C.cols() + B.cols() + 1) * kUnitRounding * terms;
-}
-
-void PowerGLMM::DropRoundingOfEffect(Matrix& d) const {
-    const bool nullValue = Theta0.rows() == d.rows() && Theta0.cols() == d.cols();
-    std::vector<double> column(A.rows());
-    for (int j = 0; j < d.cols(); ++j) {
-        for (int k = 0; k < A.rows(); ++k) column[k] = A(k, j);
-        for (int i = 0; i < d.rows(); ++i)
-            if (std::fabs(d(i, j)) <= RoundingBound(i, column, nullValue ? Theta0(i, j) : 0.0))
-                d(i, j) = 0.0;
-    }
-}
-
-// Rows of A that span one direction state one hypothesis, however they
-// are written: Q's first element would read only the first row (0 for
-// "0 0 / 1 0", a mixture for "1 0 / 2 0"). The single-contrast tests take
-// that direction as the unit vector u (A = u sigma v'), where
-// lambda / N = (C B u - t0)' M+ (C B u - t0) / (u' Sigma u), t0 = Theta0 v /
-// sigma the null value on u; the length and sign of u cancel.
-double PowerGLMM::RankOneContrastShift(const Matrix& mi) const {
-    RealVector values;
-    Matrix left, right;
-    if (!SvdFull(A, values, left, right) || !(values(0) > 0.0)) return 0.0;
-    const int p = A.rows(), rows = C.rows();
-    const bool nullValue = Theta0.rows() == rows && Theta0.cols() == A.cols();
-    std::vector<double> theta(rows, 0.0), u(p);
-    for (int j = 0; j < p; ++j) u[j] = left(j, 0);
-    for (int i = 0; i < rows; ++i) {
-        for (int k = 0; k < C.cols(); ++k)
-            for (int j = 0; j < p; ++j) theta[i] += C(i, k) * B(k, j) * u[j];
-        double nullTerm = 0.0;
-        if (nullValue)
-            for (int j = 0; j < A.cols(); ++j) nullTerm += Theta0(i, j) * right(j, 0) / values(0);
-        theta[i] -= nullTerm;
-        if (std::fabs(theta[i]) <= RoundingBound(i, u, nullTerm)) theta[i] = 0.0;
-    }
-    double shift = 0.0, variance = 0.0;
-    for (int i = 0; i < rows; ++i)
-        for (int k = 0; k < rows; ++k) shift += theta[i] * mi(i, k) * theta[k];
-    for (int i = 0; i < p; ++i)
-        for (int j = 0; j < p; ++j) variance += left(i, 0) * Sigma(i, j) * left(j, 0);
-    return variance > 0.0 ? shift / variance : 0.0;
 }
 
 // ------------------------------------------------------------ statistics
@@ -667,9 +1080,12 @@ void PowerGLMM::PillaiStatistic() {
     pillaiRest_ = 0.0;
     pillaiRestN_ = 0.0;
     int i = 0;
+    // An eigenvalue beyond the range of numbers adds 1 to V and nothing to
+    // the rest.
+    auto share = [](double x, double y) { return std::isinf(x) ? 1.0 : x / (x + y); };
     for (; i < s && i < static_cast<int>(eigen.size()); ++i) {
-        V += eigen[i] / (eigen[i] + 1.0);
-        VN += eigen[i] * N / (eigen[i] * N + nu);
+        V += share(eigen[i], 1.0);
+        VN += share(eigen[i] * N, nu);
         pillaiRest_ += 1.0 / (eigen[i] + 1.0);
         pillaiRestN_ += nu / (eigen[i] * N + nu);
     }
@@ -716,10 +1132,12 @@ constexpr double kLargestNoncentrality = 1e10;
 // relative 2e-5 at most: the power P(F > c) is then P(chi2(df2) <
 // (lambda + df1) df2 / (c df1)), the share of denominators small enough,
 // which is 1 to double precision unless c is astronomically large (a df2
-// far below 1).
+// far below 1). A noncentrality beyond the range of numbers has power 1.
 double LargeNoncentralityFPower(double critical, double df1, double df2, double lambda) {
+    const double bar = (lambda + df1) * df2 / (critical * df1);
+    if (std::isinf(bar)) return 1.0;
     ChiDistribution denominator(df2);
-    return denominator.Cdf((lambda + df1) * df2 / (critical * df1));
+    return denominator.Cdf(bar);
 }
 
 // The one-sided t test at a noncentrality delta beyond the noncentral t:
@@ -727,9 +1145,25 @@ double LargeNoncentralityFPower(double critical, double df1, double df2, double 
 // (1e-5 of it at most), so P(T > c) = P(chi2(nu) < nu delta² / c²) for a
 // positive c and 1 for any other.
 double LargeNoncentralityTPower(double critical, double nu, double lambda) {
-    if (!(critical > 0.0)) return 1.0;
+    const double bar = nu * lambda / (critical * critical);
+    if (!(critical > 0.0) || std::isinf(bar)) return 1.0;
     ChiDistribution denominator(nu);
-    return denominator.Cdf(nu * lambda / (critical * critical));
+    return denominator.Cdf(bar);
+}
+
+}  // namespace
+
+namespace {
+
+// eta² of an effect f²: f²/(f² + 1), 1 for an effect beyond the range of
+// numbers.
+double ShareOfEffect(double effect) {
+    return std::isinf(effect) ? 1.0 : effect / (effect + 1.0);
+}
+
+// eta² of a noncentrality at denominator df df2.
+double ShareOfNoncentrality(double lambda, double df2) {
+    return std::isinf(lambda) ? 1.0 : lambda / (lambda + df2);
 }
 
 }  // namespace
@@ -741,7 +1175,7 @@ bool PowerGLMM::FPower() {
         dist->SetParam(2, df2);
         dist->SetNoncentrality(0.0);
         critical = dist->Quantile(1.0 - alpha);
-        if (lambda > kLargestNoncentrality && std::isfinite(lambda)) {
+        if (lambda > kLargestNoncentrality) {
             power = LargeNoncentralityFPower(critical, df1, df2, lambda);
             return true;
         }
@@ -758,7 +1192,7 @@ bool PowerGLMM::HotellingLawley1(bool plain, bool computePower) {
     HotellingLawleyStatistic();
     const double nu = ErrorDf();
     effect = (plain ? T : TN) / s;
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     df1 = a * b;
     df2 = s * (nu - b - 1.0) + 2.0;
     lambda = plain ? N * T : df2 * effect;
@@ -782,7 +1216,7 @@ bool PowerGLMM::HotellingLawley2(bool plain, bool computePower) {
     df1 = a * b;
     df2 = 4.0 + (a * b + 2.0) * g2;
     effect = (plain ? T : TN) / ((df2 - 2.0) / (nu - b - 1.0));
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     lambda = plain ? N * T : df2 * effect;
     if (!computePower) return true;
     if (!(df2 > 0.0)) {
@@ -809,7 +1243,7 @@ bool PowerGLMM::Pillai1(bool plain, bool computePower) {
     const double nu = ErrorDf();
     const double stat = plain ? V : VN;
     effect = stat / (plain ? pillaiRest_ : pillaiRestN_);
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     df1 = a * b;
     df2 = s * (nu + s - b);
     lambda = plain ? N * s * V / pillaiRest_ : df2 * effect;
@@ -821,7 +1255,7 @@ bool PowerGLMM::Pillai2(bool plain, bool computePower) {
     const double nu = ErrorDf();
     const double stat = plain ? V : VN;
     effect = stat / (plain ? pillaiRest_ : pillaiRestN_);
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     // df by matching the first two moments of V/s to a beta distribution.
     const double m = nu + a;
     const double mu = (a * b / m) / s;
@@ -839,7 +1273,7 @@ bool PowerGLMM::Wilks(bool plain, bool computePower) {
     const double nu = ErrorDf();
     const double g = RaoExponent(a, b);
     effect = std::expm1(-(plain ? wilksLog_ : wilksLogN_) / g);
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     df1 = a * b;
     df2 = g * (nu - (b - a + 1.0) / 2.0) - (a * b - 2.0) / 2.0;
     lambda = plain ? N * g * effect : df2 * effect;
@@ -903,7 +1337,7 @@ bool PowerGLMM::UnivariatePower(double critDf1, double critDf2, double powDf1, d
     df1Power = powDf1;
     df2Power = powDf2;
     lambdaPower = powLambda;
-    eta2 = lambda / (lambda + df2);
+    eta2 = ShareOfNoncentrality(lambda, df2);
     for (double df : {critDf1, critDf2, powDf1, powDf2}) {
         if (!(df >= 1.0)) {
             power = 0.0;
@@ -955,6 +1389,8 @@ double PowerGLMM::TraceRatioPower(double criticalValue) const {
             mean += w * (t.df + t.noncentrality);
             variance += w * w * (2.0 * t.df + 4.0 * t.noncentrality);
         }
+        // A noncentrality beyond the range of numbers makes it infinite.
+        if (mean == HUGE_VAL) return 1.0;
         if (std::isfinite(mean) && mean > 0.0 && mean * mean >= 1e8 * variance) return 1.0;
     }
     return ProbabilitySumAboveZero(terms);
@@ -973,7 +1409,7 @@ double PowerGLMM::TraceRatioPower(double criticalValue) const {
 // (verification/explorer_univariate).
 bool PowerGLMM::Univariate(unsigned int which) {
     const double nu = ErrorDf();
-    const double ratioOfTraces = Trace(HUni) / Trace(SigmaStarUni);
+    const double ratioOfTraces = std::ldexp(Trace(HUni) / Trace(SigmaStarUni), 2 * effectExponent_);
     const double ab = a * b;
     df1 = ab;
     df2 = nu * b;
@@ -1025,7 +1461,7 @@ bool PowerGLMM::ContrastT(bool oneTailedTest) {
         tdist->SetNoncentrality(0.0);
         critical = tdist->Quantile(oneTailed ? 1.0 - alpha : 1.0 - alpha / 2.0);
         // The lower tail of the two-tailed test is then below any double.
-        if (lambda > kLargestNoncentrality && std::isfinite(lambda)) {
+        if (lambda > kLargestNoncentrality) {
             power = LargeNoncentralityTPower(critical, df2, lambda);
             return true;
         }
@@ -1040,8 +1476,8 @@ bool PowerGLMM::ContrastT(bool oneTailedTest) {
 }
 
 void PowerGLMM::SetEffectFromLambda() {
-    eta2 = lambda / (lambda + df2);
-    effect = eta2 / std::max(1e-12, 1.0 - eta2);
+    eta2 = ShareOfNoncentrality(lambda, df2);
+    effect = std::isinf(lambda) ? lambda : eta2 / std::max(1e-12, 1.0 - eta2);
 }
 
 // ------------------------------------------------------------ the search
@@ -1108,6 +1544,47 @@ bool PowerGLMM::HasEffect() const {
             for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i) size += eigen[i];
     }
     return size > 0.0 || !std::isfinite(size);
+}
+
+// The statistics' errors from those of the eigenvalues: Hotelling-Lawley's
+// T sums them (relative error); Wilks' U multiplies 1 / (1 + lambda), whose
+// logarithm an error e moves by e / (1 + lambda); Pillai's V sums
+// lambda / (1 + lambda), which e moves by e / (1 + lambda)², as it moves
+// s - V, which Pillai's effect divides by. An infinite eigenvalue adds 1 to
+// V and nothing to s - V whatever its digits. A statistic off by more than
+// 1e-6 (relative for T and s - V) would show wrong digits.
+bool PowerGLMM::DigitsLost(unsigned int selectorValue) const {
+    constexpr double kLargestError = 1e-6;
+    double total = 0.0, error = 0.0, logError = 0.0, pillaiError = 0.0, rest = s;
+    for (int i = 0;
+         i < s && i < static_cast<int>(eigen.size()) && i < static_cast<int>(eigenError_.size());
+         ++i) {
+        rest -= 1.0;
+        if (std::isinf(eigen[i])) continue;
+        const double share = 1.0 / (1.0 + eigen[i]);
+        total += eigen[i];
+        error += eigenError_[i];
+        logError += eigenError_[i] * share;
+        pillaiError += eigenError_[i] * share * share;
+        rest += share;
+    }
+    switch (selectorValue) {
+        case kGlmmHotelling1OS:
+        case kGlmmHotelling1MP:
+        case kGlmmHotelling2OS:
+        case kGlmmHotelling2MP:
+            return !(error <= kLargestError * std::max(total, 1.0));
+        case kGlmmWilksOS:
+        case kGlmmWilksMP:
+            return !(logError <= kLargestError);
+        case kGlmmPillai1OS:
+        case kGlmmPillai1MP:
+        case kGlmmPillai2OS:
+        case kGlmmPillai2MP:
+            return !(pillaiError <= kLargestError * std::min(rest, 1.0));
+        default:
+            return false;
+    }
 }
 
 double PowerGLMM::PowerMinusTarget() {
