@@ -425,7 +425,9 @@ TEST(ExplorerReport, RowsBeyondTheRangeOfNumbersShowPowerOneAndSayWhy) {
                 SCOPED_TRACE(std::string(table[r][0].begin(), table[r][0].end()));
                 EXPECT_EQ(Text(table, r, L"Power"), L"1.000");
                 // A priori the first N the row's df allow.
-                if (aPriori) EXPECT_LE(Cell(table, r, L"N"), 6.0);
+                if (aPriori) {
+                    EXPECT_LE(Cell(table, r, L"N"), 6.0);
+                }
                 if (std::find(table[r].begin(), table[r].end(), kNotComputed) != table[r].end()) {
                     EXPECT_NE(named.find(table[r][0]), std::wstring::npos);
                 }
