@@ -73,13 +73,24 @@ std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n) {
     constexpr int kLargestSweeps = 60;
     constexpr int kFarApart = 200;
     std::vector<int> exponent(m, 0);
+    // g := g 2^e, exactly (but where the result falls below the normal
+    // range); by one product where 2^e is a normal number.
+    auto scale = [n](double* g, int e) {
+        if (e == 0) return;
+        if (std::abs(e) <= 1000) {
+            const double f = std::ldexp(1.0, e);
+            for (int k = 0; k < n; ++k) g[k] *= f;
+        } else {
+            for (int k = 0; k < n; ++k) g[k] = std::ldexp(g[k], e);
+        }
+    };
     auto normalise = [&](int i) {
         double* g = G.data() + static_cast<std::ptrdiff_t>(i) * n;
         double largest = 0.0;
         for (int k = 0; k < n; ++k) largest = std::max(largest, std::fabs(g[k]));
         if (!(largest > 0.0 && std::isfinite(largest))) return;
         const int e = ExponentOf(largest) + 1;
-        for (int k = 0; k < n; ++k) g[k] = std::ldexp(g[k], -e);
+        scale(g, -e);
         exponent[i] += e;
     };
     for (int i = 0; i < m; ++i) normalise(i);
@@ -109,10 +120,8 @@ std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n) {
                 }
                 // Both at the larger power of two (exact).
                 const int common = std::max(exponent[i], exponent[j]);
-                for (int k = 0; k < n; ++k) {
-                    gi[k] = std::ldexp(gi[k], exponent[i] - common);
-                    gj[k] = std::ldexp(gj[k], exponent[j] - common);
-                }
+                scale(gi, exponent[i] - common);
+                scale(gj, exponent[j] - common);
                 exponent[i] = exponent[j] = common;
                 double alpha = 0.0, beta = 0.0, gamma = 0.0;
                 for (int k = 0; k < n; ++k) {
@@ -369,42 +378,71 @@ void EffectWithRounding(const Matrix& ce, const Matrix* ceError, const Matrix& b
         if (!ProductExact(x, y, product)) bound += kUnitRounding * std::fabs(product);
         return product;
     };
-    // C B (rows x p) and B A (inner x cols), with their bounds.
-    Matrix cb(rows, p), cbBound(rows, p), ba(inner, cols), baBound(inner, cols);
+    // C B as it always is, with the sums of the terms' magnitudes and of the
+    // inputs' bounds: most elements come out far above any rounding, and
+    // their bound a priori (n u times the magnitudes) is enough.
+    Matrix cb(rows, p), cbMagnitude(rows, p), cbInput(rows, p);
     for (int i = 0; i < rows; ++i)
         for (int l = 0; l < p; ++l) {
-            double sum = 0.0, bound = 0.0;
+            double sum = 0.0, magnitude = 0.0, input = 0.0;
             for (int k = 0; k < inner; ++k) {
-                if (ceError) bound += (*ceError)(i, k) * std::fabs(bc(k, l));
-                if (bcError) bound += std::fabs(ce(i, k)) * (*bcError)(k, l);
-                add(sum, bound, times(ce(i, k), bc(k, l), bound));
+                // A coefficient 0 adds an exact 0 (most contrasts have few).
+                if (ce(i, k) == 0.0 && !ceError) continue;
+                const double product = ce(i, k) * bc(k, l);
+                sum += product;
+                magnitude += std::fabs(product);
+                if (ceError) input += (*ceError)(i, k) * std::fabs(bc(k, l));
+                if (bcError) input += std::fabs(ce(i, k)) * (*bcError)(k, l);
             }
             cb(i, l) = sum;
-            cbBound(i, l) = bound;
+            cbMagnitude(i, l) = magnitude;
+            cbInput(i, l) = input;
         }
-    for (int k = 0; k < inner; ++k)
-        for (int j = 0; j < cols; ++j) {
-            double sum = 0.0, bound = 0.0;
-            for (int l = 0; l < p; ++l) {
-                if (bcError) bound += (*bcError)(k, l) * std::fabs(as(l, j));
-                add(sum, bound, times(bc(k, l), as(l, j), bound));
-            }
-            ba(k, j) = sum;
-            baBound(k, j) = bound;
-        }
+    const double gamma = 1.01 * (inner + p + 2) * kUnitRounding;
+    constexpr double kClear = 1e10;
     d.resize(rows, cols);
     bounds.resize(rows, cols);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
+            double value = 0.0, magnitude = 0.0, input = 0.0;
+            for (int l = 0; l < p; ++l) {
+                value += cb(i, l) * as(l, j);
+                magnitude += cbMagnitude(i, l) * std::fabs(as(l, j));
+                input += cbInput(i, l) * std::fabs(as(l, j));
+            }
+            if (t0) {
+                value -= (*t0)(i, j);
+                magnitude += std::fabs((*t0)(i, j));
+            }
+            const double apriori = gamma * magnitude + input;
+            if (!std::isfinite(value) || apriori == 0.0 || std::fabs(value) > kClear * apriori) {
+                d(i, j) = value;
+                bounds(i, j) = apriori;
+                continue;
+            }
+            // Near its rounding: both orders with the rounding each made.
             double first = 0.0, firstBound = 0.0, second = 0.0, secondBound = 0.0;
             for (int l = 0; l < p; ++l) {
-                firstBound += cbBound(i, l) * std::fabs(as(l, j));
-                add(first, firstBound, times(cb(i, l), as(l, j), firstBound));
+                double sum = 0.0, bound = 0.0;
+                for (int k = 0; k < inner; ++k) {
+                    if (ce(i, k) == 0.0 && !ceError) continue;
+                    if (ceError) bound += (*ceError)(i, k) * std::fabs(bc(k, l));
+                    if (bcError) bound += std::fabs(ce(i, k)) * (*bcError)(k, l);
+                    add(sum, bound, times(ce(i, k), bc(k, l), bound));
+                }
+                firstBound += bound * std::fabs(as(l, j));
+                add(first, firstBound, times(sum, as(l, j), firstBound));
             }
             for (int k = 0; k < inner; ++k) {
-                if (ceError) secondBound += (*ceError)(i, k) * std::fabs(ba(k, j));
-                secondBound += std::fabs(ce(i, k)) * baBound(k, j);
-                add(second, secondBound, times(ce(i, k), ba(k, j), secondBound));
+                if (ce(i, k) == 0.0 && !ceError) continue;
+                double sum = 0.0, bound = 0.0;
+                for (int l = 0; l < p; ++l) {
+                    if (bcError) bound += (*bcError)(k, l) * std::fabs(as(l, j));
+                    add(sum, bound, times(bc(k, l), as(l, j), bound));
+                }
+                if (ceError) secondBound += (*ceError)(i, k) * std::fabs(sum);
+                secondBound += std::fabs(ce(i, k)) * bound;
+                add(second, secondBound, times(ce(i, k), sum, secondBound));
             }
             if (t0) {
                 add(first, firstBound, -(*t0)(i, j));
@@ -413,8 +451,7 @@ void EffectWithRounding(const Matrix& ce, const Matrix* ceError, const Matrix& b
             const bool firstBetter = !(secondBound < firstBound);
             const double sum = firstBetter ? first : second;
             const double bound = firstBetter ? firstBound : secondBound;
-            // Not a number stays one, for the computation to refuse.
-            d(i, j) = std::isfinite(sum) && std::fabs(sum) <= 2.0 * bound ? 0.0 : sum;
+            d(i, j) = std::fabs(sum) <= 2.0 * bound ? 0.0 : sum;
             bounds(i, j) = d(i, j) == 0.0 ? 0.0 : bound;
         }
 }
@@ -508,15 +545,18 @@ ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols,
     Matrix sa;
     MatMulOp('T', 'N', out.unit, Sigma, sa);
     MatMul(sa, out.unit, out.sigmaUnit);
+    // Its rounding: 2 (2p + 1) u |A|' |Sigma| |A|.
+    Matrix absUnit(p, m), absSigma(p, p), spread, magnitude;
+    for (int l = 0; l < p; ++l)
+        for (int j = 0; j < m; ++j) absUnit(l, j) = std::fabs(out.unit(l, j));
+    for (int u = 0; u < p; ++u)
+        for (int v = 0; v < p; ++v) absSigma(u, v) = std::fabs(Sigma(u, v));
+    MatMul(absSigma, absUnit, spread);
+    MatMulOp('T', 'N', absUnit, spread, magnitude);
     out.bound.resize(m, m);
     for (int i = 0; i < m; ++i)
-        for (int j = 0; j < m; ++j) {
-            double magnitude = 0.0;
-            for (int u = 0; u < p; ++u)
-                for (int v = 0; v < p; ++v)
-                    magnitude += std::fabs(out.unit(u, i) * Sigma(u, v) * out.unit(v, j));
-            out.bound(i, j) = 2.0 * (2 * p + 1) * kUnitRounding * magnitude;
-        }
+        for (int j = 0; j < m; ++j)
+            out.bound(i, j) = 2.0 * (2 * p + 1) * kUnitRounding * magnitude(i, j);
     // Each column by a power of two to a variance near 1: responses in any
     // units are judged alike.
     std::vector<bool> noVariance(m, false);
@@ -589,9 +629,12 @@ EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound,
     used = std::min(used, static_cast<int>(out.values.size()));
     double smallest = HUGE_VAL;
     for (int i = 0; i < used; ++i) smallest = std::min(smallest, out.values[i]);
+    // Eigenvalues below 1 count as 1 here: their errors matter to the
+    // statistics in absolute terms, which rounding of a largest of
+    // ordinary size leaves far below any shown digit.
     constexpr double kSpread = 1e6;
     if (!(used > 0 && out.values[0] > 0.0 &&
-          (!(out.values[0] <= kSpread * smallest) || !(condition <= kSpread))))
+          (!(out.values[0] <= kSpread * std::max(smallest, 1.0)) || !(condition <= kSpread))))
         return out;
     for (int pattern = 0; pattern < 2; ++pattern) {
         // All up, then signs that follow no row or column (symmetric for M

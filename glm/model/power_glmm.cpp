@@ -143,6 +143,16 @@ bool PowerGLMM::Compute() {
         failure = "The matrices of the model do not fit together.";
         return false;
     }
+    // Equal to the copy, bit for bit, empty matrices of the same shape too.
+    auto same = [](const Matrix& m, const Matrix& copy) {
+        return m.size() == 0 ? copy.rows() == m.rows() && copy.cols() == m.cols()
+                             : SameMatrix(m, copy);
+    };
+    if (computed_ && SameMatrix(X, designX_) && SameMatrix(W, designW_) && same(C, computedC_) &&
+        same(A, computedA_) && same(B, computedB_) && same(Sigma, computedSigma_) &&
+        same(Theta0, computedTheta0_))
+        return true;
+    computed_ = false;
     try {
         // The design's part is the same for every pair of contrasts of a
         // report and every step of a search: decomposed once while X and W
@@ -286,6 +296,15 @@ bool PowerGLMM::Compute() {
         glmm::ScaleRowsAndColumns(hUnit, back, back);
         OrthonormalContrastForms(onResponses.unit, onResponses.toUnit, hUnit,
                                  onResponses.sigmaUnit);
+        for (auto [from, to] :
+             {std::pair{&C, &computedC_}, std::pair{&A, &computedA_}, std::pair{&B, &computedB_},
+              std::pair{&Sigma, &computedSigma_}, std::pair{&Theta0, &computedTheta0_}}) {
+            if (from->size() == 0)
+                to->resize(from->rows(), from->cols());
+            else
+                CopyMatrix(*from, *to);
+        }
+        computed_ = true;
     } catch (const QuorixError& e) {
         failure = e.what();
         return false;
