@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "analysis/calculation_test_support.h"
+#include "glm/explorer_report_test_support.h"
 #include "glm/model/power_glmm.h"
 #include "power/f/power_f_anova_global.h"
 #include "power/t/power_t_means.h"
@@ -24,23 +25,12 @@ namespace {
 
 using calc_test::Calculate;
 using calc_test::Texts;
-
-LabeledMatrix Labeled(int rows, int cols, std::vector<double> values,
-                      const std::wstring& name = L"") {
-    LabeledMatrix m;
-    m.name = name;
-    m.values.resize(rows, cols);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) m.values(i, j) = values[i * cols + j];
-    return m;
-}
-
-std::unique_ptr<PowerContrast> Contrast(const std::wstring& name, int rows, int cols,
-                                        std::vector<double> values) {
-    auto c = std::make_unique<PowerContrast>();
-    c->matrix = Labeled(rows, cols, std::move(values), name);
-    return c;
-}
+using report_test::Cell;
+using report_test::Contrast;
+using report_test::Labeled;
+using report_test::ListOf;
+using report_test::Text;
+using report_test::Text3;
 
 // A cell-means model of k equal groups and one response of variance
 // `variance`: X = I, B the group means.
@@ -61,30 +51,6 @@ std::unique_ptr<PowerContrast> Differences(int k) {
         v[i * k + i + 1] = -1.0;
     }
     return Contrast(L"groups", k - 1, k, v);
-}
-
-PowerContrastList ListOf(std::unique_ptr<PowerContrast> c) {
-    PowerContrastList list;
-    list.push_back(std::move(c));
-    return list;
-}
-
-double Cell(const ReportTable& table, int row, const std::wstring& column) {
-    for (std::size_t c = 0; c < table[0].size(); ++c)
-        if (table[0][c] == column) return std::stod(table[row][c]);
-    ADD_FAILURE() << "no column";
-    return NAN;
-}
-
-std::wstring Text(const ReportTable& table, std::size_t row, const std::wstring& column) {
-    for (std::size_t c = 0; c < table[0].size(); ++c)
-        if (table[0][c] == column) return table.at(row).at(c);
-    ADD_FAILURE() << "no column";
-    return L"";
-}
-
-std::wstring Text3(double x) {
-    return FormatNumber(x, L"%.3lf");
 }
 
 TEST(ExplorerReport, TwoGroupsOneResponseIsTheTwoSampleTTest) {
