@@ -381,13 +381,16 @@ void EffectWithRounding(const Matrix& ce, const Matrix* ceError, const Matrix& b
     // C B as it always is, with the sums of the terms' magnitudes and of the
     // inputs' bounds: most elements come out far above any rounding, and
     // their bound a priori (n u times the magnitudes) is enough.
+    // A coefficient 0 adds an exact 0 (most contrasts have few others).
+    std::vector<std::vector<int>> used(rows);
+    for (int i = 0; i < rows; ++i)
+        for (int k = 0; k < inner; ++k)
+            if (ce(i, k) != 0.0 || ceError) used[i].push_back(k);
     Matrix cb(rows, p), cbMagnitude(rows, p), cbInput(rows, p);
     for (int i = 0; i < rows; ++i)
         for (int l = 0; l < p; ++l) {
             double sum = 0.0, magnitude = 0.0, input = 0.0;
-            for (int k = 0; k < inner; ++k) {
-                // A coefficient 0 adds an exact 0 (most contrasts have few).
-                if (ce(i, k) == 0.0 && !ceError) continue;
+            for (int k : used[i]) {
                 const double product = ce(i, k) * bc(k, l);
                 sum += product;
                 magnitude += std::fabs(product);
@@ -545,14 +548,26 @@ ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols,
     Matrix sa;
     MatMulOp('T', 'N', out.unit, Sigma, sa);
     MatMul(sa, out.unit, out.sigmaUnit);
-    // Its rounding: 2 (2p + 1) u |A|' |Sigma| |A|.
-    Matrix absUnit(p, m), absSigma(p, p), spread, magnitude;
-    for (int l = 0; l < p; ++l)
-        for (int j = 0; j < m; ++j) absUnit(l, j) = std::fabs(out.unit(l, j));
-    for (int u = 0; u < p; ++u)
-        for (int v = 0; v < p; ++v) absSigma(u, v) = std::fabs(Sigma(u, v));
-    MatMul(absSigma, absUnit, spread);
-    MatMulOp('T', 'N', absUnit, spread, magnitude);
+    // Its rounding: 2 (2p + 1) u |A|' |Sigma| |A|; of one column (most pairs
+    // of a report) over its coefficients that are not 0.
+    Matrix magnitude(m, m);
+    if (m == 1) {
+        std::vector<int> used;
+        for (int l = 0; l < p; ++l)
+            if (out.unit(l, 0) != 0.0) used.push_back(l);
+        double sum = 0.0;
+        for (int u : used)
+            for (int v : used) sum += std::fabs(out.unit(u, 0) * Sigma(u, v) * out.unit(v, 0));
+        magnitude(0, 0) = sum;
+    } else {
+        Matrix absUnit(p, m), absSigma(p, p), spread;
+        for (int l = 0; l < p; ++l)
+            for (int j = 0; j < m; ++j) absUnit(l, j) = std::fabs(out.unit(l, j));
+        for (int u = 0; u < p; ++u)
+            for (int v = 0; v < p; ++v) absSigma(u, v) = std::fabs(Sigma(u, v));
+        MatMul(absSigma, absUnit, spread);
+        MatMulOp('T', 'N', absUnit, spread, magnitude);
+    }
     out.bound.resize(m, m);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < m; ++j)

@@ -148,16 +148,18 @@ bool PowerGLMM::Compute() {
         return m.size() == 0 ? copy.rows() == m.rows() && copy.cols() == m.cols()
                              : SameMatrix(m, copy);
     };
-    if (computed_ && SameMatrix(X, designX_) && SameMatrix(W, designW_) && same(C, computedC_) &&
-        same(A, computedA_) && same(B, computedB_) && same(Sigma, computedSigma_) &&
+    const bool sameDesign = SameMatrix(X, designX_) && SameMatrix(W, designW_);
+    const bool sameMeans = sameDesign && SameMatrix(B, designB_);
+    const bool sameSigma = SameMatrix(Sigma, computedSigma_);
+    if (computed_ && sameMeans && sameSigma && same(C, computedC_) && same(A, computedA_) &&
         same(Theta0, computedTheta0_))
         return true;
     computed_ = false;
     try {
         // The design's part is the same for every pair of contrasts of a
         // report and every step of a search: decomposed once while X and W
-        // stay as they are.
-        if (!SameMatrix(X, designX_) || !SameMatrix(W, designW_)) {
+        // stay as they are; so is B on it.
+        if (!sameDesign) {
             designX_.resize(0, 0);
             DecomposeWeightedCells();
             Matrix xw;
@@ -166,6 +168,7 @@ bool PowerGLMM::Compute() {
             CopyMatrix(X, designX_);
             CopyMatrix(W, designW_);
         }
+        if (!sameMeans) MeansOnDesign();
         r = designRank_;
         estimable = RowsInDesignSpace(C);
 
@@ -184,28 +187,9 @@ bool PowerGLMM::Compute() {
         const glmm::ResponseContrast onResponses = glmm::ResponseColumns(A, aCols, Sigma);
         CopyMatrix(onResponses.sigmaStar, SigmaStar);
 
-        // B in the coordinates of C (V' B where X has not full column rank),
-        // then the effect. Products far out of range (means of 1e300, or
-        // 1e-300 against variances of 1e-600) are brought near 1 by a power
-        // of two, kept in effectExponent_.
-        const int width = designFactor_.rows();
-        Matrix bc, bcError;
-        if (designRotated_) {
-            bc.resize(width, p);
-            bcError.resize(width, p);
-            for (int l = 0; l < width; ++l)
-                for (int j = 0; j < p; ++j) {
-                    double sum = 0.0, magnitude = 0.0;
-                    for (int i = 0; i < q; ++i) {
-                        sum += rowSpace_(i, l) * B(i, j);
-                        magnitude += std::fabs(rowSpace_(i, l) * B(i, j));
-                    }
-                    bc(l, j) = sum;
-                    bcError(l, j) = 2.0 * (q + 2) * glmm::kUnitRounding * magnitude;
-                }
-        } else {
-            CopyMatrix(B, bc);
-        }
+        // The effect; products far out of range (means of 1e300, or 1e-300
+        // against variances of 1e-600) are brought near 1 by a power of two,
+        // kept in effectExponent_.
         auto largestOf = [](const Matrix& x) {
             double largest = 0.0;
             for (int i = 0; i < x.rows(); ++i)
@@ -213,7 +197,7 @@ bool PowerGLMM::Compute() {
             return largest;
         };
         effectExponent_ = 0;
-        const double sizes[] = {largestOf(onDesign.ce), largestOf(bc),
+        const double sizes[] = {largestOf(onDesign.ce), meansLargest_,
                                 largestOf(onResponses.scaled)};
         if (sizes[0] > 0.0 && sizes[1] > 0.0 && sizes[2] > 0.0 && std::isfinite(sizes[0]) &&
             std::isfinite(sizes[1]) && std::isfinite(sizes[2])) {
@@ -222,11 +206,20 @@ bool PowerGLMM::Compute() {
                           glmm::ExponentOf(sizes[2]);
             if (std::abs(e) > kFarFromOne) effectExponent_ = e;
         }
-        for (int l = 0; l < bc.rows() && effectExponent_ != 0; ++l)
-            for (int j = 0; j < p; ++j) {
-                bc(l, j) = std::ldexp(bc(l, j), -effectExponent_);
-                if (designRotated_) bcError(l, j) = std::ldexp(bcError(l, j), -effectExponent_);
-            }
+        Matrix scaledMeans, scaledError;
+        const Matrix* bc = &meansOnDesign_;
+        const Matrix* bcError = designRotated_ ? &meansError_ : nullptr;
+        if (effectExponent_ != 0) {
+            scaledMeans.resize(bc->rows(), p);
+            scaledError.resize(bc->rows(), p);
+            for (int l = 0; l < bc->rows(); ++l)
+                for (int j = 0; j < p; ++j) {
+                    scaledMeans(l, j) = std::ldexp((*bc)(l, j), -effectExponent_);
+                    if (bcError) scaledError(l, j) = std::ldexp((*bcError)(l, j), -effectExponent_);
+                }
+            bc = &scaledMeans;
+            if (bcError) bcError = &scaledError;
+        }
         // The null value on the same lines, at the same scales.
         const bool nullValue = Theta0.rows() == C.rows() && Theta0.cols() == A.cols();
         Matrix t0(k, m);
@@ -238,9 +231,8 @@ bool PowerGLMM::Compute() {
                                            -effectExponent_)
                               : 0.0;
         Matrix d, dBound;
-        glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, bc,
-                                 designRotated_ ? &bcError : nullptr, onResponses.scaled,
-                                 nullValue ? &t0 : nullptr, d, dBound);
+        glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *bc,
+                                 bcError, onResponses.scaled, nullValue ? &t0 : nullptr, d, dBound);
         CopyMatrix(d, Theta);
 
         Matrix mi, dm, pinvSigmaStar;
@@ -296,20 +288,48 @@ bool PowerGLMM::Compute() {
         glmm::ScaleRowsAndColumns(hUnit, back, back);
         OrthonormalContrastForms(onResponses.unit, onResponses.toUnit, hUnit,
                                  onResponses.sigmaUnit);
-        for (auto [from, to] :
-             {std::pair{&C, &computedC_}, std::pair{&A, &computedA_}, std::pair{&B, &computedB_},
-              std::pair{&Sigma, &computedSigma_}, std::pair{&Theta0, &computedTheta0_}}) {
+        for (auto [from, to] : {std::pair{&C, &computedC_}, std::pair{&A, &computedA_},
+                                std::pair{&Theta0, &computedTheta0_}}) {
             if (from->size() == 0)
                 to->resize(from->rows(), from->cols());
             else
                 CopyMatrix(*from, *to);
         }
+        if (!sameSigma) CopyMatrix(Sigma, computedSigma_);
         computed_ = true;
     } catch (const QuorixError& e) {
         failure = e.what();
         return false;
     }
     return true;
+}
+
+// B in the coordinates of C on the design: V' B where X has not full column
+// rank (with the rounding of that product), B itself where it has; and its
+// largest element.
+void PowerGLMM::MeansOnDesign() {
+    const int q = B.rows(), p = B.cols(), width = designFactor_.rows();
+    if (designRotated_) {
+        meansOnDesign_.resize(width, p);
+        meansError_.resize(width, p);
+        for (int l = 0; l < width; ++l)
+            for (int j = 0; j < p; ++j) {
+                double sum = 0.0, magnitude = 0.0;
+                for (int i = 0; i < q; ++i) {
+                    sum += rowSpace_(i, l) * B(i, j);
+                    magnitude += std::fabs(rowSpace_(i, l) * B(i, j));
+                }
+                meansOnDesign_(l, j) = sum;
+                meansError_(l, j) = 2.0 * (q + 2) * glmm::kUnitRounding * magnitude;
+            }
+    } else {
+        CopyMatrix(B, meansOnDesign_);
+    }
+    meansLargest_ = 0.0;
+    for (int l = 0; l < meansOnDesign_.rows(); ++l)
+        for (int j = 0; j < p; ++j)
+            meansLargest_ = std::max(meansLargest_, std::fabs(meansOnDesign_(l, j)));
+    CopyMatrix(B, designB_);
 }
 
 // Only the cells that carry weight have subjects: their rows of X are the
@@ -385,6 +405,13 @@ void PowerGLMM::DecomposeWeightedCells() {
 bool PowerGLMM::RowsInDesignSpace(const Matrix& contrast) const {
     const int q = rowSpace_.rows(), rank = rowSpace_.cols();
     if (contrast.cols() != q) return false;
+    // Of full column rank, the row space holds every row.
+    if (rank == q) {
+        for (int i = 0; i < contrast.rows(); ++i)
+            for (int j = 0; j < q; ++j)
+                if (!std::isfinite(contrast(i, j))) return false;
+        return true;
+    }
     std::vector<double> row(q);
     for (int i = 0; i < contrast.rows(); ++i) {
         double largest = 0.0;

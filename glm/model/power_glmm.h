@@ -191,10 +191,15 @@ class PowerGLMM : public Root {
     // (`designRotated_`).
     Matrix designX_, designW_, rowSpace_, designFactor_;
     std::vector<int> designPivots_;
-    // C, A, B, Sigma and Theta0 of the last Compute that succeeded (with X
-    // and W as above): nothing Compute finds depends on N, so the steps of
+    // B as last brought on the design, with it there (and the rounding of
+    // bringing it) and its largest element.
+    void MeansOnDesign();
+    Matrix designB_, meansOnDesign_, meansError_;
+    double meansLargest_ = 0.0;
+    // C, A, Sigma and Theta0 of the last Compute that succeeded (with X, W
+    // and B as above): nothing Compute finds depends on N, so the steps of
     // a search and the rows of one pair take it from there.
-    Matrix computedC_, computedA_, computedB_, computedSigma_, computedTheta0_;
+    Matrix computedC_, computedA_, computedSigma_, computedTheta0_;
     bool computed_ = false;
     bool designRotated_ = false;
     double designRank_ = 0.0;
