@@ -27,6 +27,7 @@ using report_test::Contrast;
 using report_test::IdentityValues;
 using report_test::Labeled;
 using report_test::ListOf;
+using report_test::ReadBytes;
 using report_test::Text;
 using report_test::Text3;
 
@@ -483,13 +484,6 @@ TEST(ExplorerRank, BWrittenTwoWaysForTheSameCellMeansGivesTheSameReport) {
                       ReportOf(BuildReport(one, cList, aList, settings)));
         }
     }
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // What the explorer hands the report for a model file.

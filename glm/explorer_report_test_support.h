@@ -1,13 +1,15 @@
 #pragma once
 
 // Small builders and readers shared by the explorer report's tests: labelled
-// matrices and contrasts from values, and the cells of a report table by
-// column name.
+// matrices and contrasts from values, the cells of a report table by column
+// name, a file's bytes.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,14 @@ inline std::wstring Text(const ReportTable& table, std::size_t row, const std::w
 inline double Cell(const ReportTable& table, int row, const std::wstring& column) {
     const std::wstring text = Text(table, row, column);
     return text.empty() ? NAN : std::stod(text);
+}
+
+// A file's bytes (a model file, a table of results).
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 inline std::wstring Text3(double x) {

@@ -459,6 +459,26 @@ void EffectWithRounding(const Matrix& ce, const Matrix* ceError, const Matrix& b
         }
 }
 
+void ProductWithBound(const Matrix& x, bool xTransposed, const Matrix& y, bool yTransposed,
+                      Matrix& product, Matrix& bound) {
+    const int rows = xTransposed ? x.cols() : x.rows(), inner = xTransposed ? x.rows() : x.cols();
+    const int cols = yTransposed ? y.rows() : y.cols();
+    product.resize(rows, cols);
+    bound.resize(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            double sum = 0.0, magnitude = 0.0;
+            for (int l = 0; l < inner; ++l) {
+                const double term =
+                    (xTransposed ? x(l, i) : x(i, l)) * (yTransposed ? y(j, l) : y(l, j));
+                sum += term;
+                magnitude += std::fabs(term);
+            }
+            product(i, j) = sum;
+            bound(i, j) = 2.0 * (inner + 2) * kUnitRounding * magnitude;
+        }
+}
+
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& rowSpace, bool rotated, const Matrix& factor,
                                 const std::vector<int>& pivots) {
@@ -479,21 +499,10 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
     // contrast of the cell means, and would make the effect change with how
     // B is written for the same means.
     out.ce.resize(k, width);
-    if (rotated) {
-        out.ceError.resize(k, width);
-        for (int i = 0; i < k; ++i)
-            for (int l = 0; l < width; ++l) {
-                double sum = 0.0, magnitude = 0.0;
-                for (int j = 0; j < q; ++j) {
-                    sum += cr(i, j) * rowSpace(j, l);
-                    magnitude += std::fabs(cr(i, j) * rowSpace(j, l));
-                }
-                out.ce(i, l) = sum;
-                out.ceError(i, l) = 2.0 * (q + 2) * kUnitRounding * magnitude;
-            }
-    } else if (width > 0) {
+    if (rotated)
+        ProductWithBound(cr, false, rowSpace, false, out.ce, out.ceError);
+    else if (width > 0)
         CopyMatrix(cr, out.ce);
-    }
     // The factor is of the columns in pivoted order (Y P = Q R), so K R
     // = C P: C's columns are taken in that order.
     Matrix kf(k, width);
@@ -517,18 +526,7 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
             if (rotated) out.ceError(i, j) *= f;
         }
     }
-    out.m.resize(k, k);
-    out.mBound.resize(k, k);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) {
-            double sum = 0.0, magnitude = 0.0;
-            for (int l = 0; l < width; ++l) {
-                sum += kf(i, l) * kf(j, l);
-                magnitude += std::fabs(kf(i, l) * kf(j, l));
-            }
-            out.m(i, j) = sum;
-            out.mBound(i, j) = 2.0 * (width + 2) * kUnitRounding * magnitude;
-        }
+    ProductWithBound(kf, false, kf, true, out.m, out.mBound);
     return out;
 }
 

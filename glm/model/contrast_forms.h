@@ -43,6 +43,12 @@ void PseudoInverseOf(const Matrix& M, Matrix& P, RealVector& singular);
 std::vector<double> SortedEigenvalues(const Matrix& M);
 double ConditionOf(const Matrix& S, const RealVector& singular);
 
+// op(x) op(y), op the transpose where asked, with a bound of each element's
+// rounding: 2 (n + 2) u times the sum of its terms' magnitudes, n the inner
+// dimension.
+void ProductWithBound(const Matrix& x, bool xTransposed, const Matrix& y, bool yTransposed,
+                      Matrix& product, Matrix& bound);
+
 // M := diag(f) M diag(g).
 void ScaleRowsAndColumns(Matrix& M, const std::vector<double>& f, const std::vector<double>& g);
 

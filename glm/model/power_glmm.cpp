@@ -308,23 +308,11 @@ bool PowerGLMM::Compute() {
 // rank (with the rounding of that product), B itself where it has; and its
 // largest element.
 void PowerGLMM::MeansOnDesign() {
-    const int q = B.rows(), p = B.cols(), width = designFactor_.rows();
-    if (designRotated_) {
-        meansOnDesign_.resize(width, p);
-        meansError_.resize(width, p);
-        for (int l = 0; l < width; ++l)
-            for (int j = 0; j < p; ++j) {
-                double sum = 0.0, magnitude = 0.0;
-                for (int i = 0; i < q; ++i) {
-                    sum += rowSpace_(i, l) * B(i, j);
-                    magnitude += std::fabs(rowSpace_(i, l) * B(i, j));
-                }
-                meansOnDesign_(l, j) = sum;
-                meansError_(l, j) = 2.0 * (q + 2) * glmm::kUnitRounding * magnitude;
-            }
-    } else {
+    const int p = B.cols();
+    if (designRotated_)
+        glmm::ProductWithBound(rowSpace_, true, B, false, meansOnDesign_, meansError_);
+    else
         CopyMatrix(B, meansOnDesign_);
-    }
     meansLargest_ = 0.0;
     for (int l = 0; l < meansOnDesign_.rows(); ++l)
         for (int j = 0; j < p; ++j)
