@@ -9,7 +9,7 @@ tests have lambda = N (C B a)' (C (X'WX)^-1 C')^-1 (C B a) / (a' Sigma a),
 t df = N - rank X; the multivariate rows take the eigenvalues of
 (A' Sigma A)^-1 H, H = D' M^-1 D, D = C B A, M = C (X'WX)^-1 C'.
 
-Cases (issue numbers in the explorer's tests):
+Cases (keys of reference.tsv, read by glm/explorer_rank_test.cpp):
   dependent_c   X = I3, weights 1 1 1, B = (0, 0.5, 1)', Sigma = 1, N 30:
                 C = -2 -3 5 / -4 -6 10 states one contrast, that of its first
                 row (the t test of -2 -3 5).
