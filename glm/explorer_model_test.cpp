@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "glm/explorer_report_test_support.h"
 #include "glm/model/power_glmm.h"
 #include "verification/explorer_document/report_text.h"
 
@@ -221,13 +222,6 @@ TEST(ExplorerModel, CalculateSaysWhyItComputesNothing) {
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // window_results.txt by model file: whether the window saved the loaded
 // file as the same bytes, and its results text under each settings' name.
 struct WindowResults {
@@ -269,7 +263,7 @@ TEST(ExplorerModel, ComputesWhatTheWindowComputedFromTheSameFiles) {
     ASSERT_GE(window.size(), 13u);
     for (const auto& [name, expected] : window) {
         SCOPED_TRACE(name);
-        const std::string bytes = ReadFile(folder + name);
+        const std::string bytes = report_test::ReadBytes(folder + name);
         ExplorerModel document(1, 1, 1);
         ASSERT_FALSE(document.Load(bytes));
         std::string saved;
@@ -321,7 +315,7 @@ TEST(ExplorerModel, ScalingMeansAndCovariancesTogetherChangesNoShownDigit) {
     for (const auto& [name, expected] : window) {
         SCOPED_TRACE(name);
         ExplorerModel document(1, 1, 1);
-        ASSERT_FALSE(document.Load(ReadFile(folder + name)));
+        ASSERT_FALSE(document.Load(report_test::ReadBytes(folder + name)));
         for (const DocumentSettings& settings : kDocumentSettings) {
             SCOPED_TRACE(settings.name);
             for (double s : {1e100, 1e-100, 1e75, 1e-75}) {
