@@ -149,6 +149,72 @@ double NoncentralFCdf(double z, double df1, double df2, double lambda) {
     return std::min(sum, 1.0);
 }
 
+double NoncentralFSurvival(double z, double df1, double df2, double lambda) {
+    if (!(z > 0.0)) return 1.0;
+    if (z == INFINITY) return 0.0;
+    const double prod = df1 * z;
+    double x = prod / (prod + df2);
+    double y = df2 / (prod + df2);
+    const double h = lambda / 2.0;
+    double b = df2 / 2.0;
+    // The complements C(a) = 1 - I_x(a, b) grow with a:
+    // C(a + 1) = C(a) + E(a), E(a) = x^a y^b / (a B(a, b)).
+    double k = 0.0, aStart = 0.0, cStart = 0.0, eStart = 0.0, wStart = 0.0;
+    auto startAt = [&](double index) {
+        k = index;
+        aStart = df1 / 2.0 + k;
+        double lower = 0.0;
+        int ierr = 0;
+        bratio(&aStart, &b, &x, &y, &lower, &cStart, &ierr);
+        eStart = brcomp(&aStart, &b, &x, &y) / aStart;
+        wStart = PoissonDensity(k, h, 0);
+    };
+    startAt(std::floor(h));
+    // Far in the upper tail the complement at the Poisson mode can underflow
+    // where those of higher indices, which the weights still reach, do not
+    // (with a large df2 they grow like a power of the index): start at the
+    // first index whose complement has its digits, within the weights' reach.
+    const double reach = std::floor(h + 40.0 * std::sqrt(h) + 100.0);
+    for (double step = 1.0; cStart < kTiny && k < reach; step *= 2.0)
+        startAt(std::min(k + step, reach));
+
+    constexpr double kEpsilon = 2.220446049250313e-16;
+    double sum = 0.0;
+    double w = wStart, c = cStart, e = eStart, a = aStart;
+    for (double i = k;; i += 1.0) {
+        const double term = w * c;
+        if (std::isnan(term)) break;
+        sum += term;
+        // The terms may rise for a while above the start; they stop only
+        // once they no longer change the sum.
+        if (term <= sum * kEpsilon) break;
+        c += e;
+        e *= x * (a + b) / (a + 1.0);
+        a += 1.0;
+        w *= h / (i + 1.0);
+    }
+    w = wStart, c = cStart, e = eStart, a = aStart;
+    for (double i = k - 1.0; i >= 0.0; i -= 1.0) {
+        w *= (i + 1.0) / h;
+        e *= a / ((a + b - 1.0) * x);  // E(a - 1)
+        a -= 1.0;
+        const double previous = c;
+        c -= e;
+        // Where C(a - 1) is far smaller than C(a) the difference keeps only
+        // the rounding of the larger: take it afresh.
+        if (c < 0.5 * previous) {
+            double lower = 0.0;
+            int ierr = 0;
+            bratio(&a, &b, &x, &y, &lower, &c, &ierr);
+        }
+        const double term = w * c;
+        if (std::isnan(term)) break;
+        sum += term;
+        if (term <= sum * kEpsilon) break;
+    }
+    return std::min(sum, 1.0);
+}
+
 double NoncentralFQuantile(double prob, double df1, double df2, double lambda, bool* converged) {
     *converged = true;
     // Start: (df1 + lambda)/df1 times a central F with df1' = (df1 + lambda)^2 /
