@@ -196,8 +196,8 @@ auto StopCheck(Test& test) {
 
 // The smallest N from `start` whose power reaches the target: a scan, the
 // first N from the start on whose power reaches it; a walk, the upper end
-// of the last bracket of the halving (or an N between whose power exceeds
-// the target within 1e-8). `powerAt(n)` evaluates the test at N, leaving
+// of the last bracket of the halving, whose lower end misses the target
+// one N below. `powerAt(n)` evaluates the test at N, leaving
 // its members as that evaluation does, and returns its power, or a negative
 // number where N cannot be the answer; `poll()` throws where the user has
 // stopped the calculation. The last evaluation is at the N returned.
@@ -224,26 +224,29 @@ double SampleSizeReaching(PowerAt powerAt, double target, double start,
         }
         hi = n;
     } else {
-        while (lo > 1.0 && powerAt(lo) > target) {
+        while (lo > 1.0 && powerAt(lo) >= target) {
             poll();
             lo = std::min(std::ceil(lo / rules.growth), lo - 1.0);
         }
+        // One N reaches it: there is no N below to miss it.
+        if (lo <= 1.0 && powerAt(1.0) >= target) return 1.0;
     }
+    // Halving to neighbours: a power near the target says nothing of the
+    // N next to it (near a power of 1 a step in N moves it by far less
+    // than any tolerance), so none ends the halving early.
     double mid = hi;
-    bool midExceeds = false;
+    bool midReaches = false;
     while (hi - lo > 1.0) {
         poll();
         mid = std::floor((lo + hi) / 2.0 + 0.5);
-        const double p = powerAt(mid);
-        midExceeds = p > target;
-        if (std::fabs(p - target) < 1e-8) break;
-        if (midExceeds) {
+        midReaches = powerAt(mid) >= target;
+        if (midReaches) {
             hi = mid;
         } else {
             lo = mid;
         }
     }
-    if (midExceeds) return mid;
+    if (midReaches && mid == hi) return hi;
     powerAt(hi);
     return hi;
 }

@@ -144,6 +144,15 @@ TEST(McNemarTest, ExactCompromiseAnswersAnAlphaPostHocTakes) {
     }
 }
 
+// A priori gives the smallest N whose exact power reaches the target
+// (verification/mcnemar_exact, every N from 1 up): the halving stopped at a
+// power within 1e-8 below the target and showed the upper end of its
+// bracket (365 where 364 reaches power 0.9999994526, two tails, OR 2.366,
+// pd 0.8212, alpha 0.0198), near a power of 1 up to 13 pairs too many.
+TEST(McNemarTest, ExactAPrioriIsTheSmallestNReaching) {
+    kForm.ExpectReferenceTable("verification/mcnemar_exact/apriori.tsv", 604, 7);
+}
+
 // The exact power carries the conditional tails from one number of pairs to
 // the next. Reference (mcnemar_ladder_reference.py, scipy): up to a million
 // pairs (thousands of numbers of discordant pairs, ladders restarted on the
