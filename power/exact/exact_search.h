@@ -708,6 +708,92 @@ CompromiseResult NearestShownStep(At at, double q, const CompromiseResult& found
     return CompromiseResult{alpha, chosen.ratio, found.bracketed};
 }
 
+// Where q lies beyond every ratio a design shows at the alphas a row can
+// show (kAlphaFloor to kLargestAlpha): above the ratio of its smallest
+// region that rejects anything, or below the ratio at the largest alpha.
+// The answer is then the nearest step, the end of the ratios, and the
+// calculation says so.
+enum class Beyond { kNone, kAbove, kBelow };
+
+// What the alphas a Compromise search tries tell of q against the ratios of
+// the design. Every evaluation of the search passes through Track; once the
+// answer stands, Side says whether q lies beyond the ratios. The ratio falls
+// from step to step as alpha rises (the regions grow with it), so q lies
+// above them all where no alpha tried gave a finite ratio at or above q and
+// one tried rejected nothing (every smaller alpha rejects nothing too), and
+// below them all where none gave a ratio at or below q and the ratio at the
+// largest alpha exceeds q. Alphas beyond the shown range count only for the
+// top: a ratio above q there means one above q at the largest alpha shown.
+class RatioSides {
+  public:
+    explicit RatioSides(double q) : q_(q) {}
+
+    // `at` as CompromiseAlpha takes it, with the alpha and ratio of each
+    // evaluation noted; `at` must outlive the result.
+    template <class At>
+    auto Track(At& at) {
+        return [ this, &at ]<class... Bar>(
+                   double x,
+                   Bar... bar) -> Step requires std::is_invocable_r_v<Step, At&, double, Bar...> {
+            const Step s = at(x, bar...);
+            Note(x, s);
+            return s;
+        };
+    }
+
+    // Whether q lies beyond the ratios, for the answer at `alpha` with
+    // `ratio` (the test's members those of that alpha). Where the search
+    // never met the largest alpha, `tracked` (from Track) evaluates it, and
+    // the answer again, so that the members stay those of the answer. A
+    // test whose regions stop shrinking at a smallest region that still
+    // rejects (a critical count held within 0..N) says, by
+    // `smallestAtFloor` called with the members of the floor, whether the
+    // floor has it: every smaller alpha then shows the floor's ratio, where
+    // otherwise a ratio below q at the floor means an answer below it. The
+    // floor is evaluated for it, and the answer again, only where no alpha
+    // tried gave a ratio at or above q or rejected nothing.
+    template <class Tracked, class SmallestAtFloor>
+    Beyond Side(Tracked& tracked, double alpha, double ratio, SmallestAtFloor smallestAtFloor) {
+        if (ratio < q_ && !atOrAbove_ && !empty_) {
+            const Step floor = tracked(kAlphaFloor);
+            const bool smallest = floor.size > 0.0 && floor.ratio < q_ && smallestAtFloor();
+            tracked(alpha);
+            return smallest ? Beyond::kAbove : Beyond::kNone;
+        }
+        return Side(tracked, alpha, ratio);
+    }
+    template <class Tracked>
+    Beyond Side(Tracked& tracked, double alpha, double ratio) {
+        if (!std::isfinite(ratio) || ratio == q_) return Beyond::kNone;
+        if (ratio < q_) return empty_ && !atOrAbove_ ? Beyond::kAbove : Beyond::kNone;
+        if (atOrBelow_) return Beyond::kNone;
+        if (!topSeen_) {
+            tracked(kLargestAlpha);
+            tracked(alpha);
+        }
+        return topAbove_ && !atOrBelow_ ? Beyond::kBelow : Beyond::kNone;
+    }
+
+  private:
+    void Note(double x, const Step& s) {
+        // A bounded ratio is known only to lie below its bar.
+        const bool above = !s.bounded && s.ratio > q_;
+        if (x == kLargestAlpha || (x > kLargestAlpha && above)) topSeen_ = true;
+        if (x >= kLargestAlpha) topAbove_ = topAbove_ || above;
+        if (!(kAlphaFloor <= x && x <= kLargestAlpha)) return;
+        if (!(s.size > 0.0)) {
+            empty_ = true;
+            return;
+        }
+        if (s.ratio <= q_) atOrBelow_ = true;
+        if (s.ratio >= q_ && !s.bounded) atOrAbove_ = true;
+    }
+
+    double q_;
+    bool atOrBelow_ = false, atOrAbove_ = false, empty_ = false;
+    bool topSeen_ = false, topAbove_ = false;
+};
+
 }  // namespace exact_search
 
 // ------------------------------------------- A priori: the first total N

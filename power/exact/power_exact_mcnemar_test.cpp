@@ -106,9 +106,9 @@ TEST(McNemarTest, CriterionDownToTheFloor) {
 
 // Compromise never answers alpha 1, which Post hoc refuses: where the
 // ratio stays above q up to the largest alpha a user can type, the answer
-// is an alpha of at most 0.9999999, and Post hoc there shows its power
-// (it showed alpha 1 with power 0.3300070 where Post hoc at 0.9999999
-// gives 0.0865011).
+// is an alpha of at most 0.9999999, with the note that q lies beyond the
+// ratios, and Post hoc there shows its power (it showed alpha 1 with power
+// 0.3300070 where Post hoc at 0.9999999 gives 0.0865011).
 TEST(McNemarTest, ExactCompromiseAnswersAnAlphaPostHocTakes) {
     const Texts cases[] = {
         {{"tails", "Two"},
@@ -127,7 +127,7 @@ TEST(McNemarTest, ExactCompromiseAnswersAnAlphaPostHocTakes) {
     for (const Texts& texts : cases) {
         PowerExactMcNemar test;
         const auto run = Calculate(test, kCompromise, texts);
-        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        ASSERT_EQ(run->status, kCalculateDoneWithNote) << run->message;
         const double alpha = run->Value("alpha");
         EXPECT_LE(alpha, 0.9999999);
         Texts back = texts;
