@@ -228,7 +228,7 @@ double SampleSizeReaching(PowerAt powerAt, double target, double start,
             poll();
             lo = std::min(std::ceil(lo / rules.growth), lo - 1.0);
         }
-        // One N reaches it: there is no N below to miss it.
+        // N = 1 reaches it: no smaller N can miss it.
         if (lo <= 1.0 && powerAt(1.0) >= target) return 1.0;
     }
     // Halving to neighbours: a power near the target says nothing of the
@@ -297,7 +297,12 @@ struct Step {
 struct CompromiseRules {
     // How the factors of the walk grow away from 1.
     enum class Steps {
-        // Down by a factor that squares after every step; up by 1.6.
+        // Down by a factor that squares after every step; up by 1.6, and
+        // below kSmallAlpha by a factor that squares before each step, up
+        // to kSmallAlpha and no further by those steps: a start far below
+        // the answer (the floor, where a small design's approximation
+        // rejects the same counts at every alpha) would otherwise take
+        // more steps than the walk has to rise by 1.6 a step.
         kSquareDownEachStep,
         // Down by 0.8, up by 1.6; each factor squares once a step has
         // landed below kSmallAlpha.
@@ -468,12 +473,6 @@ CompromiseResult CompromiseAlpha(At at, double q, double start, const Compromise
         auto stepUp = [&rules](double y, double& g) {
             switch (rules.steps) {
                 case Steps::kSquareDownEachStep:
-                    y = std::min(1.6 * y, rules.ceiling);
-                    break;
-                case Steps::kSquareBelowSmall:
-                    y = std::min(g * y, rules.ceiling);
-                    if (y < kSmallAlpha) g = std::min(g * g, 1e8);
-                    break;
                 case Steps::kSquareWhileSmall:
                     if (y >= kSmallAlpha) {
                         y = std::min(y * 1.6, rules.ceiling);
@@ -481,6 +480,10 @@ CompromiseResult CompromiseAlpha(At at, double q, double start, const Compromise
                         g = std::min(g * g, 1e8);
                         y = std::min(y * g, kSmallAlpha);
                     }
+                    break;
+                case Steps::kSquareBelowSmall:
+                    y = std::min(g * y, rules.ceiling);
+                    if (y < kSmallAlpha) g = std::min(g * g, 1e8);
                     break;
             }
             return y;
@@ -570,9 +573,9 @@ CompromiseResult CompromiseAlpha(At at, double q, double start, const Compromise
 // The alpha a Compromise answer shows: a value the alpha row can show and a
 // user can type back (1e-99 to the largest alpha input), so that the power
 // and actual alpha at it are the ones shown. Of the values shown next to
-// the search's alpha (rounded, the one above and the one below) the one
-// whose ratio is nearest to q, the rounded one on a tie or where it lies on
-// the search's own step. `at` as above;
+// the search's alpha (rounded, the one above and the one below) and those
+// inside its last bracket the one whose ratio is nearest to q, the rounded
+// one on a tie or where it lies on the search's own step. `at` as above;
 // the last evaluation is at the alpha returned.
 template <class At>
 CompromiseResult ShownCompromiseAlpha(At at, double q, const CompromiseResult& found) {
@@ -583,15 +586,30 @@ CompromiseResult ShownCompromiseAlpha(At at, double q, const CompromiseResult& f
     const double above = clampShown(ShownOutputAtLeast(found.alpha));
     const double candidates[] = {rounded, above, clampShown(ShownBelow(rounded))};
     double best = rounded, bestRatio = at(rounded).ratio, last = rounded;
-    // Mostly the rounded alpha lies on the search's own step.
-    if (bestRatio == found.ratio) return CompromiseResult{best, bestRatio, found.bracketed};
-    for (const double x : candidates) {
-        if (x == best) continue;
+    auto consider = [&](double x) {
+        if (x == best) return;
         const double r = at(x).ratio;
         last = x;
         if (std::fabs(r - q) < std::fabs(bestRatio - q)) {
             best = x;
             bestRatio = r;
+        }
+    };
+    // Mostly the rounded alpha lies on the search's own step.
+    if (bestRatio != found.ratio) {
+        for (const double x : candidates) consider(x);
+    }
+    // Where a tail is exactly alpha/2 (or alpha) the regions at that alpha
+    // differ from those on either side of it: a step that one alpha holds,
+    // which no halving lands on. Where it lies at the jump the search's last
+    // bracket holds, and the alpha can be shown, its ratio may be nearer;
+    // the shown values inside the bracket (a bracket that narrow holds one
+    // or two) are tried, and taken only where nearer.
+    if (found.hi > found.lo) {
+        double x = clampShown(ShownOutputAtLeast(found.lo));
+        for (int i = 0; i < 2 && x <= found.hi; ++i) {
+            consider(x);
+            x = clampShown(ShownOutputAtLeast(std::nextafter(x, 2.0)));
         }
     }
     if (last != best) at(best);

@@ -144,6 +144,18 @@ TEST(McNemarTest, ExactCompromiseAnswersAnAlphaPostHocTakes) {
     }
 }
 
+// Two tails under every balancing, against every step of the power over
+// alpha (verification/mcnemar_exact, exact fractions): balancing 1 and 2
+// refused "no solution" where the approximation's regions on a few pairs
+// are the same at every alpha, so that its alpha was the floor, 1e-99, and
+// the walk up by 1.6 a step never reached the answer (OR 0.7184, pd
+// 0.208, N 10, q 4.26: the step from alpha 0.453125 to 0.5, ratio
+// 4.3353336). Where q lies below or above every ratio, the nearest step
+// comes with a note.
+TEST(McNemarTest, ExactCompromiseFindsTheNearestStepOfEveryBalancing) {
+    kForm.ExpectReferenceTable("verification/mcnemar_exact/compromise.tsv", 604, 8);
+}
+
 // A priori gives the smallest N whose exact power reaches the target
 // (verification/mcnemar_exact, every N from 1 up): the halving stopped at a
 // power within 1e-8 below the target and showed the upper end of its
