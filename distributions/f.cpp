@@ -74,6 +74,27 @@ double NoncentralFDensity(double z, double df1, double df2, double lambda, bool*
     return NoncentralFMixture(z, df1, df2, lambda, false, notConverged);
 }
 
+namespace {
+
+// The terms of index k of the Poisson mixture of beta ratios that the
+// noncentral F sums: the weight Poisson(k; h), I_x(a, b) and its
+// complement with a = df1/2 + k, and E(a) = x^a y^b / (a B(a, b)), by
+// which the ratios of neighbouring indices differ:
+// I_x(a + 1, b) = I_x(a, b) - E(a).
+struct MixtureTerms {
+    MixtureTerms(double index, double df1, double b, double x, double y, double h)
+        : k(index), a(df1 / 2.0 + index) {
+        int ierr = 0;
+        bratio(&a, &b, &x, &y, &ratio, &complement, &ierr);
+        increment = brcomp(&a, &b, &x, &y) / a;
+        weight = PoissonDensity(k, h, 0);
+    }
+    double k, a;
+    double ratio = 0.0, complement = 0.0, increment = 0.0, weight = 0.0;
+};
+
+}  // namespace
+
 double NoncentralFCdf(double z, double df1, double df2, double lambda) {
     if (!(z > 0.0)) return 0.0;
     if (z == INFINITY) return 1.0;
@@ -82,19 +103,8 @@ double NoncentralFCdf(double z, double df1, double df2, double lambda) {
     double y = df2 / (prod + df2);
     const double h = lambda / 2.0;
     double b = df2 / 2.0;
-    double k = 0.0, aMode = 0.0, iMode = 0.0, eMode = 0.0, wMode = 0.0;
-    auto startAt = [&](double index) {
-        k = index;
-        aMode = df1 / 2.0 + k;
-        double complement = 0.0;
-        int ierr = 0;
-        bratio(&aMode, &b, &x, &y, &iMode, &complement, &ierr);
-        // I_x(a + 1, b) = I_x(a, b) - E(a), E(a) = x^a y^b / (a B(a, b)).
-        eMode = brcomp(&aMode, &b, &x, &y) / aMode;
-        wMode = PoissonDensity(k, h, 0);
-    };
-    startAt(std::floor(h));
-    if (std::min({wMode, iMode, eMode}) < kTiny) {
+    MixtureTerms start(std::floor(h), df1, b, x, y, h);
+    if (std::min({start.weight, start.ratio, start.increment}) < kTiny) {
         // Far below the mean the ratio at the Poisson mode underflows
         // although lower terms do not (a tiny df1 keeps I_x(df1/2, b) near
         // x^(df1/2)), and the recurrences cannot climb back from 0 or from
@@ -105,14 +115,14 @@ double NoncentralFCdf(double z, double df1, double df2, double lambda) {
         const double c = h * x;
         const double peak =
             std::floor(((c - a) + std::sqrt((a - c) * (a - c) + 4.0 * c * (a + b))) / 2.0);
-        if (peak < k) startAt(peak);
+        if (peak < start.k) start = MixtureTerms(peak, df1, b, x, y, h);
     }
     constexpr double kEpsilon = 2.220446049250313e-16;
     constexpr double kNoiseBound = 1e-3;
 
     double sum = 0.0;
-    double w = wMode, ratio = iMode, e = eMode, a = aMode;
-    for (double i = k;; i += 1.0) {
+    double w = start.weight, ratio = start.ratio, e = start.increment, a = start.a;
+    for (double i = start.k;; i += 1.0) {
         const double term = w * ratio;
         if (std::isnan(term)) break;
         sum += term;
@@ -135,8 +145,8 @@ double NoncentralFCdf(double z, double df1, double df2, double lambda) {
             bratio(&a, &b, &x, &y, &ratio, &complement, &ierr);
         }
     }
-    w = wMode, ratio = iMode, e = eMode, a = aMode;
-    for (double i = k - 1.0; i >= 0.0; i -= 1.0) {
+    w = start.weight, ratio = start.ratio, e = start.increment, a = start.a;
+    for (double i = start.k - 1.0; i >= 0.0; i -= 1.0) {
         w *= (i + 1.0) / h;
         e *= a / ((a + b - 1.0) * x);  // E(a - 1)
         a -= 1.0;
@@ -158,30 +168,20 @@ double NoncentralFSurvival(double z, double df1, double df2, double lambda) {
     const double h = lambda / 2.0;
     double b = df2 / 2.0;
     // The complements C(a) = 1 - I_x(a, b) grow with a:
-    // C(a + 1) = C(a) + E(a), E(a) = x^a y^b / (a B(a, b)).
-    double k = 0.0, aStart = 0.0, cStart = 0.0, eStart = 0.0, wStart = 0.0;
-    auto startAt = [&](double index) {
-        k = index;
-        aStart = df1 / 2.0 + k;
-        double lower = 0.0;
-        int ierr = 0;
-        bratio(&aStart, &b, &x, &y, &lower, &cStart, &ierr);
-        eStart = brcomp(&aStart, &b, &x, &y) / aStart;
-        wStart = PoissonDensity(k, h, 0);
-    };
-    startAt(std::floor(h));
+    // C(a + 1) = C(a) + E(a).
+    MixtureTerms start(std::floor(h), df1, b, x, y, h);
     // Far in the upper tail the complement at the Poisson mode can underflow
     // where those of higher indices, which the weights still reach, do not
     // (with a large df2 they grow like a power of the index): start at the
     // first index whose complement has its digits, within the weights' reach.
     const double reach = std::floor(h + 40.0 * std::sqrt(h) + 100.0);
-    for (double step = 1.0; cStart < kTiny && k < reach; step *= 2.0)
-        startAt(std::min(k + step, reach));
+    for (double step = 1.0; start.complement < kTiny && start.k < reach; step *= 2.0)
+        start = MixtureTerms(std::min(start.k + step, reach), df1, b, x, y, h);
 
     constexpr double kEpsilon = 2.220446049250313e-16;
     double sum = 0.0;
-    double w = wStart, c = cStart, e = eStart, a = aStart;
-    for (double i = k;; i += 1.0) {
+    double w = start.weight, c = start.complement, e = start.increment, a = start.a;
+    for (double i = start.k;; i += 1.0) {
         const double term = w * c;
         if (std::isnan(term)) break;
         sum += term;
@@ -193,8 +193,8 @@ double NoncentralFSurvival(double z, double df1, double df2, double lambda) {
         a += 1.0;
         w *= h / (i + 1.0);
     }
-    w = wStart, c = cStart, e = eStart, a = aStart;
-    for (double i = k - 1.0; i >= 0.0; i -= 1.0) {
+    w = start.weight, c = start.complement, e = start.increment, a = start.a;
+    for (double i = start.k - 1.0; i >= 0.0; i -= 1.0) {
         w *= (i + 1.0) / h;
         e *= a / ((a + b - 1.0) * x);  // E(a - 1)
         a -= 1.0;

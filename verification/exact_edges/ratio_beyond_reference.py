@@ -39,7 +39,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "exact_tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "fisher"))
 sys.path.insert(0, os.path.join(HERE, "..", "exact_search_compare"))
+sys.path.insert(0, os.path.join(HERE, "..", "unconditional"))
 import binomial_reference as br  # noqa: E402
+import compromise_nearest as cn  # noqa: E402
 import fisher_reference as fr  # noqa: E402
 import verify_uncond_compromise as v  # noqa: E402
 
@@ -100,16 +102,7 @@ def fisher_row(n1, n2, p1, p2, q):
 
 
 def uncond_row(kind, code, tails, p1, p0, p2, q, n1, n2):
-    fields = {"Tail(s)": tails, "Proportion p2": str(p2), "$\\beta$/$\\alpha$ ratio": str(q),
-              "Sample size group 1": str(n1), "Sample size group 2": str(n2)}
-    if kind == "null":
-        fields["Proportion p1"] = str(p1)
-        inputs = f"measure=0 ustat={code} tails={tails} p1={p1} p2={p2} q={q} n1={n1} n2={n2}"
-    else:
-        fields["Prop. p1|H1"] = str(p1)
-        fields["Prop. p1|H0"] = str(p0)
-        inputs = (f"ustat={code} tails={tails} p1h1={p1} p1h0={p0} p2={p2} q={q} n1={n1} "
-                  f"n2={n2}")
+    fields, inputs = cn.design(kind, code, tails, p1, p0, p2, q, n1, n2)
     bounds, upper, power, size, beta = v.steps(kind, code, fields)
     ratio = np.where(size > 0, beta / np.where(size > 0, size, 1), np.inf)
     shown = [j for j in range(len(bounds))

@@ -14,7 +14,6 @@
 import os
 import re
 import sys
-from fractions import Fraction
 from multiprocessing import Pool
 
 import numpy as np
@@ -30,11 +29,6 @@ INPUTS = (r'(Tail\(s\)|Odds ratio|\$\\beta\$/\$\\alpha\$ ratio|Total sample size
 OUTPUTS = (r'(Power \(1-\$\\beta\$ err prob\)|Actual \$\\alpha\$|\$\\alpha\$ err prob|'
            r'Actual \$\\beta\$/\$\\alpha\$ ratio)=(\S+)')
 STEPS_UP_TO = 100
-
-
-def near(text, value):
-    x = Fraction(text)
-    return abs(x - Fraction(value)) <= S.unit(abs(x)) * Fraction(51, 100)
 
 
 def at_alpha(n, odds, pd, alpha, method, one):
@@ -63,8 +57,9 @@ def check(pair):
     one = ins['Tail(s)'] == 'One'
     faults = ['was refused'] if 'throw' in old.split('|', 1)[1] else []
     power, size, beta = at_alpha(n, odds, pd, out['$\\alpha$ err prob'], method, one)
-    if not (near(out['Power (1-$\\beta$ err prob)'], power) and near(out['Actual $\\alpha$'], size)
-            and size > 0 and near(out['Actual $\\beta$/$\\alpha$ ratio'], beta / size)):
+    shows = S.shown_near
+    if not (shows(out['Power (1-$\\beta$ err prob)'], power) and shows(out['Actual $\\alpha$'], size)
+            and size > 0 and shows(out['Actual $\\beta$/$\\alpha$ ratio'], beta / size)):
         faults.append('values')
     if n <= STEPS_UP_TO:
         st = S.Steps(n, method, float(odds) >= 1.0, one)

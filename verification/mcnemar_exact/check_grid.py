@@ -28,11 +28,6 @@ sys.path.insert(0, HERE)
 import mcnemar_steps as S  # noqa: E402
 
 
-def shown_near(text, value):
-    x = Fraction(text)
-    return abs(x - Fraction(value)) <= S.unit(abs(x)) * Fraction(51, 100)
-
-
 def reference():
     ref = {}
     with open(os.path.join(HERE, "grid_reference.txt")) as f:
@@ -60,9 +55,9 @@ def check(line):
     method, n, odds, pd, q = case.split()
     power, size, beta = S.exact(int(n), odds, pd, out["$\\alpha$ err prob"], int(method))
     ratio = beta / size if size > 0 else None
-    if not (shown_near(out["Power (1-$\\beta$ err prob)"], power)
-            and shown_near(out["Actual $\\alpha$"], size)
-            and ratio is not None and shown_near(out["Actual $\\beta$/$\\alpha$ ratio"], ratio)):
+    shows = S.shown_near
+    if not (shows(out["Power (1-$\\beta$ err prob)"], power) and shows(out["Actual $\\alpha$"], size)
+            and ratio is not None and shows(out["Actual $\\beta$/$\\alpha$ ratio"], ratio)):
         faults.append("values")
     def same(r):
         return ratio is not None and abs(ratio / Fraction(r) - 1) <= Fraction(1, 10**9)

@@ -77,6 +77,12 @@ def unit(x):
     return M.unit(x)
 
 
+def shown_near(text, value):
+    """Whether the text an output row shows is `value` to its digits."""
+    x = Fraction(text)
+    return abs(x - Fraction(value)) <= unit(abs(x)) * Fraction(51, 100)
+
+
 def shown_at_least(x):
     return M.shown_at_least(x)
 

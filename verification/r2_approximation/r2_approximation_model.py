@@ -14,11 +14,16 @@ nu2 df and noncentrality lambda; under rho^2 = 0 R^2 is exactly
 Beta(m/2, nu2/2). So P(R^2 <= x) = sum_i Pois(i; lambda/2) I_y(nu1/2 + i,
 nu2/2) with y = x / (x + g (1 - x)), and each tail is summed here from its
 own side with positive terms only: the lower tail with the I_y, the upper
-tail with the complements I_(1-y)(nu2/2, nu1/2 + i). Quantiles are roots of
-a tail on the scale of log x (lower) or log(1 - x) (upper), so that a
-quantile of 1e-30 or one within 1e-30 of 1 keeps its digits.
+tail with the complements I_(1-y)(nu2/2, nu1/2 + i). Quantiles, power and
+beta are those of ../r2_edges/r2_model.py with these tails.
 """
+import os
+import sys
+
 import mpmath as mp
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "r2_edges"))
+import r2_model  # noqa: E402
 
 mp.mp.dps = 60
 
@@ -100,104 +105,30 @@ def _y(x, g):
     return x / (x + g * (1 - x))
 
 
-def lower(x, rho2, k, N):
-    """P(R^2 <= x) under the approximation."""
+def _tail(x, rho2, k, N, upper):
+    """P(R^2 > x) (upper) or P(R^2 <= x) under the approximation."""
     x = mp.mpf(x)
-    if x <= 0:
-        return mp.mpf(0)
-    if x >= 1:
-        return mp.mpf(1)
+    if x <= 0 or x >= 1:
+        return mp.mpf(1 if (x <= 0) == upper else 0)
     par = parameters(rho2, k, N)
     if par is None:
-        return _betainc(mp.mpf(k - 1) / 2, mp.mpf(N - k) / 2, x)
+        a, b = mp.mpf(k - 1) / 2, mp.mpf(N - k) / 2
+        return _betainc(b, a, 1 - x) if upper else _betainc(a, b, x)
     nu1, nu2, lam, g = par
-    return _mixture(nu1 / 2, nu2 / 2, _y(x, g), lam, False)
+    return _mixture(nu1 / 2, nu2 / 2, _y(x, g), lam, upper)
+
+
+def lower(x, rho2, k, N):
+    """P(R^2 <= x) under the approximation."""
+    return _tail(x, rho2, k, N, False)
 
 
 def upper(x, rho2, k, N):
     """P(R^2 > x) under the approximation."""
-    x = mp.mpf(x)
-    if x <= 0:
-        return mp.mpf(1)
-    if x >= 1:
-        return mp.mpf(0)
-    par = parameters(rho2, k, N)
-    if par is None:
-        return _betainc(mp.mpf(N - k) / 2, mp.mpf(k - 1) / 2, 1 - x)
-    nu1, nu2, lam, g = par
-    return _mixture(nu1 / 2, nu2 / 2, _y(x, g), lam, True)
-
-
-def root(f, lo, hi):
-    """The root of a rising f between lo (f < 0) and hi (f > 0): the
-    Illinois variant of the false position, with a halving every third
-    step, to 1e-30 of the width or of f."""
-    flo, fhi = f(lo), f(hi)
-    assert flo < 0 < fhi, (lo, flo, hi, fhi)
-    side = 0
-    for step in range(400):
-        x = (lo + hi) / 2 if step % 3 == 2 else lo - flo * (hi - lo) / (fhi - flo)
-        fx = f(x)
-        if abs(fx) < mp.mpf(10) ** -30 or abs(hi - lo) < mp.mpf(10) ** -30 * (1 + abs(x)):
-            return x
-        if fx < 0:
-            lo, flo = x, fx
-            if side == -1:
-                fhi /= 2
-            side = -1
-        else:
-            hi, fhi = x, fx
-            if side == 1:
-                flo /= 2
-            side = 1
-    raise ValueError("no convergence")
-
-
-def lower_quantile(p, rho2, k, N):
-    """The x with P(R^2 <= x) = p, on the scale of log x."""
-    p = mp.mpf(p)
-    f = lambda u: mp.log(lower(mp.exp(u), rho2, k, N)) - mp.log(p)
-    lo, hi = mp.mpf(-1), mp.mpf(-1)
-    while f(lo) > 0:
-        hi = lo
-        lo *= 2
-    while f(hi) < 0:
-        hi /= 2
-    return mp.exp(root(f, lo, hi))
-
-
-def upper_quantile(q, rho2, k, N):
-    """The x with P(R^2 > x) = q, on the scale of log(1 - x)."""
-    q = mp.mpf(q)
-    f = lambda v: mp.log(upper(-mp.expm1(v), rho2, k, N)) - mp.log(q)
-    lo, hi = mp.mpf(-1), mp.mpf(-1)
-    while f(lo) > 0:
-        hi = lo
-        lo *= 2
-    while f(hi) < 0:
-        hi /= 2
-    return -mp.expm1(root(f, lo, hi))
+    return _tail(x, rho2, k, N, True)
 
 
 def power_and_beta(rho1, rho0, k, N, alpha, one_tail):
-    """Power and beta at alpha: one tail on the side of rho1, two tails with
-    alpha/2 on each side; beta summed over the acceptance region from the
-    side away from the bulk of H1. Returns (power, beta, lower critical,
-    upper critical)."""
-    alpha = mp.mpf(alpha)
-    rho1, rho0 = mp.mpf(rho1), mp.mpf(rho0)
-    if one_tail:
-        if rho1 >= rho0:
-            c = upper_quantile(alpha, rho0, k, N)
-            beta = lower(c, rho1, k, N)
-        else:
-            c = lower_quantile(alpha, rho0, k, N)
-            beta = upper(c, rho1, k, N)
-        return 1 - beta, beta, c, c
-    lo = lower_quantile(alpha / 2, rho0, k, N)
-    hi = upper_quantile(alpha / 2, rho0, k, N)
-    if rho1 >= rho0:
-        beta = lower(hi, rho1, k, N) - lower(lo, rho1, k, N)
-    else:
-        beta = upper(lo, rho1, k, N) - upper(hi, rho1, k, N)
-    return 1 - beta, beta, lo, hi
+    """As r2_model.power_and_beta, with the approximation's tails."""
+    return r2_model.power_and_beta(mp.mpf(rho1), mp.mpf(rho0), k, N, alpha, one_tail, lower,
+                                   upper)

@@ -15,7 +15,9 @@ and the power.
 
     /usr/bin/python3 r2_approximation_reference.py
 
-writes small_alpha.tsv beside this script (about a minute). Rows as in
+writes small_alpha.tsv and tails.csv (rows: family r2, function cdf,
+P(R^2 <= arg), or sf, P(R^2 > arg), p0 rho^2, p1 variates k, p2 N, arg,
+expected) beside this script (about a minute). Rows as in
 ../r2_edges: test, type, status, the inputs typed (method=1 is the option),
 the outputs expected.
 """
@@ -28,34 +30,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "r2_edges"))
 import r2_approximation_model as m  # noqa: E402
-from r2_edges_reference import num, shown, shown_at_least  # noqa: E402
+from r2_edges_reference import compromise, criterion, num  # noqa: E402
 
 mp.mp.dps = 60
-
-
-def root_log_alpha(f, lo, hi):
-    return mp.exp(m.root(f, mp.log(mp.mpf(lo)), mp.log(mp.mpf(hi))))
-
-
-def criterion(rho1, rho0, p, n, power, one, lo, hi):
-    k = p + 1
-    f = lambda t: m.power_and_beta(rho1, rho0, k, n, mp.exp(t), one)[0] - mp.mpf(power)
-    # The power rises with alpha: the first shown value at or above the root.
-    a = shown_at_least(root_log_alpha(f, lo, hi))
-    assert f(mp.log(a)) >= 0
-    unit = mp.mpf(10) ** (mp.floor(mp.log10(a)) - 6)
-    assert f(mp.log(a - unit)) < 0
-    _, _, c_lo, c_hi = m.power_and_beta(rho1, rho0, k, n, a, one)
-    return {"alpha": a, "lowr2": min(c_lo, c_hi), "upr2": max(c_lo, c_hi)}
-
-
-def compromise(rho1, rho0, p, n, q, one, lo, hi):
-    k = p + 1
-    f = lambda t: mp.log(mp.mpf(q)) + t - mp.log(m.power_and_beta(rho1, rho0, k, n, mp.exp(t), one)[1])
-    a = shown(root_log_alpha(f, lo, hi))
-    pw, beta, c_lo, c_hi = m.power_and_beta(rho1, rho0, k, n, a, one)
-    return {"alpha": a, "beta": beta, "power": pw, "lowr2": min(c_lo, c_hi),
-            "upr2": max(c_lo, c_hi)}
 
 
 # (type, tails, H1 rho^2, H0 rho^2, power or q, N, predictors, bracket of
@@ -77,16 +54,34 @@ CASES = [
 ]
 
 
+# Tails where they are tiny, for the distribution's own test: upper tails
+# from 1e-18 to 1e-147 under rho^2 > 0, among them critical values of the
+# answers above, and lower tails far below 1e-16.
+TAILS = [
+    ("sf", "0.029", 3, 215, "0.5291097169684156"),
+    ("sf", "0.029", 3, 215, "0.8"),
+    ("sf", "0.029", 3, 215, "0.97"),
+    ("sf", "0.3", 6, 2000, "0.45"),
+    ("sf", "0.02", 4, 500, "0.3"),
+    ("sf", "0.1092", 2, 1434, "0.6"),
+    ("sf", "0.6", 4, 200, "0.9094924910949688"),
+    ("sf", "0.001", 3, 3000, "0.2"),
+    ("sf", "0.05", 4, 200, "0.1063313974203231"),
+    ("cdf", "0.029", 3, 215, "3.159373546192192e-26"),
+    ("cdf", "0.6", 4, 200, "0.06"),
+    ("cdf", "0.823", 2, 192, "0.5038648457328274"),
+    ("cdf", "0.3", 6, 20000, "0.25"),
+    ("cdf", "0.5", 3, 5000, "0.3"),
+]
+
+
 def main():
     rows = ["# test\ttype\tstatus\tinputs\toutputs"]
     for kind, tails, rho1, rho0, given, n, p, lo, hi in CASES:
         one = tails == "One"
-        if kind == "criterion":
-            row = criterion(rho1, rho0, p, n, given, one, lo, hi)
-            given_text = f"power={given}"
-        else:
-            row = compromise(rho1, rho0, p, n, given, one, lo, hi)
-            given_text = f"q={given}"
+        solve = criterion if kind == "criterion" else compromise
+        row = solve(rho1, rho0, p, n, given, one, lo, hi, (m.lower, m.upper))
+        given_text = f"power={given}" if kind == "criterion" else f"q={given}"
         line = (f"611\t{kind}\t-1\tmethod=1 tails={tails} rho1sq={rho1} rho0sq={rho0} "
                 f"{given_text} n={n} predictors={p}\t"
                 + " ".join(f"{k}={num(v)}" for k, v in row.items()))
@@ -94,6 +89,11 @@ def main():
         rows.append(line)
     with open(os.path.join(HERE, "small_alpha.tsv"), "w") as f:
         f.write("\n".join(rows) + "\n")
+    with open(os.path.join(HERE, "tails.csv"), "w") as f:
+        f.write("family,function,p0,p1,p2,arg,expected\n")
+        for fn, rho2, k, N, x in TAILS:
+            tail = m.upper if fn == "sf" else m.lower
+            f.write(f"r2,{fn},{rho2},{k},{N},{x},{mp.nstr(tail(x, rho2, k, N), 17)}\n")
 
 
 if __name__ == "__main__":
