@@ -81,6 +81,14 @@ namespace {
 // complement with a = df1/2 + k, and E(a) = x^a y^b / (a B(a, b)), by
 // which the ratios of neighbouring indices differ:
 // I_x(a + 1, b) = I_x(a, b) - E(a).
+// The argument x = df1 z / (df1 z + df2) of those ratios and y = 1 - x,
+// each from its own side.
+void BetaArguments(double z, double df1, double df2, double* x, double* y) {
+    const double prod = df1 * z;
+    *x = prod / (prod + df2);
+    *y = df2 / (prod + df2);
+}
+
 struct MixtureTerms {
     MixtureTerms(double index, double df1, double b, double x, double y, double h)
         : k(index), a(df1 / 2.0 + index) {
@@ -98,11 +106,9 @@ struct MixtureTerms {
 double NoncentralFCdf(double z, double df1, double df2, double lambda) {
     if (!(z > 0.0)) return 0.0;
     if (z == INFINITY) return 1.0;
-    const double prod = df1 * z;
-    double x = prod / (prod + df2);
-    double y = df2 / (prod + df2);
+    double x = 0.0, y = 0.0, b = df2 / 2.0;
+    BetaArguments(z, df1, df2, &x, &y);
     const double h = lambda / 2.0;
-    double b = df2 / 2.0;
     MixtureTerms start(std::floor(h), df1, b, x, y, h);
     if (std::min({start.weight, start.ratio, start.increment}) < kTiny) {
         // Far below the mean the ratio at the Poisson mode underflows
@@ -162,11 +168,9 @@ double NoncentralFCdf(double z, double df1, double df2, double lambda) {
 double NoncentralFSurvival(double z, double df1, double df2, double lambda) {
     if (!(z > 0.0)) return 1.0;
     if (z == INFINITY) return 0.0;
-    const double prod = df1 * z;
-    double x = prod / (prod + df2);
-    double y = df2 / (prod + df2);
+    double x = 0.0, y = 0.0, b = df2 / 2.0;
+    BetaArguments(z, df1, df2, &x, &y);
     const double h = lambda / 2.0;
-    double b = df2 / 2.0;
     // The complements C(a) = 1 - I_x(a, b) grow with a:
     // C(a + 1) = C(a) + E(a).
     MixtureTerms start(std::floor(h), df1, b, x, y, h);

@@ -44,25 +44,6 @@ def parameters(rho2, k, N):
     return nu1, nu2, lam, g
 
 
-def _betainc(a, b, y):
-    """The regularized I_y(a, b) by its series from the side where the terms
-    fall from the start, else as 1 minus the other side."""
-    a, b, y = mp.mpf(a), mp.mpf(b), mp.mpf(y)
-    if y <= 0:
-        return mp.mpf(0)
-    if y >= 1:
-        return mp.mpf(1)
-    if y > (a + 1) / (a + b + 2):
-        return 1 - _betainc(b, a, 1 - y)
-    lead = mp.exp(a * mp.log(y) + b * mp.log1p(-y) - mp.log(a) - mp.log(mp.beta(a, b)))
-    term, total, n = mp.mpf(1), mp.mpf(1), 0
-    while term > total * mp.mpf(10) ** (-mp.mp.dps - 5):
-        term *= (a + b + n) * y / (a + 1 + n)
-        total += term
-        n += 1
-    return lead * total
-
-
 def _mixture(a, b, y, lam, upper):
     """sum_i Pois(i; lam/2) T_i, T_i = I_y(a + i, b) or its complement,
     over i from 0 to far beyond the Poisson bulk, every term positive: the
@@ -76,7 +57,7 @@ def _mixture(a, b, y, lam, upper):
     logE = lambda c: c * mp.log(y) + b * mp.log1p(-y) - mp.log(c) - mp.log(mp.beta(c, b))
     total = mp.mpf(0)
     if upper:
-        t = _betainc(b, a, 1 - y)
+        t = r2_model.betainc(b, a, 1 - y)
         e = mp.exp(logE(a))
         w = mp.exp(-h)
         for i in range(top + 1):
@@ -86,7 +67,7 @@ def _mixture(a, b, y, lam, upper):
             e *= y * (c + b) / (c + 1)
             w *= h / (i + 1)
         return total
-    t = _betainc(a + top, b, y)
+    t = r2_model.betainc(a + top, b, y)
     w = mp.exp(logw(top))
     e = mp.exp(logE(a + top - 1)) if top > 0 else None
     for i in range(top, -1, -1):
@@ -113,7 +94,7 @@ def _tail(x, rho2, k, N, upper):
     par = parameters(rho2, k, N)
     if par is None:
         a, b = mp.mpf(k - 1) / 2, mp.mpf(N - k) / 2
-        return _betainc(b, a, 1 - x) if upper else _betainc(a, b, x)
+        return r2_model.betainc(b, a, 1 - x) if upper else r2_model.betainc(a, b, x)
     nu1, nu2, lam, g = par
     return _mixture(nu1 / 2, nu2 / 2, _y(x, g), lam, upper)
 
