@@ -103,10 +103,68 @@ struct MixtureTerms {
 
 }  // namespace
 
+namespace {
+
+// sum over i of Poisson(i; h) T_i from `start` up and then down, T_i the
+// ratio I_x(df1/2 + i, b) (the lower tail) or its complement (upper), each
+// term positive, until a term no longer changes the sum. Neighbouring
+// ratios differ by E: T(a + 1) = T(a) - E(a) for the ratios, + E(a) for the
+// complements. Where a recurrence takes a difference, it keeps only the
+// rounding of the larger value once the smaller is far below it; there the
+// value is taken afresh.
+double SumMixture(MixtureTerms start, bool upper, double b, double x, double y, double h) {
+    constexpr double kEpsilon = 2.220446049250313e-16;
+    constexpr double kNoiseBound = 1e-3;
+    const double sign = upper ? 1.0 : -1.0;
+    auto fresh = [&](double a) {
+        double ratio = 0.0, complement = 0.0;
+        int ierr = 0;
+        bratio(&a, &b, &x, &y, &ratio, &complement, &ierr);
+        return upper ? complement : ratio;
+    };
+    double sum = 0.0;
+    double w = start.weight, t = upper ? start.complement : start.ratio, e = start.increment,
+           a = start.a;
+    // The terms of the complements may rise for a while above the start.
+    for (double i = start.k;; i += 1.0) {
+        const double term = w * t;
+        if (std::isnan(term)) break;
+        sum += term;
+        if (term <= sum * kEpsilon) break;
+        const double previous = t;
+        t += sign * e;
+        e *= x * (a + b) / (a + 1.0);
+        a += 1.0;
+        w *= h / (i + 1.0);
+        // The noise of the ratios' differences stays below some 1e-15 in
+        // all, so a sum that has passed kNoiseBound keeps twelve digits
+        // without (the power of an F test, 1 less this sum, and most betas:
+        // a fresh ratio at every step cost some nine tenths of the sum).
+        if (!upper && t < 0.5 * previous && sum < kNoiseBound) t = fresh(a);
+    }
+    w = start.weight, t = upper ? start.complement : start.ratio, e = start.increment, a = start.a;
+    for (double i = start.k - 1.0; i >= 0.0; i -= 1.0) {
+        w *= (i + 1.0) / h;
+        e *= a / ((a + b - 1.0) * x);  // E(a - 1)
+        a -= 1.0;
+        const double previous = t;
+        t -= sign * e;
+        if (upper && t < 0.5 * previous) t = fresh(a);
+        const double term = w * t;
+        if (std::isnan(term)) break;
+        sum += term;
+        if (term <= sum * kEpsilon) break;
+    }
+    return std::min(sum, 1.0);
+}
+
+}  // namespace
+
 double NoncentralFCdf(double z, double df1, double df2, double lambda) {
     if (!(z > 0.0)) return 0.0;
     if (z == INFINITY) return 1.0;
-    double x = 0.0, y = 0.0, b = df2 / 2.0;
+    double x = 0.0, y = 0.0;
+    const double b = df2 / 2.0;
     BetaArguments(z, df1, df2, &x, &y);
     const double h = lambda / 2.0;
     MixtureTerms start(std::floor(h), df1, b, x, y, h);
@@ -123,56 +181,16 @@ double NoncentralFCdf(double z, double df1, double df2, double lambda) {
             std::floor(((c - a) + std::sqrt((a - c) * (a - c) + 4.0 * c * (a + b))) / 2.0);
         if (peak < start.k) start = MixtureTerms(peak, df1, b, x, y, h);
     }
-    constexpr double kEpsilon = 2.220446049250313e-16;
-    constexpr double kNoiseBound = 1e-3;
-
-    double sum = 0.0;
-    double w = start.weight, ratio = start.ratio, e = start.increment, a = start.a;
-    for (double i = start.k;; i += 1.0) {
-        const double term = w * ratio;
-        if (std::isnan(term)) break;
-        sum += term;
-        if (term <= sum * kEpsilon) break;
-        const double previous = ratio;
-        ratio -= e;
-        e *= x * (a + b) / (a + 1.0);
-        a += 1.0;
-        w *= h / (i + 1.0);
-        // Where I_x(a + 1, b) is far smaller than I_x(a, b) the difference
-        // keeps only the rounding of the larger, noise that the growing
-        // Poisson weights would carry into a small lower tail: take it afresh.
-        // The noise stays below some 1e-15 in all, so a sum that has passed
-        // kNoiseBound keeps twelve digits without (the power of an F test,
-        // 1 less this sum, and most betas: a fresh ratio at every step cost
-        // some nine tenths of the sum).
-        if (ratio < 0.5 * previous && sum < kNoiseBound) {
-            double complement = 0.0;
-            int ierr = 0;
-            bratio(&a, &b, &x, &y, &ratio, &complement, &ierr);
-        }
-    }
-    w = start.weight, ratio = start.ratio, e = start.increment, a = start.a;
-    for (double i = start.k - 1.0; i >= 0.0; i -= 1.0) {
-        w *= (i + 1.0) / h;
-        e *= a / ((a + b - 1.0) * x);  // E(a - 1)
-        a -= 1.0;
-        ratio += e;
-        const double term = w * ratio;
-        if (std::isnan(term)) break;
-        sum += term;
-        if (term <= sum * kEpsilon) break;
-    }
-    return std::min(sum, 1.0);
+    return SumMixture(start, false, b, x, y, h);
 }
 
 double NoncentralFSurvival(double z, double df1, double df2, double lambda) {
     if (!(z > 0.0)) return 1.0;
     if (z == INFINITY) return 0.0;
-    double x = 0.0, y = 0.0, b = df2 / 2.0;
+    double x = 0.0, y = 0.0;
+    const double b = df2 / 2.0;
     BetaArguments(z, df1, df2, &x, &y);
     const double h = lambda / 2.0;
-    // The complements C(a) = 1 - I_x(a, b) grow with a:
-    // C(a + 1) = C(a) + E(a).
     MixtureTerms start(std::floor(h), df1, b, x, y, h);
     // Far in the upper tail the complement at the Poisson mode can underflow
     // where those of higher indices, which the weights still reach, do not
@@ -181,42 +199,7 @@ double NoncentralFSurvival(double z, double df1, double df2, double lambda) {
     const double reach = std::floor(h + 40.0 * std::sqrt(h) + 100.0);
     for (double step = 1.0; start.complement < kTiny && start.k < reach; step *= 2.0)
         start = MixtureTerms(std::min(start.k + step, reach), df1, b, x, y, h);
-
-    constexpr double kEpsilon = 2.220446049250313e-16;
-    double sum = 0.0;
-    double w = start.weight, c = start.complement, e = start.increment, a = start.a;
-    for (double i = start.k;; i += 1.0) {
-        const double term = w * c;
-        if (std::isnan(term)) break;
-        sum += term;
-        // The terms may rise for a while above the start; they stop only
-        // once they no longer change the sum.
-        if (term <= sum * kEpsilon) break;
-        c += e;
-        e *= x * (a + b) / (a + 1.0);
-        a += 1.0;
-        w *= h / (i + 1.0);
-    }
-    w = start.weight, c = start.complement, e = start.increment, a = start.a;
-    for (double i = start.k - 1.0; i >= 0.0; i -= 1.0) {
-        w *= (i + 1.0) / h;
-        e *= a / ((a + b - 1.0) * x);  // E(a - 1)
-        a -= 1.0;
-        const double previous = c;
-        c -= e;
-        // Where C(a - 1) is far smaller than C(a) the difference keeps only
-        // the rounding of the larger: take it afresh.
-        if (c < 0.5 * previous) {
-            double lower = 0.0;
-            int ierr = 0;
-            bratio(&a, &b, &x, &y, &lower, &c, &ierr);
-        }
-        const double term = w * c;
-        if (std::isnan(term)) break;
-        sum += term;
-        if (term <= sum * kEpsilon) break;
-    }
-    return std::min(sum, 1.0);
+    return SumMixture(start, true, b, x, y, h);
 }
 
 double NoncentralFQuantile(double prob, double df1, double df2, double lambda, bool* converged) {
