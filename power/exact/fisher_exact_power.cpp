@@ -454,13 +454,19 @@ double FisherExactPower::LargestTerm(int m) {
     return ReferenceMass(top) * OtherMass(m - top);
 }
 
-double FisherExactPower::SegmentSum(int m, int s, int t) {
+bool FisherExactPower::Segment(int m, int* s, int* t, int* top) const {
     const int first = std::max(0, m - design_.otherSize);
     const int last = std::min(m, design_.referenceSize);
-    s = std::max(s, first);
-    t = std::min(t, last);
-    if (s > t) return 0.0;
-    const int top = std::clamp(LargestTermAt(m, first, last), s, t);
+    *s = std::max(*s, first);
+    *t = std::min(*t, last);
+    if (*s > *t) return false;
+    *top = std::clamp(LargestTermAt(m, first, last), *s, *t);
+    return true;
+}
+
+double FisherExactPower::SegmentSum(int m, int s, int t) {
+    int top = 0;
+    if (!Segment(m, &s, &t, &top)) return 0.0;
     double sum = ReferenceMass(top) * OtherMass(m - top);
     if (sum == 0.0) return 0.0;
     for (int x = top - 1; x >= s; --x) {
@@ -483,12 +489,8 @@ double FisherExactPower::SegmentSum(int m, int s, int t) {
 double FisherExactPower::PartSum(int m, int s, int t) {
     constexpr double kLeftOut = 1e-14;
     constexpr int kChunk = 16;
-    const int first = std::max(0, m - design_.otherSize);
-    const int last = std::min(m, design_.referenceSize);
-    s = std::max(s, first);
-    t = std::min(t, last);
-    if (s > t) return 0.0;
-    const int top = std::clamp(LargestTermAt(m, first, last), s, t);
+    int top = 0;
+    if (!Segment(m, &s, &t, &top)) return 0.0;
     const double topTerm = ReferenceMass(top) * OtherMass(m - top);
     if (topTerm == 0.0) return 0.0;
     double sum = topTerm;

@@ -114,6 +114,9 @@ class FisherExactPower {
     // the largest term.
     double SegmentSum(int m, int s, int t);
     int LargestTermAt(int m, int first, int last) const;
+    // Narrows [s, t] to the counts of margin m that exist and sets *top to
+    // the count of the largest term within it; false where none exists.
+    bool Segment(int m, int* s, int* t, int* top) const;
     // SegmentSum to the needs of Reaches: each side from the largest term
     // ends once what it leaves out is negligible against the margin of
     // Reaches, rather than against the sum.
