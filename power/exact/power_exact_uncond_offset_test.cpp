@@ -261,6 +261,26 @@ std::vector<std::pair<double, double>> BoundedDesigns(int code) {
     return pairs;
 }
 
+// Calls check(test, code, delta, n1, n2) with a test of each statistic of
+// `codes` at each design of BoundedDesigns and each pair of groups whose
+// proportion under H0 lies inside (0, 1).
+template <class Groups, class Check>
+void ForEachBoundedTest(std::initializer_list<int> codes, const Groups& groups, Check check) {
+    for (int code : codes) {
+        for (const auto& [p2, delta] : BoundedDesigns(code)) {
+            for (const auto& [n1, n2] : groups) {
+                PowerExactUncTwoPropOffset test;
+                test.SetStatistic(code);
+                test.proportion2 = p2;
+                test.nullDifference = delta;
+                const double p0 = test.proportion2 + delta;
+                if (!(0.0 < p0 && p0 < 1.0)) continue;
+                check(test, code, delta, n1, n2);
+            }
+        }
+    }
+}
+
 // Gart and Nam's skewness g of the score statistic of the difference
 // (code 9) or of the ratio (12) at the outcome, from its definition at the
 // restricted estimates.
@@ -329,46 +349,38 @@ TEST(UnconditionalOffsetTest, ClaimedBoundsHoldOverEveryX1) {
     const std::pair<int, int> groups[] = {{2, 3}, {9, 4}, {30, 30}, {200, 150}, {1000, 1000}};
     int claimed = 0, refused = 0;
     std::map<int, int> claimedOf;
-    for (int code : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
-        for (const auto& [p2, delta] : BoundedDesigns(code)) {
-            for (const auto& [n1, n2] : groups) {
-                PowerExactUncTwoPropOffset test;
-                test.SetStatistic(code);
-                test.proportion2 = p2;
-                test.nullDifference = delta;
-                const double p0 = test.proportion2 + delta;
-                if (!(0.0 < p0 && p0 < 1.0)) continue;
-                const int step = std::max(1, n2 / 60);
-                for (int x2 = 0; x2 <= n2; x2 += step) {
-                    for (const auto& [lo, hi] : {std::pair{0, n1}, std::pair{n1 / 3, n1 / 2},
-                                                 std::pair{n1 / 2, n1 / 2 + n1 / 10}}) {
-                        double nearScale = 0.0, farScale = 0.0;
-                        if (!test.BoundsOverRow(x2, lo, hi, n1, n2, &nearScale, &farScale)) {
-                            ++refused;
-                            continue;
-                        }
-                        ++claimed;
-                        ++claimedOf[code];
-                        ASSERT_TRUE(0.0 < nearScale && nearScale <= farScale);
-                        double gLo = 0.0, gHi = 0.0;
-                        if (!test.SkewOverRow(x2, lo, hi, n1, n2, &gLo, &gHi)) {
-                            // Only a skewness that may grow without bound.
-                            EXPECT_EQ(code, 12);
-                            ++refused;
-                            continue;
-                        }
-                        if (code != 9 && code != 12) {
-                            EXPECT_TRUE(gLo == 0.0 && gHi == 0.0);
-                        }
-                        ExpectWithinBounds(
-                            test, code, x2, lo, hi, n1, n2, nearScale, farScale, gLo, gHi, 0.0,
-                            "code " + std::to_string(code) + " delta " + std::to_string(delta) +
-                                " n " + std::to_string(n1) + "+" + std::to_string(n2));
+    ForEachBoundedTest(
+        {2, 6, 7, 8, 9, 10, 11, 12, 13, 14}, groups,
+        [&](PowerExactUncTwoPropOffset& test, int code, double delta, int n1, int n2) {
+            const int step = std::max(1, n2 / 60);
+            for (int x2 = 0; x2 <= n2; x2 += step) {
+                for (const auto& [lo, hi] : {std::pair{0, n1}, std::pair{n1 / 3, n1 / 2},
+                                             std::pair{n1 / 2, n1 / 2 + n1 / 10}}) {
+                    double nearScale = 0.0, farScale = 0.0;
+                    if (!test.BoundsOverRow(x2, lo, hi, n1, n2, &nearScale, &farScale)) {
+                        ++refused;
+                        continue;
                     }
+                    ++claimed;
+                    ++claimedOf[code];
+                    ASSERT_TRUE(0.0 < nearScale && nearScale <= farScale);
+                    double gLo = 0.0, gHi = 0.0;
+                    if (!test.SkewOverRow(x2, lo, hi, n1, n2, &gLo, &gHi)) {
+                        // Only a skewness that may grow without bound.
+                        EXPECT_EQ(code, 12);
+                        ++refused;
+                        continue;
+                    }
+                    if (code != 9 && code != 12) {
+                        EXPECT_TRUE(gLo == 0.0 && gHi == 0.0);
+                    }
+                    ExpectWithinBounds(
+                        test, code, x2, lo, hi, n1, n2, nearScale, farScale, gLo, gHi, 0.0,
+                        "code " + std::to_string(code) + " delta " + std::to_string(delta) + " n " +
+                            std::to_string(n1) + "+" + std::to_string(n2));
                 }
             }
-        }
-    }
+        });
     // The bounds hold for most spans; those where the variance may vanish
     // are refused.
     EXPECT_GT(claimed, 1000);
@@ -392,41 +404,33 @@ TEST(UnconditionalOffsetTest, BlockBoundsHoldOverEveryX1) {
     const std::pair<int, int> groups[] = {{9, 4}, {70, 45}, {1000, 900}};
     std::map<int, int> claimedOf;
     int refused = 0;
-    for (int code : {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
-        for (const auto& [p2, delta] : BoundedDesigns(code)) {
-            for (const auto& [n1, n2] : groups) {
-                PowerExactUncTwoPropOffset test;
-                test.SetStatistic(code);
-                test.proportion2 = p2;
-                test.nullDifference = delta;
-                const double p0 = test.proportion2 + delta;
-                if (!(0.0 < p0 && p0 < 1.0)) continue;
-                ASSERT_TRUE(test.OffersBlockBounds()) << code;
-                const double e = test.BlockCorrection(n1, n2);
-                EXPECT_EQ(e, code == 1 || code == 3 ? (1.0 / n1 + 1.0 / n2) / 2.0 : 0.0);
-                const int step = std::max(1, n2 / 25);
-                for (int x2 = 0; x2 <= n2; x2 += step) {
-                    for (const int width : {32, 256}) {
-                        for (int lo = (x2 / step) % 3 * (width / 4); lo <= n1; lo += width) {
-                            const int hi = std::min(lo + width - 1, n1);
-                            double nearScale = 0.0, farScale = 0.0, gLo = 0.0, gHi = 0.0;
-                            if (!test.BoundsOverBlock(x2, lo, hi, n1, n2, &nearScale, &farScale,
-                                                      &gLo, &gHi)) {
-                                ++refused;
-                                continue;
-                            }
-                            ++claimedOf[code];
-                            ASSERT_TRUE(0.0 < nearScale && nearScale <= farScale);
-                            ExpectWithinBounds(
-                                test, code, x2, lo, hi, n1, n2, nearScale, farScale, gLo, gHi, e,
-                                "code " + std::to_string(code) + " delta " + std::to_string(delta) +
-                                    " n " + std::to_string(n1) + "+" + std::to_string(n2));
+    ForEachBoundedTest(
+        {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14}, groups,
+        [&](PowerExactUncTwoPropOffset& test, int code, double delta, int n1, int n2) {
+            ASSERT_TRUE(test.OffersBlockBounds()) << code;
+            const double e = test.BlockCorrection(n1, n2);
+            EXPECT_EQ(e, code == 1 || code == 3 ? (1.0 / n1 + 1.0 / n2) / 2.0 : 0.0);
+            const int step = std::max(1, n2 / 25);
+            for (int x2 = 0; x2 <= n2; x2 += step) {
+                for (const int width : {32, 256}) {
+                    for (int lo = (x2 / step) % 3 * (width / 4); lo <= n1; lo += width) {
+                        const int hi = std::min(lo + width - 1, n1);
+                        double nearScale = 0.0, farScale = 0.0, gLo = 0.0, gHi = 0.0;
+                        if (!test.BoundsOverBlock(x2, lo, hi, n1, n2, &nearScale, &farScale, &gLo,
+                                                  &gHi)) {
+                            ++refused;
+                            continue;
                         }
+                        ++claimedOf[code];
+                        ASSERT_TRUE(0.0 < nearScale && nearScale <= farScale);
+                        ExpectWithinBounds(
+                            test, code, x2, lo, hi, n1, n2, nearScale, farScale, gLo, gHi, e,
+                            "code " + std::to_string(code) + " delta " + std::to_string(delta) +
+                                " n " + std::to_string(n1) + "+" + std::to_string(n2));
                     }
                 }
             }
-        }
-    }
+        });
     EXPECT_GT(refused, 10);
     for (int code : {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
         EXPECT_GT(claimedOf[code], 300) << code;
