@@ -89,7 +89,8 @@ void RunCase(const Maker& m, AnalysisType type, long id) {
         }
         line += " " + label + "=" + p->text;
     }
-    PrintLine(line + Outcome(*test, type, &inputs));
+    if (CaseSkipped(id)) return;
+    PrintCase(line, *test, type, &inputs);
 }
 
 }  // namespace

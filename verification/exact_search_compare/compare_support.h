@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <random>
 #include <string>
@@ -56,6 +58,31 @@ inline void PrintLine(std::string line) {
     for (char& c : line)
         if (c == '\n') c = '~';
     std::printf("%s\n", line.c_str());
+}
+
+// For timing, not comparing: with CASE_ID=K in the environment only case K
+// is calculated (its inputs drawn as in a full run), so that it is the
+// first calculation of its process.
+inline bool CaseSkipped(long id) {
+    const char* only = std::getenv("CASE_ID");
+    return only && std::atol(only) != id;
+}
+
+inline double CpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Calculates a case and prints its line; with CASE_CPU in the environment
+// the line starts with the CPU seconds of the calculation.
+inline void PrintCase(const std::string& line, PowerAnalysis& test, AnalysisType type,
+                      PropertyList* inputs) {
+    const double start = CpuSeconds();
+    const std::string outcome = Outcome(test, type, inputs);
+    std::string cpu;
+    if (std::getenv("CASE_CPU")) cpu = F(CpuSeconds() - start, 3) + " ";
+    PrintLine(cpu + line + outcome);
 }
 
 }  // namespace compare_support

@@ -6,13 +6,16 @@
 // cases describe a study a user could plan: totals from a few dozen to
 // beyond the exact limit.
 //
-//   compare_uncond COUNT CODE SEED [TYPE] [big]
+//   compare_uncond COUNT CODE SEED [TYPE] [big|worst|focus]
 //
 // CODE is the statistic (0 to 14; codes 4 and 5 run the test of equality
 // alone, codes 7 to 14 the test with an H0 value alone); TYPE the analysis
 // type (0 A priori, the default; -1 every type). With "big", groups of
 // 1,000 to 5,000 and effects of 0.1 to 0.45, where a Compromise meets q
-// far below alpha 1e-16 or not at all.
+// far below alpha 1e-16 or not at all. With "worst", to search for the
+// slowest cases: groups of 1,000-5,000 or exactly 5,000, effects of
+// 0.05-0.45 and q 1 in half the cases; with "focus", the same near the
+// middle (p2 0.3-0.7, H0 within 0.1 of it, effects of 0.2-0.45).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -53,7 +56,8 @@ bool IsOneOf(const std::string& label, std::initializer_list<const char*> names)
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return label == n; });
 }
 
-bool big = false;
+// The range of the inputs: 0 ordinary, 1 "big", 2 "worst", 3 "focus".
+int range = 0;
 
 void RunCase(int code, AnalysisType type, long id) {
     const bool withH0 = code >= 7 || (code != 4 && code != 5 && I(0, 1) == 1);
@@ -74,10 +78,18 @@ void RunCase(int code, AnalysisType type, long id) {
     }
     // p2, p1 under H0 (p2 itself for the test of equality) and under H1 at
     // a distance from it that sets the size of the study.
-    const double p2 = U(0.03, 0.97);
+    const bool big = range == 1, worst = range >= 2, focus = range == 3;
+    const double p2 = focus ? U(0.3, 0.7) : U(0.03, 0.97);
     double p0 = p2;
-    if (withH0) p0 = std::clamp(p2 + U(-0.25, 0.25), 0.02, 0.98);
-    double p1 = p0 + (I(0, 1) ? 1.0 : -1.0) * (big ? U(0.1, 0.45) : LogU(0.012, 0.4));
+    if (withH0) p0 = std::clamp(p2 + (focus ? U(-0.1, 0.1) : U(-0.25, 0.25)), 0.02, 0.98);
+    // The direction is drawn before the distance, as the builds compared
+    // before did.
+    const double direction = I(0, 1) ? 1.0 : -1.0;
+    const double effect = focus   ? U(0.2, 0.45)
+                          : worst ? U(0.05, 0.45)
+                          : big   ? U(0.1, 0.45)
+                                  : LogU(0.012, 0.4);
+    double p1 = p0 + direction * effect;
     p1 = std::clamp(p1, 0.005, 0.995);
 
     PropertyList inputs;
@@ -104,11 +116,14 @@ void RunCase(int code, AnalysisType type, long id) {
         } else if (label == "Power (1-$\\beta$ err prob)") {
             text = F(I(0, 2) == 0 ? U(0.1, 0.99) : U(0.75, 0.95));
         } else if (label == "$\\beta$/$\\alpha$ ratio") {
-            text = F(LogU(0.05, 20));
+            text = worst && I(0, 1) ? "1" : F(LogU(0.05, 20));
         } else if (label == "Allocation ratio N2/N1") {
             text = I(0, 1) ? "1" : F(LogU(0.3, 3), 3);
         } else if (label == "Sample size group 1" || label == "Sample size group 2") {
-            text = std::to_string(static_cast<int>(big ? U(1000, 5000) : LogU(3, maxN / 2)));
+            text = std::to_string(
+                worst && I(0, 1)
+                    ? 5000
+                    : static_cast<int>(big || worst ? U(1000, 5000) : LogU(3, maxN / 2)));
         } else if (label == "Effect direction") {
             auto* sel = dynamic_cast<PropertySelection*>(p);
             if (sel && !sel->options.empty())
@@ -117,7 +132,8 @@ void RunCase(int code, AnalysisType type, long id) {
         if (!text.empty()) p->SetText(text);
         line += " " + label + "=" + p->text;
     }
-    PrintLine(line + Outcome(*test, type, &inputs));
+    if (CaseSkipped(id)) return;
+    PrintCase(line, *test, type, &inputs);
     std::fflush(stdout);
 }
 
@@ -128,7 +144,8 @@ int main(int argc, char** argv) {
     const int code = argc > 2 ? std::atoi(argv[2]) : 0;
     rng.seed(argc > 3 ? std::atol(argv[3]) : 12345);
     const int only = argc > 4 ? std::atoi(argv[4]) : 0;
-    big = argc > 5 && std::string(argv[5]) == "big";
+    const std::string mode = argc > 5 ? argv[5] : "";
+    range = mode == "big" ? 1 : mode == "worst" ? 2 : mode == "focus" ? 3 : 0;
     const AnalysisType types[] = {kAPriori, kCompromise, kCriterion, kPostHoc, kSensitivity};
     long id = 0;
     for (AnalysisType type : types) {
