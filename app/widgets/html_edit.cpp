@@ -393,6 +393,7 @@ void CHTMLEdit::Append(Pieces pieces) {
         pieces_.insert(pieces_.end(), std::make_move_iterator(pieces.list_.begin()),
                        std::make_move_iterator(pieces.list_.end()));
     }
+    positions_.reserve(pieces_.size());
     // The first step at once, so that the caller's report shows as it
     // returns; steps already under way take the new pieces in turn.
     if (!underWay) Step();
@@ -411,10 +412,11 @@ void CHTMLEdit::Step() {
     if (!Complete() && more()) {
         // One edit: the view lays the new lines out once, at its end.
         QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
         cursor.beginEditBlock();
         do {
             const int index = inserted_++;
-            Insert(index);
+            Insert(cursor, index);
             // Measured here, where the time is counted, not in the layout.
             if (pieces_[static_cast<std::size_t>(index)].kind == Piece::kTable)
                 tables_->Measure(index);
@@ -450,10 +452,8 @@ QTextDocument* CHTMLEdit::NewTextDocument() {
     return doc;
 }
 
-void CHTMLEdit::Insert(int index) {
+void CHTMLEdit::Insert(QTextCursor& cursor, int index) {
     const Piece& piece = pieces_[static_cast<std::size_t>(index)];
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
     // The document's first block is there from the start: the first piece
     // takes it, every later one opens a block of its own.
     const bool first = index == 0;
@@ -479,27 +479,37 @@ void CHTMLEdit::Insert(int index) {
             break;
         }
         case Piece::kParagraph: {
-            QTextBlockFormat paragraph;
-            paragraph.setTopMargin(12);
-            paragraph.setBottomMargin(12);
+            static const QTextBlockFormat paragraph = [] {
+                QTextBlockFormat format;
+                format.setTopMargin(12);
+                format.setBottomMargin(12);
+                return format;
+            }();
+            static const QTextCharFormat bold = TextFormat(10, true);
             startPiece(paragraph);
             // White space as the markup shows it: runs of it one blank, none
             // at the ends (the caption's closing line break).
-            cursor.insertText(piece.text.simplified(), TextFormat(10, true));
+            cursor.insertText(piece.text.simplified(), bold);
             break;
         }
         case Piece::kTable: {
             // The markup's <br> under a table leaves no line: the next
             // table follows a few pixels below, as in the HTML view.
-            QTextBlockFormat line;
-            line.setBottomMargin(2);
+            static const QTextBlockFormat line = [] {
+                QTextBlockFormat format;
+                format.setBottomMargin(2);
+                return format;
+            }();
             startPiece(line);
             const bool empty =
                 std::all_of(piece.table.begin(), piece.table.end(),
                             [](const std::vector<QString>& row) { return row.empty(); });
             if (empty) break;
-            QTextCharFormat object;
-            object.setObjectType(kTableObjectType);
+            static const QTextCharFormat object = [] {
+                QTextCharFormat format;
+                format.setObjectType(kTableObjectType);
+                return format;
+            }();
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), object);
             break;
         }

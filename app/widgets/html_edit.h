@@ -7,6 +7,7 @@
 #include <vector>
 
 class QMimeData;
+class QTextCursor;
 class ReportTableObject;
 
 // The explorer's result document: a read-only HTML view to which rules, bold
@@ -96,7 +97,8 @@ class CHTMLEdit : public QTextBrowser {
     // document until its time is spent; the next step is due when pieces
     // or a dropped report remain.
     void Step();
-    void Insert(int index);
+    // Puts piece `index` into the document at the cursor, its end.
+    void Insert(QTextCursor& cursor, int index);
     QTextDocument* NewTextDocument();
     // The last piece in the document that starts at or before a position,
     // or -1.
