@@ -184,15 +184,22 @@ QString CopyAllByKeys(CHTMLEdit& edit) {
     return QApplication::clipboard()->text();
 }
 
+// A shown view that takes one piece a step, so that the steps do not
+// depend on the machine.
+class CHTMLEditInSteps : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        edit.resize(300, 200);
+        edit.show();
+        edit.SetStepTime(std::chrono::nanoseconds(0));
+    }
+    CHTMLEdit edit;
+};
+
 // A large report goes into the document a step at a time between events,
 // its beginning at once: every piece comes, in order, and select all and
 // copy give all of it even before its end is in the document.
-TEST(CHTMLEdit, ALargeReportArrivesInStepsWholeAndInOrder) {
-    CHTMLEdit edit;
-    edit.resize(300, 200);
-    edit.show();
-    // One piece a step, so that the steps do not depend on the machine.
-    edit.SetStepTime(std::chrono::nanoseconds(0));
+TEST_F(CHTMLEditInSteps, ALargeReportArrivesWholeAndInOrder) {
     edit.Append(Report("a", 300));
     QString whole;
     for (int k = 1; k <= 300; ++k)
@@ -235,11 +242,7 @@ TEST(CHTMLEdit, ALargeReportArrivesInStepsWholeAndInOrder) {
 // A new document while a report is still arriving drops what has not come:
 // the next report is shown alone, never mixed with the rest of the last.
 // A view deleted while pieces are still due leaves nothing behind.
-TEST(CHTMLEdit, ANewDocumentDropsTheRestOfTheLast) {
-    CHTMLEdit edit;
-    edit.resize(300, 200);
-    edit.show();
-    edit.SetStepTime(std::chrono::nanoseconds(0));
+TEST_F(CHTMLEditInSteps, ANewDocumentDropsTheRestOfTheLast) {
     edit.Append(Report("a", 200));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     ASSERT_FALSE(edit.Complete());

@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -170,20 +171,22 @@ struct ShownExplorer {
     bool ready = false;
 };
 
-void Show(benchmark::State& state) {
+// Times `act` on a shown explorer that shows a report already (one to drop,
+// as a user's second Calculate finds one): the window thread's CPU for it,
+// and the longest turn of its event loop meanwhile.
+void TimeTurns(benchmark::State& state, const std::function<void(ShownExplorer&)>& act) {
     ShownExplorer shown(state);
     if (!shown.ready) {
         state.SkipWithError("no window or no model");
         return;
     }
-    // A report to drop first, as the second Calculate of a user finds one.
     shown.Calculate();
     Stretches stretches;
     double longest = 0;
     for (auto _ : state) {
         const double start = ThreadCpuSeconds();
         stretches.Start();
-        shown.Calculate();
+        act(shown);
         state.SetIterationTime(ThreadCpuSeconds() - start);
         longest = std::max(longest, stretches.Longest());
     }
@@ -191,26 +194,17 @@ void Show(benchmark::State& state) {
     state.counters["longest_ms"] = 1e3 * longest;
 }
 
+void Show(benchmark::State& state) {
+    TimeTurns(state, [](ShownExplorer& shown) { shown.Calculate(); });
+}
+
 void Resize(benchmark::State& state) {
-    ShownExplorer shown(state);
-    if (!shown.ready) {
-        state.SkipWithError("no window or no model");
-        return;
-    }
-    shown.Calculate();
-    Stretches stretches;
-    double longest = 0;
     bool wide = false;
-    for (auto _ : state) {
-        const double start = ThreadCpuSeconds();
-        stretches.Start();
+    TimeTurns(state, [&wide](ShownExplorer& shown) {
         wide = !wide;
         shown.window.resize(wide ? 1100 : 900, 700);
         RunUntilShownAndQuiet(shown.Html(), 10);
-        state.SetIterationTime(ThreadCpuSeconds() - start);
-        longest = std::max(longest, stretches.Longest());
-    }
-    state.counters["longest_ms"] = 1e3 * longest;
+    });
 }
 
 void CopyAll(benchmark::State& state) {
