@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -951,6 +952,8 @@ TEST_F(ExplorerDialog, AReportOfManyPairsIsShownWhole) {
     ClickTab(CGLMMExplorer::kResults);
     CHTMLEdit& html = *window->ResultsForm()->Html();
     ShowWhole(html);
+    // At the report's beginning, however much of it had come.
+    EXPECT_EQ(html.verticalScrollBar()->value(), 0);
 
     QStringList captions;
     for (int c = 1; c <= 19; ++c)

@@ -327,11 +327,10 @@ bool CHTMLEdit::Complete() const {
 }
 
 void CHTMLEdit::NewDocument() {
-    // The old report's document and pieces are many small allocations: they
-    // are freed in the following steps, a part at a time, and an empty
-    // document is shown at once.
-    // The view deletes a document of its own that it gives up; one made
-    // here is emptied in steps.
+    // The old report's document and pieces are many small allocations. An
+    // empty document is shown at once; the old one is emptied in the
+    // following steps (the view deletes a document of its own that it
+    // gives up), and the pieces are freed on another thread.
     const QPointer<QTextDocument> old = document();
     setDocument(NewTextDocument());
     if (old && old->parent() == this) {
@@ -341,7 +340,6 @@ void CHTMLEdit::NewDocument() {
         droppedDocuments_.push_back(old);
     }
     if (!pieces_.empty()) {
-        // Hundreds of thousands of small strings: freed on another thread.
         class Freeing : public QRunnable {
           public:
             explicit Freeing(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
@@ -410,6 +408,7 @@ void CHTMLEdit::Step() {
         return go;
     };
     if (!Complete() && more()) {
+        const bool fresh = inserted_ == 0;
         // One edit: the view lays the new lines out once, at its end.
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
@@ -422,6 +421,11 @@ void CHTMLEdit::Step() {
                 tables_->Measure(index);
         } while (!Complete() && more());
         cursor.endEditBlock();
+        // The reader's cursor stood where the first pieces went in, and
+        // moved to their end with them; at the beginning it keeps its place
+        // as the rest comes in after it. (Only a cursor or a selection at
+        // the end moves on with the report.)
+        if (fresh) setTextCursor(QTextCursor(document()));
     }
     // A dropped document loses its last blocks a few hundred at a time and
     // is deleted once nearly empty: deleted whole, a large one would take

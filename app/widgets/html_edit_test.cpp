@@ -13,6 +13,11 @@
 
 namespace {
 
+// Runs the view's steps until the document holds everything appended.
+void ShowWhole(CHTMLEdit& edit) {
+    while (!edit.Complete()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 TEST(CHTMLEdit, TableMarkupRowByRow) {
     EXPECT_EQ(CHTMLEdit::TableHtml({}),
               "<table border=\"1\" cellpadding=\"1\" cellspacing=\"1\">\n</table><br>");
@@ -68,7 +73,7 @@ TEST(CHTMLEdit, AppendsInOrderAndShowsTextsLiterally) {
     pieces.AddTable({{"x<y", "2"}, {"R&D", "<i>3</i>"}});
     pieces.AddParagraph("end");
     batch.Append(std::move(pieces));
-    ASSERT_TRUE(batch.Complete());
+    ShowWhole(batch);
     EXPECT_EQ(batch.Body(), body);
     EXPECT_EQ(batch.PlainText(), shown);
     EXPECT_EQ(batch.document()->toPlainText(), edit.document()->toPlainText());
@@ -80,7 +85,8 @@ TEST(CHTMLEdit, AppendsInOrderAndShowsTextsLiterally) {
 
 // A table wider than the view keeps its rows whole (a "-1" never breaks)
 // and the view scrolls sideways; a long one is drawn where the view is
-// scrolled to, and a wider cell text makes its table wider.
+// scrolled to, and a wider cell text makes its table wider. A report put in
+// before the view is first shown opens at its top.
 TEST(CHTMLEdit, TablesAreMeasuredAndDrawnWhereTheyAreInSight) {
     CHTMLEdit edit;
     edit.resize(200, 150);
@@ -94,7 +100,11 @@ TEST(CHTMLEdit, TablesAreMeasuredAndDrawnWhereTheyAreInSight) {
     pieces.AddTable(tall);
     edit.Append(std::move(pieces));
     edit.show();
+    ShowWhole(edit);
     QCoreApplication::processEvents();
+    // Opened at the top, where the report begins.
+    EXPECT_EQ(edit.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(edit.horizontalScrollBar()->value(), 0);
 
     QTextDocument* doc = edit.document();
     const QSizeF size = doc->size();
@@ -153,11 +163,6 @@ CHTMLEdit::Pieces Report(const QString& name, int pairs) {
     return pieces;
 }
 
-// Runs the view's steps until the document holds everything appended.
-void ShowWhole(CHTMLEdit& edit) {
-    while (!edit.Complete()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // The captions and tables of the document itself, in order.
 QStringList Captions(const CHTMLEdit& edit) {
     QStringList captions;
@@ -212,6 +217,10 @@ TEST_F(CHTMLEditInSteps, ALargeReportArrivesWholeAndInOrder) {
     EXPECT_EQ(CopyAllByKeys(edit), whole);
 
     ShowWhole(edit);
+    // Selected while it came, copied now.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), whole);
     QStringList captions, tables;
     for (int k = 1; k <= 300; ++k) {
         captions << QStringLiteral("Test of: a x c%1").arg(k);
