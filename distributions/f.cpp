@@ -74,27 +74,101 @@ double NoncentralFDensity(double z, double df1, double df2, double lambda, bool*
     return NoncentralFMixture(z, df1, df2, lambda, false, notConverged);
 }
 
+namespace {
+
+// The terms of index k of the Poisson mixture of beta ratios that the
+// noncentral F sums: the weight Poisson(k; h), I_x(a, b) and its
+// complement with a = df1/2 + k, and E(a) = x^a y^b / (a B(a, b)), by
+// which the ratios of neighbouring indices differ:
+// I_x(a + 1, b) = I_x(a, b) - E(a).
+// The argument x = df1 z / (df1 z + df2) of those ratios and y = 1 - x,
+// each from its own side.
+void BetaArguments(double z, double df1, double df2, double* x, double* y) {
+    const double prod = df1 * z;
+    *x = prod / (prod + df2);
+    *y = df2 / (prod + df2);
+}
+
+struct MixtureTerms {
+    MixtureTerms(double index, double df1, double b, double x, double y, double h)
+        : k(index), a(df1 / 2.0 + index) {
+        int ierr = 0;
+        bratio(&a, &b, &x, &y, &ratio, &complement, &ierr);
+        increment = brcomp(&a, &b, &x, &y) / a;
+        weight = PoissonDensity(k, h, 0);
+    }
+    double k, a;
+    double ratio = 0.0, complement = 0.0, increment = 0.0, weight = 0.0;
+};
+
+}  // namespace
+
+namespace {
+
+// sum over i of Poisson(i; h) T_i from `start` up and then down, T_i the
+// ratio I_x(df1/2 + i, b) (the lower tail) or its complement (upper), each
+// term positive, until a term no longer changes the sum. Neighbouring
+// ratios differ by E: T(a + 1) = T(a) - E(a) for the ratios, + E(a) for the
+// complements. Where a recurrence takes a difference, it keeps only the
+// rounding of the larger value once the smaller is far below it; there the
+// value is taken afresh.
+double SumMixture(MixtureTerms start, bool upper, double b, double x, double y, double h) {
+    constexpr double kEpsilon = 2.220446049250313e-16;
+    constexpr double kNoiseBound = 1e-3;
+    const double sign = upper ? 1.0 : -1.0;
+    auto fresh = [&](double a) {
+        double ratio = 0.0, complement = 0.0;
+        int ierr = 0;
+        bratio(&a, &b, &x, &y, &ratio, &complement, &ierr);
+        return upper ? complement : ratio;
+    };
+    double sum = 0.0;
+    double w = start.weight, t = upper ? start.complement : start.ratio, e = start.increment,
+           a = start.a;
+    // The terms of the complements may rise for a while above the start.
+    for (double i = start.k;; i += 1.0) {
+        const double term = w * t;
+        if (std::isnan(term)) break;
+        sum += term;
+        if (term <= sum * kEpsilon) break;
+        const double previous = t;
+        t += sign * e;
+        e *= x * (a + b) / (a + 1.0);
+        a += 1.0;
+        w *= h / (i + 1.0);
+        // The noise of the ratios' differences stays below some 1e-15 in
+        // all, so a sum that has passed kNoiseBound keeps twelve digits
+        // without (the power of an F test, 1 less this sum, and most betas:
+        // a fresh ratio at every step cost some nine tenths of the sum).
+        if (!upper && t < 0.5 * previous && sum < kNoiseBound) t = fresh(a);
+    }
+    w = start.weight, t = upper ? start.complement : start.ratio, e = start.increment, a = start.a;
+    for (double i = start.k - 1.0; i >= 0.0; i -= 1.0) {
+        w *= (i + 1.0) / h;
+        e *= a / ((a + b - 1.0) * x);  // E(a - 1)
+        a -= 1.0;
+        const double previous = t;
+        t -= sign * e;
+        if (upper && t < 0.5 * previous) t = fresh(a);
+        const double term = w * t;
+        if (std::isnan(term)) break;
+        sum += term;
+        if (term <= sum * kEpsilon) break;
+    }
+    return std::min(sum, 1.0);
+}
+
+}  // namespace
+
 double NoncentralFCdf(double z, double df1, double df2, double lambda) {
     if (!(z > 0.0)) return 0.0;
     if (z == INFINITY) return 1.0;
-    const double prod = df1 * z;
-    double x = prod / (prod + df2);
-    double y = df2 / (prod + df2);
+    double x = 0.0, y = 0.0;
+    const double b = df2 / 2.0;
+    BetaArguments(z, df1, df2, &x, &y);
     const double h = lambda / 2.0;
-    double b = df2 / 2.0;
-    double k = 0.0, aMode = 0.0, iMode = 0.0, eMode = 0.0, wMode = 0.0;
-    auto startAt = [&](double index) {
-        k = index;
-        aMode = df1 / 2.0 + k;
-        double complement = 0.0;
-        int ierr = 0;
-        bratio(&aMode, &b, &x, &y, &iMode, &complement, &ierr);
-        // I_x(a + 1, b) = I_x(a, b) - E(a), E(a) = x^a y^b / (a B(a, b)).
-        eMode = brcomp(&aMode, &b, &x, &y) / aMode;
-        wMode = PoissonDensity(k, h, 0);
-    };
-    startAt(std::floor(h));
-    if (std::min({wMode, iMode, eMode}) < kTiny) {
+    MixtureTerms start(std::floor(h), df1, b, x, y, h);
+    if (std::min({start.weight, start.ratio, start.increment}) < kTiny) {
         // Far below the mean the ratio at the Poisson mode underflows
         // although lower terms do not (a tiny df1 keeps I_x(df1/2, b) near
         // x^(df1/2)), and the recurrences cannot climb back from 0 or from
@@ -105,48 +179,27 @@ double NoncentralFCdf(double z, double df1, double df2, double lambda) {
         const double c = h * x;
         const double peak =
             std::floor(((c - a) + std::sqrt((a - c) * (a - c) + 4.0 * c * (a + b))) / 2.0);
-        if (peak < k) startAt(peak);
+        if (peak < start.k) start = MixtureTerms(peak, df1, b, x, y, h);
     }
-    constexpr double kEpsilon = 2.220446049250313e-16;
-    constexpr double kNoiseBound = 1e-3;
+    return SumMixture(start, false, b, x, y, h);
+}
 
-    double sum = 0.0;
-    double w = wMode, ratio = iMode, e = eMode, a = aMode;
-    for (double i = k;; i += 1.0) {
-        const double term = w * ratio;
-        if (std::isnan(term)) break;
-        sum += term;
-        if (term <= sum * kEpsilon) break;
-        const double previous = ratio;
-        ratio -= e;
-        e *= x * (a + b) / (a + 1.0);
-        a += 1.0;
-        w *= h / (i + 1.0);
-        // Where I_x(a + 1, b) is far smaller than I_x(a, b) the difference
-        // keeps only the rounding of the larger, noise that the growing
-        // Poisson weights would carry into a small lower tail: take it afresh.
-        // The noise stays below some 1e-15 in all, so a sum that has passed
-        // kNoiseBound keeps twelve digits without (the power of an F test,
-        // 1 less this sum, and most betas: a fresh ratio at every step cost
-        // some nine tenths of the sum).
-        if (ratio < 0.5 * previous && sum < kNoiseBound) {
-            double complement = 0.0;
-            int ierr = 0;
-            bratio(&a, &b, &x, &y, &ratio, &complement, &ierr);
-        }
-    }
-    w = wMode, ratio = iMode, e = eMode, a = aMode;
-    for (double i = k - 1.0; i >= 0.0; i -= 1.0) {
-        w *= (i + 1.0) / h;
-        e *= a / ((a + b - 1.0) * x);  // E(a - 1)
-        a -= 1.0;
-        ratio += e;
-        const double term = w * ratio;
-        if (std::isnan(term)) break;
-        sum += term;
-        if (term <= sum * kEpsilon) break;
-    }
-    return std::min(sum, 1.0);
+double NoncentralFSurvival(double z, double df1, double df2, double lambda) {
+    if (!(z > 0.0)) return 1.0;
+    if (z == INFINITY) return 0.0;
+    double x = 0.0, y = 0.0;
+    const double b = df2 / 2.0;
+    BetaArguments(z, df1, df2, &x, &y);
+    const double h = lambda / 2.0;
+    MixtureTerms start(std::floor(h), df1, b, x, y, h);
+    // Far in the upper tail the complement at the Poisson mode can underflow
+    // where those of higher indices, which the weights still reach, do not
+    // (with a large df2 they grow like a power of the index): start at the
+    // first index whose complement has its digits, within the weights' reach.
+    const double reach = std::floor(h + 40.0 * std::sqrt(h) + 100.0);
+    for (double step = 1.0; start.complement < kTiny && start.k < reach; step *= 2.0)
+        start = MixtureTerms(std::min(start.k + step, reach), df1, b, x, y, h);
+    return SumMixture(start, true, b, x, y, h);
 }
 
 double NoncentralFQuantile(double prob, double df1, double df2, double lambda, bool* converged) {

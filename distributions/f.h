@@ -53,6 +53,12 @@ class FDistribution : public NoncentralDistribution {
 // Arguments are not checked.
 double NoncentralFCdf(double z, double df1, double df2, double lambda);
 
+// P(Y > z) for Y noncentral F, from its own side: sum over i of
+// Poisson(i; lambda/2) times 1 - I_x(df1/2 + i, df2/2), every term positive,
+// so that an upper tail far below 1e-16 keeps its digits where 1 minus
+// NoncentralFCdf keeps none. Arguments are not checked.
+double NoncentralFSurvival(double z, double df1, double df2, double lambda);
+
 // The z with NoncentralFCdf(z) = prob, 0 < prob < 1, by a safeguarded Newton
 // iteration from the two-moment central F approximation; *converged is
 // false when 1000 steps or 100 evaluations of the distribution function

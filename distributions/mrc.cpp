@@ -70,6 +70,31 @@ double LogWeight(double i, double rho2, double bp) {
     return std::log(bp / (bp + i)) + dbinom_raw(bp, bp + i, 1.0 - rho2, rho2, 1);
 }
 
+// The three-moment noncentral F approximation of R^2 (Lee, 1971): with
+// phi = rho^2 / (1 - rho^2), gamma^2 = 1 + phi, m = k - 1, nu2 = N - k and
+// u_j = (N - 1)(gamma^(2j) - 1) + m, R^2 / (1 - R^2) nu2 / (nu1 g) is taken
+// as noncentral F with nu1 and nu2 df and noncentrality lambda, where
+// g = (u_2 - sqrt(u_2^2 - u_1 u_3)) / u_1,
+// lambda = phi gamma sqrt((N - 1) nu2) / g^2 and
+// nu1 = (u_2 - 2 phi gamma sqrt((N - 1) nu2)) / g^2. For 0 < rho^2 < 1.
+struct ThreeMomentF {
+    ThreeMomentF(double rho2, double k, double N) : nu2(N - k) {
+        const double m = k - 1.0;
+        const double phi = rho2 / (1.0 - rho2);
+        const double g1 = 1.0 + phi;
+        double u[4];
+        for (int j = 1; j <= 3; ++j) u[j] = (std::pow(g1, j) - 1.0) * (N - 1.0) + m;
+        g = (u[2] - std::sqrt(u[2] * u[2] - u[1] * u[3])) / u[1];
+        const double s = std::sqrt(nu2 * (N - 1.0) * g1);
+        lambda = s * phi / (g * g);
+        nu1 = (u[2] - 2.0 * phi * s) / (g * g);
+    }
+    // The F statistic of R^2 = x.
+    double Statistic(double x) const { return x / (1.0 - x) * nu2 / (nu1 * g); }
+
+    double nu1 = 0.0, nu2, lambda = 0.0, g = 0.0;
+};
+
 }  // namespace
 
 // Writing I_x(a + i, b) = sum over j >= i of t_j, t_j the beta increments,
@@ -698,16 +723,9 @@ double MRCDistribution::LowerTail(double x, bool smallTailDigits) {
     // range (1e10, where their sums would take seconds) is this input's.
     try {
         if (method_ == kNoncentralF) {
-            const double phi = rho2 / (1.0 - rho2);
-            const double g1 = 1.0 + phi;
-            double u[4];
-            for (int j = 1; j <= 3; ++j) u[j] = (std::pow(g1, j) - 1.0) * (N - 1.0) + m;
-            const double g = (u[2] - std::sqrt(u[2] * u[2] - u[1] * u[3])) / u[1];
-            const double s = std::sqrt(nu2 * (N - 1.0) * g1);
-            const double lambda = s * phi / (g * g);
-            const double nu1 = (u[2] - 2.0 * phi * s) / (g * g);
-            FDistribution approx(nu1, nu2, lambda);
-            return approx.Cdf(x / (1.0 - x) * nu2 / (nu1 * g));
+            const ThreeMomentF approx(rho2, k, N);
+            FDistribution f(approx.nu1, approx.nu2, approx.lambda);
+            return f.Cdf(approx.Statistic(x));
         }
         if (method_ == kChiSquareExpansion) {
             const double theta = (N - 1.0) * rho2 / (1.0 - rho2);
@@ -763,9 +781,18 @@ double MRCDistribution::Survival(double x) {
         return SpreadTail(x, rho2, k, N, true);
     // The digits of a small lower tail are lost in 1 - it anyway.
     const double complement = 1.0 - LowerTail(x, false);
-    if (method_ == kExact && complement < kSmallTail && OwnSideTailSummable(rho2, N))
-        return SquaredMultipleCorrelationTail(x, rho2, k, N, true);
+    if (complement < kSmallTail && UpperTailOnOwnSide()) {
+        if (method_ == kExact) return SquaredMultipleCorrelationTail(x, rho2, k, N, true);
+        const ThreeMomentF approx(rho2, k, N);
+        return NoncentralFSurvival(approx.Statistic(x), approx.nu1, approx.nu2, approx.lambda);
+    }
     return complement;
+}
+
+bool MRCDistribution::UpperTailOnOwnSide() {
+    const double rho2 = p[0], N = p[2];
+    if (method_ == kNoncentralF) return !(rho2 < 1e-12) && rho2 < 1.0;
+    return method_ == kExact && OwnSideTailSummable(rho2, N);
 }
 
 namespace {
@@ -928,8 +955,8 @@ double MRCDistribution::UpperQuantile(double q) {
         return SpreadQuantile(*this, q, true);
     // An upper tail below kSmallTail, where 1 - q keeps few digits, from
     // the survival function itself, to the digits of a small tail.
-    if (method_ == kExact && !(rho2 < 1e-12) && 0.0 < q && q < kSmallTail &&
-        ParametersValid(rho2, k, N) && N > k && OwnSideTailSummable(rho2, N)) {
+    if (!(rho2 < 1e-12) && 0.0 < q && q < kSmallTail && ParametersValid(rho2, k, N) && N > k &&
+        UpperTailOnOwnSide()) {
         double lo = rho2, hi = rho2;
         while (hi < 1.0 && Survival(hi) > q) hi += (1.0 - hi) / 2.0;
         while (lo > 0.0 && Survival(lo) < q) lo /= 2.0;

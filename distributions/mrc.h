@@ -38,8 +38,9 @@ class MRCDistribution : public NoncentralDistribution {
     // families, and "MRCDist-Cdf: failed to converge" (code 5) when the
     // mixture could not be summed.
     double Cdf(double x) override;
-    // The upper tail from its own side where it is small (exact method), so
-    // that it keeps its digits where 1 - Cdf would not; same errors as Cdf.
+    // The upper tail from its own side where it is small (the exact method
+    // and the F approximation), so that it keeps its digits where 1 - Cdf
+    // would not; same errors as Cdf.
     double Survival(double x) override;
     // Bisection to 1e-8 within a bracket walked out from rho^2.
     double Quantile(double prob) override;
@@ -85,6 +86,9 @@ class MRCDistribution : public NoncentralDistribution {
     // The prob quantile (upper: the upper prob quantile) of R^2 under
     // rho^2 = 0 with m and nu2 df, from the F distribution.
     static double CentralR2(double m, double nu2, double prob, bool upper);
+    // Whether a small upper tail can be summed from its own side under this
+    // object's method and parameters (rho^2 > 0).
+    bool UpperTailOnOwnSide();
 
     int method_ = kExact;
 };

@@ -247,6 +247,22 @@ TEST(MRCDistributionTest, TailsWhoseTermsPeakAwayFromTheWeights) {
     }
 }
 
+// The F approximation's tails where they are tiny: upper tails to 1e-147,
+// which were 1 minus the distribution function (1e-16 or 0), and lower tails
+// far below 1e-16, against the approximating noncentral F's tails summed
+// from their own side (verification/r2_approximation, mpmath at 60 digits).
+TEST(MRCDistributionTest, FApproximationKeepsTheDigitsOfSmallTails) {
+    const auto rows = ReadRowsFrom("verification/r2_approximation", "tails.csv", "r2");
+    ASSERT_GE(rows.size(), 14u);
+    for (const ReferenceRow& r : rows) {
+        MRCDistribution d(r.p[0], r.p[1], r.p[2]);
+        d.SetMethod(MRCDistribution::kNoncentralF);
+        const double p = r.function == "cdf" ? d.Cdf(r.arg) : d.Survival(r.arg);
+        EXPECT_NEAR(p / r.expected, 1.0, 1e-9) << r.function << " rho2 " << r.p[0] << " k "
+                                               << r.p[1] << " N " << r.p[2] << " x " << r.arg;
+    }
+}
+
 // rho^2 near 1 (0.9999 to 1 - 1e-12, N 10 to 10,000, 1 to 30 predictors):
 // the weights spread over up to 1e16 terms, which no series visits. Both
 // tails around the bulk of R^2 and the lower tail at R^2 = 0.5, against

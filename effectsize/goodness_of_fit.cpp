@@ -29,6 +29,16 @@ int ClampCells(int cells) {
     return std::clamp(cells, kMinCells, kMaxCells);
 }
 
+std::optional<std::string> ReadCellCount(const std::string& text, int* cells) {
+    double value = 0.0;
+    if (!ReadWholeNumber(text, &value)) return std::string(kNotANumberMessage);
+    // Held to the range, 1e300 or 100 would silently become 50 cells.
+    if (!(kMinCells <= value && value <= kMaxCells) || value != std::floor(value))
+        return std::string(kCellCountMessage);
+    *cells = static_cast<int>(value);
+    return std::nullopt;
+}
+
 void ApplyCellCount(Inputs* inputs, int cells) {
     inputs->cells = ClampCells(cells);
     const size_t needed = static_cast<size_t>(inputs->cells);

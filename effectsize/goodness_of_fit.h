@@ -37,6 +37,11 @@ struct Inputs {
 
 // The cell count held to 2..50.
 int ClampCells(int cells);
+inline constexpr const char* kCellCountMessage = "Please enter an integer between 2 and 50.";
+// The count typed in "Number of cells": a whole number from 2 to 50 in
+// *cells, or the message that refuses the text (kNotANumberMessage for one
+// that is no number, kCellCountMessage for any other number).
+std::optional<std::string> ReadCellCount(const std::string& text, int* cells);
 // A new cell count: held to 2..50, the columns grown with zeros up to it and
 // never shrunk.
 void ApplyCellCount(Inputs* inputs, int cells);

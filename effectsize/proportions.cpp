@@ -46,35 +46,6 @@ std::string Key(const Roles& roles, const char* field) {
     return std::string(roles.storePrefix) + "_" + field;
 }
 
-void SaveProportion(PropertyList* store, const std::string& key, const std::string& text) {
-    SetNamedDouble(store, key.c_str(), ReadLeadingNumber(text));
-    auto* entry = dynamic_cast<PropertyDouble*>(store->Find(key));
-    if (!entry) return;
-    // An emptied edit is kept as an entry without text, so that it comes
-    // back empty rather than as 0; a text that is not one number ("0,7")
-    // is kept as typed, so that it comes back to be refused on its field
-    // instead of as the number it starts with.
-    double value = 0.0;
-    if (text.find_first_not_of(" \t") == std::string::npos) {
-        entry->text.clear();
-    } else if (!ReadWholeNumber(text, &value)) {
-        entry->text = text;
-    }
-}
-
-void RestoreProportion(PropertyList* store, const std::string& key, std::string* text) {
-    const auto* entry = dynamic_cast<const PropertyDouble*>(store->Find(key));
-    if (!entry) return;
-    double value = 0.0;
-    if (entry->text.empty()) {
-        text->clear();
-    } else if (!ReadWholeNumber(entry->text, &value)) {
-        *text = entry->text;
-    } else {
-        *text = Format("%.7lf", entry->value);
-    }
-}
-
 }  // namespace
 
 double Value(const Inputs& inputs, int field) {
@@ -192,15 +163,17 @@ double ComputeP1(const Inputs& inputs) {
 
 void Save(const Inputs& inputs, const Roles& roles, PropertyList* store) {
     if (!store) return;
-    SaveProportion(store, Key(roles, "p0"), inputs.text[roles.base]);
-    SaveProportion(store, Key(roles, "p1"), inputs.text[roles.derived]);
+    // The texts as typed: read back as numbers, "1e300" would return as a
+    // 301-digit decimal and "1e999" as "inf".
+    SaveNumberField(store, Key(roles, "p0").c_str(), inputs.text[roles.base]);
+    SaveNumberField(store, Key(roles, "p1").c_str(), inputs.text[roles.derived]);
     SetNamedLong(store, Key(roles, "cm").c_str(), inputs.calcMode);
 }
 
 void Restore(PropertyList* store, const Roles& roles, Inputs* inputs) {
     if (!store) return;
-    RestoreProportion(store, Key(roles, "p0"), &inputs->text[roles.base]);
-    RestoreProportion(store, Key(roles, "p1"), &inputs->text[roles.derived]);
+    RestoreNumberField(store, Key(roles, "p0").c_str(), &inputs->text[roles.base]);
+    RestoreNumberField(store, Key(roles, "p1").c_str(), &inputs->text[roles.derived]);
     long mode = 0;
     if (GetNamedLong(store, Key(roles, "cm").c_str(), &mode) && kDifference <= mode &&
         mode <= kOddsRatio)

@@ -84,9 +84,10 @@ std::vector<std::string> SwitchMode(Inputs* inputs, const Roles& roles, int newM
 double ComputeG(const Inputs& inputs);
 double ComputeP1(const Inputs& inputs);
 
-// 4. Store mapping. The edits' numbers are kept as reals and come back with
-// "%.7lf"; an emptied edit comes back empty, and a text that is not one
-// number comes back as typed (for the checks to refuse, not as its start).
+// 4. Store mapping. The edits' numbers are kept as reals beside their texts,
+// which come back as typed: an emptied edit empty, a text that is not one
+// number for the checks to refuse (not as its start), an overflowing
+// decimal as the user wrote it.
 void Save(const Inputs& inputs, const Roles& roles, PropertyList* store);
 // A missing key leaves its field as it was.
 void Restore(PropertyList* store, const Roles& roles, Inputs* inputs);

@@ -203,26 +203,31 @@ TEST(Proportions, StoreKeepsNumbersUnderTheirKeysAndEmptiedFields) {
 
         Inputs back;
         Restore(&store, *roles, &back);
-        EXPECT_EQ(back.text[kP1], "0.2000000");
-        EXPECT_EQ(back.text[kP2], "0.3000000");
+        EXPECT_EQ(back.text[kP1], "0.2");
+        EXPECT_EQ(back.text[kP2], "0.3");
         EXPECT_EQ(back.calcMode, kRatio);
 
         // An emptied edit comes back empty, not as 0.0000000.
         Save(Make("", "0.3", "9", kDifference), *roles, &store);
         Restore(&store, *roles, &back);
         EXPECT_EQ(back.text[kP1], "");
-        EXPECT_EQ(back.text[kP2], "0.3000000");
+        EXPECT_EQ(back.text[kP2], "0.3");
 
         // A text that is not one number comes back as typed, for the checks
-        // to refuse, not as the number it starts with; a number typed over
-        // it later comes back as a number again.
+        // to refuse, not as the number it starts with.
         Save(Make("0,7", "abc", "9", kDifference), *roles, &store);
         Restore(&store, *roles, &back);
         EXPECT_EQ(back.text[kP1], "0,7");
         EXPECT_EQ(back.text[kP2], "abc");
         Save(Make("0.7", "abc", "9", kDifference), *roles, &store);
         Restore(&store, *roles, &back);
-        EXPECT_EQ(back.text[kP1], "0.7000000");
+        EXPECT_EQ(back.text[kP1], "0.7");
+        // Numbers beyond the range come back as written, not as a 301-digit
+        // decimal or "inf".
+        Save(Make("1e300", "1e999", "9", kDifference), *roles, &store);
+        Restore(&store, *roles, &back);
+        EXPECT_EQ(back.text[kP1], "1e300");
+        EXPECT_EQ(back.text[kP2], "1e999");
 
         PropertyList empty;
         Inputs untouched;

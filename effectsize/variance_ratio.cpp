@@ -21,6 +21,10 @@ double ValueOf(const Inputs& inputs, int field) {
 }  // namespace
 
 bool Evaluate(const std::string& text, double* value, std::string* message) {
+    if (text.find_first_not_of(" \t") == std::string::npos) {
+        *message = kNotANumberMessage;
+        return false;
+    }
     const FormulaInputResult result = EvaluateFormulaText(FormulaPart(text));
     if (!result.ok) {
         *message = result.error.empty() ? "Input error" : result.error;
@@ -50,6 +54,16 @@ std::optional<FieldError> Check(const Inputs& inputs) {
 
 double ComputeRatio(const Inputs& inputs) {
     return ValueOf(inputs, kVar1) / ValueOf(inputs, kVar0);
+}
+
+TransferPlan PlanTransfer(double ratio) {
+    TransferPlan plan;
+    if (ratio == 0.0) {
+        plan.refusal = kZeroRatioMessage;
+    } else {
+        plan.effectSize = ratio;
+    }
+    return plan;
 }
 
 void Save(const Inputs& inputs, PropertyList* store) {

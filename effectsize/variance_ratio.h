@@ -22,9 +22,12 @@ inline constexpr const char* kVar0Message = "Variance 0 must be a positive value
 inline constexpr const char* kVar1Message = "Variance 1 must be non-negative\n";
 inline constexpr const char* kNoFiniteRatioMessage =
     "The ratio is too large to be computed from these values.";
+inline constexpr const char* kZeroRatioMessage =
+    "A ratio var1/var0 of 0 cannot be transferred:\na variance var1 of 0 gives no effect size.";
 
 // A field's number or formula; false with the reader's message when the
-// text does not evaluate to a finite number.
+// text does not evaluate to a finite number, and with kNotANumberMessage
+// for a blank one (the evaluator reads it as 0).
 bool Evaluate(const std::string& text, double* value, std::string* message);
 
 // 2. The first error: an edit that does not evaluate, var0 <= 0, var1 < 0,
@@ -40,6 +43,8 @@ double ComputeRatio(const Inputs& inputs);
 void Save(const Inputs& inputs, PropertyList* store);
 void Restore(PropertyList* store, Inputs* inputs);
 
-// 5. The transfer writes the ratio alone: the base plan.
+// 5. The transfer writes the ratio alone; a ratio of 0 (admitted by the
+// check, and shown) is refused with kZeroRatioMessage.
+TransferPlan PlanTransfer(double ratio);
 
 }  // namespace effectsize::variance_ratio

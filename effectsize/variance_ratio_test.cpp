@@ -49,7 +49,10 @@ TEST(VarianceRatio, CheckNamesTheFieldAndTheMessage) {
         {Make("1e-300", "1e300"), kVar1, kNoFiniteRatioMessage},
         {Make("=1/0", "1"), kVar0, nullptr},
         {Make("1", "2x"), kVar1, nullptr},
-        {Make("", "2"), kVar0, nullptr},
+        // A blank field is no variance of 0.
+        {Make("", "2"), kVar0, kNotANumberMessage},
+        {Make("1", ""), kVar1, kNotANumberMessage},
+        {Make("1", " "), kVar1, kNotANumberMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inputs.text[0] + " / " + c.inputs.text[1]);
@@ -94,6 +97,16 @@ TEST(VarianceRatio, StoreKeepsTheTextsAsTypedAndAnEmptiedField) {
     Inputs untouched;
     Restore(&empty, &untouched);
     EXPECT_EQ(untouched.text, Inputs{}.text);
+}
+
+TEST(VarianceRatio, PlanWritesTheRatioAndRefusesARatioOf0) {
+    const TransferPlan plan = PlanTransfer(0.25);
+    EXPECT_TRUE(plan.refusal.empty());
+    EXPECT_TRUE(plan.writes.empty());
+    EXPECT_EQ(plan.effectSize, 0.25);
+    const TransferPlan zero = PlanTransfer(0.0);
+    EXPECT_EQ(zero.refusal, kZeroRatioMessage);
+    EXPECT_FALSE(zero.effectSize.has_value());
 }
 
 }  // namespace

@@ -9,10 +9,20 @@ void NormalizeContrastLine(Matrix& values, int line, int mode, const Matrix& wei
     const int n = values.cols();
     // The weight of coefficient i; a design with fewer cells than the line
     // has coefficients gives the missing positions equal weight.
-    auto weight = [&](int i) {
+    auto given = [&](int i) {
         if (mode != kNormalizeRelFreq) return 1.0;
         return i < weights.rows() && weights.cols() > 0 ? weights(i, 0) : 1.0;
     };
+    // The line depends on the weights' ratios only. Products of two weights
+    // near 1e300 (or 1e-200) would overflow (or vanish) and leave NaN (or
+    // zeros): the weights are scaled first by the power of two that brings
+    // the largest near 1, which changes no digit of ordinary weights.
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        if (values(line, i) != 0.0) largest = std::max(largest, std::fabs(given(i)));
+    int exponent = 0;
+    if (largest > 0.0 && std::isfinite(largest)) std::frexp(largest, &exponent);
+    auto weight = [&](int i) { return std::ldexp(given(i), -exponent); };
     double positive = 0.0, negative = 0.0;
     for (int i = 0; i < n; ++i) {
         if (values(line, i) > 0.0) positive += weight(i);
@@ -117,13 +127,23 @@ void ContrastGrid::FitFlags() {
     if (normalizeModes.size() < body) normalizeModes.resize(body, 0);
 }
 
-void ContrastGrid::BuildContrastList(PowerContrastList& list, const Matrix& weights) const {
-    list.clear();
-    const int coefficients = std::max(Cols() - kFirstCoefficient, 0);
+std::vector<ContrastGrid::Span> ContrastGrid::UsedContrasts() const {
+    std::vector<Span> used;
     for (int r = 1; r < Rows(); ++r) {
         if (!IsLabelled(r)) continue;
         const int lines = CountLines(r);
         if (lines == 0 || !UseFlag(r)) continue;
+        used.push_back({r, lines});
+        r += lines - 1;
+    }
+    return used;
+}
+
+void ContrastGrid::BuildContrastList(PowerContrastList& list, const Matrix& weights) const {
+    list.clear();
+    const int coefficients = std::max(Cols() - kFirstCoefficient, 0);
+    for (const Span& span : UsedContrasts()) {
+        const int r = span.row, lines = span.lines;
         auto contrast = std::make_unique<PowerContrast>();
         contrast->number = static_cast<int>(list.size()) + 1;
         contrast->firstRow = r;
@@ -131,6 +151,9 @@ void ContrastGrid::BuildContrastList(PowerContrastList& list, const Matrix& weig
         contrast->matrix.name = Trimmed(texts(r, kLabelColumn));
         contrast->normalizeModes.resize(lines);
         contrast->matrix.cells.Resize(lines, coefficients);
+        contrast->matrix.colLabels.Resize(1, coefficients);
+        for (int k = 0; k < coefficients; ++k)
+            contrast->matrix.colLabels(0, k) = Trimmed(texts(0, kFirstCoefficient + k));
         for (int j = 0; j < lines; ++j) {
             contrast->normalizeModes[j] = NormalizeMode(r + j);
             for (int k = 0; k < coefficients; ++k)
@@ -140,7 +163,6 @@ void ContrastGrid::BuildContrastList(PowerContrastList& list, const Matrix& weig
         for (int j = 0; j < lines; ++j)
             NormalizeContrastLine(contrast->matrix.values, j, contrast->normalizeModes[j], weights);
         list.push_back(std::move(contrast));
-        r += lines - 1;
     }
 }
 
@@ -228,10 +250,16 @@ void ContrastGrid::FollowColumns(const std::vector<std::wstring>& headers) {
         for (int r = 1; r < Rows(); ++r) removed_.Remember(r, last, texts(r, last));
         texts.DeleteColumn(last);
     }
+    // The lines of contrasts as they stand before any column is added: a
+    // new coefficient there is "0", as everywhere else on the line, and not
+    // an empty cell that Calculate would refuse.
+    std::vector<bool> isLine(Rows(), false);
+    for (int r = 1; r < Rows(); ++r) isLine[r] = !HasNoCoefficients(r);
     while (Cols() < target) {
         const int k = Cols();
         texts.InsertColumn(k);
-        for (int r = 1; r < Rows(); ++r) texts(r, k) = removed_.Recall(r, k, L"");
+        for (int r = 1; r < Rows(); ++r)
+            texts(r, k) = removed_.Recall(r, k, isLine[r] ? L"0" : L"");
     }
     for (int k = kFirstCoefficient; k < Cols(); ++k) texts(0, k) = headers[k - kFirstCoefficient];
     RefreshDerivedColumns();

@@ -62,7 +62,16 @@ class ContrastGrid {
     // itself has no coefficient).
     int CountLines(int row) const;
 
-    // The used contrasts, evaluated and normalized, numbered from 1.
+    // Where a used contrast stands: its labelled row and its number of lines.
+    struct Span {
+        int row;
+        int lines;
+    };
+    // The contrasts whose "use" box is set, in grid order: what Calculate
+    // reads.
+    std::vector<Span> UsedContrasts() const;
+    // The used contrasts, evaluated and normalized, numbered from 1, their
+    // column labels the coefficient columns' headers.
     void BuildContrastList(PowerContrastList& list, const Matrix& weights) const;
     // Appends a new contrast "contrast N" after the last one, one blank row
     // between them, with room for as many lines as there are coefficients.
@@ -73,7 +82,7 @@ class ContrastGrid {
     void ResizeRows(int rows);
     // The coefficient columns follow the other grid's variables: one column
     // per header text, headed by it. Removed coefficients come back when
-    // their column does.
+    // their column does; a new column holds "0" on the lines of contrasts.
     void FollowColumns(const std::vector<std::wstring>& headers);
 
     // After the user ended an edit of a label: a labelled row without

@@ -101,6 +101,18 @@ TEST(ContrastNormalization, EdgeLines) {
     // (1 * 3, -3 * 1) / length; a missing weight of 0 would give (1, 0).
     EXPECT_DOUBLE_EQ(v(0, 0), 1.0 / std::sqrt(2.0));
     EXPECT_DOUBLE_EQ(v(0, 1), -1.0 / std::sqrt(2.0));
+
+    // Only the weights' ratios count, at any size: weights 2, 2, 1 times
+    // 4.5e307 (whose products overflow) or 1e-200 (whose products vanish)
+    // give the line of 2, 2, 1: (1 * 2, 1 * 2, -4 * 1) / sqrt(24).
+    for (double s : {1.0, 4.5e307, 1e-200}) {
+        Matrix sized(3, 1);
+        sized = 2.0 * s, 2.0 * s, s;
+        v = 1.0, 1.0, -1.0;
+        NormalizeContrastLine(v, 0, kNormalizeRelFreq, sized);
+        EXPECT_DOUBLE_EQ(v(0, 0), 2.0 / std::sqrt(24.0)) << s;
+        EXPECT_DOUBLE_EQ(v(0, 2), -4.0 / std::sqrt(24.0)) << s;
+    }
 }
 
 TEST(Helmert, RowsMatchTheReferenceAndAreOrthonormal) {
@@ -261,5 +273,9 @@ TEST(ContrastGrid, ColumnsFollowTheOtherGridAndComeBack) {
     EXPECT_EQ(g.Cols(), 9);
     EXPECT_EQ(g.texts(0, 8), L"E");
     EXPECT_EQ(g.texts(1, 7), L"0.5");
-    EXPECT_EQ(g.texts(1, 8), L"");
+    // A new coefficient of a contrast's line is 0, not an empty cell that
+    // Calculate would refuse; a row that is no line stays empty.
+    EXPECT_EQ(g.texts(1, 8), L"0");
+    EXPECT_EQ(g.texts(2, 8), L"0");
+    EXPECT_EQ(g.texts(3, 8), L"");
 }

@@ -32,11 +32,15 @@ std::wstring CorrelationText(double r) {
     return text;
 }
 
+// A formula such as "=sqrt(-1)" gives a NaN, which the C library writes
+// "-nan" or "nan": a message says what it is instead.
+constexpr const wchar_t* kNotANumber = L"not a number";
+
 std::wstring OutsideRange(const std::vector<std::wstring>& labels, int i, int j, double r,
                           const wchar_t* target) {
     return L"The correlation of " + LabelOf(labels, j) + L" and " + LabelOf(labels, i) + L" is " +
-           CorrelationText(r) + L", outside [-1, 1]:\nthe matrix cannot be shown as " + target +
-           L".";
+           (std::isnan(r) ? std::wstring(kNotANumber) : CorrelationText(r) + L", outside [-1, 1]") +
+           L":\nthe matrix cannot be shown as " + target + L".";
 }
 
 // The correlation matrix of a covariance matrix whose pairs fit: a variable
@@ -70,7 +74,8 @@ std::optional<std::wstring> ConvertSdCorrToCovariance(Matrix& M,
     for (int i = 0; i < n; ++i)
         if (!(C(i, i) >= 0.0))
             return L"The standard deviation of " + LabelOf(labels, i) + L" is " +
-                   FormatNumber(C(i, i)) + L":\nthe matrix cannot be shown as covariances.";
+                   (std::isnan(C(i, i)) ? kNotANumber : FormatNumber(C(i, i))) +
+                   L":\nthe matrix cannot be shown as covariances.";
     for (int i = 1; i < n; ++i) {
         for (int j = 0; j < i; ++j) {
             double r = C(i, j);
@@ -92,9 +97,9 @@ std::optional<std::wstring> ConvertCovarianceToSdCorr(Matrix& M,
     CopyMatrix(M, C);
     for (int i = 0; i < n; ++i) {
         if (!(C(i, i) > 0.0))
-            return L"The variance of " + LabelOf(labels, i) + L" is " + FormatNumber(C(i, i)) +
-                   L", not above 0:\nthe matrix cannot be shown as standard deviations and "
-                   L"correlations.";
+            return L"The variance of " + LabelOf(labels, i) + L" is " +
+                   (std::isnan(C(i, i)) ? kNotANumber : FormatNumber(C(i, i)) + L", not above 0") +
+                   L":\nthe matrix cannot be shown as standard deviations and correlations.";
         C(i, i) = std::sqrt(C(i, i));
     }
     for (int i = 1; i < n; ++i) {

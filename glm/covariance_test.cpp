@@ -70,9 +70,18 @@ TEST(SigmaGrid, FailedConversionChangesNothing) {
     const Case cases[] = {
         {SigmaGrid::kCovariances, {L"4", L"7", L"7", L"9"}, L"outside [-1, 1]"},
         {SigmaGrid::kCovariances, {L"4", L"0", L"0", L"0"}, L"The variance of Y 2 is 0"},
-        {SigmaGrid::kCovariances, {L"4", L"0", L"0", L"=sqrt(-1)"}, L"Y 2"},
+        // A formula without a value is "not a number", never "-nan".
+        {SigmaGrid::kCovariances,
+         {L"4", L"0", L"0", L"=sqrt(-1)"},
+         L"The variance of Y 2 is not a number:"},
         {SigmaGrid::kSdAndCorrelation, {L"2", L"1.5", L"1.5", L"3"}, L"1.5, outside [-1, 1]"},
         {SigmaGrid::kSdAndCorrelation, {L"-2", L"0", L"0", L"3"}, L"standard deviation of Y 1"},
+        {SigmaGrid::kSdAndCorrelation,
+         {L"2", L"0", L"0", L"=sqrt(-1)"},
+         L"The standard deviation of Y 2 is not a number:"},
+        {SigmaGrid::kSdAndCorrelation,
+         {L"2", L"=sqrt(-1)", L"=sqrt(-1)", L"3"},
+         L"The correlation of Y 1 and Y 2 is not a number:"},
     };
     for (const Case& c : cases) {
         SigmaGrid s;

@@ -21,49 +21,86 @@ std::wstring Narrow(const char* text) {
     return std::wstring(what.begin(), what.end());
 }
 
-// The first cell of `m` that is not a finite number, as a problem placed on
-// its grid cell (headers counted; `firstCol` is the grid column of m's
-// first column).
-std::optional<ExplorerModel::Problem> NonFiniteCell(const LabeledMatrix& m, const wchar_t* grid,
-                                                    ExplorerModel::Problem::Place place,
-                                                    int firstCol) {
-    for (int r = 0; r < m.values.rows(); ++r)
-        for (int c = 0; c < m.values.cols(); ++c)
-            if (!std::isfinite(m.values(r, c)))
-                return ExplorerModel::Problem{L"The tab \"" + std::wstring(grid) + L"\" holds " +
-                                                  FormatNumber(m.values(r, c)) + L" in row " +
-                                                  std::to_wstring(r + 1) + L", column " +
-                                                  std::to_wstring(c + 1) +
-                                                  L": every cell must be a finite number.",
-                                              place, r + 1, c + firstCol};
-    return std::nullopt;
-}
-
 std::wstring Quoted(const std::wstring& text) {
     return L"\"" + text + L"\"";
 }
 
+// Why a cell text gives no finite number: nothing when it does; an empty
+// remark when it is no number at all (IsNumberText); else what its value is.
+// Only a text that is a number is evaluated.
+std::optional<std::wstring> NoFiniteNumber(const std::wstring& text, bool judgeValue) {
+    if (!IsNumberText(text)) return std::wstring();
+    if (!judgeValue) return std::nullopt;
+    const double value = EvaluateCellText(Trimmed(text));
+    if (std::isfinite(value)) return std::nullopt;
+    // "-nan" or "inf" would tell the user nothing about the cell.
+    return std::isnan(value) ? L", which is not a number" : L", beyond the largest number";
+}
+
+// How the problem of a cell is told: its row and column in the grid, its
+// trimmed text and the remark of NoFiniteNumber.
+using CellMessage = std::function<std::wstring(int row, int col, const std::wstring& text,
+                                               const std::wstring& remark)>;
+
+// The problem of grid cell (r, c), placed on it, or nothing.
+std::optional<ExplorerModel::Problem> CellProblem(const TextArray& grid, int r, int c,
+                                                  ExplorerModel::Problem::Place place,
+                                                  const CellMessage& message,
+                                                  bool judgeValue = true) {
+    const auto remark = NoFiniteNumber(grid(r, c), judgeValue);
+    if (!remark) return std::nullopt;
+    return ExplorerModel::Problem{message(r, c, Trimmed(grid(r, c)), *remark), place, r, c};
+}
+
 // The first body cell of `grid` in rows 1.. and columns firstCol ..
-// lastCol - 1 whose text is no number, as a problem placed on it; the
-// message names the cell as `message` does.
-std::optional<ExplorerModel::Problem> TextThatIsNoNumber(
-    const TextArray& grid, int firstCol, int lastCol, ExplorerModel::Problem::Place place,
-    const std::function<std::wstring(int row, int col, const std::wstring& text)>& message) {
+// lastCol - 1 that holds no finite number; above the diagonal only the
+// text is judged when `lowerTriangleValues`.
+std::optional<ExplorerModel::Problem> FirstCellWithoutNumber(const TextArray& grid, int firstCol,
+                                                             int lastCol,
+                                                             ExplorerModel::Problem::Place place,
+                                                             const CellMessage& message,
+                                                             bool lowerTriangleValues = false) {
     for (int r = 1; r < grid.rows(); ++r)
         for (int c = firstCol; c < lastCol && c < grid.cols(); ++c)
-            if (!IsNumberText(grid(r, c)))
-                return ExplorerModel::Problem{message(r, c, Trimmed(grid(r, c))), place, r, c};
+            if (auto problem =
+                    CellProblem(grid, r, c, place, message, !lowerTriangleValues || c <= r))
+                return problem;
     return std::nullopt;
 }
 
-// A cell of a tab named as NonFiniteCell names it.
-std::function<std::wstring(int, int, const std::wstring&)> CellOfTab(const wchar_t* tab,
-                                                                     int firstCol) {
-    return [tab, firstCol](int r, int c, const std::wstring& text) {
+// A cell of the design, means or covariance tab: its body row and column.
+CellMessage CellOfTab(const wchar_t* tab, int firstCol) {
+    return [tab, firstCol](int r, int c, const std::wstring& text, const std::wstring& remark) {
         return L"The tab \"" + std::wstring(tab) + L"\" holds " + Quoted(text) + L" in row " +
-               std::to_wstring(r) + L", column " + std::to_wstring(c - firstCol + 1) +
+               std::to_wstring(r) + L", column " + std::to_wstring(c - firstCol + 1) + remark +
                L": every cell must be a finite number.";
     };
+}
+
+// The first coefficient of a used contrast that holds no finite number,
+// named by the contrast, its line (the grid row) and its column: by the
+// name in `followed` (the design's predictors or the means' responses),
+// which the tab shows once the user is put on it, else by its own header.
+std::optional<ExplorerModel::Problem> ContrastCellWithoutNumber(
+    const ContrastGrid& grid, const std::vector<std::wstring>& followed, const wchar_t* tab,
+    ExplorerModel::Problem::Place place) {
+    const CellMessage message = [&](int r, int c, const std::wstring& text,
+                                    const std::wstring& remark) {
+        std::wstring label;
+        for (int row = r; row >= 1 && label.empty(); --row)
+            label = Trimmed(grid.texts(row, ContrastGrid::kLabelColumn));
+        const std::size_t k = static_cast<std::size_t>(c - ContrastGrid::kFirstCoefficient);
+        const std::wstring column = Trimmed(k < followed.size() ? followed[k] : grid.texts(0, c));
+        return L"The contrast " + Quoted(label) + L" on the tab \"" + std::wstring(tab) +
+               L"\" holds " + Quoted(text) + L" in line " + std::to_wstring(r) + L" under " +
+               Quoted(column) + remark +
+               L": every coefficient of a contrast in use must be a finite number.";
+    };
+    for (const ContrastGrid::Span& span : grid.UsedContrasts())
+        for (int r = span.row; r < span.row + span.lines; ++r)
+            for (int c = ContrastGrid::kFirstCoefficient; c < grid.Cols(); ++c)
+                if (auto problem = CellProblem(grid.texts, r, c, place, message)) return problem;
+    return std::nullopt;
 }
 
 TextArray TrimmedTexts(const TextArray& texts) {
@@ -139,21 +176,28 @@ std::optional<std::wstring> ExplorerModel::Save(std::string* bytes) const {
 
 std::optional<ExplorerModel::Problem> ExplorerModel::FindCellThatIsNoNumber() const {
     const int weights = design.WeightColumn();
-    if (auto problem = TextThatIsNoNumber(design.texts, 1, weights, Problem::kDesign,
-                                          CellOfTab(L"Design X", 1)))
+    if (auto problem = FirstCellWithoutNumber(design.texts, 1, weights, Problem::kDesign,
+                                              CellOfTab(L"Design X", 1)))
         return problem;
-    if (auto problem = TextThatIsNoNumber(
+    if (auto problem = FirstCellWithoutNumber(
             design.texts, weights, weights + 1, Problem::kDesign,
-            [this](int r, int, const std::wstring& text) {
+            [this](int r, int, const std::wstring& text, const std::wstring& remark) {
                 return L"The sample-size weight of " + Quoted(Trimmed(design.texts(r, 0))) +
-                       L" is " + Quoted(text) + L": a weight is a relative group size, 0 or more.";
+                       L" is " + Quoted(text) + remark +
+                       L": a weight is a relative group size, 0 or more.";
             }))
         return problem;
-    if (auto problem = TextThatIsNoNumber(means.texts, 1, means.Cols(), Problem::kMeans,
-                                          CellOfTab(L"Means B", 1)))
+    if (auto problem = FirstCellWithoutNumber(means.texts, 1, means.Cols(), Problem::kMeans,
+                                              CellOfTab(L"Means B", 1)))
         return problem;
-    return TextThatIsNoNumber(sigma.texts, 1, sigma.Rows(), Problem::kSigma,
-                              CellOfTab(L"Cov Sigma", 1));
+    if (auto problem = FirstCellWithoutNumber(sigma.texts, 1, sigma.Rows(), Problem::kSigma,
+                                              CellOfTab(L"Cov Sigma", 1), true))
+        return problem;
+    if (auto problem = ContrastCellWithoutNumber(predContrasts, design.PredictorLabels(),
+                                                 L"Pred. Contrast C", Problem::kPredContrasts))
+        return problem;
+    return ContrastCellWithoutNumber(varContrasts, means.ResponseLabels(), L"Var Contrast A",
+                                     Problem::kVarContrasts);
 }
 
 std::optional<ExplorerModel::Problem> ExplorerModel::Calculate(
@@ -181,7 +225,6 @@ std::optional<ExplorerModel::Problem> ExplorerModel::CalculateInto(
     design.GetDesignMatrix(X);
     design.GetCellWeights(W);
     means.GetMeans(B);
-    if (auto problem = NonFiniteCell(X, L"Design X", Problem::kDesign, 1)) return problem;
     for (int i = 0; i < W.values.rows() && W.values.cols() > 0; ++i) {
         const double w = W.values(i, 0);
         if (std::isfinite(w) && w >= 0.0) continue;
@@ -192,7 +235,6 @@ std::optional<ExplorerModel::Problem> ExplorerModel::CalculateInto(
                            L": a weight is a relative group size, 0 or more.",
                        Problem::kDesign, i + 1, design.WeightColumn()};
     }
-    if (auto problem = NonFiniteCell(B, L"Means B", Problem::kMeans, 1)) return problem;
     if (const auto problem = sigma.CheckMirror())
         return Problem{problem->message, Problem::kSigma, problem->row + 1, problem->col + 1};
     if (const auto problem = sigma.GetSigma(Sigma)) return Problem{*problem, Problem::kSigma};

@@ -23,10 +23,10 @@ struct ExplorerModel {
     enum Grid { kDesign, kMeans, kSigma, kPredContrasts, kVarContrasts };
 
     // Why Calculate computed nothing, and where the user should look: a tab
-    // of the explorer and, on the design, means and covariance tabs, the
-    // grid cell (row, col, headers counted) or none (-1).
+    // of the explorer and, on the design, means, covariance and contrast
+    // tabs, the grid cell (row, col, headers counted) or none (-1).
     struct Problem {
-        enum Place { kSettings, kSigma, kModel, kDesign, kMeans };
+        enum Place { kSettings, kSigma, kModel, kDesign, kMeans, kPredContrasts, kVarContrasts };
         std::wstring message;
         Place place = kModel;
         int row = -1;
@@ -59,18 +59,22 @@ struct ExplorerModel {
     // be kept in one (naming the block and the cell), and `bytes` untouched.
     std::optional<std::wstring> Save(std::string* bytes) const;
 
-    // The settings read, the cells of X, the weights, B and Σ checked (a
-    // model file may hold what the tabs would not let through), the matrices
+    // The settings read, the cells of X, the weights, B, Σ and the used
+    // contrasts checked (a model file may hold what the tabs would not let
+    // through), the matrices
     // set into `model` and the report built for every pair of used
     // contrasts; or the first reason nothing can be computed, with `blocks`
     // left empty. Nothing the computation throws leaves it but the
     // CancelledError of the thread's CancelCheck (a search polls it).
     std::optional<Problem> Calculate(PowerGLMM& model, std::vector<ReportBlock>& blocks) const;
 
-    // The first cell of X, the weights, B or Σ that is read as a number but
-    // does not hold one wholly ("abc", "0.3x", "nan", an empty text; see
-    // IsNumberText), placed on its grid cell: a model file may hold what
-    // would otherwise compute as 0 or as its numeric start without a word.
+    // The first cell of X, the weights, B, Σ or a used contrast of C or A
+    // that is read as a number but does not hold one wholly ("abc", "0.3x",
+    // "nan", an empty text; see IsNumberText) or whose number is not finite
+    // ("1e999", "=sqrt(-1)"), placed on its grid cell: a model file may hold
+    // what would otherwise compute as 0, as its numeric start or as a NaN
+    // without a word. Above the diagonal of Σ only the text is judged: a
+    // value there that differs from its mirror is the mirror check's.
     std::optional<Problem> FindCellThatIsNoNumber() const;
 
   private:

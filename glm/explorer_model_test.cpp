@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "glm/explorer_report_test_support.h"
 #include "glm/model/power_glmm.h"
 #include "verification/explorer_document/report_text.h"
 
@@ -119,11 +120,51 @@ TEST(ExplorerModel, CalculateSaysWhyItComputesNothing) {
          2, 4},
         {"design not finite", [](ExplorerModel& m) { m.design.texts(3, 2) = L"1e999"; },
          ExplorerModel::Problem::kDesign,
-         L"The tab \"Design X\" holds inf in row 3, column 2: every cell must be a finite number.",
+         L"The tab \"Design X\" holds \"1e999\" in row 3, column 2, beyond the largest number: "
+         L"every cell must be a finite number.",
          3, 2},
         {"means not finite", [](ExplorerModel& m) { m.means.texts(1, 4) = L"-1e999"; },
-         ExplorerModel::Problem::kMeans, L"The tab \"Means B\" holds -inf in row 1, column 4", 1,
+         ExplorerModel::Problem::kMeans,
+         L"The tab \"Means B\" holds \"-1e999\" in row 1, column 4, beyond the largest number", 1,
          4},
+        // A formula without a value, where standard deviations are typed: on
+        // its cell, and not as the conversion's "-nan".
+        {"standard deviation not a number",
+         [](ExplorerModel& m) {
+             m.sigma.texts(0, 0) = L"SD and corr";
+             m.sigma.Load(m.sigma.texts);
+             m.sigma.texts(2, 2) = L"=sqrt(-1)";
+         },
+         ExplorerModel::Problem::kSigma,
+         L"The tab \"Cov Sigma\" holds \"=sqrt(-1)\" in row 2, column 2, which is not a number: "
+         L"every cell must be a finite number.",
+         2, 2},
+        {"correlation infinite",
+         [](ExplorerModel& m) {
+             m.sigma.texts(0, 0) = L"SD and corr";
+             m.sigma.Load(m.sigma.texts);
+             m.sigma.texts(3, 1) = m.sigma.texts(1, 3) = L"=1/0";
+         },
+         ExplorerModel::Problem::kSigma,
+         L"The tab \"Cov Sigma\" holds \"=1/0\" in row 3, column 1, beyond the largest number", 3,
+         1},
+        // The coefficients of the contrasts in use, on their grid cells.
+        {"predictor contrast", [](ExplorerModel& m) { m.predContrasts.texts(2, 6) = L"abc"; },
+         ExplorerModel::Problem::kPredContrasts,
+         L"The contrast \"Contrast 1\" on the tab \"Pred. Contrast C\" holds \"abc\" in line 2 "
+         L"under \"pred 3\": every coefficient of a contrast in use must be a finite number.",
+         2, 6},
+        {"response contrast", [](ExplorerModel& m) { m.varContrasts.texts(1, 7) = L""; },
+         ExplorerModel::Problem::kVarContrasts,
+         L"The contrast \"Contrast 1\" on the tab \"Var Contrast A\" holds \"\" in line 1 under "
+         L"\"Y 4\"",
+         1, 7},
+        {"response contrast not finite",
+         [](ExplorerModel& m) { m.varContrasts.texts(2, 4) = L"1e999"; },
+         ExplorerModel::Problem::kVarContrasts,
+         L"The contrast \"Contrast 1\" on the tab \"Var Contrast A\" holds \"1e999\" in line 2 "
+         L"under \"Y 1\", beyond the largest number",
+         2, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +180,24 @@ TEST(ExplorerModel, CalculateSaysWhyItComputesNothing) {
         EXPECT_EQ(problem->row, c.row);
         EXPECT_EQ(problem->col, c.col);
         EXPECT_TRUE(blocks.empty());
+    }
+
+    // Only what Calculate reads is judged: the coefficients of a contrast
+    // whose "use" box is clear, and rows that are no contrast's lines.
+    {
+        ExplorerModel unused;
+        unused.predContrasts.AddContrast();
+        unused.predContrasts.texts(4, 5) = L"abc";
+        unused.predContrasts.SetUseFlag(4, false);
+        unused.varContrasts.texts(6, 5) = L"abc";  // a row below a blank one
+        EXPECT_FALSE(unused.FindCellThatIsNoNumber());
+        unused.predContrasts.SetUseFlag(4, true);
+        const auto problem = unused.FindCellThatIsNoNumber();
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->place, ExplorerModel::Problem::kPredContrasts);
+        EXPECT_EQ(problem->message.rfind(L"The contrast \"contrast 2\"", 0), 0u);
+        EXPECT_EQ(problem->row, 4);
+        EXPECT_EQ(problem->col, 5);
     }
 
     // The standard model computes one block without a window (its X of
@@ -162,13 +221,6 @@ TEST(ExplorerModel, CalculateSaysWhyItComputesNothing) {
 }
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // window_results.txt by model file: whether the window saved the loaded
 // file as the same bytes, and its results text under each settings' name.
@@ -211,7 +263,7 @@ TEST(ExplorerModel, ComputesWhatTheWindowComputedFromTheSameFiles) {
     ASSERT_GE(window.size(), 13u);
     for (const auto& [name, expected] : window) {
         SCOPED_TRACE(name);
-        const std::string bytes = ReadFile(folder + name);
+        const std::string bytes = report_test::ReadBytes(folder + name);
         ExplorerModel document(1, 1, 1);
         ASSERT_FALSE(document.Load(bytes));
         std::string saved;
@@ -263,7 +315,7 @@ TEST(ExplorerModel, ScalingMeansAndCovariancesTogetherChangesNoShownDigit) {
     for (const auto& [name, expected] : window) {
         SCOPED_TRACE(name);
         ExplorerModel document(1, 1, 1);
-        ASSERT_FALSE(document.Load(ReadFile(folder + name)));
+        ASSERT_FALSE(document.Load(report_test::ReadBytes(folder + name)));
         for (const DocumentSettings& settings : kDocumentSettings) {
             SCOPED_TRACE(settings.name);
             for (double s : {1e100, 1e-100, 1e75, 1e-75}) {

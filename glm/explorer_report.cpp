@@ -207,6 +207,24 @@ void AppendUncomputed(std::vector<std::wstring>& row, const RowOutcome& outcome,
     for (int i = 1; i < remaining; ++i) row.push_back(kNotComputed);
 }
 
+// A computed row whose noncentrality lies beyond the range of numbers (a
+// mean of 1e200 against a variance of 1) shows its power, 1, and "?" where
+// a value is not a number; the note says why.
+void ExplainInfinite(const std::vector<std::wstring>& header, const std::vector<std::wstring>& row,
+                     const PowerGLMM& model, Unexplained& why) {
+    if (!std::isinf(model.lambda)) return;
+    std::wstring cells;
+    for (std::size_t c = 1; c < row.size() && c < header.size(); ++c)
+        if (row[c] == kNotComputed) cells += (cells.empty() ? L"" : L", ") + header[c];
+    if (cells.empty()) return;
+    const std::wstring name =
+        row.size() > 1 && row[0] == L"t test" ? row[0] + L" (" + row[1] + L")" : row[0];
+    why.Add(
+        L"its noncentrality lies beyond the range of numbers (above 1.8e308): the contrasted "
+        L"means are huge against the variances in Sigma, and the power is 1.",
+        name + L" (" + cells + L")");
+}
+
 ReportTable TTable(PowerGLMM& model, const ReportSettings& settings, Unexplained& why) {
     ReportTable table = {{L"Test", L"tails", L"N", L"Power", L"α", L"K", L"S", L"R", L"crit t",
                           L"df", L"λ", L"η²", L"f²"}};
@@ -225,6 +243,7 @@ ReportTable TTable(PowerGLMM& model, const ReportSettings& settings, Unexplained
             // The t test's df is the error df (df2); df1 is the 1 of its F form.
             Append(row, {Num(model.critical), Df(model.df2), Num(model.lambda), Num(model.eta2),
                          Num(model.effect)});
+            ExplainInfinite(table[0], row, model, why);
         }
         table.push_back(std::move(row));
     }
@@ -246,6 +265,7 @@ ReportTable FTable(PowerGLMM& model, const ReportSettings& settings, Unexplained
         Append(row, Display());
         Append(row, {Num(model.critical), Df(model.df1), Df(model.df2), Num(model.lambda),
                      Num(model.eta2), Num(model.effect)});
+        ExplainInfinite(table[0], row, model, why);
     }
     table.push_back(std::move(row));
     return table;
@@ -281,6 +301,7 @@ ReportTable UnivariateTable(PowerGLMM& model, const ReportSettings& settings, Un
             Append(row,
                    {Num(model.epsShown), Num(model.epsExpShown), Num(model.critical), Df(model.df1),
                     Df(model.df2), Num(model.lambda), Num(model.eta2), Num(model.effect)});
+            ExplainInfinite(table[0], row, model, why);
         }
         table.push_back(std::move(row));
     }
@@ -294,6 +315,14 @@ ReportTable MultivariateTable(PowerGLMM& model, const ReportSettings& settings, 
                               Unexplained& why) {
     ReportTable table = {{L"Test", L"val", L"N", L"Power", L"α", L"K", L"S", L"R", L"crit F",
                           L"df1", L"df2", L"λ", L"η²", L"f²"}};
+    // A statistic on eigenvalues whose digits rounding has lost would show
+    // wrong numbers: its row shows "?" and says so.
+    wchar_t conditions[96];
+    std::swprintf(conditions, 96, L"%.2g and %.2g", model.conditionSigmaStar, model.conditionM);
+    const std::wstring lost =
+        L"its statistic needs eigenvalues of the hypothesis against A'ΣA whose digits are lost "
+        L"in rounding beside the largest one (A'ΣA and C(X'WX)⁻C' have conditions " +
+        std::wstring(conditions) + L" in their correlation forms).";
     const struct {
         const wchar_t* name;
         unsigned int selector;
@@ -317,8 +346,13 @@ ReportTable MultivariateTable(PowerGLMM& model, const ReportSettings& settings, 
             table.push_back(std::move(row));
             continue;
         }
-        const RowOutcome outcome =
-            RunRow(model, settings, r.selector, [&] { return (model.*r.test)(r.plain, true); });
+        RowOutcome outcome;
+        if (model.DigitsLost(r.selector)) {
+            outcome.reason = lost;
+        } else {
+            outcome =
+                RunRow(model, settings, r.selector, [&] { return (model.*r.test)(r.plain, true); });
+        }
         if (!outcome.computed) {
             row.push_back(kNotComputed);
             AppendUncomputed(row, outcome, model, 12, why);
@@ -331,8 +365,9 @@ ReportTable MultivariateTable(PowerGLMM& model, const ReportSettings& settings, 
             // η² is a share and f² its odds: a value outside their ranges
             // is an approximation taken where it does not hold.
             if (0.0 <= model.eta2 && model.eta2 <= 1.0 && model.effect >= 0.0 &&
-                std::isfinite(model.effect)) {
+                (std::isfinite(model.effect) || std::isinf(model.lambda))) {
                 Append(row, {Num(model.eta2), Num(model.effect)});
+                ExplainInfinite(table[0], row, model, why);
             } else {
                 Append(row, {kNotComputed, kNotComputed});
                 why.Add(L"its effect size (η², f²) is not defined at N = " + SampleSize(model.N) +
@@ -359,23 +394,78 @@ std::optional<std::wstring> ContrastMisfit(const PowerContrast& contrast, int ex
            L": open the tab \"" + tab + L"\" to bring it in step.";
 }
 
-// The rank of A'ΣA, the error covariance of the contrasted responses, as
-// the model computed it: its singular values above rounding of the largest.
-int RankOfSigmaStar(const PowerGLMM& model) {
-    // One response contrast: its one singular value is |A'ΣA|.
-    if (model.SigmaStar.rows() == 1 && model.SigmaStar.cols() == 1 &&
-        std::isfinite(model.SigmaStar(0, 0)))
-        return model.SigmaStar(0, 0) != 0.0 ? 1 : 0;
-    RealVector values;
-    Matrix u, v;
-    if (model.SigmaStar.size() == 0 || !SvdFull(model.SigmaStar, values, u, v)) return 0;
-    double largest = 0.0;
-    for (int i = 0; i < values.extent(0); ++i) largest = std::max(largest, values(i));
-    const double zero = 1e-12 * static_cast<double>(model.SigmaStar.rows()) * largest;
-    int rank = 0;
-    for (int i = 0; i < values.extent(0); ++i)
-        if (values(i) > zero) ++rank;
-    return rank;
+// "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\" and \"c\"".
+std::wstring ListOfNames(const std::vector<std::wstring>& names) {
+    std::wstring list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? L" and " : L", ";
+        list += L"\"" + names[i] + L"\"";
+    }
+    return list;
+}
+
+// Why the contrast `c`, which the model judged not estimable, is not
+// testable, in terms the user can act on. An X of zeros (the opening
+// model's) estimates nothing; a predictor the contrast weighs whose column
+// of X is 0 in every cell with subjects cannot be estimated whatever the
+// rest; only where neither holds is the reason the row space itself. The
+// cells of weight 0 are named only where a weight is 0.
+std::wstring NotTestableReason(const PowerGLMM& model, const PowerContrast& c) {
+    const Matrix& X = model.X;
+    const Matrix& C = c.matrix.values;
+    const std::wstring name = L"Not testable: the contrast \"" + c.matrix.name + L"\"";
+    const auto hasSubjects = [&](int i) {
+        return i < model.W.rows() && i < model.W.cols() && model.W(i, i) > 0.0;
+    };
+    bool zeroWeight = false, allZero = true;
+    for (int i = 0; i < X.rows(); ++i) {
+        zeroWeight = zeroWeight || !hasSubjects(i);
+        for (int j = 0; j < X.cols(); ++j) allZero = allZero && X(i, j) == 0.0;
+    }
+    if (allZero)
+        return name +
+               L" cannot be estimated: the design X is all zero, so no cell has a value of any "
+               L"predictor. Enter the design on the tab \"Design X\": a row per cell with its "
+               L"values of the predictors (with one predictor per group, 1 in the column of the "
+               L"cell's group and 0 elsewhere).";
+    // The predictors the contrast weighs that no cell with subjects has.
+    std::vector<std::wstring> missing;
+    bool onlyWithoutSubjects = false;  // one of them is not 0 in a cell of weight 0
+    for (int j = 0; j < X.cols() && j < C.cols(); ++j) {
+        bool weighed = false, withSubjects = false, anywhere = false;
+        for (int k = 0; k < C.rows(); ++k) weighed = weighed || C(k, j) != 0.0;
+        for (int i = 0; i < X.rows(); ++i) {
+            anywhere = anywhere || X(i, j) != 0.0;
+            withSubjects = withSubjects || (X(i, j) != 0.0 && hasSubjects(i));
+        }
+        if (!weighed || withSubjects) continue;
+        onlyWithoutSubjects = onlyWithoutSubjects || anywhere;
+        missing.push_back(j < c.matrix.colLabels.cols() && !c.matrix.colLabels(0, j).empty()
+                              ? c.matrix.colLabels(0, j)
+                              : L"predictor " + Count(j + 1));
+    }
+    if (!missing.empty()) {
+        const bool one = missing.size() == 1;
+        return name + L" weighs the " + (one ? L"predictor " : L"predictors ") +
+               ListOfNames(missing) + L", " + (one ? L"whose column" : L"whose columns") +
+               L" of X " + (one ? L"is" : L"are") + L" 0 in every cell" +
+               (onlyWithoutSubjects ? L" that has subjects (a cell of weight 0 has none)" : L"") +
+               L", so nothing estimates it. Enter " + (one ? L"that column" : L"those columns") +
+               L" on the tab \"Design X\"" +
+               (onlyWithoutSubjects ? L", or give a weight above 0 to the cells where " +
+                                          std::wstring(one ? L"it is" : L"they are") + L" not 0."
+                                    : L".");
+    }
+    if (zeroWeight)
+        return name +
+               L" cannot be estimated from this design. The rows of C must lie in the row space "
+               L"of the rows of X whose cells carry weight (a cell of weight 0 has no subjects); "
+               L"here they do not, so C·B·A is not determined by the means of the cells that "
+               L"have subjects.";
+    return name +
+           L" cannot be estimated from this design. The rows of C must lie in the row space of "
+           L"the rows of X; here they do not, so C·B·A is not determined by the means of the "
+           L"cells.";
 }
 
 ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContrast& a,
@@ -408,18 +498,13 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
         // value would change with how B is written for the same cell means,
         // or rest on the mean of a cell without subjects.
         if (!model.estimable) {
-            block.failure =
-                L"Not testable: the contrast \"" + c.matrix.name +
-                L"\" cannot be estimated from this design. The rows of C must lie in the row "
-                L"space of the rows of X whose cells carry weight (a cell of weight 0 has no "
-                L"subjects); here they do not, so C·B·A is not determined by the means of the "
-                L"cells that have subjects.";
+            block.failure = NotTestableReason(model, c);
             return block;
         }
         // A singular Σ matters only where the response contrast reaches its
         // null space: then combinations of the contrasted responses have no
         // error variance, and a test that divides by it has no power to show.
-        const int rankStar = RankOfSigmaStar(model);
+        const int rankStar = model.sigmaStarRank;
         const std::wstring aName = L"\"" + a.matrix.name + L"\"";
         if (rankStar == 0) {
             block.failure = L"Sigma is singular: the responses of the contrast " + aName +

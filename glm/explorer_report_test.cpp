@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "analysis/calculation_test_support.h"
+#include "glm/explorer_report_test_support.h"
 #include "glm/model/power_glmm.h"
 #include "power/f/power_f_anova_global.h"
 #include "power/t/power_t_means.h"
@@ -24,23 +25,12 @@ namespace {
 
 using calc_test::Calculate;
 using calc_test::Texts;
-
-LabeledMatrix Labeled(int rows, int cols, std::vector<double> values,
-                      const std::wstring& name = L"") {
-    LabeledMatrix m;
-    m.name = name;
-    m.values.resize(rows, cols);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) m.values(i, j) = values[i * cols + j];
-    return m;
-}
-
-std::unique_ptr<PowerContrast> Contrast(const std::wstring& name, int rows, int cols,
-                                        std::vector<double> values) {
-    auto c = std::make_unique<PowerContrast>();
-    c->matrix = Labeled(rows, cols, std::move(values), name);
-    return c;
-}
+using report_test::Cell;
+using report_test::Contrast;
+using report_test::Labeled;
+using report_test::ListOf;
+using report_test::Text;
+using report_test::Text3;
 
 // A cell-means model of k equal groups and one response of variance
 // `variance`: X = I, B the group means.
@@ -61,30 +51,6 @@ std::unique_ptr<PowerContrast> Differences(int k) {
         v[i * k + i + 1] = -1.0;
     }
     return Contrast(L"groups", k - 1, k, v);
-}
-
-PowerContrastList ListOf(std::unique_ptr<PowerContrast> c) {
-    PowerContrastList list;
-    list.push_back(std::move(c));
-    return list;
-}
-
-double Cell(const ReportTable& table, int row, const std::wstring& column) {
-    for (std::size_t c = 0; c < table[0].size(); ++c)
-        if (table[0][c] == column) return std::stod(table[row][c]);
-    ADD_FAILURE() << "no column";
-    return NAN;
-}
-
-std::wstring Text(const ReportTable& table, std::size_t row, const std::wstring& column) {
-    for (std::size_t c = 0; c < table[0].size(); ++c)
-        if (table[0][c] == column) return table.at(row).at(c);
-    ADD_FAILURE() << "no column";
-    return L"";
-}
-
-std::wstring Text3(double x) {
-    return FormatNumber(x, L"%.3lf");
 }
 
 TEST(ExplorerReport, TwoGroupsOneResponseIsTheTwoSampleTTest) {
@@ -388,36 +354,51 @@ TEST(ExplorerReport, ASingularSigmaIsNamedWhereItMatters) {
     EXPECT_EQ(blocks[2].results.at(0)[2][3], Text3(run->Value("power")));
 }
 
-// Variances too small to compute with: the rows say "?" and the block says
-// why, instead of leaving the reader with a table of question marks. (Tiny
-// variances alone leave every power 1; here the noncentrality overflows.)
-TEST(ExplorerReport, RowsWithoutValuesSayWhy) {
+// A noncentrality beyond the range of numbers (a mean of 1e4 against a
+// variance of 1e-300) is an effect huge beyond any doubt: every row shows
+// power 1, and "?" only where a value is no number (λ, f², Hotelling's T),
+// which a note under the tables names.
+TEST(ExplorerReport, RowsBeyondTheRangeOfNumbersShowPowerOneAndSayWhy) {
     PowerGLMM model;
     OneResponseGroups(model, {1e4, 0.0}, 1e-300);
     const auto one = BuildReport(model, ListOf(Differences(2)), ListOf(Contrast(L"Y", 1, 1, {1.0})),
                                  {0.05, 0.8, 24, false});
-    EXPECT_EQ(one.at(0).results.at(0)[1][3], kNotComputed);
-    EXPECT_EQ(one[0].notes,
-              std::vector<std::wstring>{
-                  L"Not computed (\"?\"): t test (one), t test (two): its noncentrality is not "
-                  L"finite: the variances in Sigma are tiny against the contrasted means."});
+    const ReportTable& t = one.at(0).results.at(0);
+    EXPECT_EQ(Text(t, 1, L"Power"), L"1.000");
+    EXPECT_EQ(Text(t, 2, L"Power"), L"1.000");
+    EXPECT_EQ(Text(t, 1, L"λ"), kNotComputed);
+    EXPECT_EQ(Text(t, 1, L"η²"), L"1.000");
+    EXPECT_EQ(
+        one[0].notes,
+        std::vector<std::wstring>{
+            L"Not computed (\"?\"): t test (one) (λ, f²), t test (two) (λ, f²): its "
+            L"noncentrality lies beyond the range of numbers (above 1.8e308): the "
+            L"contrasted means are huge against the variances in Sigma, and the power is 1."});
 
     std::vector<double> identity = {1, 0, 0, 1};
     ASSERT_FALSE(SetModelMatrices(model, Labeled(2, 2, identity), Labeled(2, 1, {1, 1}),
                                   Labeled(2, 2, {1e4, 3e3, 0, 0}),
                                   Labeled(2, 2, {1e-300, 0, 0, 1e-300})));
-    const auto two = BuildReport(model, ListOf(Differences(2)),
-                                 ListOf(Contrast(L"A", 2, 2, identity)), {0.05, 0.8, 24, false});
-    ASSERT_FALSE(two.at(0).notes.empty());
-    // Every row without values is named in a note.
-    std::wstring named;
-    for (const std::wstring& note : two[0].notes) named += note;
-    for (const ReportTable& table : two[0].results)
-        for (std::size_t r = 1; r < table.size(); ++r) {
-            if (table[r][table[0][1] == L"val" ? 3 : 2] == kNotComputed) {
-                EXPECT_NE(named.find(table[r][0]), std::wstring::npos) << table[r][0];
+    for (bool aPriori : {false, true}) {
+        const auto two =
+            BuildReport(model, ListOf(Differences(2)), ListOf(Contrast(L"A", 2, 2, identity)),
+                        {0.05, 0.8, 24, aPriori});
+        ASSERT_EQ(two.at(0).results.size(), 2u);
+        std::wstring named;
+        for (const std::wstring& note : two[0].notes) named += note;
+        for (const ReportTable& table : two[0].results)
+            for (std::size_t r = 1; r < table.size(); ++r) {
+                SCOPED_TRACE(std::string(table[r][0].begin(), table[r][0].end()));
+                EXPECT_EQ(Text(table, r, L"Power"), L"1.000");
+                // A priori the first N the row's df allow.
+                if (aPriori) {
+                    EXPECT_LE(Cell(table, r, L"N"), 6.0);
+                }
+                if (std::find(table[r].begin(), table[r].end(), kNotComputed) != table[r].end()) {
+                    EXPECT_NE(named.find(table[r][0]), std::wstring::npos);
+                }
             }
-        }
+    }
 }
 
 // The standard model of the explorer has all means zero: no N reaches any
@@ -456,24 +437,82 @@ TEST(ExplorerReport, ASearchWithoutEffectSaysNoSampleSizeFound) {
 // one parameter of an over-parameterised X (two ways of writing B for the
 // same cell means gave 0.997 and 1.000). An estimable contrast of the same
 // design has the exact power for both (F(2, 26, 10): 0.765406,
-// verification/explorer_testable/reference.py).
+// verification/explorer_testable/reference.py). The reason says what the
+// user can change: an X of zeros (the opening model's), a predictor the
+// contrast weighs that no cell with subjects has, and the cells of weight 0
+// only where a weight is 0.
 TEST(ExplorerReport, AContrastTheCellsCannotEstimateIsNotTestable) {
-    const std::wstring reason =
-        L"\" cannot be estimated from this design. The rows of C must lie in the row space of "
+    const std::wstring rowSpace =
+        L" cannot be estimated from this design. The rows of C must lie in the row space of "
+        L"the rows of X; here they do not, so C·B·A is not determined by the means of the cells.";
+    const std::wstring rowSpaceWithSubjects =
+        L" cannot be estimated from this design. The rows of C must lie in the row space of "
         L"the rows of X whose cells carry weight (a cell of weight 0 has no subjects); here "
         L"they do not, so C·B·A is not determined by the means of the cells that have subjects.";
+    const std::wstring allZero =
+        L" cannot be estimated: the design X is all zero, so no cell has a value of any "
+        L"predictor. Enter the design on the tab \"Design X\": a row per cell with its values of "
+        L"the predictors (with one predictor per group, 1 in the column of the cell's group and 0 "
+        L"elsewhere).";
+    const std::wstring zeroWithSubjects =
+        L" weighs the predictor \"p3\", whose column of X is 0 in every cell that has subjects "
+        L"(a cell of weight 0 has none), so nothing estimates it. Enter that column on the tab "
+        L"\"Design X\", or give a weight above 0 to the cells where it is not 0.";
+    const std::wstring zeroColumns =
+        L" weighs the predictors \"p1\" and \"p3\", whose columns of X are 0 in every cell, so "
+        L"nothing estimates it. Enter those columns on the tab \"Design X\".";
     const std::vector<double> identity2 = {1, 0, 0, 1};
     const std::vector<double> over = {1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1};
     const struct Case {
         int cells, predictors;
         std::vector<double> x, weights, b, c;
         const wchar_t* power;  // nullptr: not testable
+        std::wstring reason;
     } cases[] = {
-        {3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 1, 0}, {0, 0, 0, 0, 0.5, 0.5}, {1, 0, -1}, nullptr},
-        {3, 4, over, {1, 1, 1}, {10, 10, 1, 1, 0, 0, -1, -1}, {0, 1, 0, 0}, nullptr},
-        {3, 4, over, {1, 1, 1}, {0, 0, 11, 11, 10, 10, 9, 9}, {0, 1, 0, 0}, nullptr},
-        {3, 4, over, {1, 1, 1}, {10, 10, 1, 1, 0, 0, -1, -1}, {0, 1, -1, 0}, L"0.765"},
-        {3, 4, over, {1, 1, 1}, {0, 0, 11, 11, 10, 10, 9, 9}, {0, 1, -1, 0}, L"0.765"},
+        {3,
+         3,
+         {1, 0, 0, 0, 1, 0, 0, 0, 1},
+         {1, 1, 0},
+         {0, 0, 0, 0, 0.5, 0.5},
+         {1, 0, -1},
+         nullptr,
+         zeroWithSubjects},
+        {3, 4, over, {1, 1, 1}, {10, 10, 1, 1, 0, 0, -1, -1}, {0, 1, 0, 0}, nullptr, rowSpace},
+        {3, 4, over, {1, 1, 1}, {0, 0, 11, 11, 10, 10, 9, 9}, {0, 1, 0, 0}, nullptr, rowSpace},
+        {3,
+         4,
+         over,
+         {1, 1, 0},
+         {0, 0, 11, 11, 10, 10, 9, 9},
+         {0, 1, 0, 0},
+         nullptr,
+         rowSpaceWithSubjects},
+        {3,
+         3,
+         std::vector<double>(9, 0.0),
+         {1, 1, 1},
+         {0, 0, 0, 0, 0.5, 0.5},
+         {1, -1, 0},
+         nullptr,
+         allZero},
+        {3,
+         3,
+         std::vector<double>(9, 0.0),
+         {1, 0, 1},
+         {0, 0, 0, 0, 0.5, 0.5},
+         {1, -1, 0},
+         nullptr,
+         allZero},
+        {3,
+         3,
+         {0, 1, 0, 0, 1, 0, 0, 1, 0},
+         {1, 1, 1},
+         {0, 0, 0, 0, 0.5, 0.5},
+         {1, 0, -1},
+         nullptr,
+         zeroColumns},
+        {3, 4, over, {1, 1, 1}, {10, 10, 1, 1, 0, 0, -1, -1}, {0, 1, -1, 0}, L"0.765", L""},
+        {3, 4, over, {1, 1, 1}, {0, 0, 11, 11, 10, 10, 9, 9}, {0, 1, -1, 0}, L"0.765", L""},
     };
     for (const Case& c : cases) {
         for (bool aPriori : {false, true}) {
@@ -481,14 +520,18 @@ TEST(ExplorerReport, AContrastTheCellsCannotEstimateIsNotTestable) {
             ASSERT_FALSE(SetModelMatrices(model, Labeled(c.cells, c.predictors, c.x),
                                           Labeled(c.cells, 1, c.weights),
                                           Labeled(c.predictors, 2, c.b), Labeled(2, 2, identity2)));
+            auto contrast = Contrast(L"effect", 1, c.predictors, c.c);
+            contrast->matrix.colLabels.Resize(1, c.predictors);
+            for (int j = 0; j < c.predictors; ++j)
+                contrast->matrix.colLabels(0, j) = L"p" + std::to_wstring(j + 1);
             const auto blocks =
-                BuildReport(model, ListOf(Contrast(L"effect", 1, c.predictors, c.c)),
+                BuildReport(model, ListOf(std::move(contrast)),
                             ListOf(Contrast(L"both", 2, 2, identity2)), {0.05, 0.8, 30, aPriori});
             ASSERT_EQ(blocks.size(), 1u);
             if (!c.power) {
                 EXPECT_TRUE(blocks[0].results.empty());
                 EXPECT_TRUE(blocks[0].notes.empty());
-                EXPECT_EQ(blocks[0].failure, L"Not testable: the contrast \"effect" + reason);
+                EXPECT_EQ(blocks[0].failure, L"Not testable: the contrast \"effect\"" + c.reason);
             } else if (!aPriori) {
                 EXPECT_TRUE(blocks[0].failure.empty());
                 const ReportTable& multivariate = blocks[0].results.at(1);
@@ -497,6 +540,19 @@ TEST(ExplorerReport, AContrastTheCellsCannotEstimateIsNotTestable) {
             }
         }
     }
+
+    // Without column labels a predictor is named by its place.
+    PowerGLMM model;
+    ASSERT_FALSE(SetModelMatrices(model, Labeled(2, 2, {1, 0, 1, 0}), Labeled(2, 1, {1, 1}),
+                                  Labeled(2, 2, {0, 0, 1, 1}), Labeled(2, 2, identity2)));
+    const auto blocks = BuildReport(model, ListOf(Contrast(L"effect", 1, 2, {0, 1})),
+                                    ListOf(Contrast(L"both", 2, 2, identity2)), {});
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].failure.rfind(
+                  L"Not testable: the contrast \"effect\" weighs the predictor \"predictor 2\", "
+                  L"whose column of X is 0 in every cell, so",
+                  0),
+              0u);
 }
 
 // Three groups, two responses: the second Hotelling-Lawley approximation

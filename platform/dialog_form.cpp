@@ -265,6 +265,13 @@ QWidget* DialogForm::MadeControl(int id) const {
     return it == byId_.end() ? nullptr : it->second;
 }
 
+int DialogForm::IdOf(const QWidget* control) const {
+    for (const auto& [id, made] : byId_) {
+        if (made == control) return id;
+    }
+    return kNoControlId;
+}
+
 QWidget* DialogForm::MakeWhenAsked(int id) {
     auto waiting = waiting_.find(id);
     const size_t place = waiting->second.first;

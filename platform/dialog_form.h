@@ -40,6 +40,9 @@ class DialogForm : public QFrame {
     QWidget* Control(int id) const;
     // The control with this id if it has been made, without making it.
     QWidget* MadeControl(int id) const;
+    // The id of a control made so far; kNoControlId for an unnamed one or a
+    // widget that is no control of this form.
+    int IdOf(const QWidget* control) const;
     QLineEdit* Edit(int id) const;
     QComboBox* List(int id) const;
     QAbstractButton* Button(int id) const;

@@ -3,18 +3,25 @@
 #include <QRect>
 #include <QScrollArea>
 #include <QSize>
+#include <functional>
 
 namespace platform {
 
 // Windows are laid out in pixels of their forms' dialog units, which grow
 // with the display's scale; on a small or strongly scaled screen a window can
 // be larger than the screen. These helpers keep every window inside the part
-// of its screen that windows may take, scrolling its contents where it had
-// to shrink, so that no control ends up off the screen.
+// of its screen that windows may take, frame included, scrolling its
+// contents where it had to shrink, so that no control ends up off the screen.
 
 // The area that windows may take (the screen less its panels) on the screen
 // that shows `window`, else on the primary screen; empty without a screen.
 QRect AvailableArea(const QWidget* window);
+
+// How much larger than its client area the window manager's frame (title bar
+// and borders) makes `window`: as the window system reports it once the
+// window is shown and framed; until then that of a window already framed
+// (its parent's first), as a window manager frames its windows alike.
+QSize FrameDecoration(const QWidget* window);
 
 // `outer` no larger than `area` and moved the shortest way into it; as it is
 // where it lies inside already.
@@ -23,8 +30,9 @@ QRect FitInside(const QRect& outer, const QRect& area);
 // The size of a scroll area showing `contents` within `room`: the contents'
 // own size where it fits; else `room` across the dimension that overflows,
 // and across the other the contents plus the scroll bar (`scrollBar`) that
-// the overflow brings, as far as `room` allows.
-QSize ScrolledSize(const QSize& contents, const QSize& room, int scrollBar);
+// the overflow brings, as far as `room` allows. Contents that may shrink to
+// `minimum` overflow only where even that does not fit.
+QSize ScrolledSize(const QSize& contents, const QSize& minimum, const QSize& room, int scrollBar);
 
 // Holds a window's contents. While the window has room it takes exactly the
 // contents' size, with no frame and no scroll bars, so the window looks as
@@ -38,12 +46,32 @@ class ScreenScroller : public QScrollArea {
     QSize sizeHint() const override;
 };
 
-// Keeps the top-level `window` inside AvailableArea: `scroller` (if any) is
-// limited so that the window, with the frame the window manager gave it,
-// fits the area; a window without one that is too large is sized down. A
-// window that is shown or was placed is then moved the shortest way into the
-// area; one not yet shown is left to the window system (or its dialog's
-// centring), which keeps it on the screen.
+// The size at which `window` shows the contents of `scroller` whole with
+// its menus and bars, where a client area of `room` allows; else `room`
+// across what overflows, the contents scrolling.
+QSize NaturalSize(QWidget* window, ScreenScroller* scroller, const QSize& room);
+
+// Keeps the top-level `window` inside AvailableArea together with a frame
+// of `decoration` (FrameDecoration unless given): a window sized to its
+// contents is limited through `scroller` (if any), a window without one
+// that is too large is sized down, and a window that the user may size
+// keeps its size where it fits. A window that is shown or was placed is then
+// moved the shortest way into the area; one not yet shown is left to the
+// window system (or its dialog's centring), which keeps it on the screen.
+// A maximised, full-screen or minimised window is the window manager's.
 void FitToScreen(QWidget* window, ScreenScroller* scroller = nullptr);
+void FitToScreen(QWidget* window, ScreenScroller* scroller, const QSize& decoration);
+
+// The window manager frames a window only after it is shown, and the frame
+// can change later: `fit` (which should call FitToScreen or place the window
+// itself) runs each time `window` is shown, and again whenever the frame
+// around it or its screen changes. Replaces what an earlier call set.
+void KeepOnScreen(QWidget* window, std::function<void()> fit);
+
+// Every top-level window and dialog that is shown without KeepOnScreen of
+// its own is kept on the screen by FitToScreen, with the ScreenScroller that
+// holds its contents where it has one: message boxes, file and print
+// dialogs as well as the program's own.
+void KeepEveryWindowOnScreen();
 
 }  // namespace platform

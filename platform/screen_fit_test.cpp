@@ -3,7 +3,15 @@
 
 #include "platform/screen_fit.h"
 
-#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/widget_test_main.h"
 
 namespace {
 
@@ -35,18 +43,120 @@ TEST(ScreenFit, ScrolledSizeAddsTheScrollBarThatAnOverflowBrings) {
     struct Case {
         const char* what;
         QSize contents;
+        QSize minimum;
         QSize room;
         QSize scrolled;
     } const cases[] = {
-        {"fits", {606, 700}, {640, 700}, {606, 700}},
-        {"too tall, room for the bar", {606, 700}, {640, 350}, {622, 350}},
-        {"too tall, the bar makes it too wide", {630, 700}, {640, 350}, {640, 350}},
-        {"too wide, room for the bar", {800, 300}, {640, 350}, {640, 316}},
-        {"too wide, the bar makes it too tall", {800, 340}, {640, 350}, {640, 350}},
-        {"both", {1212, 1440}, {640, 380}, {640, 380}},
+        {"fits", {606, 700}, {606, 700}, {640, 700}, {606, 700}},
+        {"too tall, room for the bar", {606, 700}, {606, 700}, {640, 350}, {622, 350}},
+        {"too tall, the bar makes it too wide", {630, 700}, {630, 700}, {640, 350}, {640, 350}},
+        {"too wide, room for the bar", {800, 300}, {800, 300}, {640, 350}, {640, 316}},
+        {"too wide, the bar makes it too tall", {800, 340}, {800, 340}, {640, 350}, {640, 350}},
+        {"both", {1212, 1440}, {1212, 1440}, {640, 380}, {640, 380}},
+        // Contents that may shrink take the room without a scroll bar.
+        {"too tall, shrinks to fit", {606, 700}, {606, 300}, {640, 350}, {606, 350}},
+        {"too tall even shrunk", {606, 700}, {606, 400}, {640, 350}, {622, 350}},
+        {"too wide, shrinks to room for the bar", {800, 340}, {800, 200}, {640, 350}, {640, 350}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::ScrolledSize(c.contents, c.room, bar), c.scrolled) << c.what;
+        EXPECT_EQ(platform::ScrolledSize(c.contents, c.minimum, c.room, bar), c.scrolled) << c.what;
+}
+
+// A window of `contents` in a scroller, shown at the top-left of the screen.
+struct ScrolledWindow {
+    explicit ScrolledWindow(QSize contents, bool fixed) {
+        auto* inner = new QWidget;
+        inner->setFixedSize(contents);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        scroller = new platform::ScreenScroller(inner, &window);
+        layout->addWidget(scroller);
+        if (fixed) window.setFixedSize(contents);
+        window.move(platform::AvailableArea(&window).topLeft());
+        window.show();
+    }
+    QWidget window;
+    platform::ScreenScroller* scroller = nullptr;
+};
+
+// The window manager's frame, which the offscreen platform does not draw,
+// given as the window system would report it: the window and the frame lie
+// on the screen together, the contents a scroll away where they must be.
+TEST(ScreenFit, AWindowAndItsFrameLieOnTheScreen) {
+    const QRect area = platform::AvailableArea(nullptr);
+    ASSERT_FALSE(area.isEmpty());
+    const QSize frame(2, 25);  // borders of 1 px, a title bar of 20 and a handle of 4
+    struct Case {
+        const char* what;
+        QSize contents;
+        bool fixed;
+        bool scrolls;
+    } const cases[] = {
+        {"fixed, fits", area.size() / 2, true, false},
+        {"fixed, taller than the screen", {area.width() / 2, area.height() * 2}, true, true},
+        {"fixed, as high as the screen", {area.width() / 2, area.height()}, true, true},
+        {"sizable, as high as the screen", {area.width() / 2, area.height()}, false, true},
+        {"sizable, larger than the screen", area.size() * 2, false, true},
+    };
+    for (const Case& c : cases) {
+        ScrolledWindow shown(c.contents, c.fixed);
+        QWidget& window = shown.window;
+        if (!c.fixed) {
+            const QSize room = area.size() - frame;
+            window.resize(platform::NaturalSize(&window, shown.scroller, room));
+        }
+        platform::FitToScreen(&window, shown.scroller, frame);
+        widget_test::RunEventsFor(20);
+        EXPECT_TRUE(area.contains(QRect(window.pos(), window.size() + frame)))
+            << c.what << ": " << window.width() << "x" << window.height() << " at " << window.x()
+            << "," << window.y();
+        EXPECT_EQ(shown.scroller->verticalScrollBar()->isVisible() ||
+                      shown.scroller->horizontalScrollBar()->isVisible(),
+                  c.scrolls)
+            << c.what;
+        if (!c.scrolls) {
+            EXPECT_EQ(window.size(), c.contents) << c.what;
+        }
+    }
+}
+
+TEST(ScreenFit, TheKeeperFitsOnShowingAndLeavesAWindowTheUserMoved) {
+    QWidget window;
+    window.resize(200, 100);
+    int fits = 0;
+    platform::KeepOnScreen(&window, [&fits] { ++fits; });
+    window.show();
+    ASSERT_TRUE(widget_test::RunEventsUntil([&fits] { return fits == 1; }, 2000));
+    window.move(window.pos() + QPoint(30, 40));
+    widget_test::RunEventsFor(50);
+    EXPECT_EQ(fits, 1) << "a move of the user's was undone";
+    window.hide();
+    window.show();
+    EXPECT_TRUE(widget_test::RunEventsUntil([&fits] { return fits == 2; }, 2000));
+}
+
+// A dialog of Qt's own, here the file dialog, that opens larger than the
+// screen is fitted to it when shown, with its type list and Cancel in view.
+TEST(ScreenFit, EveryDialogIsKeptOnTheScreen) {
+    platform::KeepEveryWindowOnScreen();
+    const QRect area = platform::AvailableArea(nullptr);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.resize(area.size() * 5 / 4);
+    dialog.show();
+    EXPECT_TRUE(
+        widget_test::RunEventsUntil([&] { return area.contains(dialog.frameGeometry()); }, 2000))
+        << dialog.width() << "x" << dialog.height();
+    widget_test::RunEventsFor(20);
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(types && buttons && buttons->button(QDialogButtonBox::Cancel));
+    for (const QWidget* control :
+         {static_cast<QWidget*>(types),
+          static_cast<QWidget*>(buttons->button(QDialogButtonBox::Cancel))}) {
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(control->isVisible() && area.contains(at)) << at.y() << " " << at.height();
+    }
 }
 
 }  // namespace

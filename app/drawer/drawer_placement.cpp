@@ -18,7 +18,7 @@ DrawerPlacement PlaceDrawer(const QRect& frame, const QSize& drawer, const QRect
     const int screenRight = screen.left() + screen.width();
     const int frameRight = frame.left() + frame.width();
     int frameLeft = frame.left();
-    int x = frameRight - drawer.width();  // over the frame's right part
+    int x = 0;
     if (frameRight + drawer.width() <= screenRight) {
         x = frameRight;
     } else if (frame.left() - drawer.width() >= screen.left()) {
@@ -37,6 +37,13 @@ DrawerPlacement PlaceDrawer(const QRect& frame, const QSize& drawer, const QRect
             frameLeft = leftForLeft;
             x = frameLeft - drawer.width();
         }
+    } else {
+        // The drawer must cover part of the frame: as little as it can, from
+        // the screen's right edge, over the outputs rather than the inputs
+        // on the frame's left, the effect size among them; a frame that may
+        // move gives it the room up to the screen's left edge.
+        x = screenRight - drawer.width();
+        if (mayMoveFrame && drawer.width() < screen.width()) frameLeft = screen.left();
     }
     const int y = frame.top() + inset;
     return {QPoint(frameLeft, frame.top()),

@@ -16,8 +16,10 @@ struct DrawerPlacement {
 // edge where the screen has room, else beside its left edge. Where neither
 // side has room but the screen holds both side by side, a frame that
 // `mayMoveFrame` slides the shorter way until the drawer fits beside it, as a
-// drawer that slides out of the window pushes it aside; only a screen
-// narrower than both (or a frame that must stay) gets the drawer over the
-// frame's right part. The drawer is kept inside `screen` in every case.
+// drawer that slides out of the window pushes it aside. On a screen narrower
+// than both (or beside a frame that must stay) the drawer lies at the
+// screen's right edge, over as little of the frame's right part as it can,
+// and a frame that may move goes as far left as the screen allows. The
+// drawer is kept inside `screen` in every case.
 DrawerPlacement PlaceDrawer(const QRect& frame, const QSize& drawer, const QRect& screen, int inset,
                             bool mayMoveFrame);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct PlacementCase {
@@ -30,8 +32,11 @@ TEST(DrawerPlacement, BesideTheFrameMovingItWhereOnlyThatMakesRoom) {
         // The window as it opens at 1280x800: the drawer used to cover it.
         {"centred at 1280", {337, 40, 606, 700}, laptop, true, {294, 40}, {900, 64}},
         {"nearer the left move", {360, 40, 606, 700}, laptop, true, {380, 40}, {0, 64}},
-        {"frame that must stay", {337, 40, 606, 700}, laptop, false, {337, 40}, {563, 64}},
-        {"screen narrower than both", {100, 40, 606, 500}, small, true, {100, 40}, {326, 40}},
+        // The drawer covers as little of the frame as it can, on the right
+        // where the outputs are, clear of the inputs on the left.
+        {"frame that must stay", {337, 40, 606, 700}, laptop, false, {337, 40}, {900, 64}},
+        {"screen narrower than both", {100, 40, 606, 500}, small, true, {0, 40}, {420, 40}},
+        {"narrower, frame that must stay", {100, 40, 606, 500}, small, false, {100, 40}, {420, 40}},
         {"frame low on the screen", {100, 400, 700, 650}, laptop, true, {100, 400}, {800, 240}},
         {"second screen, centred", {1617, 40, 606, 700}, second, true, {1574, 40}, {2180, 64}},
         {"second screen, no room right",
@@ -53,9 +58,13 @@ TEST(DrawerPlacement, BesideTheFrameMovingItWhereOnlyThatMakesRoom) {
         EXPECT_EQ(at.drawer, c.drawerAt) << c.what;
         const QRect placed(at.drawer, drawer);
         EXPECT_TRUE(c.screen.contains(placed)) << c.what;
+        // A frame that may move is covered only as far as the screen is
+        // narrower than both windows side by side.
         const QRect moved(at.frame, c.frame.size());
-        if (c.mayMoveFrame && c.frame.width() + drawer.width() <= c.screen.width()) {
-            EXPECT_FALSE(moved.intersects(placed)) << c.what << ": the drawer covers the frame";
+        if (c.mayMoveFrame) {
+            const int covered = std::max(0, moved.intersected(placed).width());
+            EXPECT_EQ(covered, std::max(0, c.frame.width() + drawer.width() - c.screen.width()))
+                << c.what;
         }
     }
 }

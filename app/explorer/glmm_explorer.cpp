@@ -303,19 +303,16 @@ void CGLMMExplorer::ShowProblem(const ExplorerModel::Problem& problem) {
     Warn(QString::fromStdWString(problem.message));
     if (problem.place == ExplorerModel::Problem::kSettings) tabs_->setCurrentIndex(kGeneral);
     if (problem.row < 0) return;
-    switch (problem.place) {
-        case ExplorerModel::Problem::kSigma:
-            ShowCell(kSigma, problem.row, problem.col);
-            break;
-        case ExplorerModel::Problem::kDesign:
-            ShowCell(kDesign, problem.row, problem.col);
-            break;
-        case ExplorerModel::Problem::kMeans:
-            ShowCell(kMeans, problem.row, problem.col);
-            break;
-        default:
-            break;
-    }
+    using Place = ExplorerModel::Problem::Place;
+    static const std::map<Place, int> kTabOfPlace = {
+        {Place::kDesign, kDesign},
+        {Place::kMeans, kMeans},
+        {Place::kSigma, kSigma},
+        {Place::kPredContrasts, kPredContrast},
+        {Place::kVarContrasts, kVarContrast},
+    };
+    if (const auto tab = kTabOfPlace.find(problem.place); tab != kTabOfPlace.end())
+        ShowCell(tab->second, problem.row, problem.col);
 }
 
 void CGLMMExplorer::reject() {
@@ -343,11 +340,12 @@ void CGLMMExplorer::ClearResultsOfOtherModels() {
 
 void CGLMMExplorer::ShowCell(int tab, int row, int col) {
     tabs_->setCurrentIndex(tab);
-    CGLMMTabForm* form = tab == kDesign  ? static_cast<CGLMMTabForm*>(design_)
-                         : tab == kMeans ? static_cast<CGLMMTabForm*>(means_)
-                                         : static_cast<CGLMMTabForm*>(sigma_);
+    const auto tabs = MatrixTabs();
+    CGLMMTabForm* form = tabs[static_cast<std::size_t>(tab - kDesign)];
     CGridCtrl* grid = form->View()->Grid();
-    grid->SetFocusCell(row, col);
+    // Entering a contrast tab brings its columns in step with the design or
+    // the means, which may take away a surplus column the cell was in.
+    if (row < grid->GetRowCount() && col < grid->GetColumnCount()) grid->SetFocusCell(row, col);
     grid->setFocus();
 }
 

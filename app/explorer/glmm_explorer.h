@@ -131,8 +131,8 @@ class CGLMMExplorer : public QDialog {
     // The model file's path; the title names the file.
     void SetModelFile(const QString& path);
     void Remember(const QString& path);
-    // Puts the user on a cell (headers counted) of the design, means or
-    // covariance grid.
+    // Puts the user on a cell (headers counted) of the grid of a matrix tab
+    // (design, means, covariance or a contrast tab).
     void ShowCell(int tab, int row, int col);
     // Empties the Results tab unless its tables were computed for the model
     // and settings as they are now.

@@ -509,6 +509,11 @@ TEST(ExplorerCommand, OpensTheExplorerOverTheStandardModel) {
         QTest::mouseClick(explorer->CalculateButton(), Qt::LeftButton);
         EXPECT_TRUE(
             explorer->ResultsForm()->Html()->Body().contains("Test of: Contrast 1 x Contrast 1"));
+        // Its X of zeros is what a new user must fill in, and no weight is 0.
+        const QString shown = explorer->ResultsForm()->Html()->PlainText();
+        EXPECT_TRUE(shown.contains("the design X is all zero")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("Enter the design on the tab \"Design X\""));
+        EXPECT_FALSE(shown.contains("weight 0"));
         QTest::mouseClick(explorer->OkButton(), Qt::LeftButton);
     });
     // Opened from the View menu, as a user does.
@@ -833,19 +838,28 @@ TEST_F(ExplorerDialog, CellsFromAFileAreCheckedBeforeAnythingIsComputed) {
     }
 }
 
-// A cell of X, the weights, B or Σ that a model file fills with something
-// that is no number ("abc", "nan", "0.3x", an empty cell: read as 0 or as
-// its numeric start) is pointed out as soon as the file is loaded, the user
-// put on it, and Calculate refuses it there as it refuses "1e999".
+// A cell of X, the weights, B, Σ or a contrast in use that a model file
+// fills with something that is no number ("abc", "nan", "0.3x", an empty
+// cell: read as 0 or as its numeric start) or no finite one ("1e999", a
+// formula without a value) is pointed out as soon as the file is loaded,
+// the user put on it, and Calculate refuses it there. (A C cell "abc" of
+// the 3 x 3 x 2 effect model computed Unc lambda 232 where the file's model
+// gives 53.333: another hypothesis, without a word.)
 TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
     const QString finite = ": every cell must be a finite number.";
     const QString weight = ": a weight is a relative group size, 0 or more.";
+    const QString coefficient = ": every coefficient of a contrast in use must be a finite number.";
+    const QString predContrast =
+        "The contrast \"Contrast 1\" on the tab \"Pred. Contrast C\" holds ";
+    const QString varContrast = "The contrast \"Contrast 1\" on the tab \"Var Contrast A\" holds ";
+    const QString huge = ", beyond the largest number";
     const struct {
         TextArray ModelFileGrids::*grid;
         int row, col;
         const wchar_t* text;
         QString message;
         int tab;
+        bool sdAndCorrelations = false;
     } cases[] = {
         {&ModelFileGrids::design, 2, 3, L"abc",
          "The tab \"Design X\" holds \"abc\" in row 2, column 3" + finite, CGLMMExplorer::kDesign},
@@ -866,10 +880,50 @@ TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
         // Above the diagonal too: a cell the mirror check reads.
         {&ModelFileGrids::sigma, 1, 2, L"-inf",
          "The tab \"Cov Sigma\" holds \"-inf\" in row 1, column 2" + finite, CGLMMExplorer::kSigma},
+        {&ModelFileGrids::design, 4, 2, L"1e999",
+         "The tab \"Design X\" holds \"1e999\" in row 4, column 2" + huge + finite,
+         CGLMMExplorer::kDesign},
+        {&ModelFileGrids::sigma, 2, 2, L"=sqrt(-1)",
+         "The tab \"Cov Sigma\" holds \"=sqrt(-1)\" in row 2, column 2, which is not a number" +
+             finite,
+         CGLMMExplorer::kSigma, true},
+        {&ModelFileGrids::predContrasts, 1, 5, L"abc",
+         predContrast + "\"abc\" in line 1 under \"pred 2\"" + coefficient,
+         CGLMMExplorer::kPredContrast},
+        {&ModelFileGrids::predContrasts, 2, 4, L"nan",
+         predContrast + "\"nan\" in line 2 under \"pred 1\"" + coefficient,
+         CGLMMExplorer::kPredContrast},
+        {&ModelFileGrids::predContrasts, 2, 6, L"-",
+         predContrast + "\"-\" in line 2 under \"pred 3\"" + coefficient,
+         CGLMMExplorer::kPredContrast},
+        {&ModelFileGrids::predContrasts, 1, 6, L"",
+         predContrast + "\"\" in line 1 under \"pred 3\"" + coefficient,
+         CGLMMExplorer::kPredContrast},
+        {&ModelFileGrids::predContrasts, 1, 4, L"1e999",
+         predContrast + "\"1e999\" in line 1 under \"pred 1\"" + huge + coefficient,
+         CGLMMExplorer::kPredContrast},
+        {&ModelFileGrids::varContrasts, 1, 4, L"inf",
+         varContrast + "\"inf\" in line 1 under \"Y 1\"" + coefficient,
+         CGLMMExplorer::kVarContrast},
+        {&ModelFileGrids::varContrasts, 2, 6, L"=2*",
+         varContrast + "\"=2*\" in line 2 under \"Y 3\"" + coefficient,
+         CGLMMExplorer::kVarContrast},
+        {&ModelFileGrids::varContrasts, 1, 5, L"-0.3x",
+         varContrast + "\"-0.3x\" in line 1 under \"Y 2\"" + coefficient,
+         CGLMMExplorer::kVarContrast},
+        {&ModelFileGrids::varContrasts, 2, 7, L"=1/0",
+         varContrast + "\"=1/0\" in line 2 under \"Y 4\"" + huge + coefficient,
+         CGLMMExplorer::kVarContrast},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        ModelFileGrids grids = ExplorerModel().ToFileGrids();
+        // As saved after every tab was shown once: putting the user on a
+        // contrast tab changes nothing in the model.
+        ExplorerModel shown;
+        shown.Follow(ExplorerModel::kPredContrasts);
+        shown.Follow(ExplorerModel::kVarContrasts);
+        ModelFileGrids grids = shown.ToFileGrids();
+        if (c.sdAndCorrelations) grids.sigma(0, 0) = L"SD and corr";
         (grids.*c.grid)(c.row, c.col) = c.text;
         const QString path = Path("damaged.gmm");
         ASSERT_TRUE(WriteAll(path, Bytes(grids)));
@@ -893,6 +947,39 @@ TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
         EXPECT_EQ(Grid()->GetFocusCell().col, c.col);
         EXPECT_TRUE(Body().isEmpty());
     }
+}
+
+// A contrast typed in the window is read as a file's is: a coefficient
+// that is no number is refused on its cell at Calculate, the user put on
+// it. A predictor added on "Design X" gives the contrast's lines "0" in its
+// new column, not empty cells that Calculate would refuse.
+TEST_F(ExplorerDialog, ContrastsTypedInTheWindowAreReadLikeEveryOtherCell) {
+    TypeInto(window->DesignForm()->Edit(CGLMM_In_Design::kPredictorsEdit), "4");
+    ClickTab(CGLMMExplorer::kMeans);
+    ClickTab(CGLMMExplorer::kPredContrast);
+    EXPECT_EQ(Row(1).mid(4), (QStringList{"1", "-1", "0", "0"}));
+    EXPECT_EQ(Row(3).mid(4), (QStringList{"", "", "", ""}));
+    Calculate();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(Shown().contains("Test of: Contrast 1 x Contrast 1"));
+
+    TypeIntoCell(2, 5, "abc");
+    ClickTab(CGLMMExplorer::kGeneral);
+    Calculate();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The contrast \"Contrast 1\" on the tab \"Pred. Contrast C\" holds \"abc\" in line "
+              "2 under \"pred 2\": every coefficient of a contrast in use must be a finite "
+              "number.");
+    EXPECT_EQ(window->Tabs()->currentIndex(), CGLMMExplorer::kPredContrast);
+    EXPECT_EQ(Grid()->GetFocusCell().row, 2);
+    EXPECT_EQ(Grid()->GetFocusCell().col, 5);
+    EXPECT_TRUE(Body().isEmpty());
+
+    TypeIntoCell(2, 5, "=1/3");
+    Calculate();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(Shown().contains("Test of: Contrast 1 x Contrast 1"));
 }
 
 // Every model file the program wrote loads as it did, without a word.

@@ -7,12 +7,26 @@
 
 using namespace form_tables;
 
+namespace {
+
+// A focused button that is disabled hands the focus on to the next control,
+// which a scrolled window then scrolls into view: the content would jump
+// away under the pointer. The button's window takes the focus first.
+void EnableInPlace(QAbstractButton* button, bool enable) {
+    if (!button) return;
+    if (!enable && button->hasFocus()) button->window()->setFocus(Qt::OtherFocusReason);
+    button->setEnabled(enable);
+}
+
+}  // namespace
+
 void RunCalculateFromButton(FormHost* frame, CFormViewEx* form, bool fromShortForm) {
     if (!frame || frame->IsBusy()) return;
     QAbstractButton* button = form->Button(kCalculateButton);
-    if (button) button->setEnabled(false);
-    // The frame, the command form's window, takes the focus from the button.
+    // The frame, the command form's window, takes the focus from the button
+    // before the button is disabled (see EnableInPlace).
     form->window()->setFocus(Qt::OtherFocusReason);
+    if (button) button->setEnabled(false);
     frame->PumpMessages();
     frame->SetShortFormCalculation(fromShortForm);
     frame->OnCalculate();
@@ -24,7 +38,7 @@ CQuorixCmdCompForm::CQuorixCmdCompForm(FormHost* host)
     : CFormViewEx(FullCommandForm()), frame_(host) {}
 
 void CQuorixCmdCompForm::EnableCalculate(bool enable) {
-    Button(kCalculateButton)->setEnabled(enable);
+    EnableInPlace(Button(kCalculateButton), enable);
 }
 
 void CQuorixCmdCompForm::EnableXYPlot(bool enable) {
@@ -55,7 +69,7 @@ void CQuorixCmdCompForm::OnControlEvent(int id, platform::ControlEvent event) {
 CQuorixCmdForm::CQuorixCmdForm(FormHost* host) : CFormViewEx(ShortCommandForm()), frame_(host) {}
 
 void CQuorixCmdForm::EnableCalculate(bool enable) {
-    Button(kCalculateButton)->setEnabled(enable);
+    EnableInPlace(Button(kCalculateButton), enable);
 }
 
 void CQuorixCmdForm::OnControlEvent(int id, platform::ControlEvent event) {

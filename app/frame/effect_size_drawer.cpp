@@ -14,6 +14,7 @@
 
 #include "app/drawer/drawer_placement.h"
 #include "app/drawer/drawer_wnd.h"
+#include "app/drawer/field_texts.h"
 #include "app/frame/main_frame.h"
 #include "app/panels/effect_size_panel.h"
 #include "app/panels/panel_registry.h"
@@ -60,6 +61,13 @@ bool WholeValue(double value, long* out) {
 
 }  // namespace
 
+const PropertyList* CMainFrame::ShownInputs() {
+    // A running calculation owns the input list.
+    if (busy_) return nullptr;
+    GetInputsFromForm(&inputs_);
+    return &inputs_;
+}
+
 void CMainFrame::SetDrawerAnimation(bool onOpen, bool onClose) {
     animateDrawerOpen_ = onOpen;
     animateDrawerClose_ = onClose;
@@ -80,7 +88,7 @@ void CMainFrame::OpenEffectSizePanels(int panelTestId, bool takeFocus) {
     // defaulted by now.
     if (!drawer_) return;
     if (takeFocus) drawer_->TakeFocus();
-    TypedTextKeeper typed(drawer_->Panels());
+    DrawerFieldTexts typed(drawer_->Panels(), ShownInputs(), inputStores_.Find(panelTestId));
     for (CFormViewEx* panel : drawer_->Panels()) {
         if (auto* effectPanel = dynamic_cast<CEffectSizePanel*>(panel))
             effectPanel->SetUpAfterOpening(panelTestId);
@@ -119,6 +127,8 @@ void CMainFrame::OpenEffectSizeDrawer(std::vector<CFormViewEx*> panels, int test
         }
     }
     drawer_->setFixedSize(kInitialWidth, std::max(1, drawer_->RowsHeight()));
+    // Placed again once the window manager has framed it.
+    platform::KeepOnScreen(drawer_, [this] { FitEffectSizeDrawer(true); });
     FitEffectSizeDrawer(true);
     platform::PlaySoundFile(QDir(programFolder_).filePath(QStringLiteral("minimieren.wav")));
     if (animateDrawerOpen_) {
@@ -128,8 +138,6 @@ void CMainFrame::OpenEffectSizeDrawer(std::vector<CFormViewEx*> panels, int test
     } else {
         drawer_->show();
     }
-    // Shown windows learn their decoration only now.
-    FitEffectSizeDrawer(true);
     raise();
     if (drawer_) drawer_->raise();
 }
@@ -151,6 +159,7 @@ void CMainFrame::CloseEffectSizeDrawer() {
     // Cleared first: nothing reached from here may find a half-closed drawer.
     drawer_ = nullptr;
     if (PropertyList* store = inputStores_.Find(drawerTestId_)) {
+        DrawerFieldTexts::Keep(drawer->Panels(), store);
         if (CFormViewEx* first = drawer->Panel(0)) first->SaveInputs(store);
     }
     drawerTestId_ = -1;
@@ -186,9 +195,8 @@ CFormViewEx* CMainFrame::ReplaceDrawerPane(int index, CFormViewEx* view) {
 void CMainFrame::FitEffectSizeDrawer(bool mayMoveFrame) {
     if (!drawer_) return;
     const QRect frameRect = frameGeometry();
-    const QRect drawerRect = drawer_->frameGeometry();
     // The window manager's decoration around the drawer's client area.
-    const QSize decoration = drawerRect.size() - drawer_->size();
+    const QSize decoration = platform::FrameDecoration(drawer_);
     const QScreen* holder = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area =
         holder ? holder->availableGeometry() : QRect(frameRect.topLeft(), QSize(1 << 20, 1 << 20));

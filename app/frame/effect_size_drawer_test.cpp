@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <atomic>
@@ -98,8 +99,8 @@ class Drawer : public ::testing::Test {
 };
 
 // The drawer sits beside the frame where the offscreen screen (800 px wide)
-// holds both side by side, else over the frame's right part; always inside
-// the screen.
+// holds both side by side, else at the screen's right edge over as little
+// of the frame as it can; always inside the screen.
 void ExpectBesideOrOverTheFrame(CMainFrame* frame, CDrawerWnd* drawer) {
     const QRect screen = frame->screen()->availableGeometry();
     const QRect placed = drawer->frameGeometry();
@@ -107,7 +108,7 @@ void ExpectBesideOrOverTheFrame(CMainFrame* frame, CDrawerWnd* drawer) {
     if (owner.width() + placed.width() <= screen.width()) {
         EXPECT_FALSE(owner.intersects(placed));
     } else {
-        EXPECT_EQ(placed.right(), owner.right());
+        EXPECT_EQ(placed.right(), screen.right());
     }
     EXPECT_TRUE(screen.contains(placed));
 }
@@ -274,6 +275,36 @@ TEST_F(Drawer, AWindowWithoutRoomOnEitherSideMakesRoomForTheDrawer) {
     ExpectBesideOrOverTheFrame(frame, drawer);
     frame->CloseEffectSizeDrawer();
     EXPECT_EQ(frame->frameGeometry().topLeft(), moved.topLeft() + QPoint(away, 0));
+}
+
+// The two-means panel beside the window is wider than the 800 px screen
+// leaves: the window moves to the screen's left edge and the drawer lies at
+// its right edge, over the outputs, with the effect size it fills in view.
+TEST_F(Drawer, OnAScreenNarrowerThanBothTheEffectSizeStaysInView) {
+    ASSERT_TRUE(frame->SelectTest(kTwoMeansTestId));
+    const QRect screen = frame->screen()->availableGeometry();
+    const QPoint start(screen.left() + 20, frame->frameGeometry().top());
+    frame->move(start);
+    CQuorixMainCompForm* form = frame->EditFieldForm();
+    const int row = form->EffectSizeRow();
+    QTest::mouseClick(form->Button(DetermineButtonId(row)), Qt::LeftButton);
+    CDrawerWnd* drawer = frame->EffectSizeDrawer();
+    ASSERT_NE(drawer, nullptr);
+    const QRect placed = drawer->frameGeometry();
+    ASSERT_GT(frame->frameGeometry().width() + placed.width(), screen.width());
+    EXPECT_EQ(frame->frameGeometry().left(), screen.left());
+    EXPECT_EQ(placed.right(), screen.right());
+    // No more of the window covered than the screen's width makes it.
+    const int covered = frame->frameGeometry().intersected(placed).width();
+    EXPECT_EQ(covered, frame->frameGeometry().width() + placed.width() - screen.width());
+    QWidget* field = form->Control(form_tables::InputEditId(row));
+    const QRect fieldAt(field->mapToGlobal(QPoint(0, 0)), field->size());
+    EXPECT_FALSE(placed.intersects(fieldAt)) << "the drawer covers the effect size";
+    auto* panel = dynamic_cast<CEffectSizePanel*>(drawer->Panel(drawer->PanelCount() - 1));
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->Button(CEffectSizePanel::kCloseButtonId), Qt::LeftButton);
+    EXPECT_EQ(frame->EffectSizeDrawer(), nullptr);
+    EXPECT_EQ(frame->frameGeometry().topLeft(), start);
 }
 
 TEST_F(Drawer, TwoPanelsGiveThreeRowsAndAPanelCanBeReplaced) {

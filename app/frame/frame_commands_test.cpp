@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 
 #include "app/calculator/calculator.h"
@@ -184,12 +186,31 @@ TEST_F(FrameCommands, SaveDialogsOfferANameOfTheirKindInTheDocumentsFolder) {
     }
 }
 
-// The window cannot be sized, so it offers no maximise box either.
-TEST_F(FrameCommands, TheMainWindowHasNoMaximiseBoxAndAFixedSize) {
+// Where the screen is too small for the panes the user must be able to give
+// the window more room: it can be sized and maximised. A change of the panes
+// (F4) sizes it to them again, as far as the screen allows.
+TEST_F(FrameCommands, TheMainWindowCanBeSizedAndMaximisedAndFollowsItsPanes) {
     frame->show();
-    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+    EXPECT_NE(frame->minimumSize(), frame->maximumSize());
+    const QRect screen = frame->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(frame->frameGeometry()));
+    auto* scroller = qobject_cast<QScrollArea*>(frame->centralWidget());
+    ASSERT_NE(scroller, nullptr);
+    // The user makes the window larger; hiding the plot shrinks it to the
+    // panes that are left, which the 800 x 600 screen holds whole.
+    frame->resize(frame->size() + QSize(40, 30));
+    QTest::keyClick(frame, Qt::Key_F4);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(frame->PlotPane()->isVisible());
+    EXPECT_EQ(scroller->viewport()->size(), scroller->widget()->size());
+    EXPECT_TRUE(screen.contains(frame->frameGeometry()));
+    QTest::keyClick(frame, Qt::Key_F4);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->PlotPane()->isVisible());
+    EXPECT_TRUE(screen.contains(frame->frameGeometry()));
 }
 
 }  // namespace

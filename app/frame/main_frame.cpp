@@ -137,9 +137,11 @@ bool InsideGrid(const QWidget* widget) {
 }  // namespace
 
 CMainFrame::CMainFrame()
+    // A sizing border and a maximise box: where the screen is too small for
+    // the panes, the user can give the window all the room there is.
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                               Qt::WindowCloseButtonHint) {
+                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     // The program folder comes from the executable's resolved path, never
     // from the command line, which may name a link or a relative path.
     programFolder_ =
@@ -238,7 +240,12 @@ bool CMainFrame::OnCreate() {
         statusBar()->addPermanentWidget(label);
     }
     statusBar()->setContentsMargins(0, 0, 4, 0);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Fitted again once the window manager has framed the window.
+    platform::KeepOnScreen(this, [this] {
+        platform::FitToScreen(this, scroller_);
+        ShowLowestPane();
+        FitEffectSizeDrawer();
+    });
     qApp->installEventFilter(this);
     return true;
 }
@@ -512,14 +519,26 @@ void CMainFrame::RecalcLayout(bool) {
         width = std::max(width, size.width());
     }
     panes_->setFixedSize(width, y);
+    lowestPane_ = lowest;
     // As large as the panes where the screen has room; else as large as the
-    // screen's free area, the panes scrolling inside.
+    // screen's free area, the panes scrolling inside. The user may size the
+    // window afterwards; a maximised one keeps the screen.
+    if (!isMaximized() && !isFullScreen()) {
+        const QSize room = platform::AvailableArea(this).size() - platform::FrameDecoration(this);
+        resize(platform::NaturalSize(this, scroller_, room));
+    }
     platform::FitToScreen(this, scroller_);
+    ShowLowestPane();
+    FitEffectSizeDrawer();
+}
+
+void CMainFrame::ShowLowestPane() {
     // Scrolled, the window shows the inputs, the outputs and the command
     // form at the bottom; the plot above them is a scroll away.
-    if (lowest && scroller_->widget()->height() > scroller_->viewport()->height())
-        scroller_->ensureWidgetVisible(lowest, 0, 0);
-    FitEffectSizeDrawer();
+    if (!lowestPane_ || !scroller_ || !scroller_->widget()) return;
+    if (QLayout* layout = this->layout()) layout->activate();
+    if (scroller_->widget()->height() > scroller_->viewport()->height())
+        scroller_->ensureWidgetVisible(lowestPane_, 0, 0);
 }
 
 void CMainFrame::OnInputsChanged() {
@@ -664,7 +683,7 @@ bool CMainFrame::HandleCommand(int id) {
             return true;
         case kToolBarCommand:
         case kStatusBarCommand: {
-            // The window has no sizing border: it takes the bar's room at once.
+            // The window takes the bar's room at once, as it fits its panes.
             QWidget* bar =
                 id == kToolBarCommand ? static_cast<QWidget*>(findChild<QToolBar*>()) : statusBar();
             if (!bar) return false;
@@ -720,12 +739,6 @@ bool CMainFrame::QueryCommand(int id, platform::CommandState* state) {
         default:
             return false;
     }
-}
-
-void CMainFrame::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    // The window manager frames the window after it is mapped.
-    QTimer::singleShot(0, this, [this] { RecalcLayout(true); });
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

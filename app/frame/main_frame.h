@@ -67,7 +67,8 @@ inline constexpr int kExit = 57665;
 
 // The main window: owns the panes, the current test's parameter lists and
 // the analysis code, lays the panes out one under the other and sizes itself
-// to them (it has no sizing border), and routes commands.
+// to them as far as the screen allows (the user may size it afterwards), and
+// routes commands.
 class CMainFrame : public QMainWindow,
                    public platform::CommandTarget,
                    public OptionsHost,
@@ -152,6 +153,9 @@ class CMainFrame : public QMainWindow,
 
     // The shown main form (grid or edit fields) exchanges the lists.
     void GetInputsFromForm(PropertyList* inputs);
+    // The main window's inputs as its form shows them; none while a
+    // calculation owns the list.
+    const PropertyList* ShownInputs();
     void SetInputsOnForm(PropertyList* inputs);
     void SetOutputsOnForm(PropertyList* outputs);
     void MarkInvalidInputOnForm(int index);
@@ -217,9 +221,6 @@ class CMainFrame : public QMainWindow,
   protected:
     // The drawer follows the frame.
     void moveEvent(QMoveEvent* event) override;
-    // Once shown, the window manager's frame is known: the window is fitted
-    // to the screen with it.
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing while a calculation runs stops it first; the window closes
     // once the worker has left.
@@ -236,6 +237,8 @@ class CMainFrame : public QMainWindow,
     // frame's screen (PlaceDrawer); where only moving the frame makes room
     // beside it and `mayMoveFrame`, the frame moves.
     void FitEffectSizeDrawer(bool mayMoveFrame = false);
+    // Where the panes scroll, the lowest shown pane (the commands) in view.
+    void ShowLowestPane();
     // Opens the drawer with the panels of a test id and runs their set-ups;
     // with `takeFocus` the drawer takes the keyboard focus before them, so
     // that a set-up that reports a field leaves the focus on that field.
@@ -277,6 +280,7 @@ class CMainFrame : public QMainWindow,
     QWidget* panes_ = nullptr;
     // Holds the panes; scrolls them where the screen is too small for all.
     platform::ScreenScroller* scroller_ = nullptr;
+    QPointer<QWidget> lowestPane_;  // the last shown pane of the layout
     CQuorixMainForm* gridForm_ = nullptr;
     CQuorixMainCompForm* editFieldForm_ = nullptr;
     CInputHelpForm* inputHelpForm_ = nullptr;

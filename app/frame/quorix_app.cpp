@@ -11,6 +11,7 @@
 #include "app/frame/main_frame.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
+#include "platform/screen_fit.h"
 
 CQuorixNTApp::CQuorixNTApp() = default;
 
@@ -19,6 +20,9 @@ CQuorixNTApp::~CQuorixNTApp() = default;
 bool CQuorixNTApp::InitInstance() {
     // Nothing is kept between runs, so there is no settings store to name,
     // and Linux needs no raised timer resolution for short sleeps.
+    // Each window, dialog and message box lies on the screen with the frame
+    // the window manager draws around it.
+    platform::KeepEveryWindowOnScreen();
     frame_ = std::make_unique<CMainFrame>();
     if (!frame_->OnCreate()) {
         frame_.reset();

@@ -21,6 +21,7 @@
 #include "app/explorer/glmm_explorer.h"
 #include "app/forms/command_forms.h"
 #include "app/forms/form_tables.h"
+#include "app/forms/main_comp_form.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
 #include "app/options/options_dialogs.h"
@@ -64,6 +65,18 @@ void ExpectReachable(QWidget* control, const char* what) {
         << what << " is off the screen";
 }
 
+// In view as the window opened, without scrolling.
+void ExpectInView(QWidget* control, const char* what) {
+    ASSERT_NE(control, nullptr) << what;
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* scroller = qobject_cast<QScrollArea*>(w)) {
+            EXPECT_TRUE(GlobalRect(scroller->viewport()).contains(GlobalRect(control)))
+                << what << " is scrolled out of view";
+        }
+    }
+    EXPECT_TRUE(Area(control->window()).contains(GlobalRect(control))) << what;
+}
+
 void ExpectOnTheScreen(QWidget* window, const char* what) {
     ASSERT_NE(window, nullptr) << what;
     EXPECT_TRUE(Area(window).contains(window->frameGeometry()))
@@ -97,19 +110,38 @@ TEST_F(SmallScaledScreen, TheMainWindowFitsAndCalculateIsClickedOnTheScreen) {
     auto* scroller = qobject_cast<QScrollArea*>(frame->centralWidget());
     ASSERT_NE(scroller, nullptr);
     EXPECT_TRUE(GlobalRect(scroller->viewport()).contains(GlobalRect(calculate)));
-    scroller->ensureWidgetVisible(frame->PlotPane(), 0, 0);
-    ExpectReachable(calculate, "Calculate");
     ASSERT_FALSE(frame->OutputsValid());
-    QTest::mouseClick(calculate, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->IsCalculationRunning(); }, 20000));
-    RunEventsFor(20);
-    EXPECT_TRUE(frame->OutputsValid()) << "the click did not calculate";
+    // The button stays under the pointer, by the mouse and by Enter: the
+    // panes do not scroll away while it is disabled during the calculation.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    for (const bool byEnter : {false, true}) {
+        scroller->ensureWidgetVisible(frame->PlotPane(), 0, 0);
+        ExpectReachable(calculate, "Calculate");
+        const QPoint clickedAt = calculate->mapToGlobal(QPoint(0, 0));
+        if (byEnter) {
+            calculate->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(calculate, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(calculate, Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->IsCalculationRunning(); }, 20000));
+        RunEventsFor(20);
+        EXPECT_TRUE(frame->OutputsValid()) << "the click did not calculate";
+        EXPECT_EQ(calculate->mapToGlobal(QPoint(0, 0)), clickedAt)
+            << (byEnter ? "Enter" : "the click") << " scrolled Calculate away";
+    }
     EXPECT_TRUE(dialogs.messages.empty());
     ExpectOnTheScreen(frame, "the main window after calculating");
 }
 
 TEST_F(SmallScaledScreen, TheDrawerAndTheXYPlotWindowFitTheScreen) {
-    frame->CreateEffectSizePanels(frame->EffectSizePanelId());
+    CQuorixMainCompForm* form = frame->EditFieldForm();
+    ASSERT_NE(form, nullptr);
+    QAbstractButton* determine =
+        form->Button(form_tables::DetermineButtonId(form->EffectSizeRow()));
+    ExpectReachable(determine, "Determine =>");
+    QTest::mouseClick(determine, Qt::LeftButton);
     CDrawerWnd* drawer = frame->EffectSizeDrawer();
     ASSERT_NE(drawer, nullptr);
     RunEventsFor(20);
@@ -123,12 +155,26 @@ TEST_F(SmallScaledScreen, TheDrawerAndTheXYPlotWindowFitTheScreen) {
     frame->OnCalculate();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->IsCalculationRunning(); }, 20000));
     ASSERT_TRUE(frame->OutputsValid());
-    frame->OnXYPlot();
+    QAbstractButton* xyPlot = frame->CommandForm()->Button(form_tables::kXYPlotButton);
+    ExpectReachable(xyPlot, "X-Y plot for a range of values");
+    QTest::mouseClick(xyPlot, Qt::LeftButton);
     CPlotAndTable* plot = frame->XYPlotWindow();
     ASSERT_NE(plot, nullptr);
     RunEventsFor(20);
     ExpectOnTheScreen(plot, "the X-Y plot window");
-    ExpectReachable(plot->Form()->Button(xy_plot_ids::kDrawPlot), "Draw plot");
+    // Opened, the window shows "Draw plot" and the part of the graph that
+    // the screen leaves, not only the empty graph.
+    QAbstractButton* draw = plot->Form()->Button(xy_plot_ids::kDrawPlot);
+    ExpectInView(draw, "Draw plot at opening");
+    auto* graphScroller = plot->findChild<QScrollArea*>();
+    ASSERT_NE(graphScroller, nullptr);
+    EXPECT_TRUE(GlobalRect(graphScroller->viewport())
+                    .intersects(GlobalRect(plot->Form()->Control(xy_plot_ids::kArea))));
+    const QPoint drawAt = draw->mapToGlobal(QPoint(0, 0));
+    QTest::mouseClick(draw, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([plot] { return !plot->IsComputing(); }, 20000));
+    EXPECT_TRUE(plot->PlotValid());
+    EXPECT_EQ(draw->mapToGlobal(QPoint(0, 0)), drawAt) << "Draw plot moved away";
     plot->SetResizable(true);
     ExpectOnTheScreen(plot, "the sizable X-Y plot window");
     plot->close();

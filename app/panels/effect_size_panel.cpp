@@ -9,9 +9,9 @@
 #include "analysis/property.h"
 #include "app/drawer/drawer_wnd.h"
 #include "app/drawer/panel_host.h"
+#include "app/panels/focus_out_check.h"
 #include "app/widgets/label_font_source.h"
 #include "app/widgets/ui_helpers.h"
-#include "effectsize/text_fields.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -60,8 +60,28 @@ void CEffectSizePanel::OnInitialUpdate() {
     for (QWidget* control : Controls()) {
         auto* edit = qobject_cast<QLineEdit*>(control);
         if (edit && !edit->isReadOnly())
-            connect(edit, &QLineEdit::returnPressed, this, [this] { Calculate(); });
+            connect(edit, &QLineEdit::returnPressed, this, [this, edit] { OnEnter(edit); });
     }
+}
+
+void CEffectSizePanel::CheckOnLeaving(QLineEdit* edit, std::function<bool(QLineEdit*)> check) {
+    if (!edit) return;
+    if (!leaving_) {
+        leaving_ = new FocusOutCheck(this, [this](QLineEdit* left) {
+            const auto found = leavingChecks_.find(left);
+            return found == leavingChecks_.end() || found->second(left);
+        });
+    }
+    leavingChecks_[edit] = std::move(check);
+    leaving_->Watch(edit);
+}
+
+void CEffectSizePanel::OnEnter(QLineEdit* edit) {
+    // Enter does not move the focus, so the field is not left: without its
+    // check the calculation would read a derived field that still follows
+    // the text the field held before.
+    if (leaving_ && !leaving_->Run(edit)) return;
+    Calculate();
 }
 
 bool CEffectSizePanel::Calculate() {
@@ -230,33 +250,4 @@ void CEffectSizePanel::CloseUpHiddenRows() {
     if (height == GetDesignSize().height()) return;
     SetDesignHeight(height);
     if (auto* drawer = dynamic_cast<CDrawerWnd*>(window())) drawer->FitRows();
-}
-
-TypedTextKeeper::TypedTextKeeper(const std::vector<CFormViewEx*>& panels) {
-    for (CFormViewEx* form : panels) {
-        auto* panel = dynamic_cast<CEffectSizePanel*>(form);
-        if (!panel) continue;
-        for (QWidget* control : panel->Controls()) {
-            auto* edit = qobject_cast<QLineEdit*>(control);
-            if (!edit || edit->isReadOnly()) continue;
-            const std::string text = edit->text().toStdString();
-            if (text.find_first_not_of(" \t") == std::string::npos ||
-                effectsize::HoldsFormula(text))
-                continue;
-            double value = 0.0;
-            std::string message;
-            if (effectsize::ReadPanelFormula(text, &value, &message)) continue;
-            kept_.push_back({panel, edit, edit->text(), message});
-        }
-    }
-}
-
-void TypedTextKeeper::PutBack() {
-    const Kept* first = nullptr;
-    for (const Kept& kept : kept_) {
-        if (!kept.panel || !kept.edit || kept.edit->text() == kept.text) continue;
-        kept.edit->setText(kept.text);
-        if (!first) first = &kept;
-    }
-    if (first) first->panel->ReportField(first->edit, first->message);
 }

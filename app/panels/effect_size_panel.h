@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QRect>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/widgets/form_view_ex.h"
 #include "effectsize/panel_common.h"
 
+class FocusOutCheck;
 class PanelHost;
 
 // Base of the panels of the effect-size drawer. It holds the controls every
@@ -80,6 +82,12 @@ class CEffectSizePanel : public CFormViewEx {
     // has the focus.
     void FocusAfterMessage(QWidget* control);
     void MarkResultUnknown();
+    // Runs `check` when `edit` is left for another control of the panel and
+    // when Enter is pressed in it, before Enter calculates: the fields that
+    // follow it (a value derived from it, a table sized by it) are brought
+    // in line on either path, so that Enter computes from what a click on
+    // "Calculate" would. `check` returns false after reporting the field.
+    void CheckOnLeaving(QLineEdit* edit, std::function<bool(QLineEdit*)> check);
     // Closes the gaps of rows whose controls are all hidden: every control
     // below such a row moves up by the row's pitch from its place in the
     // form table, and the panel (and a drawer that holds it) gets as much
@@ -88,6 +96,13 @@ class CEffectSizePanel : public CFormViewEx {
 
   private:
     bool RunTransfer(const effectsize::TransferPlan& plan);
+    // Enter in an input: its leaving check, then "Calculate".
+    void OnEnter(QLineEdit* edit);
+
+    // One watcher for all fields, so that the focus moves of one check start
+    // none of another field's.
+    FocusOutCheck* leaving_ = nullptr;
+    std::map<QLineEdit*, std::function<bool(QLineEdit*)>> leavingChecks_;
 
     // Where each control stood in the form table, and the panel's height
     // there, kept from the first CloseUpHiddenRows.
@@ -96,28 +111,6 @@ class CEffectSizePanel : public CFormViewEx {
 
     PanelHost* host_;
     double effectSize_ = 0.0;
-};
-
-// The texts the user left in the drawer's fields that no reading takes (a
-// decimal comma, a word), kept across the panels' set-ups: a set-up copies
-// main-window values into its fields and would silently put them in place
-// of what the user typed. Blank fields and formulas are not kept.
-class TypedTextKeeper {
-  public:
-    explicit TypedTextKeeper(const std::vector<CFormViewEx*>& panels);
-    // Puts back every kept text that a set-up replaced and reports the
-    // first of them on its field; a panel that reported a field itself
-    // leaves nothing to put back.
-    void PutBack();
-
-  private:
-    struct Kept {
-        QPointer<CEffectSizePanel> panel;
-        QPointer<QLineEdit> edit;
-        QString text;
-        std::string message;
-    };
-    std::vector<Kept> kept_;
 };
 
 // The panel of the tests that have no effect-size calculation of their own:

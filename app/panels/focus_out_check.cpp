@@ -10,6 +10,14 @@ void FocusOutCheck::Watch(QLineEdit* edit) {
     if (edit) edit->installEventFilter(this);
 }
 
+bool FocusOutCheck::Run(QLineEdit* edit) {
+    if (checking_) return true;
+    checking_ = true;
+    const bool passed = check_(edit);
+    checking_ = false;
+    return passed;
+}
+
 bool FocusOutCheck::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::FocusOut || checking_) return false;
     // The window losing the focus (a message box, another program, a menu)
@@ -20,9 +28,7 @@ bool FocusOutCheck::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (!edit) return false;
-    checking_ = true;
-    const bool passed = check_(edit);
-    checking_ = false;
+    const bool passed = Run(edit);
     // A failed check has given the focus back; the edit must not go on to
     // handle its loss, which would drop the selection of the bad text.
     return !passed;

@@ -15,6 +15,9 @@ class FocusOutCheck : public QObject {
     // `check` returns false after it has reported the error and refocused.
     FocusOutCheck(QObject* parent, std::function<bool(QLineEdit*)> check);
     void Watch(QLineEdit* edit);
+    // Runs the check on `edit` as its leaving would (Enter in it leaves it
+    // for the calculation); false when it failed.
+    bool Run(QLineEdit* edit);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -125,8 +125,8 @@ void CEff_CHI_GoF_Cont::OnInitialUpdate() {
         disconnect(cells, &QLineEdit::returnPressed, this, nullptr);
         connect(cells, &QLineEdit::returnPressed, this, [this] { ApplyCellCount(); });
     }
-    // Leaving the count holds it to 2..50 and applies it, so that the grid
-    // never shows another number of cells than the field.
+    // Leaving the count applies it, or refuses it on the field, so that the
+    // grid never shows another number of cells than the field.
     auto* leave = new FocusOutCheck(this, [this](QLineEdit* edit) {
         ApplyCellCount();
         // A refused count has taken the focus back (a refused cell takes it
@@ -137,11 +137,13 @@ void CEff_CHI_GoF_Cont::OnInitialUpdate() {
     initialised_ = true;
 }
 
-std::optional<int> CEff_CHI_GoF_Cont::TypedCellCount() const {
-    const std::string text = GetDlgItemString(kCellsId);
-    double value = 0.0;
-    if (!effectsize::ReadWholeNumber(text, &value)) return std::nullopt;
-    return gof::ClampCells(effectsize::ReadLeadingInt(text));
+std::optional<int> CEff_CHI_GoF_Cont::TypedCellCount(std::string* refusal) const {
+    int cells = 0;
+    const std::optional<std::string> message =
+        gof::ReadCellCount(GetDlgItemString(kCellsId), &cells);
+    if (!message) return cells;
+    if (refusal) *refusal = *message;
+    return std::nullopt;
 }
 
 void CEff_CHI_GoF_Cont::ShowEqualDefaults() {
@@ -186,10 +188,11 @@ void CEff_CHI_GoF_Cont::WriteGrid(bool writeLast0, bool writeLast1) {
 
 bool CEff_CHI_GoF_Cont::ApplyCellCount(bool report) {
     if (!initialised_) return true;
-    const std::optional<int> typed = TypedCellCount();
+    std::string refusal;
+    const std::optional<int> typed = TypedCellCount(&refusal);
     if (!typed) {
         if (report) {
-            ShowFieldError(kCellsId, effectsize::kNotANumberMessage);
+            ShowFieldError(kCellsId, refusal);
         } else {
             SetDlgItemLong(kCellsId, inputs_.cells);
         }
@@ -245,9 +248,10 @@ bool CEff_CHI_GoF_Cont::RefuseCellThatIsNoNumber(int skipColumn, int rows) {
 }
 
 void CEff_CHI_GoF_Cont::StepCells(int step) {
-    const std::optional<int> now = TypedCellCount();
+    std::string refusal;
+    const std::optional<int> now = TypedCellCount(&refusal);
     if (!now) {
-        ShowFieldError(kCellsId, effectsize::kNotANumberMessage);
+        ShowFieldError(kCellsId, refusal);
         return;
     }
     SetDlgItemLong(kCellsId, gof::ClampCells(*now + step));
@@ -330,8 +334,9 @@ void CEff_CHI_GoF_Cont::OnControlEvent(int id, platform::ControlEvent event) {
     if (event == platform::ControlEvent::Clicked) {
         for (int column : {gof::kH0, gof::kH1}) {
             if (id == kEqualIds[column]) {
+                // One finite number: "1e999" would fill the column with inf.
                 double value = 0.0;
-                if (!effectsize::ReadWholeNumber(GetDlgItemString(kEqualValueIds[column]),
+                if (!effectsize::ReadPanelNumber(GetDlgItemString(kEqualValueIds[column]),
                                                  &value)) {
                     ShowFieldError(kEqualValueIds[column], effectsize::kNotANumberMessage);
                     return;

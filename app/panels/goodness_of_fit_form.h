@@ -67,8 +67,9 @@ class CEff_CHI_GoF_Cont : public CEffectSizePanel, public IGridOwner {
     void ModeState();
     void LastCellUpdate();
     void StepCells(int step);
-    // The count field held to 2..50; none when its text is not a number.
-    std::optional<int> TypedCellCount() const;
+    // The count the field holds, 2..50; none, with the message that refuses
+    // it in *refusal when asked, for any other text.
+    std::optional<int> TypedCellCount(std::string* refusal = nullptr) const;
     void ShowEqualDefaults();
     void FocusCells(int row, int firstColumn, int lastColumn);
 

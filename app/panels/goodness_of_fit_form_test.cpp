@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <functional>
+#include <string>
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
@@ -62,7 +63,7 @@ TEST_F(GoodnessOfFitForm, DefaultsAndTheWorkedGrid) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(GoodnessOfFitForm, CellCountKeepsHiddenCellsAndStaysInRange) {
+TEST_F(GoodnessOfFitForm, CellCountKeepsHiddenCellsAndTheArrowsStayInRange) {
     for (int i = 0; i < 2; ++i) form->SpinUp()->click();
     EXPECT_EQ(Cells()->text(), "6");
     ASSERT_EQ(Grid()->GetRowCount(), 7);
@@ -75,15 +76,15 @@ TEST_F(GoodnessOfFitForm, CellCountKeepsHiddenCellsAndStaysInRange) {
     ASSERT_EQ(Grid()->GetRowCount(), 7);
     for (int row = 1; row <= 6; ++row) EXPECT_EQ(Cell(row, 1), values[row - 1]) << row;
 
-    // 1 typed and left becomes 2, and the grid follows.
-    Type(Cells(), "1");
-    form->Edit(Form::kEqualValueIds[gof::kH0])->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(Cells()->text(), "2");
-    EXPECT_EQ(Grid()->GetRowCount(), 3);
+    // The arrows stop at the ends of the range.
+    Type(Cells(), "2");
+    PressKey(Cells(), Qt::Key_Return);
     form->SpinDown()->click();
     EXPECT_EQ(Cells()->text(), "2");
-    Type(Cells(), "77");
+    EXPECT_EQ(Grid()->GetRowCount(), 3);
+    Type(Cells(), "50");
     PressKey(Cells(), Qt::Key_Return);
+    form->SpinUp()->click();
     EXPECT_EQ(Cells()->text(), "50");
     EXPECT_EQ(Grid()->GetRowCount(), 51);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -130,6 +131,17 @@ TEST_F(GoodnessOfFitForm, ColumnButtons) {
     EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
     EXPECT_EQ(form->focusWidget(), form->Edit(Form::kEqualValueIds[gof::kH1]));
     EXPECT_EQ(Cell(3, 2), before);
+    // Nor is a number beyond the range of doubles, under either column.
+    for (int column : {gof::kH0, gof::kH1}) {
+        dialogs.messages.clear();
+        form->Edit(Form::kEqualValueIds[column])->setText("1e999");
+        const QString cell = Cell(3, column + 1);
+        Click(Form::kEqualIds[column]);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << column;
+        EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+        EXPECT_EQ(form->focusWidget(), form->Edit(Form::kEqualValueIds[column]));
+        EXPECT_EQ(Cell(3, column + 1), cell);
+    }
     dialogs.messages.clear();
     form->Edit(Form::kEqualValueIds[gof::kH1])->setText("2");
     Click(Form::kEqualIds[gof::kH1]);
@@ -208,11 +220,12 @@ TEST_F(GoodnessOfFitForm, ACellThatIsNoNumberIsRefusedAndKeptByEveryPath) {
     EXPECT_EQ(again.Grid()->GetItemText(4, 1), last);
 }
 
-// A cell count that is no number ("6,5") is not read as the number it
-// starts with: Enter, leaving the field, the spin arrows and Calculate
-// refuse it on the field, which keeps its text and the focus; the grid
-// stays, and so do the equal values that "6" gave. Closing falls back to the count the grid shows.
-TEST_F(GoodnessOfFitForm, ACellCountThatIsNoNumberIsRefusedOnItsField) {
+// A cell count that is not a whole number from 2 to 50 is neither read as
+// the number it starts with ("6,5") nor held to the range (1e300 or 100 as
+// 50 cells): Enter, leaving the field, the spin arrows and Calculate refuse
+// it on the field, which keeps its text and the focus; the grid stays, and
+// so do the equal values. Closing falls back to the count the grid shows.
+TEST_F(GoodnessOfFitForm, ACellCountOutsideTheRangeOrNoNumberIsRefusedOnItsField) {
     const struct {
         const char* what;
         std::function<void()> act;
@@ -223,19 +236,38 @@ TEST_F(GoodnessOfFitForm, ACellCountThatIsNoNumberIsRefusedOnItsField) {
         {"spin up", [&] { form->SpinUp()->click(); }},
         {"Calculate", [&] { Click(CEffectSizePanel::kCalculateButtonId); }},
     };
-    for (const auto& path : paths) {
-        SCOPED_TRACE(path.what);
-        Type(Cells(), "6,5");
-        const QString equal = form->ControlText(Form::kEqualValueIds[gof::kH0]);
-        dialogs.messages.clear();
-        path.act();
-        ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
-        EXPECT_EQ(form->focusWidget(), Cells());
-        EXPECT_EQ(Cells()->text(), "6,5");
-        EXPECT_EQ(Grid()->GetRowCount(), 5);
-        EXPECT_EQ(form->ControlText(Form::kEqualValueIds[gof::kH0]), equal);
-        EXPECT_EQ(Result(), "?");
+    const char* const range = "Please enter an integer between 2 and 50.";
+    const struct {
+        const char* text;
+        const char* message;
+    } counts[] = {
+        {"6,5", "Input error (illegal character?)"},
+        {"", "Input error (illegal character?)"},
+        {"1e300", range},
+        {"1e999", range},
+        {"1e-300", range},
+        {"2147483648", range},
+        {"100", range},
+        {"51", range},
+        {"1", range},
+        {"-3", range},
+        {"3.5", range},
+    };
+    for (const auto& count : counts) {
+        for (const auto& path : paths) {
+            SCOPED_TRACE(std::string(path.what) + " with " + count.text);
+            Type(Cells(), count.text);
+            const QString equal = form->ControlText(Form::kEqualValueIds[gof::kH0]);
+            dialogs.messages.clear();
+            path.act();
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, count.message);
+            EXPECT_EQ(form->focusWidget(), Cells());
+            EXPECT_EQ(Cells()->text(), count.text);
+            EXPECT_EQ(Grid()->GetRowCount(), 5);
+            EXPECT_EQ(form->ControlText(Form::kEqualValueIds[gof::kH0]), equal);
+            EXPECT_EQ(Result(), "?");
+        }
     }
     ASSERT_TRUE(form->SaveInputs(&host.store));
     long cells = 0;

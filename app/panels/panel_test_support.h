@@ -27,7 +27,9 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
 #include "app/panels/effect_size_panel.h"
+#include "app/widgets/ui_helpers.h"
 #include "platform/scripted_dialogs.h"
+#include "platform/widget_test_main.h"
 
 namespace panel_test {
 
@@ -193,6 +195,33 @@ class MainWindowTest : public ::testing::Test {
         main->Button(form_tables::DetermineButtonId(row))->click();
         CDrawerWnd* drawer = frame->EffectSizeDrawer();
         return drawer ? dynamic_cast<Panel*>(drawer->Panel(0)) : nullptr;
+    }
+    // "Determine =>" beside the main window's effect size, or null.
+    QAbstractButton* DetermineButton() {
+        CQuorixMainCompForm* main = frame->EditFieldForm();
+        const int row = main->EffectSizeRow();
+        return row < 0 ? nullptr : main->Button(form_tables::DetermineButtonId(row));
+    }
+    // Whether the drawer becomes the active window with `field` focused.
+    bool DrawerHasFocusOn(QWidget* field) {
+        return widget_test::RunEventsUntil(
+            [&] {
+                CDrawerWnd* drawer = frame->EffectSizeDrawer();
+                return drawer && drawer->isActiveWindow() && QApplication::focusWidget() == field;
+            },
+            5000);
+    }
+    // Replaces the text of the main window's input `id` key by key.
+    void TypeInMain(int id, const std::string& text) {
+        CQuorixMainCompForm* main = frame->EditFieldForm();
+        for (int row = 0; row < form_tables::kRowCount; ++row) {
+            if (main->ControlText(form_tables::InputLabelId(row)) !=
+                ToDisplayLabel(ParameterNames[id]))
+                continue;
+            Type(main->Edit(form_tables::InputEditId(row)), text);
+            return;
+        }
+        ADD_FAILURE() << "no main-window input " << ParameterNames[id];
     }
     // The text the main window shows for the input `label`.
     std::string Shown(const std::string& label) {

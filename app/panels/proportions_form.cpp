@@ -7,7 +7,6 @@
 #include "analysis/parameter_names.h"
 #include "analysis/property.h"
 #include "app/drawer/panel_host.h"
-#include "app/panels/focus_out_check.h"
 #include "app/widgets/ui_helpers.h"
 #include "platform/dialogs.h"
 
@@ -94,10 +93,8 @@ void CEffProportionsForm::OnInitialUpdate() {
     prop::Inputs inputs;
     prop::UpdateValue(&inputs, roles_);
     ShowInputs(inputs);
-    focusCheck_ =
-        new FocusOutCheck(this, [this](QLineEdit* edit) { return CheckLeftProportion(edit); });
-    focusCheck_->Watch(Edit(kP1Id));
-    focusCheck_->Watch(Edit(kP2Id));
+    for (int id : {kP1Id, kP2Id})
+        CheckOnLeaving(Edit(id), [this](QLineEdit* edit) { return CheckLeftProportion(edit); });
     CEffectSizePanel::OnInitialUpdate();
 }
 

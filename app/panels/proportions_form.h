@@ -8,8 +8,6 @@
 #include "app/panels/effect_size_panel.h"
 #include "effectsize/proportions.h"
 
-class FocusOutCheck;
-
 // The form the two proportion panels share (forms 193 and 202): P1 and P2,
 // the value field with its mode ("Calc ... from ..."), "Sync values". It
 // binds the edits to effectsize::proportions and leaves the arithmetic to
@@ -64,7 +62,6 @@ class CEffProportionsForm : public CEffectSizePanel {
     bool CheckLeftProportion(QLineEdit* edit);
 
     const effectsize::proportions::Roles& roles_;
-    FocusOutCheck* focusCheck_ = nullptr;
     // The mode the radio group showed before a click changed it.
     int lastMode_ = effectsize::proportions::kOddsRatio;
 };

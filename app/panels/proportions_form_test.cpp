@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
@@ -152,7 +155,7 @@ TEST_F(OneProportionForm, StoreRoundTripKeepsNumbersModeAndAnEmptiedField) {
     ASSERT_TRUE(again.Create(nullptr, QPoint(0, 0)));
     ASSERT_TRUE(again.RestoreInputs(&host.store));
     EXPECT_EQ(again.Edit(CEffProportionsForm::kP1Id)->text(), "");
-    EXPECT_EQ(again.Edit(CEffProportionsForm::kP2Id)->text(), "0.3000000");
+    EXPECT_EQ(again.Edit(CEffProportionsForm::kP2Id)->text(), "0.3");
     EXPECT_TRUE(again.Button(CEffProportionsForm::kModeIds[prop::kRatio])->isChecked());
     EXPECT_EQ(again.ControlText(CEffectSizePanel::kEffectSizeId), "?");
 }
@@ -226,7 +229,7 @@ TEST_F(ProportionsFromMainWindow, OneProportionTakesAndWritesTheConstantProporti
     panel->Button(CEffectSizePanel::kCloseButtonId)->click();
     panel = Determine<CEff_One_Prop>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->Edit(CEffProportionsForm::kP2Id)->text(), "0.4500000");
+    EXPECT_EQ(panel->Edit(CEffProportionsForm::kP2Id)->text(), "0.45");
     EXPECT_TRUE(panel->Button(CEffProportionsForm::kModeIds[prop::kDifference])->isChecked());
 }
 
@@ -288,20 +291,12 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
         main->Button(form_tables::DetermineButtonId(main->EffectSizeRow()));
     const std::string mainP1 = MainText(kProportionP1Id);
     const std::string mainP2 = MainText(kProportionP2Id);
-    auto drawerHasFocusOn = [&](QWidget* field) {
-        return widget_test::RunEventsUntil(
-            [&] {
-                CDrawerWnd* drawer = frame->EffectSizeDrawer();
-                return drawer && drawer->isActiveWindow() && QApplication::focusWidget() == field;
-            },
-            5000);
-    };
 
     QTest::mouseClick(determine, Qt::LeftButton);
     auto* panel = dynamic_cast<CEff_Two_Prop*>(frame->EffectSizeDrawer()->Panel(0));
     ASSERT_NE(panel, nullptr);
     QLineEdit* p1 = panel->Edit(CEffProportionsForm::kP1Id);
-    ASSERT_TRUE(drawerHasFocusOn(p1));
+    ASSERT_TRUE(DrawerHasFocusOn(p1));
     QTest::keyClick(p1, Qt::Key_Tab);
     QLineEdit* p2 = panel->Edit(CEffProportionsForm::kP2Id);
     ASSERT_EQ(QApplication::focusWidget(), p2);
@@ -325,7 +320,7 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
     EXPECT_EQ(p2->text(), "0,7");
-    EXPECT_TRUE(drawerHasFocusOn(p2));
+    EXPECT_TRUE(DrawerHasFocusOn(p2));
     EXPECT_EQ(p2->selectedText(), "0,7");
     EXPECT_EQ(MainText(kProportionP1Id), mainP1);
     EXPECT_EQ(MainText(kProportionP2Id), mainP2);
@@ -335,7 +330,7 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
     QTest::keyClick(p2, Qt::Key_Return);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, "Input error (illegal character?)");
-    EXPECT_TRUE(drawerHasFocusOn(p2));
+    EXPECT_TRUE(DrawerHasFocusOn(p2));
     EXPECT_EQ(panel->Edit(CEffectSizePanel::kEffectSizeId)->text(), "?");
 
     // Esc reaches the drawer again and closes it, keeping the text.
@@ -349,6 +344,120 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Edit(CEffProportionsForm::kP2Id)->text(), "0,7");
 }
+
+// A proportion left refused (a decimal comma, an emptied field), the drawer
+// closed with Esc and opened again with "Determine =>": after OK on the
+// message every field shows what it showed at closing, not a default of the
+// panel, and a good proportion typed then moves the value field the same
+// way whether Enter or a click on "Calculate" ends it. The given proportion
+// (P1 of the binomial test, P1 of Fisher's test as copied from the main
+// window) stays as the user left it, and the transfer writes what is shown.
+struct ProportionScenario {
+    int testId;
+    std::vector<std::pair<int, const char*>> main;
+    const char* valueAtClose;
+    const char* p2;
+    // P1, the value field and the effect size after the calculation.
+    const char* shown[3];
+    // The main window's proportion inputs and effect size after the transfer.
+    std::vector<std::pair<int, double>> written;
+};
+
+// The value field is the odds ratio (1 - base) P / ((1 - P) base) of the
+// given proportion ("base": P1 of the binomial test, P2 of Fisher's) and the
+// derived one, worked by hand: Fisher's 0.4 * 0.5 / (0.5 * 0.6) = 2/3 at
+// closing and 0.3 * 0.5 / (0.5 * 0.7) = 3/7 after; the binomial test's
+// 0.6 * 0.55 / (0.45 * 0.4) = 11/6 and 0.6 * 0.8 / (0.2 * 0.4) = 6.
+const ProportionScenario kFisher = {kFisherTestId,
+                                    {{kProportionP1Id, "0.5"}, {kProportionP2Id, "0.6"}},
+                                    "0.6666667",
+                                    "0.7",
+                                    {"0.5", "0.4285714", "0.5"},
+                                    {{kProportionP1Id, 0.5}, {kProportionP2Id, 0.7}}};
+const ProportionScenario kBinomial = {
+    kProportionTestId,   {{kConstantProportionId, "0.4"}},
+    "1.833333",          "0.8",
+    {"0.4", "6", "0.4"}, {{kConstantProportionId, 0.4}, {kEffectSizeGId, 0.4}}};
+
+struct RefusedProportionCase {
+    const char* name;
+    const ProportionScenario* scenario;
+    const char* refused;
+    bool enter;
+};
+
+void PrintTo(const RefusedProportionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedProportionComesBack : public panel_test::MainWindowTest,
+                                   public ::testing::WithParamInterface<RefusedProportionCase> {};
+
+TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
+    const ProportionScenario& c = *GetParam().scenario;
+    const char* const refused = GetParam().refused;
+    ASSERT_TRUE(frame->SelectTest(c.testId));
+    for (const auto& [id, text] : c.main) TypeInMain(id, text);
+    QAbstractButton* determine = DetermineButton();
+    ASSERT_NE(determine, nullptr);
+    auto panel = [&] {
+        CDrawerWnd* drawer = frame->EffectSizeDrawer();
+        return drawer ? dynamic_cast<CEffProportionsForm*>(drawer->Panel(0)) : nullptr;
+    };
+    auto text = [&](int id) { return panel()->Edit(id)->text().toStdString(); };
+
+    QTest::mouseClick(determine, Qt::LeftButton);
+    ASSERT_NE(panel(), nullptr);
+    const std::string p1 = text(CEffProportionsForm::kP1Id);
+    EXPECT_EQ(text(CEffProportionsForm::kValueId), c.valueAtClose);
+    QLineEdit* p2 = panel()->Edit(CEffProportionsForm::kP2Id);
+    ASSERT_TRUE(DrawerHasFocusOn(panel()->Edit(CEffProportionsForm::kP1Id)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), p2);
+    QTest::keyClick(p2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(p2, Qt::Key_Delete);
+    QTest::keyClicks(p2, refused);
+    QTest::keyClick(p2, Qt::Key_Escape);
+    ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+
+    QTest::mouseClick(determine, Qt::LeftButton);
+    ASSERT_NE(panel(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+    p2 = panel()->Edit(CEffProportionsForm::kP2Id);
+    EXPECT_TRUE(DrawerHasFocusOn(p2));
+    EXPECT_EQ(text(CEffProportionsForm::kP2Id), refused);
+    EXPECT_EQ(text(CEffProportionsForm::kP1Id), p1);
+    EXPECT_EQ(text(CEffProportionsForm::kValueId), c.valueAtClose);
+
+    QTest::keyClick(p2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(p2, Qt::Key_Delete);
+    QTest::keyClicks(p2, c.p2);
+    if (GetParam().enter) {
+        QTest::keyClick(p2, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(panel()->Button(CEffectSizePanel::kCalculateButtonId), Qt::LeftButton);
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(text(CEffProportionsForm::kP1Id), c.shown[0]);
+    EXPECT_EQ(text(CEffProportionsForm::kP2Id), c.p2);
+    EXPECT_EQ(text(CEffProportionsForm::kValueId), c.shown[1]);
+    EXPECT_EQ(text(CEffectSizePanel::kEffectSizeId), c.shown[2]);
+
+    QTest::mouseClick(panel()->Button(CEffectSizePanel::kTransferButtonId), Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    for (const auto& [id, value] : c.written) EXPECT_NEAR(std::stod(MainText(id)), value, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, RefusedProportionComesBack,
+    ::testing::Values(RefusedProportionCase{"FisherCommaEnter", &kFisher, "0,7", true},
+                      RefusedProportionCase{"FisherCommaClick", &kFisher, "0,7", false},
+                      RefusedProportionCase{"FisherEmptiedEnter", &kFisher, "", true},
+                      RefusedProportionCase{"BinomialCommaEnter", &kBinomial, "0,7", true},
+                      RefusedProportionCase{"BinomialEmptiedEnter", &kBinomial, "", true},
+                      RefusedProportionCase{"BinomialEmptiedClick", &kBinomial, "", false}),
+    [](const ::testing::TestParamInfo<RefusedProportionCase>& info) { return info.param.name; });
 
 TEST_F(ProportionsFromMainWindow, FisherTestGetsTheTwoProportionsPanel) {
     ASSERT_TRUE(frame->SelectTest(kFisherTestId));

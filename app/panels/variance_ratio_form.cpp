@@ -62,6 +62,10 @@ bool CEff_Two_Vars::CalculateEffectSize(double* effect) {
     return true;
 }
 
+effectsize::TransferPlan CEff_Two_Vars::PlanTransfer(double effect) {
+    return vr::PlanTransfer(effect);
+}
+
 bool CEff_Two_Vars::SaveInputs(PropertyList* store) {
     vr::Save(Inputs(), store);
     return true;

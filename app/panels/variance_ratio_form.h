@@ -21,6 +21,7 @@ class CEff_Two_Vars : public CEffectSizePanel {
   protected:
     void OnInitialUpdate() override;
     bool CalculateEffectSize(double* effect) override;
+    effectsize::TransferPlan PlanTransfer(double effect) override;
 
   private:
     void ShowInputs(const effectsize::variance_ratio::Inputs& inputs);

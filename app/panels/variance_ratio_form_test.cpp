@@ -110,4 +110,36 @@ TEST_F(VarianceRatioFromMainWindow, DetermineTransfersTheRatioAndKeepsTheTexts) 
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A blank "Variance var1" is refused on its field, by Enter as by a click,
+// not read as 0; a ratio of 0 is shown, and its transfer says why nothing
+// reaches the main window.
+TEST_F(VarianceRatioFromMainWindow, ABlankVarianceAndATransferOfRatio0AreRefusedWithAWord) {
+    for (int testId : {kVarianceRatioTestId, kVarianceTestId}) {
+        SCOPED_TRACE(testId);
+        ASSERT_TRUE(frame->SelectTest(testId));
+        const std::string ratio = MainText(kRatioVar1Var0Id);
+        CEff_Two_Vars* panel = Determine<CEff_Two_Vars>();
+        ASSERT_NE(panel, nullptr);
+        QLineEdit* var1 = panel->Edit(CEff_Two_Vars::kVar1Id);
+        dialogs.messages.clear();
+        Type(var1, "");
+        PressKey(var1, Qt::Key_Return);
+        panel->Button(CEffectSizePanel::kTransferButtonId)->click();
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        for (const auto& message : dialogs.messages)
+            EXPECT_EQ(message.text, "Input error (illegal character?)");
+        EXPECT_EQ(panel->focusWidget(), var1);
+        EXPECT_EQ(panel->ControlText(CEffectSizePanel::kEffectSizeId), "?");
+
+        dialogs.messages.clear();
+        Type(var1, "0");
+        panel->Button(CEffectSizePanel::kTransferButtonId)->click();
+        EXPECT_EQ(panel->ControlText(CEffectSizePanel::kEffectSizeId), "0");
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text.toStdString(), vr::kZeroRatioMessage);
+        EXPECT_EQ(MainText(kRatioVar1Var0Id), ratio);
+        panel->Button(CEffectSizePanel::kCloseButtonId)->click();
+    }
+}
+
 }  // namespace

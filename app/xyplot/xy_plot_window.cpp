@@ -66,6 +66,9 @@ class FloatingPointGuard {
 class CPlotForm : public CFormViewEx {
   public:
     explicit CPlotForm(CPlotAndTable* window) : CFormViewEx(PlotWindowForm()), window_(window) {}
+    // The window's natural size holds the form at its design size; the
+    // minimum size says how far the graph may give up height.
+    QSize sizeHint() const override { return GetDesignSize(); }
 
   protected:
     void OnControlEvent(int id, platform::ControlEvent event) override {
@@ -144,7 +147,11 @@ CPlotAndTable::CPlotAndTable(PlotSettings* settings, mathtext::LabelFontSets* fo
     form_ = new CPlotForm(this);
     form_->Create(this, QPoint(0, 0), kFormVisible);
     formSize_ = form_->GetDesignSize();
-    form_->setMinimumSize(formSize_);
+    // On a screen too low for the window the graph gives up height, down to
+    // a third of its own, before the parameters and "Draw plot" below it
+    // would have to scroll out of view.
+    const int graphHeight = form_->Control(kArea)->height();
+    form_->setMinimumSize(formSize_.width(), formSize_.height() - graphHeight * 2 / 3);
     scroller_ = new platform::ScreenScroller(form_, this);
     layout->addWidget(scroller_);
 
@@ -192,6 +199,11 @@ CPlotAndTable::CPlotAndTable(PlotSettings* settings, mathtext::LabelFontSets* fo
     adjustSize();
     setFixedSize(sizeHint());
     platform::FitToScreen(this, scroller_);
+    // Fitted again once the window manager has framed the window.
+    platform::KeepOnScreen(this, [this] {
+        platform::FitToScreen(this, scroller_);
+        ShowParameters();
+    });
     qApp->installEventFilter(this);
 }
 
@@ -429,6 +441,11 @@ void CPlotAndTable::OnDrawPlot() {
 
     computing_ = true;
     FillTable();
+    // A control that is disabled with the focus hands it on to the next
+    // one, which the scroller would scroll into view: the window holds the
+    // focus meanwhile, and nothing moves under the user's pointer.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (focus && form_->isAncestorOf(focus)) setFocus(Qt::OtherFocusReason);
     std::vector<bool> enabled;
     for (QWidget* control : form_->Controls()) {
         enabled.push_back(control->isEnabled());
@@ -474,6 +491,8 @@ void CPlotAndTable::OnDrawPlot() {
     settings_->progress = nullptr;
     form_->Control(kProgress)->hide();
     for (size_t i = 0; i < enabled.size(); ++i) form_->Controls()[i]->setEnabled(enabled[i]);
+    if (focus && form_->isAncestorOf(focus) && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
     computing_ = false;
     waitCursor.reset();
 
@@ -600,6 +619,7 @@ void CPlotAndTable::SetResizable(bool on) {
         setFixedSize(sizeHint());
     }
     platform::FitToScreen(this, scroller_);
+    ShowParameters();
     RefreshActions();
 }
 
@@ -608,9 +628,18 @@ void CPlotAndTable::resizeEvent(QResizeEvent* event) {
     FollowFormSize();
 }
 
-void CPlotAndTable::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    platform::FitToScreen(this, scroller_);
+void CPlotAndTable::ShowParameters() {
+    QWidget* draw = form_->Control(kDrawPlot);
+    QWidget* group = form_->Control(kParametersGroup);
+    if (!draw || !group) return;
+    if (layout()) layout()->activate();
+    // "Draw plot" with the room around it to the group's edges, so that a
+    // window narrower than the parameters shows the button and the fields
+    // beside it rather than the empty graph's corner.
+    const QRect button = draw->geometry();
+    const QRect box = group->geometry();
+    scroller_->ensureWidgetVisible(draw, std::max(0, box.right() - button.right()),
+                                   std::max(0, box.bottom() - button.bottom()));
 }
 
 void CPlotAndTable::FollowFormSize() {

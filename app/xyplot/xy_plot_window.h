@@ -124,9 +124,6 @@ class CPlotAndTable : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Shown, the window knows its window manager's frame and fits the
-    // screen with it.
-    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildMenu();
@@ -141,8 +138,12 @@ class CPlotAndTable : public QDialog {
     void RefreshActions();
     void Repaint();
     void LayoutArea();
-    // The graph area takes what the form has grown beyond its design size.
+    // The graph area takes what the form has grown beyond its design size,
+    // or gives up what it has lost.
     void FollowFormSize();
+    // Where the window scrolls its form, the view moves to "Draw plot" and
+    // the parameters beside it, which a user needs first.
+    void ShowParameters();
 
     PlotSettings* settings_;
     mathtext::LabelFontSets* fonts_;

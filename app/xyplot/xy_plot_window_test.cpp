@@ -326,6 +326,9 @@ class XYPlotComputation : public ::testing::Test {
         settings.InitFromAnalysis(test, 1, 3, 2, 0);
         window = new CPlotAndTable(&settings, fonts.get());
         window->show();
+        // Shown, the window fits itself to the screen once the events at
+        // hand are handled, before a user can reach it.
+        QCoreApplication::processEvents();
         window->Form()->List(kCurveCount)->setCurrentIndex(2);
         window->OnControl(kCurveCount, platform::ControlEvent::SelectionChanged);
         window->Form()->SetControlText(kLayerFrom, "0.2");
@@ -369,7 +372,12 @@ TEST_F(XYPlotComputation, RunsOnAWorkerHoldingTheNumericsAndReportsProgressThrou
     SlowTwoMeans test(&record);
     Open(&test);
     int progressSeen = -1;
-    AtPoint(&record, 31, [&] { progressSeen = window->Progress()->value(); });
+    AtPoint(&record, 31, [&] {
+        // What the worker posted before it stopped at the point, delivered:
+        // the timer that runs this may come first in the same pass.
+        QCoreApplication::sendPostedEvents(window->Progress());
+        progressSeen = window->Progress()->value();
+    });
     window->OnDrawPlot();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(window->PlotValid());

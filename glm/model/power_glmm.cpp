@@ -9,6 +9,7 @@
 #include "distributions/f.h"
 #include "distributions/t.h"
 #include "glm/model/chi_square_sum.h"
+#include "glm/model/contrast_forms.h"
 #include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
 
@@ -20,256 +21,6 @@ constexpr double kRankTolerance = 2.220446049250313e-15;
 double RaoExponent(double a, double b) {
     if (a * b < 4.0) return 1.0;
     return std::sqrt((a * a * b * b - 4.0) / (a * a + b * b - 5.0));
-}
-
-// A report over many responses computes one pair of contrasts after
-// another, most of them single rows and columns, so the decompositions of
-// vectors and 1 x 1 matrices take their closed forms, the same numbers the
-// general routines give, without the general routines' set-up.
-bool IsFiniteScalar(const Matrix& M) {
-    return M.rows() == 1 && M.cols() == 1 && std::isfinite(M(0, 0));
-}
-
-// The rank as MatrixRank counts it: a vector's one singular value is its
-// length.
-double RankOf(const Matrix& M) {
-    if (M.rows() == 1 || M.cols() == 1) {
-        double squares = 0.0;
-        for (int i = 0; i < M.rows(); ++i)
-            for (int j = 0; j < M.cols(); ++j) squares += M(i, j) * M(i, j);
-        const double length = std::sqrt(squares);
-        // Out of range of its square, the general routine decides.
-        if (std::isfinite(length) && (length == 0.0 || squares >= 1e-290))
-            return length < kRankTolerance ? 0.0 : 1.0;
-    }
-    return MatrixRank(M, kRankTolerance);
-}
-
-// The Moore-Penrose inverse; of a 1 x 1 matrix 1/x, or 0 for x = 0. Of a
-// larger one PseudoInverse's, with its singular values for the caller.
-void PseudoInverseOf(const Matrix& M, Matrix& P, RealVector& singular) {
-    if (IsFiniteScalar(M)) {
-        P.resize(1, 1);
-        P(0, 0) = M(0, 0) == 0.0 ? 0.0 : 1.0 / M(0, 0);
-        singular.resize(1);
-        singular(0) = std::fabs(M(0, 0));
-        return;
-    }
-    PseudoInverse(M, P, singular);
-}
-
-// Y := A B with each element summed in the order of the inner index, as
-// MatMul's BLAS sums it, so to the same bits; without MatMul's copies of B,
-// which for the design's (X'WX)+ cost as much as the product (a report
-// takes it once per pair of contrasts).
-void MultiplyRowMajor(const Matrix& A, const Matrix& B, Matrix& Y) {
-    const bool rowMajor = A.isStorageContiguous() && B.isStorageContiguous() && A.stride(1) == 1 &&
-                          B.stride(1) == 1 && A.rows() > 0 && A.cols() > 0 && B.cols() > 0;
-    if (!rowMajor || A.cols() != B.rows()) {
-        MatMul(A, B, Y);
-        return;
-    }
-    const int m = A.rows(), k = A.cols(), n = B.cols();
-    Matrix product(m, n);
-    product = 0.0;
-    double* y = product.data();
-    for (int i = 0; i < m; ++i) {
-        const double* a = A.data() + static_cast<std::ptrdiff_t>(i) * A.stride(0);
-        double* row = y + static_cast<std::ptrdiff_t>(i) * n;
-        for (int l = 0; l < k; ++l) {
-            const double factor = a[l];
-            const double* b = B.data() + static_cast<std::ptrdiff_t>(l) * B.stride(0);
-            for (int j = 0; j < n; ++j) row[j] += factor * b[j];
-        }
-    }
-    Y.reference(product);
-}
-
-// Real parts of the eigenvalues of a square matrix, largest first.
-std::vector<double> SortedEigenvalues(const Matrix& M) {
-    if (IsFiniteScalar(M)) return {M(0, 0)};
-    ComplexVector w;
-    Matrix unusedLeft, unusedRight;
-    std::vector<double> values;
-    if (!EigenValues('N', 'N', M, w, unusedLeft, unusedRight)) return values;
-    for (int i = 0; i < w.extent(0); ++i) values.push_back(w(i).real());
-    std::sort(values.begin(), values.end(), std::greater<double>());
-    return values;
-}
-
-// Whether the symmetric S is positive definite and well conditioned by its
-// singular values (largest first): its Cholesky factor then stands for the
-// pseudo-inverse, which is its inverse, to rounding.
-bool WellConditioned(const Matrix& S, const RealVector& singular) {
-    constexpr double kLargestCondition = 1e8;
-    const int n = S.rows();
-    return n > 0 && S.cols() == n && singular.extent(0) == n && std::isfinite(singular(0)) &&
-           singular(n - 1) > singular(0) / kLargestCondition;
-}
-
-// The lower Cholesky factor L (row-major, L L' = S) of S with its rows and
-// columns taken in `order`; false where a pivot is not positive (S not
-// positive definite).
-bool CholeskyInOrder(const Matrix& S, const std::vector<int>& order, std::vector<double>& L) {
-    const int n = static_cast<int>(order.size());
-    L.assign(static_cast<std::size_t>(n) * n, 0.0);
-    for (int j = 0; j < n; ++j) {
-        double pivot = S(order[j], order[j]);
-        for (int k = 0; k < j; ++k) pivot -= L[j * n + k] * L[j * n + k];
-        if (!(pivot > 0.0 && std::isfinite(pivot))) return false;
-        const double root = std::sqrt(pivot);
-        L[j * n + j] = root;
-        for (int i = j + 1; i < n; ++i) {
-            double v = 0.5 * (S(order[i], order[j]) + S(order[j], order[i]));
-            for (int k = 0; k < j; ++k) v -= L[i * n + k] * L[j * n + k];
-            L[i * n + j] = v / root;
-        }
-    }
-    return true;
-}
-
-// Indices 0..n-1 by increasing length(i).
-std::vector<int> ShortestFirst(int n, const std::function<double(int)>& length) {
-    std::vector<double> lengths(n);
-    std::vector<int> order(n);
-    for (int i = 0; i < n; ++i) {
-        lengths[i] = length(i);
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int x, int y) { return lengths[x] < lengths[y]; });
-    return order;
-}
-
-// One-sided Jacobi on the rows of the m x n row-major G: pairs of rows are
-// rotated until every two are orthogonal; the squared singular values are
-// then their squared lengths. A rotation changes each row by no more than
-// rounding of its own length, so rows of very different lengths keep their
-// small singular values as accurately as the large ones, which a
-// bidiagonalisation, mixing the rows, does not.
-std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n) {
-    constexpr double kEpsilon = 2.220446049250313e-16;
-    constexpr int kLargestSweeps = 60;
-    for (int sweep = 0; sweep < kLargestSweeps; ++sweep) {
-        bool rotated = false;
-        for (int i = 0; i < m; ++i)
-            for (int j = i + 1; j < m; ++j) {
-                double* gi = G.data() + static_cast<std::ptrdiff_t>(i) * n;
-                double* gj = G.data() + static_cast<std::ptrdiff_t>(j) * n;
-                double alpha = 0.0, beta = 0.0, gamma = 0.0;
-                for (int k = 0; k < n; ++k) {
-                    alpha += gi[k] * gi[k];
-                    beta += gj[k] * gj[k];
-                    gamma += gi[k] * gj[k];
-                }
-                if (!(std::fabs(gamma) > kEpsilon * std::sqrt(alpha) * std::sqrt(beta))) continue;
-                rotated = true;
-                const double zeta = (beta - alpha) / (2.0 * gamma);
-                const double t =
-                    (zeta >= 0.0 ? 1.0 : -1.0) / (std::fabs(zeta) + std::hypot(1.0, zeta));
-                const double c = 1.0 / std::sqrt(1.0 + t * t), sn = c * t;
-                for (int k = 0; k < n; ++k) {
-                    const double x = gi[k], y = gj[k];
-                    gi[k] = c * x - sn * y;
-                    gj[k] = sn * x + c * y;
-                }
-            }
-        if (!rotated) break;
-    }
-    std::vector<double> squares(m, 0.0);
-    for (int i = 0; i < m; ++i)
-        for (int k = 0; k < n; ++k) squares[i] += G[i * n + k] * G[i * n + k];
-    return squares;
-}
-
-// The eigenvalues of Q = SigmaStar+ H, H = d' M+ d, `count` of them largest
-// first, without forming Q: with M and SigmaStar positive definite and well
-// conditioned, they are the squared singular values of F = L_M^-1 d L_S^-T
-// (L L' their Cholesky factors). An eigen-solver on Q is off by rounding of
-// the largest eigenvalue, which at a huge effect in one direction beside an
-// ordinary one in another (1e22 times as large) leaves nothing of the small
-// one. The rows and columns of d go shortest first, so that each row and
-// column of F is its own of d combined with shorter ones only: F keeps the
-// spread of d's rows or columns to within rounding of each, and the Jacobi
-// rotations keep it too. False, nothing computed, where the factors do not
-// apply (singular or ill-conditioned M or SigmaStar).
-bool EigenvaluesFromFactors(const Matrix& d, const Matrix& M, const RealVector& mSingular,
-                            const Matrix& S, const RealVector& sSingular, int count,
-                            std::vector<double>& values) {
-    const int rows = d.rows(), cols = d.cols();
-    if (M.rows() != rows || S.rows() != cols || !WellConditioned(M, mSingular) ||
-        !WellConditioned(S, sSingular))
-        return false;
-    const std::vector<int> rowOrder = ShortestFirst(rows, [&](int i) {
-        double sum = 0.0;
-        for (int j = 0; j < cols; ++j) sum += std::fabs(d(i, j));
-        return sum;
-    });
-    const std::vector<int> colOrder = ShortestFirst(cols, [&](int j) {
-        double sum = 0.0;
-        for (int i = 0; i < rows; ++i) sum += std::fabs(d(i, j));
-        return sum;
-    });
-    std::vector<double> lm, ls;
-    if (!CholeskyInOrder(M, rowOrder, lm) || !CholeskyInOrder(S, colOrder, ls)) return false;
-    // F := L_M^-1 (d in that order), column by column; then F := F L_S^-T,
-    // row by row.
-    std::vector<double> f(static_cast<std::size_t>(rows) * cols);
-    for (int c = 0; c < cols; ++c)
-        for (int i = 0; i < rows; ++i) {
-            double v = d(rowOrder[i], colOrder[c]);
-            for (int k = 0; k < i; ++k) v -= lm[i * rows + k] * f[k * cols + c];
-            f[i * cols + c] = v / lm[i * rows + i];
-        }
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) {
-            double v = f[i * cols + j];
-            for (int k = 0; k < j; ++k) v -= ls[j * cols + k] * f[i * cols + k];
-            f[i * cols + j] = v / ls[j * cols + j];
-        }
-    // Brought near 1 by a power of two (exact) so that the sums of squares
-    // stay in range.
-    double largest = 0.0;
-    for (double x : f) largest = std::max(largest, std::fabs(x));
-    if (!std::isfinite(largest)) return false;
-    values.assign(count, 0.0);
-    if (largest == 0.0) return true;
-    const int exponent = std::ilogb(largest) + 1;
-    for (double& x : f) x = std::ldexp(x, -exponent);
-    // Rotated in the direction whose lengths spread more, where F is graded;
-    // where neither spreads much, either is accurate and the one of fewer
-    // vectors the cheaper.
-    auto spread = [&](bool byRows) {
-        double longest = 0.0, shortest = 0.0;
-        for (int i = 0; i < (byRows ? rows : cols); ++i) {
-            double sum = 0.0;
-            for (int k = 0; k < (byRows ? cols : rows); ++k) {
-                const double x = byRows ? f[i * cols + k] : f[k * cols + i];
-                sum += x * x;
-            }
-            if (sum == 0.0) continue;
-            longest = std::max(longest, sum);
-            shortest = shortest == 0.0 ? sum : std::min(shortest, sum);
-        }
-        return shortest > 0.0 ? longest / shortest : 1.0;
-    };
-    std::vector<double> squares;
-    constexpr double kGraded = 1e6;  // in squared lengths
-    const double rowSpread = spread(true), colSpread = spread(false);
-    const bool byRows =
-        std::max(rowSpread, colSpread) > kGraded ? rowSpread >= colSpread : rows <= cols;
-    if (byRows) {
-        squares = RowJacobiSquares(f, rows, cols);
-    } else {
-        std::vector<double> transposed(f.size());
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) transposed[j * rows + i] = f[i * cols + j];
-        squares = RowJacobiSquares(transposed, cols, rows);
-    }
-    std::sort(squares.begin(), squares.end(), std::greater<double>());
-    for (int i = 0; i < count && i < static_cast<int>(squares.size()); ++i)
-        values[i] = std::ldexp(squares[i], 2 * exponent);
-    return true;
 }
 
 bool SameMatrix(const Matrix& m, const Matrix& copy) {
@@ -362,12 +113,18 @@ void PowerGLMM::SetDimensions(int cellCount, int predictorCount, int responseCou
 }
 
 void PowerGLMM::SetCellWeights(const std::vector<double>& w) {
+    // Summed relative to the largest by a power of two (exact, the same
+    // quotients), so that weights near the largest double (two of 9e307)
+    // do not overflow the sum and leave every cell without weight.
+    double largest = 0.0;
+    for (double x : w) largest = std::max(largest, std::fabs(x));
+    const int shift = largest > 0.0 && std::isfinite(largest) ? -glmm::ExponentOf(largest) : 0;
     double total = 0.0;
-    for (double x : w) total += std::fabs(x);
+    for (double x : w) total += std::fabs(std::ldexp(x, shift));
     const int n = static_cast<int>(w.size());
     W.resize(n, n);
     W = 0.0;
-    for (int i = 0; i < n; ++i) W(i, i) = total > 0.0 ? w[i] / total : 0.0;
+    for (int i = 0; i < n; ++i) W(i, i) = total > 0.0 ? std::ldexp(w[i], shift) / total : 0.0;
 }
 
 bool PowerGLMM::SetTestSelector(unsigned int selectorValue) {
@@ -386,63 +143,160 @@ bool PowerGLMM::Compute() {
         failure = "The matrices of the model do not fit together.";
         return false;
     }
+    // Equal to the copy, bit for bit, empty matrices of the same shape too.
+    auto same = [](const Matrix& m, const Matrix& copy) {
+        return m.size() == 0 ? copy.rows() == m.rows() && copy.cols() == m.cols()
+                             : SameMatrix(m, copy);
+    };
+    const bool sameDesign = SameMatrix(X, designX_) && SameMatrix(W, designW_);
+    const bool sameMeans = sameDesign && SameMatrix(B, designB_);
+    const bool sameSigma = SameMatrix(Sigma, computedSigma_);
+    if (computed_ && sameMeans && sameSigma && same(C, computedC_) && same(A, computedA_) &&
+        same(Theta0, computedTheta0_))
+        return true;
+    computed_ = false;
     try {
         // The design's part is the same for every pair of contrasts of a
         // report and every step of a search: decomposed once while X and W
-        // stay as they are.
-        if (!SameMatrix(X, designX_) || !SameMatrix(W, designW_)) {
+        // stay as they are; so is B on it.
+        if (!sameDesign) {
             designX_.resize(0, 0);
             DecomposeWeightedCells();
             Matrix xw;
             MatMulOp('T', 'N', X, W, xw);
             MatMul(xw, X, XWX);
-            PseudoInverse(XWX, pinvXWX_);
             CopyMatrix(X, designX_);
             CopyMatrix(W, designW_);
         }
+        if (!sameMeans) MeansOnDesign();
         r = designRank_;
         estimable = RowsInDesignSpace(C);
-        a = RankOf(C);
-        b = RankOf(A);
+
+        // The contrasts of their own among C's rows and A's columns; a
+        // contrast of zeros keeps its first line, and rank 0.
+        std::vector<int> cRows = glmm::IndependentLines(C, false);
+        std::vector<int> aCols = glmm::IndependentLines(A, true);
+        a = static_cast<double>(cRows.size());
+        b = static_cast<double>(aCols.size());
         s = std::min(a, b);
-        Matrix cb, cx, m, mi, d, dm, sa, pinvSigmaStar;
-        MatMul(C, B, cb);
-        MatMul(cb, A, Theta);
-        MultiplyRowMajor(C, pinvXWX_, cx);
-        MatMulOp('N', 'T', cx, C, m);
-        RealVector mSingular, sSingular;
-        PseudoInverseOf(m, mi, mSingular);
-        if (Theta0.rows() == Theta.rows() && Theta0.cols() == Theta.cols()) {
-            MatSub(Theta, Theta0, d);
-        } else {
-            CopyMatrix(Theta, d);
+        if (cRows.empty()) cRows = {0};
+        if (aCols.empty()) aCols = {0};
+        const int k = static_cast<int>(cRows.size()), m = static_cast<int>(aCols.size());
+        const glmm::DesignContrast onDesign = glmm::ContrastOnDesign(
+            C, cRows, rowSpace_, designRotated_, designFactor_, designPivots_);
+        const glmm::ResponseContrast onResponses = glmm::ResponseColumns(A, aCols, Sigma);
+        CopyMatrix(onResponses.sigmaStar, SigmaStar);
+
+        // The effect; products far out of range (means of 1e300, or 1e-300
+        // against variances of 1e-600) are brought near 1 by a power of two,
+        // kept in effectExponent_.
+        auto largestOf = [](const Matrix& x) {
+            double largest = 0.0;
+            for (int i = 0; i < x.rows(); ++i)
+                for (int j = 0; j < x.cols(); ++j) largest = std::max(largest, std::fabs(x(i, j)));
+            return largest;
+        };
+        effectExponent_ = 0;
+        const double sizes[] = {largestOf(onDesign.ce), meansLargest_,
+                                largestOf(onResponses.scaled)};
+        if (sizes[0] > 0.0 && sizes[1] > 0.0 && sizes[2] > 0.0 && std::isfinite(sizes[0]) &&
+            std::isfinite(sizes[1]) && std::isfinite(sizes[2])) {
+            constexpr int kFarFromOne = 400;
+            const int e = glmm::ExponentOf(sizes[0]) + glmm::ExponentOf(sizes[1]) +
+                          glmm::ExponentOf(sizes[2]);
+            if (std::abs(e) > kFarFromOne) effectExponent_ = e;
         }
-        DropRoundingOfEffect(d);
+        Matrix scaledMeans, scaledError;
+        const Matrix* bc = &meansOnDesign_;
+        const Matrix* bcError = designRotated_ ? &meansError_ : nullptr;
+        if (effectExponent_ != 0) {
+            scaledMeans.resize(bc->rows(), p);
+            scaledError.resize(bc->rows(), p);
+            for (int l = 0; l < bc->rows(); ++l)
+                for (int j = 0; j < p; ++j) {
+                    scaledMeans(l, j) = std::ldexp((*bc)(l, j), -effectExponent_);
+                    if (bcError) scaledError(l, j) = std::ldexp((*bcError)(l, j), -effectExponent_);
+                }
+            bc = &scaledMeans;
+            if (bcError) bcError = &scaledError;
+        }
+        // The null value on the same lines, at the same scales.
+        const bool nullValue = Theta0.rows() == C.rows() && Theta0.cols() == A.cols();
+        Matrix t0(k, m);
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < m; ++j)
+                t0(i, j) =
+                    nullValue ? std::ldexp(Theta0(cRows[i], aCols[j]) * onDesign.scale[i] *
+                                               onResponses.toUnit[j] * onResponses.toCorrelation[j],
+                                           -effectExponent_)
+                              : 0.0;
+        Matrix d, dBound;
+        glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *bc,
+                                 bcError, onResponses.scaled, nullValue ? &t0 : nullptr, d, dBound);
+        CopyMatrix(d, Theta);
+
+        Matrix mi, dm, pinvSigmaStar;
+        RealVector mSingular, sSingular;
+        glmm::PseudoInverseOf(onDesign.m, mi, mSingular);
         MatMulOp('T', 'N', d, mi, dm);
         MatMul(dm, d, H);
-        MatMulOp('T', 'N', A, Sigma, sa);
-        MatMul(sa, A, SigmaStar);
-        PseudoInverseOf(SigmaStar, pinvSigmaStar, sSingular);
+        glmm::PseudoInverseOf(SigmaStar, pinvSigmaStar, sSingular);
         MatMul(pinvSigmaStar, H, Q);
-        contrastShift_ = Q.rows() > 0 && Q.cols() > 0 ? Q(0, 0) : 0.0;
-        if (b == 1.0 && A.cols() > 1) contrastShift_ = RankOneContrastShift(mi);
+        conditionM = glmm::ConditionOf(onDesign.m, mSingular);
+        conditionSigmaStar = glmm::ConditionOf(SigmaStar, sSingular);
+        // The rank of SigmaStar on its correlation form: singular values
+        // above rounding of the largest.
+        sigmaStarRank = 0;
+        for (int i = 0; i < sSingular.extent(0); ++i)
+            if (sSingular(i) > 1e-12 * m * sSingular(0)) ++sigmaStarRank;
+        contrastShift_ = std::ldexp(Q(0, 0), 2 * effectExponent_);
+
+        // The eigenvalues of Q with what each may be off by.
+        std::vector<double> errors;
         if (Q.rows() == 1 && Q.cols() == 1) {
-            eigen = SortedEigenvalues(Q);
-        } else if (SameMatrix(d, eigenEffect_) && SameMatrix(m, eigenM_) &&
+            eigen = glmm::SortedEigenvalues(Q);
+            errors = {8.0 * (k + m) * glmm::kUnitRounding * conditionM * std::fabs(Q(0, 0))};
+        } else if (SameMatrix(d, eigenEffect_) && SameMatrix(onDesign.m, eigenM_) &&
                    SameMatrix(SigmaStar, eigenSigmaStar_)) {
             eigen = eigenOfThose_;
+            errors = errorOfThose_;
         } else {
-            if (!EigenvaluesFromFactors(d, m, mSingular, SigmaStar, sSingular, Q.rows(), eigen))
-                eigen = SortedEigenvalues(Q);
+            glmm::EigenvaluesWithErrors found = glmm::EigenvaluesOfEffect(
+                d, dBound, onDesign.m, onDesign.mBound, SigmaStar, onResponses.bound, Q.rows(),
+                static_cast<int>(s), conditionM + conditionSigmaStar);
+            eigen = found.values;
+            errors = found.errors;
             CopyMatrix(d, eigenEffect_);
-            CopyMatrix(m, eigenM_);
+            CopyMatrix(onDesign.m, eigenM_);
             CopyMatrix(SigmaStar, eigenSigmaStar_);
             eigenOfThose_ = eigen;
+            errorOfThose_ = errors;
         }
         // H is positive semi-definite and so are the eigenvalues of Q; a
-        // negative one from the eigen-solver is rounding.
-        for (double& e : eigen) e = std::max(e, 0.0);
-        OrthonormalContrastForms();
+        // negative one from the eigen-solver is rounding. At their own
+        // scale they may lie beyond the range of numbers: infinite.
+        for (double& e : eigen) e = std::ldexp(std::max(e, 0.0), 2 * effectExponent_);
+        for (double& e : errors) e = std::ldexp(e, 2 * effectExponent_);
+        eigenError_ = errors;
+
+        // The univariate rows: H on A's columns scaled to largest element in
+        // [1, 2), from H on the correlation scale.
+        std::vector<double> back(m);
+        for (int j = 0; j < m; ++j) back[j] = 1.0 / onResponses.toCorrelation[j];
+        Matrix hUnit;
+        CopyMatrix(H, hUnit);
+        glmm::ScaleRowsAndColumns(hUnit, back, back);
+        OrthonormalContrastForms(onResponses.unit, onResponses.toUnit, hUnit,
+                                 onResponses.sigmaUnit);
+        for (auto [from, to] : {std::pair{&C, &computedC_}, std::pair{&A, &computedA_},
+                                std::pair{&Theta0, &computedTheta0_}}) {
+            if (from->size() == 0)
+                to->resize(from->rows(), from->cols());
+            else
+                CopyMatrix(*from, *to);
+        }
+        if (!sameSigma) CopyMatrix(Sigma, computedSigma_);
+        computed_ = true;
     } catch (const QuorixError& e) {
         failure = e.what();
         return false;
@@ -450,18 +304,41 @@ bool PowerGLMM::Compute() {
     return true;
 }
 
+// B in the coordinates of C on the design: V' B where X has not full column
+// rank (with the rounding of that product), B itself where it has; and its
+// largest element.
+void PowerGLMM::MeansOnDesign() {
+    const int p = B.cols();
+    if (designRotated_)
+        glmm::ProductWithBound(rowSpace_, true, B, false, meansOnDesign_, meansError_);
+    else
+        CopyMatrix(B, meansOnDesign_);
+    meansLargest_ = 0.0;
+    for (int l = 0; l < meansOnDesign_.rows(); ++l)
+        for (int j = 0; j < p; ++j)
+            meansLargest_ = std::max(meansLargest_, std::fabs(meansOnDesign_(l, j)));
+    CopyMatrix(B, designB_);
+}
+
 // Only the cells that carry weight have subjects: their rows of X are the
 // design the data have. Its rank (the error df are N minus it) and an
-// orthonormal basis of its row space come from their singular values, those
-// above rounding of the largest counted, so that neither depends on the
-// scale of X.
+// orthonormal basis V of its row space come from their singular values,
+// those above rounding of the largest counted, so that neither depends on
+// the scale of X. X'WX = R'R then comes from the rows of W^1/2 X (in V's
+// coordinates where X has not full column rank), largest first, by
+// Householder QR with column pivoting: on rows that graded it is accurate
+// row by row (Cox & Higham, 1998, BIT 38, 709-727), so a cell of tiny
+// weight keeps its own share of (X'WX)^-1 instead of being rounded away,
+// and the power goes to alpha as its weight goes to 0.
 void PowerGLMM::DecomposeWeightedCells() {
     std::vector<int> carried;
     for (int i = 0; i < X.rows(); ++i)
         if (W(i, i) > 0.0) carried.push_back(i);
     const int q = X.cols(), rows = static_cast<int>(carried.size());
     designRank_ = 0.0;
+    designRotated_ = false;
     rowSpace_.resize(q, 0);
+    designFactor_.resize(0, 0);
     if (rows == 0) return;
     Matrix xc(rows, q);
     for (int i = 0; i < rows; ++i)
@@ -477,6 +354,34 @@ void PowerGLMM::DecomposeWeightedCells() {
     rowSpace_.resize(q, rank);
     for (int j = 0; j < q; ++j)
         for (int k = 0; k < rank; ++k) rowSpace_(j, k) = right(j, k);
+    if (rank == 0) return;
+    designRotated_ = rank < q;
+    const int width = designRotated_ ? rank : q;
+    std::vector<std::pair<double, int>> order;
+    Matrix y(rows, width);
+    for (int i = 0; i < rows; ++i) {
+        const double root = std::sqrt(W(carried[i], carried[i]));
+        double length = 0.0;
+        for (int j = 0; j < width; ++j) {
+            y(i, j) = root * (designRotated_ ? left(i, j) * values(j) : xc(i, j));
+            length = std::max(length, std::fabs(y(i, j)));
+        }
+        order.push_back({-length, i});
+    }
+    std::stable_sort(order.begin(), order.end());
+    Matrix sorted(rows, width), unusedQ, pivots;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < width; ++j) sorted(i, j) = y(order[i].second, j);
+    if (!QRPivoted(sorted, unusedQ, pivots, 2)) throw QuorixError("Math overflow", 0, 0.0);
+    // R for the columns in their own order: R P' is no longer triangular,
+    // so the columns' order is undone on the rows of K instead; here R
+    // keeps the pivoted order and `designPivots_` the order.
+    designFactor_.resize(width, width);
+    designFactor_ = 0.0;
+    for (int i = 0; i < width; ++i)
+        for (int j = i; j < width; ++j) designFactor_(i, j) = sorted(i, j);
+    designPivots_.assign(width, 0);
+    for (int j = 0; j < width; ++j) designPivots_[j] = static_cast<int>(pivots(0, j)) - 1;
 }
 
 // A contrast of the parameters is estimable when each of its rows is a
@@ -484,12 +389,17 @@ void PowerGLMM::DecomposeWeightedCells() {
 // of the cell means. Otherwise it changes with how B is written for the
 // same means (an over-parameterised X) or reaches a cell without subjects,
 // and has no test. Each row is judged on its own scale: what remains of it
-// off the row space must be below kEstimableTolerance of its length, loose
-// enough for coefficients typed to six digits (1/3 as 0.333333).
+// off the row space must be below kContrastTolerance of its length.
 bool PowerGLMM::RowsInDesignSpace(const Matrix& contrast) const {
-    constexpr double kEstimableTolerance = 1e-5;
     const int q = rowSpace_.rows(), rank = rowSpace_.cols();
     if (contrast.cols() != q) return false;
+    // Of full column rank, the row space holds every row.
+    if (rank == q) {
+        for (int i = 0; i < contrast.rows(); ++i)
+            for (int j = 0; j < q; ++j)
+                if (!std::isfinite(contrast(i, j))) return false;
+        return true;
+    }
     std::vector<double> row(q);
     for (int i = 0; i < contrast.rows(); ++i) {
         double largest = 0.0;
@@ -506,7 +416,7 @@ bool PowerGLMM::RowsInDesignSpace(const Matrix& contrast) const {
         }
         double off = 0.0;
         for (int j = 0; j < q; ++j) off += row[j] * row[j];
-        if (!(off <= kEstimableTolerance * kEstimableTolerance * length)) return false;
+        if (!(off <= glmm::kContrastTolerance * glmm::kContrastTolerance * length)) return false;
     }
     return true;
 }
@@ -516,8 +426,11 @@ bool PowerGLMM::RowsInDesignSpace(const Matrix& contrast) const {
 // contrasts, although the hypothesis does not. With A = U S V' (U's first
 // b columns an orthonormal basis of the space A spans), A T with
 // T = V_b S_b^-1 is that basis, and H and SigmaStar on it are T' H T and
-// T' SigmaStar T (a null value Theta0 goes along with the contrasts).
-void PowerGLMM::OrthonormalContrastForms() {
+// T' SigmaStar T. Here A is `scaled`, the independent columns of the
+// typed A each times `typedToScaled`, with H and SigmaStar on them.
+void PowerGLMM::OrthonormalContrastForms(const Matrix& scaled,
+                                         const std::vector<double>& typedToScaled, const Matrix& h,
+                                         const Matrix& sigmaStar) {
     RealVector values;
     Matrix left, right;
     orthonormalA = true;
@@ -530,35 +443,40 @@ void PowerGLMM::OrthonormalContrastForms() {
                 break;
             }
         }
-    // One column is its own basis once scaled to length 1: its singular
-    // value is its length, and the full decomposition (a p x p left factor,
-    // the bulk of a pair's cost over many responses) is not needed.
-    double length = 0.0;
-    if (A.cols() == 1) {
-        for (int k = 0; k < A.rows(); ++k) length += A(k, 0) * A(k, 0);
-        length = std::sqrt(length);
-    }
+    const int m = scaled.cols();
     if (orthonormalA) {
-        CopyMatrix(H, HUni);
-        CopyMatrix(SigmaStar, SigmaStarUni);
+        // A's own columns (all of them independent): H and SigmaStar back
+        // on them, by powers of two.
+        std::vector<double> toTyped(m);
+        for (int j = 0; j < m; ++j) toTyped[j] = 1.0 / typedToScaled[j];
+        CopyMatrix(h, HUni);
+        glmm::ScaleRowsAndColumns(HUni, toTyped, toTyped);
+        CopyMatrix(sigmaStar, SigmaStarUni);
+        glmm::ScaleRowsAndColumns(SigmaStarUni, toTyped, toTyped);
     } else {
-        int rank = 0;
-        if (length >= kRankTolerance && std::isfinite(length)) {
+        // One column is its own basis once scaled to length 1: its singular
+        // value is its length, and the full decomposition (a p x p left
+        // factor, the bulk of a pair's cost over many responses) is not
+        // needed. The columns are independent, each of largest element in
+        // [1, 2): all m singular values count.
+        if (m == 1) {
+            double length = 0.0;
+            for (int k = 0; k < scaled.rows(); ++k) length += scaled(k, 0) * scaled(k, 0);
             values.resize(1);
-            values(0) = length;
+            values(0) = std::sqrt(length);
             right.resize(1, 1);
             right(0, 0) = 1.0;
-            rank = 1;
-        } else {
-            if (!SvdFull(A, values, left, right)) throw QuorixError("Math overflow", 0, 0.0);
-            while (rank < values.extent(0) && values(rank) >= kRankTolerance) ++rank;
+        } else if (!SvdFull(scaled, values, left, right)) {
+            throw QuorixError("Math overflow", 0, 0.0);
         }
-        Matrix basis(A.cols(), rank), th, tst;
-        for (int j = 0; j < A.cols(); ++j)
+        int rank = 0;
+        while (rank < m && rank < values.extent(0) && values(rank) > 0.0) ++rank;
+        Matrix basis(m, rank), th, tst;
+        for (int j = 0; j < m; ++j)
             for (int k = 0; k < rank; ++k) basis(j, k) = right(j, k) / values(k);
-        MatMulOp('T', 'N', basis, H, th);
+        MatMulOp('T', 'N', basis, h, th);
         MatMul(th, basis, HUni);
-        MatMulOp('T', 'N', basis, SigmaStar, tst);
+        MatMulOp('T', 'N', basis, sigmaStar, tst);
         MatMul(tst, basis, SigmaStarUni);
     }
     // What the univariate rows need of SigmaStar does not depend on N: its
@@ -566,7 +484,7 @@ void PowerGLMM::OrthonormalContrastForms() {
     // N takes them from here instead of decomposing again at every step.
     uniTerms.clear();
     psiAll.clear();
-    if (IsFiniteScalar(SigmaStarUni)) {
+    if (glmm::IsFiniteScalar(SigmaStarUni)) {
         values.resize(1);
         values(0) = std::fabs(SigmaStarUni(0, 0));
         left.resize(1, 1);
@@ -582,70 +500,9 @@ void PowerGLMM::OrthonormalContrastForms() {
         double shift = 0.0;
         for (int k = 0; k < dim; ++k)
             for (int l = 0; l < dim; ++l) shift += left(k, j) * HUni(k, l) * left(l, j);
-        uniTerms.push_back({psiJ, std::max(0.0, shift / psiJ)});
+        uniTerms.push_back({psiJ, std::ldexp(std::max(0.0, shift / psiJ), 2 * effectExponent_)});
     }
-    psiAll = SortedEigenvalues(SigmaStarUni);
-}
-
-// An element of C B A - Theta0 no larger than the rounding of the products
-// that made it is no effect: the means themselves are not known closer than
-// that. Left as it is, the rounding would give a contrast of equal means
-// (or one equal to its null value) an effect of some 1e-16 at one scale of
-// the model and exactly none at another. Bound of the rounding: the
-// products' dot lengths times the unit rounding, on the sums of absolute
-// terms, twice over for the margin.
-double PowerGLMM::RoundingBound(int row, const std::vector<double>& direction,
-                                double nullTerm) const {
-    constexpr double kUnitRounding = 1.1102230246251565e-16;
-    double terms = std::fabs(nullTerm);
-    for (int k = 0; k < C.cols(); ++k) {
-        if (C(row, k) == 0.0) continue;
-        for (int j = 0; j < B.cols(); ++j)
-            terms += std::fabs(C(row, k)) * std::fabs(B(k, j)) * std::fabs(direction[j]);
-    }
-    return 2.0 * (C.cols() + B.cols() + 1) * kUnitRounding * terms;
-}
-
-void PowerGLMM::DropRoundingOfEffect(Matrix& d) const {
-    const bool nullValue = Theta0.rows() == d.rows() && Theta0.cols() == d.cols();
-    std::vector<double> column(A.rows());
-    for (int j = 0; j < d.cols(); ++j) {
-        for (int k = 0; k < A.rows(); ++k) column[k] = A(k, j);
-        for (int i = 0; i < d.rows(); ++i)
-            if (std::fabs(d(i, j)) <= RoundingBound(i, column, nullValue ? Theta0(i, j) : 0.0))
-                d(i, j) = 0.0;
-    }
-}
-
-// Rows of A that span one direction state one hypothesis, however they
-// are written: Q's first element would read only the first row (0 for
-// "0 0 / 1 0", a mixture for "1 0 / 2 0"). The single-contrast tests take
-// that direction as the unit vector u (A = u sigma v'), where
-// lambda / N = (C B u - t0)' M+ (C B u - t0) / (u' Sigma u), t0 = Theta0 v /
-// sigma the null value on u; the length and sign of u cancel.
-double PowerGLMM::RankOneContrastShift(const Matrix& mi) const {
-    RealVector values;
-    Matrix left, right;
-    if (!SvdFull(A, values, left, right) || !(values(0) > 0.0)) return 0.0;
-    const int p = A.rows(), rows = C.rows();
-    const bool nullValue = Theta0.rows() == rows && Theta0.cols() == A.cols();
-    std::vector<double> theta(rows, 0.0), u(p);
-    for (int j = 0; j < p; ++j) u[j] = left(j, 0);
-    for (int i = 0; i < rows; ++i) {
-        for (int k = 0; k < C.cols(); ++k)
-            for (int j = 0; j < p; ++j) theta[i] += C(i, k) * B(k, j) * u[j];
-        double nullTerm = 0.0;
-        if (nullValue)
-            for (int j = 0; j < A.cols(); ++j) nullTerm += Theta0(i, j) * right(j, 0) / values(0);
-        theta[i] -= nullTerm;
-        if (std::fabs(theta[i]) <= RoundingBound(i, u, nullTerm)) theta[i] = 0.0;
-    }
-    double shift = 0.0, variance = 0.0;
-    for (int i = 0; i < rows; ++i)
-        for (int k = 0; k < rows; ++k) shift += theta[i] * mi(i, k) * theta[k];
-    for (int i = 0; i < p; ++i)
-        for (int j = 0; j < p; ++j) variance += left(i, 0) * Sigma(i, j) * left(j, 0);
-    return variance > 0.0 ? shift / variance : 0.0;
+    psiAll = glmm::SortedEigenvalues(SigmaStarUni);
 }
 
 // ------------------------------------------------------------ statistics
@@ -667,9 +524,12 @@ void PowerGLMM::PillaiStatistic() {
     pillaiRest_ = 0.0;
     pillaiRestN_ = 0.0;
     int i = 0;
+    // An eigenvalue beyond the range of numbers adds 1 to V and nothing to
+    // the rest.
+    auto share = [](double x, double y) { return std::isinf(x) ? 1.0 : x / (x + y); };
     for (; i < s && i < static_cast<int>(eigen.size()); ++i) {
-        V += eigen[i] / (eigen[i] + 1.0);
-        VN += eigen[i] * N / (eigen[i] * N + nu);
+        V += share(eigen[i], 1.0);
+        VN += share(eigen[i] * N, nu);
         pillaiRest_ += 1.0 / (eigen[i] + 1.0);
         pillaiRestN_ += nu / (eigen[i] * N + nu);
     }
@@ -716,10 +576,12 @@ constexpr double kLargestNoncentrality = 1e10;
 // relative 2e-5 at most: the power P(F > c) is then P(chi2(df2) <
 // (lambda + df1) df2 / (c df1)), the share of denominators small enough,
 // which is 1 to double precision unless c is astronomically large (a df2
-// far below 1).
+// far below 1). A noncentrality beyond the range of numbers has power 1.
 double LargeNoncentralityFPower(double critical, double df1, double df2, double lambda) {
+    const double bar = (lambda + df1) * df2 / (critical * df1);
+    if (std::isinf(bar)) return 1.0;
     ChiDistribution denominator(df2);
-    return denominator.Cdf((lambda + df1) * df2 / (critical * df1));
+    return denominator.Cdf(bar);
 }
 
 // The one-sided t test at a noncentrality delta beyond the noncentral t:
@@ -727,9 +589,25 @@ double LargeNoncentralityFPower(double critical, double df1, double df2, double 
 // (1e-5 of it at most), so P(T > c) = P(chi2(nu) < nu delta² / c²) for a
 // positive c and 1 for any other.
 double LargeNoncentralityTPower(double critical, double nu, double lambda) {
-    if (!(critical > 0.0)) return 1.0;
+    const double bar = nu * lambda / (critical * critical);
+    if (!(critical > 0.0) || std::isinf(bar)) return 1.0;
     ChiDistribution denominator(nu);
-    return denominator.Cdf(nu * lambda / (critical * critical));
+    return denominator.Cdf(bar);
+}
+
+}  // namespace
+
+namespace {
+
+// eta² of an effect f²: f²/(f² + 1), 1 for an effect beyond the range of
+// numbers.
+double ShareOfEffect(double effect) {
+    return std::isinf(effect) ? 1.0 : effect / (effect + 1.0);
+}
+
+// eta² of a noncentrality at denominator df df2.
+double ShareOfNoncentrality(double lambda, double df2) {
+    return std::isinf(lambda) ? 1.0 : lambda / (lambda + df2);
 }
 
 }  // namespace
@@ -741,7 +619,7 @@ bool PowerGLMM::FPower() {
         dist->SetParam(2, df2);
         dist->SetNoncentrality(0.0);
         critical = dist->Quantile(1.0 - alpha);
-        if (lambda > kLargestNoncentrality && std::isfinite(lambda)) {
+        if (lambda > kLargestNoncentrality) {
             power = LargeNoncentralityFPower(critical, df1, df2, lambda);
             return true;
         }
@@ -758,7 +636,7 @@ bool PowerGLMM::HotellingLawley1(bool plain, bool computePower) {
     HotellingLawleyStatistic();
     const double nu = ErrorDf();
     effect = (plain ? T : TN) / s;
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     df1 = a * b;
     df2 = s * (nu - b - 1.0) + 2.0;
     lambda = plain ? N * T : df2 * effect;
@@ -782,7 +660,7 @@ bool PowerGLMM::HotellingLawley2(bool plain, bool computePower) {
     df1 = a * b;
     df2 = 4.0 + (a * b + 2.0) * g2;
     effect = (plain ? T : TN) / ((df2 - 2.0) / (nu - b - 1.0));
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     lambda = plain ? N * T : df2 * effect;
     if (!computePower) return true;
     if (!(df2 > 0.0)) {
@@ -809,7 +687,7 @@ bool PowerGLMM::Pillai1(bool plain, bool computePower) {
     const double nu = ErrorDf();
     const double stat = plain ? V : VN;
     effect = stat / (plain ? pillaiRest_ : pillaiRestN_);
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     df1 = a * b;
     df2 = s * (nu + s - b);
     lambda = plain ? N * s * V / pillaiRest_ : df2 * effect;
@@ -821,7 +699,7 @@ bool PowerGLMM::Pillai2(bool plain, bool computePower) {
     const double nu = ErrorDf();
     const double stat = plain ? V : VN;
     effect = stat / (plain ? pillaiRest_ : pillaiRestN_);
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     // df by matching the first two moments of V/s to a beta distribution.
     const double m = nu + a;
     const double mu = (a * b / m) / s;
@@ -839,7 +717,7 @@ bool PowerGLMM::Wilks(bool plain, bool computePower) {
     const double nu = ErrorDf();
     const double g = RaoExponent(a, b);
     effect = std::expm1(-(plain ? wilksLog_ : wilksLogN_) / g);
-    eta2 = effect / (effect + 1.0);
+    eta2 = ShareOfEffect(effect);
     df1 = a * b;
     df2 = g * (nu - (b - a + 1.0) / 2.0) - (a * b - 2.0) / 2.0;
     lambda = plain ? N * g * effect : df2 * effect;
@@ -903,7 +781,7 @@ bool PowerGLMM::UnivariatePower(double critDf1, double critDf2, double powDf1, d
     df1Power = powDf1;
     df2Power = powDf2;
     lambdaPower = powLambda;
-    eta2 = lambda / (lambda + df2);
+    eta2 = ShareOfNoncentrality(lambda, df2);
     for (double df : {critDf1, critDf2, powDf1, powDf2}) {
         if (!(df >= 1.0)) {
             power = 0.0;
@@ -955,6 +833,8 @@ double PowerGLMM::TraceRatioPower(double criticalValue) const {
             mean += w * (t.df + t.noncentrality);
             variance += w * w * (2.0 * t.df + 4.0 * t.noncentrality);
         }
+        // A noncentrality beyond the range of numbers makes it infinite.
+        if (mean == HUGE_VAL) return 1.0;
         if (std::isfinite(mean) && mean > 0.0 && mean * mean >= 1e8 * variance) return 1.0;
     }
     return ProbabilitySumAboveZero(terms);
@@ -973,7 +853,7 @@ double PowerGLMM::TraceRatioPower(double criticalValue) const {
 // (verification/explorer_univariate).
 bool PowerGLMM::Univariate(unsigned int which) {
     const double nu = ErrorDf();
-    const double ratioOfTraces = Trace(HUni) / Trace(SigmaStarUni);
+    const double ratioOfTraces = std::ldexp(Trace(HUni) / Trace(SigmaStarUni), 2 * effectExponent_);
     const double ab = a * b;
     df1 = ab;
     df2 = nu * b;
@@ -1025,7 +905,7 @@ bool PowerGLMM::ContrastT(bool oneTailedTest) {
         tdist->SetNoncentrality(0.0);
         critical = tdist->Quantile(oneTailed ? 1.0 - alpha : 1.0 - alpha / 2.0);
         // The lower tail of the two-tailed test is then below any double.
-        if (lambda > kLargestNoncentrality && std::isfinite(lambda)) {
+        if (lambda > kLargestNoncentrality) {
             power = LargeNoncentralityTPower(critical, df2, lambda);
             return true;
         }
@@ -1040,8 +920,8 @@ bool PowerGLMM::ContrastT(bool oneTailedTest) {
 }
 
 void PowerGLMM::SetEffectFromLambda() {
-    eta2 = lambda / (lambda + df2);
-    effect = eta2 / std::max(1e-12, 1.0 - eta2);
+    eta2 = ShareOfNoncentrality(lambda, df2);
+    effect = std::isinf(lambda) ? lambda : eta2 / std::max(1e-12, 1.0 - eta2);
 }
 
 // ------------------------------------------------------------ the search
@@ -1108,6 +988,47 @@ bool PowerGLMM::HasEffect() const {
             for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i) size += eigen[i];
     }
     return size > 0.0 || !std::isfinite(size);
+}
+
+// The statistics' errors from those of the eigenvalues: Hotelling-Lawley's
+// T sums them (relative error); Wilks' U multiplies 1 / (1 + lambda), whose
+// logarithm an error e moves by e / (1 + lambda); Pillai's V sums
+// lambda / (1 + lambda), which e moves by e / (1 + lambda)², as it moves
+// s - V, which Pillai's effect divides by. An infinite eigenvalue adds 1 to
+// V and nothing to s - V whatever its digits. A statistic off by more than
+// 1e-6 (relative for T and s - V) would show wrong digits.
+bool PowerGLMM::DigitsLost(unsigned int selectorValue) const {
+    constexpr double kLargestError = 1e-6;
+    double total = 0.0, error = 0.0, logError = 0.0, pillaiError = 0.0, rest = s;
+    for (int i = 0;
+         i < s && i < static_cast<int>(eigen.size()) && i < static_cast<int>(eigenError_.size());
+         ++i) {
+        rest -= 1.0;
+        if (std::isinf(eigen[i])) continue;
+        const double share = 1.0 / (1.0 + eigen[i]);
+        total += eigen[i];
+        error += eigenError_[i];
+        logError += eigenError_[i] * share;
+        pillaiError += eigenError_[i] * share * share;
+        rest += share;
+    }
+    switch (selectorValue) {
+        case kGlmmHotelling1OS:
+        case kGlmmHotelling1MP:
+        case kGlmmHotelling2OS:
+        case kGlmmHotelling2MP:
+            return !(error <= kLargestError * std::max(total, 1.0));
+        case kGlmmWilksOS:
+        case kGlmmWilksMP:
+            return !(logError <= kLargestError);
+        case kGlmmPillai1OS:
+        case kGlmmPillai1MP:
+        case kGlmmPillai2OS:
+        case kGlmmPillai2MP:
+            return !(pillaiError <= kLargestError * std::min(rest, 1.0));
+        default:
+            return false;
+    }
 }
 
 double PowerGLMM::PowerMinusTarget() {

@@ -106,16 +106,37 @@ class PowerGLMM : public Root {
     static double ExpectedGreenhouseGeisser(const std::vector<double>& psi, double nu);
     static double ExpectedHuynhFeldt(const std::vector<double>& psi, double n, double nu);
 
+    // Whether the selected multivariate test's statistic rests on
+    // eigenvalues whose digits are lost in rounding (an ill-conditioned
+    // A'Sigma A or M beside a much larger eigenvalue): its numbers would be
+    // wrong, and it is not to be shown.
+    bool DigitsLost(unsigned int selectorValue) const;
+
     FDistribution* dist = nullptr;
     TDistribution* tdist = nullptr;
     int responses = 0, predictors = 0, cells = 0;
     Matrix X, C, A, Sigma, W, B, Theta0;
     double N = 0.0;
+    // The work matrices of the contrasts as Compute reduced them: C's
+    // independent rows and A's independent columns, each scaled by a power
+    // of two (M = C (X'WX)+ C' and SigmaStar = A' Sigma A then have
+    // diagonals near 1), and the effect scaled by 2^-effectExponent, so that
+    // H and Q stay in range; `eigen` holds the eigenvalues of Q at their
+    // own scale.
     Matrix Theta, XWX, H, SigmaStar, Q;
     std::vector<double> eigen;
     // r is the rank of the rows of X whose cells carry weight (the others
-    // have no subjects and give no error df).
+    // have no subjects and give no error df). a and b count the rows of C
+    // and the columns of A that are contrasts of their own: a row that,
+    // scaled to length 1, lies within a small distance of the span of the
+    // rows before it states one of their contrasts again (1e-5, the bar of
+    // `estimable` too).
     double s = 0.0, r = 0.0, a = 0.0, b = 0.0;
+    // The rank of SigmaStar judged on its correlation form (a contrast
+    // whose variance lies within the rounding of A' Sigma A has none), and
+    // the conditions of the correlation forms of M and SigmaStar.
+    int sigmaStarRank = 0;
+    double conditionM = 1.0, conditionSigmaStar = 1.0;
     // Whether C's rows lie in the row space of the weighted cells' rows of
     // X, so that C B depends on the cell means only; without it no test of
     // C has a meaning.
@@ -147,26 +168,40 @@ class PowerGLMM : public Root {
 
   private:
     // The eigenvalues of Q for the effect, M and SigmaStar they were
-    // computed from: a search computes the model at every N, and they do
-    // not depend on it.
+    // computed from, with their error bounds: a search computes the model
+    // at every N, and they do not depend on it.
     Matrix eigenEffect_, eigenM_, eigenSigmaStar_;
-    std::vector<double> eigenOfThose_;
-    void OrthonormalContrastForms();
+    std::vector<double> eigenOfThose_, errorOfThose_;
+    // What each eigenvalue may be off by (absolute).
+    std::vector<double> eigenError_;
+    // HUni and SigmaStarUni from H and SigmaStar on A's independent columns,
+    // each scaled to largest element in [1, 2) (`scaledA`, typed times
+    // `typedToScaled`).
+    void OrthonormalContrastForms(const Matrix& scaledA, const std::vector<double>& typedToScaled,
+                                  const Matrix& h, const Matrix& sigmaStar);
     void DecomposeWeightedCells();
     bool RowsInDesignSpace(const Matrix& contrast) const;
-    // What the single-contrast tests take for Q's first element when A has
-    // rank 1 over several rows: that of the unit contrast the rows span.
-    double RankOneContrastShift(const Matrix& mi) const;
-    // Sets to 0 each element of C B A - Theta0 that lies within the rounding
-    // of its products; RoundingBound is that rounding for C's `row` along
-    // the response direction `direction`, with the null value `nullTerm`.
-    void DropRoundingOfEffect(Matrix& d) const;
-    double RoundingBound(int row, const std::vector<double>& direction, double nullTerm) const;
     // The single-contrast tests' noncentrality of one observation.
     double contrastShift_ = 0.0;
+    // The effect's scale: H, Q and HUni hold it times 2^(-2 effectExponent_).
+    int effectExponent_ = 0;
     // X and W as last decomposed, with the rank of the weighted cells' rows
-    // of X, an orthonormal basis of their row space (q x rank) and (X'WX)+.
-    Matrix designX_, designW_, pinvXWX_, rowSpace_;
+    // of X, an orthonormal basis V of their row space (q x rank), and R
+    // with R'R = X'WX, in V's coordinates where the rank is below q
+    // (`designRotated_`).
+    Matrix designX_, designW_, rowSpace_, designFactor_;
+    std::vector<int> designPivots_;
+    // B as last brought on the design, with it there (and the rounding of
+    // bringing it) and its largest element.
+    void MeansOnDesign();
+    Matrix designB_, meansOnDesign_, meansError_;
+    double meansLargest_ = 0.0;
+    // C, A, Sigma and Theta0 of the last Compute that succeeded (with X, W
+    // and B as above): nothing Compute finds depends on N, so the steps of
+    // a search and the rows of one pair take it from there.
+    Matrix computedC_, computedA_, computedSigma_, computedTheta0_;
+    bool computed_ = false;
+    bool designRotated_ = false;
     double designRank_ = 0.0;
     // s - V, s - VN and the logarithms of U and UN, for the effects.
     double pillaiRest_ = 0.0, pillaiRestN_ = 0.0, wilksLog_ = 0.0, wilksLogN_ = 0.0;

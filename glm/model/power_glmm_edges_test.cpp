@@ -412,10 +412,12 @@ TEST(GeneralLinearModelEdges, EigenvaluesFarApartKeepTheSmallOne) {
 
 // Means whose contrast is exactly equal (control 10, 12 and high 12, 14 on
 // the difference of the responses: -2 and -2) have no effect at every
-// scale of the model and however A is written, although the products that
-// form C B A round to some 1e-16 at some scales and to 0 at others; a
-// difference far below the means (1e-9 of them) against small variances is
-// an effect.
+// scale that keeps them so (powers of two) and however A is written,
+// although the products that form C B A with the coefficients sqrt(1/2)
+// round to some 1e-16; a difference far below the means (1e-9 of them)
+// against small variances is an effect. (A scale such as 1e75 rounds the
+// means themselves, and their contrast is then no longer 0 but some 1e-16
+// of them, which the products may keep: an effect, if a tiny one.)
 TEST(GeneralLinearModelEdges, EqualMeansHaveNoEffectAtEveryScale) {
     const double h = std::sqrt(0.5);
     struct Case {
@@ -432,7 +434,7 @@ TEST(GeneralLinearModelEdges, EqualMeansHaveNoEffectAtEveryScale) {
         {"1e-9 apart, rank-1 square", 12.0 + 1e-8, MatrixOf(2, 2, {1, 1, -1, -1}), 1e-14, true},
     };
     for (const Case& c : cases) {
-        for (double scale : {1.0, 1e-75, 1e75, 1e-100, 1e150, 3.7}) {
+        for (double scale : {1.0, 0x1p-250, 0x1p250, 0x1p-330, 0x1p500, 0.5}) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(scale);
             PowerGLMM model;

@@ -196,8 +196,8 @@ auto StopCheck(Test& test) {
 
 // The smallest N from `start` whose power reaches the target: a scan, the
 // first N from the start on whose power reaches it; a walk, the upper end
-// of the last bracket of the halving (or an N between whose power exceeds
-// the target within 1e-8). `powerAt(n)` evaluates the test at N, leaving
+// of the last bracket of the halving, whose lower end misses the target
+// one N below. `powerAt(n)` evaluates the test at N, leaving
 // its members as that evaluation does, and returns its power, or a negative
 // number where N cannot be the answer; `poll()` throws where the user has
 // stopped the calculation. The last evaluation is at the N returned.
@@ -224,26 +224,29 @@ double SampleSizeReaching(PowerAt powerAt, double target, double start,
         }
         hi = n;
     } else {
-        while (lo > 1.0 && powerAt(lo) > target) {
+        while (lo > 1.0 && powerAt(lo) >= target) {
             poll();
             lo = std::min(std::ceil(lo / rules.growth), lo - 1.0);
         }
+        // N = 1 reaches it: no smaller N can miss it.
+        if (lo <= 1.0 && powerAt(1.0) >= target) return 1.0;
     }
+    // Halving to neighbours: a power near the target says nothing of the
+    // N next to it (near a power of 1 a step in N moves it by far less
+    // than any tolerance), so none ends the halving early.
     double mid = hi;
-    bool midExceeds = false;
+    bool midReaches = false;
     while (hi - lo > 1.0) {
         poll();
         mid = std::floor((lo + hi) / 2.0 + 0.5);
-        const double p = powerAt(mid);
-        midExceeds = p > target;
-        if (std::fabs(p - target) < 1e-8) break;
-        if (midExceeds) {
+        midReaches = powerAt(mid) >= target;
+        if (midReaches) {
             hi = mid;
         } else {
             lo = mid;
         }
     }
-    if (midExceeds) return mid;
+    if (midReaches && mid == hi) return hi;
     powerAt(hi);
     return hi;
 }
@@ -294,7 +297,12 @@ struct Step {
 struct CompromiseRules {
     // How the factors of the walk grow away from 1.
     enum class Steps {
-        // Down by a factor that squares after every step; up by 1.6.
+        // Down by a factor that squares after every step; up by 1.6, and
+        // below kSmallAlpha by a factor that squares before each step, up
+        // to kSmallAlpha and no further by those steps: a start far below
+        // the answer (the floor, where a small design's approximation
+        // rejects the same counts at every alpha) would otherwise take
+        // more steps than the walk has to rise by 1.6 a step.
         kSquareDownEachStep,
         // Down by 0.8, up by 1.6; each factor squares once a step has
         // landed below kSmallAlpha.
@@ -465,12 +473,6 @@ CompromiseResult CompromiseAlpha(At at, double q, double start, const Compromise
         auto stepUp = [&rules](double y, double& g) {
             switch (rules.steps) {
                 case Steps::kSquareDownEachStep:
-                    y = std::min(1.6 * y, rules.ceiling);
-                    break;
-                case Steps::kSquareBelowSmall:
-                    y = std::min(g * y, rules.ceiling);
-                    if (y < kSmallAlpha) g = std::min(g * g, 1e8);
-                    break;
                 case Steps::kSquareWhileSmall:
                     if (y >= kSmallAlpha) {
                         y = std::min(y * 1.6, rules.ceiling);
@@ -478,6 +480,10 @@ CompromiseResult CompromiseAlpha(At at, double q, double start, const Compromise
                         g = std::min(g * g, 1e8);
                         y = std::min(y * g, kSmallAlpha);
                     }
+                    break;
+                case Steps::kSquareBelowSmall:
+                    y = std::min(g * y, rules.ceiling);
+                    if (y < kSmallAlpha) g = std::min(g * g, 1e8);
                     break;
             }
             return y;
@@ -567,9 +573,9 @@ CompromiseResult CompromiseAlpha(At at, double q, double start, const Compromise
 // The alpha a Compromise answer shows: a value the alpha row can show and a
 // user can type back (1e-99 to the largest alpha input), so that the power
 // and actual alpha at it are the ones shown. Of the values shown next to
-// the search's alpha (rounded, the one above and the one below) the one
-// whose ratio is nearest to q, the rounded one on a tie or where it lies on
-// the search's own step. `at` as above;
+// the search's alpha (rounded, the one above and the one below) and those
+// inside its last bracket the one whose ratio is nearest to q, the rounded
+// one on a tie or where it lies on the search's own step. `at` as above;
 // the last evaluation is at the alpha returned.
 template <class At>
 CompromiseResult ShownCompromiseAlpha(At at, double q, const CompromiseResult& found) {
@@ -580,15 +586,30 @@ CompromiseResult ShownCompromiseAlpha(At at, double q, const CompromiseResult& f
     const double above = clampShown(ShownOutputAtLeast(found.alpha));
     const double candidates[] = {rounded, above, clampShown(ShownBelow(rounded))};
     double best = rounded, bestRatio = at(rounded).ratio, last = rounded;
-    // Mostly the rounded alpha lies on the search's own step.
-    if (bestRatio == found.ratio) return CompromiseResult{best, bestRatio, found.bracketed};
-    for (const double x : candidates) {
-        if (x == best) continue;
+    auto consider = [&](double x) {
+        if (x == best) return;
         const double r = at(x).ratio;
         last = x;
         if (std::fabs(r - q) < std::fabs(bestRatio - q)) {
             best = x;
             bestRatio = r;
+        }
+    };
+    // Mostly the rounded alpha lies on the search's own step.
+    if (bestRatio != found.ratio) {
+        for (const double x : candidates) consider(x);
+    }
+    // Where a tail is exactly alpha/2 (or alpha) the regions at that alpha
+    // differ from those on either side of it: a step that one alpha holds,
+    // which no halving lands on. Where it lies at the jump the search's last
+    // bracket holds, and the alpha can be shown, its ratio may be nearer;
+    // the shown values inside the bracket (a bracket that narrow holds one
+    // or two) are tried, and taken only where nearer.
+    if (found.hi > found.lo) {
+        double x = clampShown(ShownOutputAtLeast(found.lo));
+        for (int i = 0; i < 2 && x <= found.hi; ++i) {
+            consider(x);
+            x = clampShown(ShownOutputAtLeast(std::nextafter(x, 2.0)));
         }
     }
     if (last != best) at(best);
@@ -704,6 +725,92 @@ CompromiseResult NearestShownStep(At at, double q, const CompromiseResult& found
     if (last != alpha) at(alpha);
     return CompromiseResult{alpha, chosen.ratio, found.bracketed};
 }
+
+// Where q lies beyond every ratio a design shows at the alphas a row can
+// show (kAlphaFloor to kLargestAlpha): above the ratio of its smallest
+// region that rejects anything, or below the ratio at the largest alpha.
+// The answer is then the nearest step, the end of the ratios, and the
+// calculation says so.
+enum class Beyond { kNone, kAbove, kBelow };
+
+// What the alphas a Compromise search tries tell of q against the ratios of
+// the design. Every evaluation of the search passes through Track; once the
+// answer stands, Side says whether q lies beyond the ratios. The ratio falls
+// from step to step as alpha rises (the regions grow with it), so q lies
+// above them all where no alpha tried gave a finite ratio at or above q and
+// one tried rejected nothing (every smaller alpha rejects nothing too), and
+// below them all where none gave a ratio at or below q and the ratio at the
+// largest alpha exceeds q. Alphas beyond the shown range count only for the
+// top: a ratio above q there means one above q at the largest alpha shown.
+class RatioSides {
+  public:
+    explicit RatioSides(double q) : q_(q) {}
+
+    // `at` as CompromiseAlpha takes it, with the alpha and ratio of each
+    // evaluation noted; `at` must outlive the result.
+    template <class At>
+    auto Track(At& at) {
+        return [ this, &at ]<class... Bar>(
+                   double x,
+                   Bar... bar) -> Step requires std::is_invocable_r_v<Step, At&, double, Bar...> {
+            const Step s = at(x, bar...);
+            Note(x, s);
+            return s;
+        };
+    }
+
+    // Whether q lies beyond the ratios, for the answer at `alpha` with
+    // `ratio` (the test's members those of that alpha). Where the search
+    // never met the largest alpha, `tracked` (from Track) evaluates it, and
+    // the answer again, so that the members stay those of the answer. A
+    // test whose regions stop shrinking at a smallest region that still
+    // rejects (a critical count held within 0..N) says, by
+    // `smallestAtFloor` called with the members of the floor, whether the
+    // floor has it: every smaller alpha then shows the floor's ratio, where
+    // otherwise a ratio below q at the floor means an answer below it. The
+    // floor is evaluated for it, and the answer again, only where no alpha
+    // tried gave a ratio at or above q or rejected nothing.
+    template <class Tracked, class SmallestAtFloor>
+    Beyond Side(Tracked& tracked, double alpha, double ratio, SmallestAtFloor smallestAtFloor) {
+        if (ratio < q_ && !atOrAbove_ && !empty_) {
+            const Step floor = tracked(kAlphaFloor);
+            const bool smallest = floor.size > 0.0 && floor.ratio < q_ && smallestAtFloor();
+            tracked(alpha);
+            return smallest ? Beyond::kAbove : Beyond::kNone;
+        }
+        return Side(tracked, alpha, ratio);
+    }
+    template <class Tracked>
+    Beyond Side(Tracked& tracked, double alpha, double ratio) {
+        if (!std::isfinite(ratio) || ratio == q_) return Beyond::kNone;
+        if (ratio < q_) return empty_ && !atOrAbove_ ? Beyond::kAbove : Beyond::kNone;
+        if (atOrBelow_) return Beyond::kNone;
+        if (!topSeen_) {
+            tracked(kLargestAlpha);
+            tracked(alpha);
+        }
+        return topAbove_ && !atOrBelow_ ? Beyond::kBelow : Beyond::kNone;
+    }
+
+  private:
+    void Note(double x, const Step& s) {
+        // A bounded ratio is known only to lie below its bar.
+        const bool above = !s.bounded && s.ratio > q_;
+        if (x == kLargestAlpha || (x > kLargestAlpha && above)) topSeen_ = true;
+        if (x >= kLargestAlpha) topAbove_ = topAbove_ || above;
+        if (!(kAlphaFloor <= x && x <= kLargestAlpha)) return;
+        if (!(s.size > 0.0)) {
+            empty_ = true;
+            return;
+        }
+        if (s.ratio <= q_) atOrBelow_ = true;
+        if (s.ratio >= q_ && !s.bounded) atOrAbove_ = true;
+    }
+
+    double q_;
+    bool atOrBelow_ = false, atOrAbove_ = false, empty_ = false;
+    bool topSeen_ = false, topAbove_ = false;
+};
 
 }  // namespace exact_search
 

@@ -251,7 +251,10 @@ void ExpectPostHocShows(const Run& answer, const Run& postHoc, const std::string
 bool ExpectTypedBackCase(const ExactTest& test, AnalysisType type, const Texts& texts) {
     const std::string context = std::to_string(test.id) + " " + calc_test::Describe(type, texts);
     const auto answer = TryCalculate(test, type, texts);
-    if (answer == nullptr || answer->status != kCalculateDone) return false;
+    // A note (q beyond every ratio of the design) comes with an answer.
+    if (answer == nullptr ||
+        (answer->status != kCalculateDone && answer->status != kCalculateDoneWithNote))
+        return false;
     const std::string alphaText = TextOf(*answer, calc_test::label::kAlpha);
     const double alpha = std::stod(alphaText);
     EXPECT_TRUE(1e-99 <= alpha && alpha <= 0.9999999) << context << ": " << alphaText;
@@ -406,6 +409,31 @@ TEST(ExactAnswersTypedBack, CompromiseShowsTheNearestStep) {
             << c.line;
         EXPECT_TRUE(ExpectTypedBackCase(TestWithId(606), kCompromise, c.inputs)) << c.line;
     }
+}
+
+// Compromise where q lies outside every ratio a design shows at the alphas
+// a row can show (verification/exact_edges/ratio_beyond_reference.py, exact
+// enumeration): the nearest step, the largest ratio or the one at the
+// largest alpha, with a note. The unconditional tests refused ("no
+// solution"); the others answered the end step without a word.
+TEST(ExactAnswersTypedBack, QBeyondEveryRatioTakesTheNearestStepWithANote) {
+    ExpectReferenceRowsTypedBack("verification/exact_edges/ratio_beyond.tsv",
+                                 {601, 604, 606, 607, 608});
+    // One subject against two: with two tails equal outcomes are never
+    // rejected, and no alpha brings beta/alpha down to 0.01.
+    const auto run = TryCalculate(TestWithId(607), kCompromise,
+                                  {{"measure", "0"},
+                                   {"tails", "Two"},
+                                   {"p1", "0.6"},
+                                   {"p2", "0.3"},
+                                   {"q", "0.01"},
+                                   {"n1", "1"},
+                                   {"n2", "2"}});
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->status, kCalculateDoneWithNote);
+    EXPECT_EQ(run->message,
+              "The $\\beta$/$\\alpha$ ratio 0.01 lies outside the ratios this design can "
+              "show;\nthe nearest step reaches 0.396825.");
 }
 
 }  // namespace

@@ -41,6 +41,17 @@ class PowerExact : public PowerAnalysis {
     double proportion2 = 0.0;
 
   protected:
+    // Calculate's status, with a note where a Compromise's q lies beyond
+    // every ratio the design shows: the answer is then the end step nearest
+    // to q, and the note says which ratio it reaches.
+    CalculateStatus WithRatioNote(AnalysisType type, CalculateStatus done) {
+        if (type != kCompromise || done != kCalculateDone || !ratioBeyond) return done;
+        messages << "The $\\beta$/$\\alpha$ ratio " << ratio
+                 << " lies outside the ratios this design can show;\n"
+                 << "the nearest step reaches " << actualRatio << ".";
+        return kCalculateDoneWithNote;
+    }
+
     void CopyStateTo(PowerAnalysis& target) const override {
         PowerAnalysis::CopyStateTo(target);
         auto& copy = static_cast<PowerExact&>(target);
@@ -49,4 +60,7 @@ class PowerExact : public PowerAnalysis {
     }
 
     double compromiseBeta = std::numeric_limits<double>::quiet_NaN();
+    // Set by every Compromise search: whether q lies beyond every ratio the
+    // design shows at an alpha a row can show.
+    bool ratioBeyond = false;
 };

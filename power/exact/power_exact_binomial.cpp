@@ -818,14 +818,17 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
     effectSize = effect;
     analysisType = kCompromise;
     UpdateProportionH1();
+    ratioBeyond = false;
     const double start = CompromiseStart(effect, q, n);
-    auto at = [&](double x) {
+    auto evaluate = [&](double x) {
         if (IsCancelled()) throw CancelledError();
         actualPower = BinomialPower(effect, x, n);
         compromiseBeta = AcceptedBeta(n);
         return exact_search::Step{actualAlpha > 0.0 ? compromiseBeta / actualAlpha : Infinity(),
                                   actualAlpha};
     };
+    exact_search::RatioSides sides(q);
+    auto at = sides.Track(evaluate);
     exact_search::CompromiseRules rules;
     rules.nearestTried = true;
     rules.bracketFromStart = true;
@@ -856,6 +859,15 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
             if (last != found.alpha) at(found.alpha);
         }
     }
+    // Counts held within 0..N stop shrinking at the outermost count: the
+    // region of the floor is then that of every smaller alpha.
+    ratioBeyond = sides.Side(at, found.alpha, found.ratio, [&] {
+        if (strictCriticalRegion) return false;
+        const double lower = std::min(criticalValue, criticalValue2);
+        const double upper = std::max(criticalValue, criticalValue2);
+        if (!oneTailed) return lower <= 0.0 && upper >= n;
+        return proportion2 >= proportion1 ? upper >= n : lower <= 0.0;
+    }) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     power = actualPower;
     analysisType = kCompromise;
@@ -1003,7 +1015,7 @@ CalculateStatus PowerExactBinomial::Calculate(AnalysisType type, PropertyList* i
         }
     };
     path.solve = [&](const GivenValues& v) { SolveExactType(*this, type, path, v); };
-    return RunReadCheckSolve(*this, type, inputs, path);
+    return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
 }
 
 OutputTable PowerExactBinomial::Outputs(AnalysisType type) {

@@ -48,7 +48,8 @@ const exact_test::Form<PowerAnalysis> kForm(
         {"lowr2", "Lower critical R$^2$"},
         {"upr2", "Upper critical R$^2$"},
     },
-    {{"approx", &PowerExactOneCorr::useApproximation}}, true);
+    {{"approx", &PowerExactOneCorr::useApproximation}, {"method", &PowerExactMRC::SetMethod}},
+    true);
 
 std::unique_ptr<Run> Calculate(PowerAnalysis& test, AnalysisType type, const Texts& texts) {
     return kForm.Calculate(test, type, texts);
@@ -421,6 +422,7 @@ void ExpectAnswersTypedBack(const char* table, size_t minimumRows) {
         const auto run = Calculate(test, c.type, c.inputs);
         ASSERT_EQ(run->status, kCalculateDone) << c.line << "\n" << run->message;
         PowerExactMRC again;
+        if (c.inputs.count("method") != 0) again.SetMethod(std::stoi(c.inputs.at("method")));
         again.oneTailed = c.inputs.at("tails") == "One";
         again.rho2H0 = std::stod(c.inputs.at("rho0sq"));
         again.predictorCount = std::stod(c.inputs.at("predictors"));
@@ -473,6 +475,15 @@ TEST(ExactMultipleCorrelationTest, AnswersFarBelowTheDoublesAgainstAPositiveNull
 // need no tail far below 1e-6.
 TEST(ExactMultipleCorrelationTest, AnswersAtALargeSampleAgainstAPositiveNull) {
     ExpectAnswersTypedBack("verification/r2_edges/large_n.tsv", 2);
+}
+
+// The same under the F approximation, against rho^2 > 0 at alpha far
+// below 1e-16 (verification/r2_approximation, the approximating noncentral
+// F's tails summed in mpmath): Criterion showed the floor of the doubles
+// (1.110224e-16 where 2.772585e-25 is right) or "Underflow", Compromise
+// alpha 1.1e-16 with power 0 for q 6.07.
+TEST(ExactMultipleCorrelationTest, FApproximationAnswersFarBelowTheDoubles) {
+    ExpectAnswersTypedBack("verification/r2_approximation/small_alpha.tsv", 10);
 }
 
 TEST(ExactMultipleCorrelationTest, InputAndOutputLists) {

@@ -516,6 +516,7 @@ double PowerExactFisherTwoProp::SolveCompromise2(double p1, double q, double n1,
     effectSize = p1;
     UpdateProportionH1();
     analysisType = kCompromise;
+    ratioBeyond = false;
     const bool exact = !UsesApproximation(sampleSize);
     double a = 0.05;
     try {
@@ -539,7 +540,7 @@ double PowerExactFisherTwoProp::SolveCompromise2(double p1, double q, double n1,
 double PowerExactFisherTwoProp::ExactCompromise(double q) {
     const Restore<bool> withBeta(wantBeta_, true);
     const double n1 = groupSize1, n2 = groupSize2, p1 = effectSize;
-    auto at = [&](double x) {
+    auto evaluate = [&](double x) {
         alpha = x;
         power = ExactPower(p1, x, n1, n2);
         actualPower = power;
@@ -547,12 +548,15 @@ double PowerExactFisherTwoProp::ExactCompromise(double q) {
         return exact_search::Step{actualAlpha > 0.0 ? exactBeta_ / actualAlpha : Infinity(),
                                   actualAlpha};
     };
+    exact_search::RatioSides sides(q);
+    auto at = sides.Track(evaluate);
     exact_search::CompromiseRules rules;
     rules.nearestTried = true;
     rules.bracketFromStart = true;
     const double start = std::clamp(alpha, exact_search::kAlphaFloor, exact_search::kLargestAlpha);
     const exact_search::CompromiseResult found = exact_search::ShownCompromiseAlpha(
         at, q, exact_search::CompromiseAlpha(at, q, start, rules));
+    ratioBeyond = sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     return found.ratio;
 }
@@ -709,7 +713,7 @@ CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyLi
         if (type == kSensitivity) effectDirection = direction == 0 ? -1.0 : 1.0;
     };
     path.solve = [&](const GivenValues& v) { SolveExactType(*this, type, path, v); };
-    return RunReadCheckSolve(*this, type, inputs, path);
+    return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
 }
 
 OutputTable PowerExactFisherTwoProp::Outputs(AnalysisType type) {

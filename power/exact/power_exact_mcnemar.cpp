@@ -613,12 +613,14 @@ double PowerExactMcNemar::SolveAlpha(double oddsRatio, double target, double n) 
 // nearer to q.
 double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) {
     const Restore<bool> withBeta(wantBeta_, true);
-    auto at = [&](double x) {
+    auto evaluate = [&](double x) {
         power = ComputePower(oddsRatio, x, n);
         compromiseBeta = exactBeta_;
         return exact_search::Step{actualAlpha > 0.0 ? exactBeta_ / actualAlpha : Infinity(),
                                   actualAlpha};
     };
+    exact_search::RatioSides sides(q);
+    auto at = sides.Track(evaluate);
     exact_search::CompromiseRules rules;
     rules.steps = exact_search::CompromiseRules::Steps::kSquareDownEachStep;
     rules.halving = exact_search::CompromiseRules::Halving::kLogarithm;
@@ -630,6 +632,7 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     const double start = std::clamp(alpha, exact_search::kAlphaFloor, exact_search::kLargestAlpha);
     const exact_search::CompromiseResult found = exact_search::ShownCompromiseAlpha(
         at, q, exact_search::CompromiseAlpha(at, q, start, rules));
+    ratioBeyond = sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     return found.ratio;
 }

@@ -106,9 +106,9 @@ TEST(McNemarTest, CriterionDownToTheFloor) {
 
 // Compromise never answers alpha 1, which Post hoc refuses: where the
 // ratio stays above q up to the largest alpha a user can type, the answer
-// is an alpha of at most 0.9999999, and Post hoc there shows its power
-// (it showed alpha 1 with power 0.3300070 where Post hoc at 0.9999999
-// gives 0.0865011).
+// is an alpha of at most 0.9999999, with the note that q lies beyond the
+// ratios, and Post hoc there shows its power (it showed alpha 1 with power
+// 0.3300070 where Post hoc at 0.9999999 gives 0.0865011).
 TEST(McNemarTest, ExactCompromiseAnswersAnAlphaPostHocTakes) {
     const Texts cases[] = {
         {{"tails", "Two"},
@@ -127,7 +127,7 @@ TEST(McNemarTest, ExactCompromiseAnswersAnAlphaPostHocTakes) {
     for (const Texts& texts : cases) {
         PowerExactMcNemar test;
         const auto run = Calculate(test, kCompromise, texts);
-        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        ASSERT_EQ(run->status, kCalculateDoneWithNote) << run->message;
         const double alpha = run->Value("alpha");
         EXPECT_LE(alpha, 0.9999999);
         Texts back = texts;
@@ -142,6 +142,27 @@ TEST(McNemarTest, ExactCompromiseAnswersAnAlphaPostHocTakes) {
         EXPECT_NEAR(postHoc->Value("power"), run->Value("power"), 1e-7);
         EXPECT_NEAR(postHoc->Value("actualalpha"), run->Value("actualalpha"), 1e-7);
     }
+}
+
+// Two tails under every balancing, against every step of the power over
+// alpha (verification/mcnemar_exact, exact fractions): balancing 1 and 2
+// refused "no solution" where the approximation's regions on a few pairs
+// are the same at every alpha, so that its alpha was the floor, 1e-99, and
+// the walk up by 1.6 a step never reached the answer (OR 0.7184, pd
+// 0.208, N 10, q 4.26: the step from alpha 0.453125 to 0.5, ratio
+// 4.3353336). Where q lies below or above every ratio, the nearest step
+// comes with a note.
+TEST(McNemarTest, ExactCompromiseFindsTheNearestStepOfEveryBalancing) {
+    kForm.ExpectReferenceTable("verification/mcnemar_exact/compromise.tsv", 604, 8);
+}
+
+// A priori gives the smallest N whose exact power reaches the target
+// (verification/mcnemar_exact, every N from 1 up): the halving stopped at a
+// power within 1e-8 below the target and showed the upper end of its
+// bracket (365 where 364 reaches power 0.9999994526, two tails, OR 2.366,
+// pd 0.8212, alpha 0.0198), near a power of 1 up to 13 pairs too many.
+TEST(McNemarTest, ExactAPrioriIsTheSmallestNReaching) {
+    kForm.ExpectReferenceTable("verification/mcnemar_exact/apriori.tsv", 604, 7);
 }
 
 // The exact power carries the conditional tails from one number of pairs to

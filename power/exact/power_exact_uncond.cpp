@@ -693,6 +693,7 @@ exact_search::CompromiseRules PowerExactUncondTwoProp::CompromiseSearchRules() {
 
 double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1, double n2) {
     ratio = q;
+    ratioBeyond = false;
     const double start = ApproximateStart(kCompromise, p1, n1, n2, 0.05, [this] {
         BracketCompromiseAlpha();
         return SolveInBracket("Solver-Compromise", 100);
@@ -731,7 +732,7 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
     // With a bar (the walk's probe of its last trial), only whether the
     // ratio lies below it is asked: an evaluation that stops once it knows
     // gives a bound, and is not kept.
-    auto at = [&](double a, double bar = 0.0) {
+    auto evaluate = [&](double a, double bar = 0.0) {
         const double c = known.empty() ? 0.0 : ExactCriticalValue(a, side_);
         for (const Known& k : known) {
             if (k.from <= c && c < k.below && SpansStay(k.spans, c)) {
@@ -766,20 +767,23 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
         }
         return step;
     };
+    exact_search::RatioSides sides(q);
+    auto at = sides.Track(evaluate);
     const exact_search::CompromiseResult searched =
         exact_search::CompromiseAlpha(at, q, start, CompromiseSearchRules());
-    // Neither growing nor shrinking alpha brings the attained ratio to q:
-    // the approximation's alpha is no answer of the exact test. A walk
-    // down that ends at the floor with the ratio still below q has its
-    // answer below every alpha the search may show.
+    // A walk down that ends at the floor with the ratio still below q has
+    // its answer below every alpha the search may show. A walk up that
+    // ends at the top with the ratio still above q has met q below every
+    // ratio of the design: the top step is the nearest.
     if (!searched.bracketed) {
         if (!(searched.alpha > exact_search::kAlphaFloor))
             exact_search::NoAlphaAboveFloor("Solver-Compromise");
-        NoCompromise();
+        if (searched.alpha < CompromiseSearchRules().ceiling) NoCompromise();
     }
     // The regions grow with alpha, so the ratio never rises with it: the
     // alpha shown is one Post hoc takes, on the step nearest to q.
     const exact_search::CompromiseResult found = exact_search::NearestShownStep(at, q, searched);
+    ratioBeyond = sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     power = actualPower;
     if (!(actualAlpha > 0.0)) NoCompromise();
@@ -1062,7 +1066,7 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
                 break;
         }
     };
-    return RunReadCheckSolve(*this, type, inputs, path);
+    return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
 }
 
 bool PowerExactUncondTwoProp::CheckGroupSizes(int, double n1, double n2) {

@@ -374,11 +374,6 @@ TEST(UnconditionalNullTest, UnreachableTargetsFail) {
     EXPECT_THROW(Calculate(test, kCriterion,
                            {{"tails", "Two"}, {"power", "0.99"}, {"n1", "2"}, {"n2", "2"}}),
                  QuorixError);
-    // No alpha attains beta/alpha 0.01 at one subject against two: with
-    // two tails equal outcomes are never rejected.
-    EXPECT_THROW(
-        Calculate(test, kCompromise, {{"tails", "Two"}, {"q", "0.01"}, {"n1", "1"}, {"n2", "2"}}),
-        QuorixError);
     // A statistic code without a statistic would reject nothing.
     PowerExactUncTwoPropNull unknown;
     unknown.SetStatistic(7);

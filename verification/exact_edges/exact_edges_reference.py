@@ -311,11 +311,12 @@ def compromise_rows():
     # awaits a search over every step of that power.
     # Fisher, two tails, p1 0.3976, p2 0.319, q 0.227, 20 + 27: from alpha
     # 0.8 up to 1 the tables rejected are the same; their ratio is the
-    # smallest there is and still above q.
+    # smallest there is (the rejected tables only grow with alpha) and
+    # still above q: q lies outside every ratio, which a note says (-2).
     p_hi, a_hi = fisher_exact(20, 27, "0.3976", "0.319", "0.9999999", False)
     p_lo, a_lo = fisher_exact(20, 27, "0.3976", "0.319", "0.8", False)
     assert p_hi == p_lo and a_hi == a_lo and (1 - p_hi) / a_hi > 0.227
-    rows.append(f"606\tcompromise\t-1\ttails=Two approx=0 p1=0.3976 p2=0.319 q=0.227 n1=20 n2=27\t"
+    rows.append(f"606\tcompromise\t-2\ttails=Two approx=0 p1=0.3976 p2=0.319 q=0.227 n1=20 n2=27\t"
                 f"actualalpha={fmt(a_hi)} power={fmt(p_hi)} actualratio={fmt((1 - p_hi) / a_hi)}")
     return rows
 

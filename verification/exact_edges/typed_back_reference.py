@@ -129,6 +129,12 @@ def candidates(tails):
     return sorted(out)
 
 
+def status(q, ratios):
+    """The status of a Compromise: -2, done with a note, where q lies
+    outside every ratio the steps show, else -1."""
+    return -2 if q < min(ratios) or q > max(ratios) else -1
+
+
 def compromise_rows():
     rows = []
     # The binomial test, two tails, p1 0.701, p2 0.33, N 17, q 0.399 (it
@@ -137,15 +143,17 @@ def compromise_rows():
     t = br.Test("0.701", "0.33", False, 0)
     tails = [br.F(n, t.p1, k) for k in range(n + 1)] + [br.S(n, t.p1, k) for k in range(n + 1)]
     best = None
+    ratios = []
     for a in candidates(tails):
         c1, c2, act, pw = br.power(t, a, n)
         if act == 0:
             continue
         r = (1 - pw) / act
+        ratios.append(r)
         if best is None or abs(r - q) < abs(best[0] - q):
             best = (r, c1, c2, act, pw)
     r, c1, c2, act, pw = best
-    rows.append(f"601\tcompromise\t-1\ttails=Two p2=0.33 q=0.399 n=17 p1=0.701\t"
+    rows.append(f"601\tcompromise\t{status(q, ratios)}\ttails=Two p2=0.33 q=0.399 n=17 p1=0.701\t"
                 f"lower={min(c1, c2)} upper={max(c1, c2)} beta={fmt(1 - pw)} power={fmt(pw)} "
                 f"actualratio={fmt(r)}")
     # McNemar's exact test, two tails (it showed alpha 1, which Post hoc
@@ -157,16 +165,19 @@ def compromise_rows():
             tails += [Fraction(v, two) for v in low0] + [Fraction(v, two) for v in up0]
         best = None
         qm = mp.mpf(q)
+        ratios = []
         for a in candidates(tails):
             pw, al = model.power(a)
             if al == 0:
                 continue
             r = (1 - pw) / al
+            ratios.append(r)
             if best is None or abs(r - qm) < abs(best[0] - qm):
                 best = (r, pw, al, a)
         r, pw, al, a = best
         print(f"mcnemar compromise {odds}: alpha {float(a)!r} ratio {r}", flush=True)
-        rows.append(f"604\tcompromise\t-1\ttails=Two approx=0 or={odds} q={q} pd={pd} n={n}\t"
+        rows.append(f"604\tcompromise\t{status(qm, ratios)}\ttails=Two approx=0 or={odds} q={q} "
+                    f"pd={pd} n={n}\t"
                     f"actualalpha={fmt(al)} power={fmt(pw)} beta={fmt(1 - pw)} actualratio={fmt(r)}")
     return rows
 

@@ -6,7 +6,9 @@ from the alpha at which each outcome enters the region, scipy's binomial
 masses. For each answered line of at most MAXCELLS outcomes and a statistic
 without optimisation (codes 0-6): the alpha shown gives the actual alpha,
 power and ratio shown, and its step is, of the steps that hold a value the
-alpha row can show, the one whose ratio is nearest to q.
+alpha row can show, the one whose ratio is nearest to q; and the note that
+q lies outside the ratios is there exactly where q lies below or above every
+ratio of those steps.
 
     verify_uncond_compromise.py OUT... [MAXCELLS]
 """
@@ -47,7 +49,8 @@ def parse(line):
     fields = dict(re.findall(r" ([^=]+?)=(\S+)", " " + head.split(" t4 ", 1)[1]))
     outs = dict(re.findall(r"(\$\\alpha\$ err prob|Actual \$\\alpha\$|Power \(1-\$\\beta\$ err "
                            r"prob\)|Actual \$\\beta\$/\$\\alpha\$ ratio)=(\S+)", tail))
-    return kind, code, fields, outs, "status -1" in tail
+    return kind, code, fields, outs, "status -1" in tail or "status -2" in tail, \
+        "status -2" in tail
 
 
 def steps(kind, code, fields):
@@ -96,7 +99,7 @@ def steps(kind, code, fields):
 
 
 def check(line):
-    kind, code, fields, outs, done = parse(line)
+    kind, code, fields, outs, done, noted = parse(line)
     if not done or code > 6:
         return None
     q = float(fields["$\\beta$/$\\alpha$ ratio"])
@@ -125,7 +128,11 @@ def check(line):
         if d < bestd:
             best, bestd = j, d
     nearest = best is not None and (best == k or abs(abs(ratio[k] - q) - bestd) <= 1e-12 * q)
-    return typed, nearest
+    # The note that q lies outside every ratio of the steps shown.
+    shown_ratios = [ratio[j] for j in range(len(bounds)) if np.isfinite(ratio[j])
+                    and shown_above(bounds[j]) <= min(upper[j], LARGEST)]
+    outside = q < min(shown_ratios) or q > max(shown_ratios)
+    return typed, nearest and noted == outside
 
 
 def main():
@@ -148,7 +155,7 @@ def main():
                 counts[r] = counts.get(r, 0) + 1
                 continue
             key = ("typed back" if r[0] else "NOT typed back") + ", " + (
-                "nearest" if r[1] else "NOT nearest")
+                "nearest, noted as it lies" if r[1] else "NOT nearest or noted")
             counts[key] = counts.get(key, 0) + 1
             if not all(r):
                 print("FAIL", key, line.strip()[:300])

@@ -60,24 +60,30 @@ def root_log_alpha(f, lo, hi):
     return mp.exp(m._root(f, mp.log(mp.mpf(lo)), mp.log(mp.mpf(hi))))
 
 
-def criterion(rho1, rho0, p, n, power, one, lo, hi):
+def criterion(rho1, rho0, p, n, power, one, lo, hi, tails=None):
+    """`tails`: (lower, upper) tail functions of another distribution of
+    R^2 in place of r2_model's."""
     k = p + 1
     rho1, rho0 = mp.mpf(rho1), mp.mpf(rho0)
-    f = lambda t: m.power_and_beta(rho1, rho0, k, n, mp.exp(t), one)[0] - mp.mpf(power)
+    lower, upper = tails or (None, None)
+    pab = lambda a: m.power_and_beta(rho1, rho0, k, n, a, one, lower, upper)
+    f = lambda t: pab(mp.exp(t))[0] - mp.mpf(power)
     # The power rises with alpha: the smallest alpha the row shows whose
     # power reaches the target is the first shown value at or above the root.
     a = shown_at_least(root_log_alpha(f, lo, hi))
     assert f(mp.log(a)) >= 0
-    _, _, c_lo, c_hi = m.power_and_beta(rho1, rho0, k, n, a, one)
+    _, _, c_lo, c_hi = pab(a)
     return {'alpha': a, 'lowr2': min(c_lo, c_hi), 'upr2': max(c_lo, c_hi)}
 
 
-def compromise(rho1, rho0, p, n, q, one, lo, hi):
+def compromise(rho1, rho0, p, n, q, one, lo, hi, tails=None):
     k = p + 1
     rho1, rho0 = mp.mpf(rho1), mp.mpf(rho0)
-    f = lambda t: mp.log(mp.mpf(q)) + t - mp.log(m.power_and_beta(rho1, rho0, k, n, mp.exp(t), one)[1])
+    lower, upper = tails or (None, None)
+    pab = lambda a: m.power_and_beta(rho1, rho0, k, n, a, one, lower, upper)
+    f = lambda t: mp.log(mp.mpf(q)) + t - mp.log(pab(mp.exp(t))[1])
     a = shown(root_log_alpha(f, lo, hi))
-    pw, beta, c_lo, c_hi = m.power_and_beta(rho1, rho0, k, n, a, one)
+    pw, beta, c_lo, c_hi = pab(a)
     return {'alpha': a, 'beta': beta, 'power': pw, 'lowr2': min(c_lo, c_hi),
             'upr2': max(c_lo, c_hi)}
 

@@ -141,10 +141,12 @@ def _root(f, lo, hi):
     raise ValueError("no convergence")
 
 
-def lower_quantile(p, rho2, k, N):
-    """The x with P(R^2 <= x) = p, on the scale of log x."""
+def lower_quantile(p, rho2, k, N, tail=None):
+    """The x with P(R^2 <= x) = p, on the scale of log x; `tail` in place of
+    `lower` for another distribution of R^2."""
     p = mp.mpf(p)
-    f = lambda u: mp.log(lower(mp.exp(u), rho2, k, N)) - mp.log(p)
+    tail = tail or lower
+    f = lambda u: mp.log(tail(mp.exp(u), rho2, k, N)) - mp.log(p)
     lo, hi = mp.mpf(-1), mp.mpf(-1)
     while f(lo) > 0:
         hi = lo
@@ -154,10 +156,12 @@ def lower_quantile(p, rho2, k, N):
     return mp.exp(_root(f, lo, hi))
 
 
-def upper_quantile(q, rho2, k, N):
-    """The x with P(R^2 > x) = q, on the scale of log(1 - x)."""
+def upper_quantile(q, rho2, k, N, tail=None):
+    """The x with P(R^2 > x) = q, on the scale of log(1 - x); `tail` in
+    place of `upper` for another distribution of R^2."""
     q = mp.mpf(q)
-    f = lambda v: mp.log(upper(-mp.expm1(v), rho2, k, N)) - mp.log(q)
+    tail = tail or upper
+    f = lambda v: mp.log(tail(-mp.expm1(v), rho2, k, N)) - mp.log(q)
     # f rises with v (x falls as v rises).
     lo, hi = mp.mpf(-1), mp.mpf(-1)
     while f(lo) > 0:
@@ -168,24 +172,26 @@ def upper_quantile(q, rho2, k, N):
     return -mp.expm1(_root(f, lo, hi))
 
 
-def power_and_beta(rho1, rho0, k, N, alpha, one_tail):
+def power_and_beta(rho1, rho0, k, N, alpha, one_tail, lower_tail=None, upper_tail=None):
     """Power and beta of the test at alpha: one tail on the side of rho1,
     two tails with alpha/2 on each side; beta is summed over the acceptance
     region from the side away from the bulk of H1. Returns (power, beta,
-    lower critical, upper critical)."""
+    lower critical, upper critical). `lower_tail` and `upper_tail` stand in
+    for `lower` and `upper` for another distribution of R^2."""
+    lo_t, up_t = lower_tail or lower, upper_tail or upper
     alpha = mp.mpf(alpha)
     if one_tail:
         if rho1 >= rho0:
-            c = upper_quantile(alpha, rho0, k, N)
-            beta = lower(c, rho1, k, N)
+            c = upper_quantile(alpha, rho0, k, N, up_t)
+            beta = lo_t(c, rho1, k, N)
         else:
-            c = lower_quantile(alpha, rho0, k, N)
-            beta = upper(c, rho1, k, N)
+            c = lower_quantile(alpha, rho0, k, N, lo_t)
+            beta = up_t(c, rho1, k, N)
         return 1 - beta, beta, c, c
-    lo = lower_quantile(alpha / 2, rho0, k, N)
-    hi = upper_quantile(alpha / 2, rho0, k, N)
+    lo = lower_quantile(alpha / 2, rho0, k, N, lo_t)
+    hi = upper_quantile(alpha / 2, rho0, k, N, up_t)
     if rho1 >= rho0:
-        beta = lower(hi, rho1, k, N) - lower(lo, rho1, k, N)
+        beta = lo_t(hi, rho1, k, N) - lo_t(lo, rho1, k, N)
     else:
-        beta = upper(lo, rho1, k, N) - upper(hi, rho1, k, N)
+        beta = up_t(lo, rho1, k, N) - up_t(hi, rho1, k, N)
     return 1 - beta, beta, lo, hi

@@ -32,7 +32,8 @@ CASES = [
 ]
 
 
-def row(kind, code, tails, p1, p0, p2, q, n1, n2):
+def design(kind, code, tails, p1, p0, p2, q, n1, n2):
+    """(the inputs by label, as steps() takes them; the inputs of a row)."""
     fields = {"Tail(s)": tails, "Proportion p2": str(p2), "$\\beta$/$\\alpha$ ratio": str(q),
               "Sample size group 1": str(n1), "Sample size group 2": str(n2)}
     if kind == "null":
@@ -43,6 +44,11 @@ def row(kind, code, tails, p1, p0, p2, q, n1, n2):
         fields["Prop. p1|H0"] = str(p0)
         inputs = (f"ustat={code} tails={tails} p1h1={p1} p1h0={p0} p2={p2} q={q} n1={n1} "
                   f"n2={n2}")
+    return fields, inputs
+
+
+def row(kind, code, tails, p1, p0, p2, q, n1, n2):
+    fields, inputs = design(kind, code, tails, p1, p0, p2, q, n1, n2)
     bounds, upper, power, size, beta = v.steps(kind, code, fields)
     ratio = np.where(size > 0, beta / np.where(size > 0, size, 1), np.inf)
     best, bestd = None, math.inf

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <set>
+#include <string>
+#include <vector>
+
+class CEffectSizePanel;
+class CFormViewEx;
+class PropertyList;
+class QLineEdit;
+
+// The drawer gives back every field as the user left it. A panel's store
+// mapping keeps its inputs, but not every field returns from it as shown:
+// a field derived from others (the proportions' "Calc ... from ..." value)
+// is recomputed, a count typed without Enter falls back to the one applied,
+// and the set-ups copy main-window values over what the user typed. So the
+// texts of all input fields are kept in the test's store at closing and put
+// back once the drawer has opened again and the set-ups have run. Where the
+// user changed a main-window input since the last opening, the panel whose
+// set-up copied it follows the main window instead: the copied field and
+// the fields its set-up derived.
+class DrawerFieldTexts {
+  public:
+    // At closing, before the panels save their inputs (which may apply or
+    // reset a field): every input field's text.
+    static void Keep(const std::vector<CFormViewEx*>& panels, PropertyList* store);
+
+    // At opening, once the panels restored their inputs and before the
+    // set-ups run: the texts they show, and the texts of the main window's
+    // `mainInputs` (none while a calculation owns them) that differ from
+    // those at the last opening.
+    DrawerFieldTexts(const std::vector<CFormViewEx*>& panels, const PropertyList* mainInputs,
+                     PropertyList* store);
+    // After the set-ups: puts back the kept texts and reports the first one
+    // put back that no reading takes on its field (a panel that reported a
+    // field itself left it as typed: nothing to put back there); keeps the
+    // main window's texts for the next opening.
+    void PutBack();
+
+  private:
+    struct Field {
+        QPointer<CEffectSizePanel> panel;
+        QPointer<QLineEdit> edit;
+        int id;
+        QString restored;
+    };
+    std::vector<Field> fields_;
+    // The texts of the main-window inputs changed since the last closing.
+    std::set<QString> changedInMain_;
+    const PropertyList* mainInputs_;
+    PropertyList* store_;
+};

@@ -1,0 +1,678 @@
+#include "glm/model/contrast_forms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace glmm {
+
+namespace {
+
+// Whether a + b (computed as `sum`) and a * b (as `product`) were exact:
+// the error-free transformations of Knuth (TwoSum) and of the fused
+// multiply-add give the rounding each made.
+bool SumExact(double a, double b, double sum) {
+    const double bb = sum - a;
+    return (a - (sum - bb)) + (b - bb) == 0.0;
+}
+bool ProductExact(double a, double b, double product) {
+    return std::fma(a, b, -product) == 0.0;
+}
+
+// The lower Cholesky factor L (row-major, L L' = S) of S with its rows and
+// columns taken in `order`; false where a pivot is not positive (S not
+// positive definite).
+bool CholeskyInOrder(const Matrix& S, const std::vector<int>& order, std::vector<double>& L) {
+    const int n = static_cast<int>(order.size());
+    L.assign(static_cast<std::size_t>(n) * n, 0.0);
+    for (int j = 0; j < n; ++j) {
+        double pivot = S(order[j], order[j]);
+        for (int k = 0; k < j; ++k) pivot -= L[j * n + k] * L[j * n + k];
+        if (!(pivot > 0.0 && std::isfinite(pivot))) return false;
+        const double root = std::sqrt(pivot);
+        L[j * n + j] = root;
+        for (int i = j + 1; i < n; ++i) {
+            double v = 0.5 * (S(order[i], order[j]) + S(order[j], order[i]));
+            for (int k = 0; k < j; ++k) v -= L[i * n + k] * L[j * n + k];
+            L[i * n + j] = v / root;
+        }
+    }
+    return true;
+}
+
+// Indices 0..n-1 by increasing length(i).
+std::vector<int> ShortestFirst(int n, const std::function<double(int)>& length) {
+    std::vector<double> lengths(n);
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) {
+        lengths[i] = length(i);
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return lengths[x] < lengths[y]; });
+    return order;
+}
+
+// One-sided Jacobi on the rows of the m x n row-major G: pairs of rows are
+// rotated until every two are orthogonal; the squared singular values are
+// then their squared lengths. A rotation changes each row by no more than
+// rounding of its own length, so rows of very different lengths keep their
+// small singular values as accurately as the large ones, which a
+// bidiagonalisation, mixing the rows, does not.
+//
+// Each row is held as a vector of largest element below 1 and a power of
+// two, so that lengths farther apart than the range of numbers (a
+// noncentrality of 1e600 beside one of 1) keep the small one too: two rows
+// are rotated at the larger one's power of two, the same arithmetic as on
+// the rows themselves; rows more than 2^200 apart are rotated in the limit,
+// the smaller one's projection off the larger, which leaves the larger
+// unchanged to far below its rounding. The squares come back at their own
+// scale (infinite where beyond the range of numbers).
+std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n) {
+    constexpr double kEpsilon = 2.220446049250313e-16;
+    constexpr int kLargestSweeps = 60;
+    constexpr int kFarApart = 200;
+    std::vector<int> exponent(m, 0);
+    // g := g 2^e, exactly (but where the result falls below the normal
+    // range); by one product where 2^e is a normal number.
+    auto scale = [n](double* g, int e) {
+        if (e == 0) return;
+        if (std::abs(e) <= 1000) {
+            const double f = std::ldexp(1.0, e);
+            for (int k = 0; k < n; ++k) g[k] *= f;
+        } else {
+            for (int k = 0; k < n; ++k) g[k] = std::ldexp(g[k], e);
+        }
+    };
+    auto normalise = [&](int i) {
+        double* g = G.data() + static_cast<std::ptrdiff_t>(i) * n;
+        double largest = 0.0;
+        for (int k = 0; k < n; ++k) largest = std::max(largest, std::fabs(g[k]));
+        if (!(largest > 0.0 && std::isfinite(largest))) return;
+        const int e = ExponentOf(largest) + 1;
+        scale(g, -e);
+        exponent[i] += e;
+    };
+    for (int i = 0; i < m; ++i) normalise(i);
+    for (int sweep = 0; sweep < kLargestSweeps; ++sweep) {
+        bool rotated = false;
+        for (int i = 0; i < m; ++i)
+            for (int j = i + 1; j < m; ++j) {
+                double* gi = G.data() + static_cast<std::ptrdiff_t>(i) * n;
+                double* gj = G.data() + static_cast<std::ptrdiff_t>(j) * n;
+                const int apart = exponent[i] - exponent[j];
+                if (std::abs(apart) > kFarApart) {
+                    double* big = apart > 0 ? gi : gj;
+                    double* small = apart > 0 ? gj : gi;
+                    double squares = 0.0, along = 0.0, rest = 0.0;
+                    for (int k = 0; k < n; ++k) {
+                        squares += big[k] * big[k];
+                        along += big[k] * small[k];
+                        rest += small[k] * small[k];
+                    }
+                    if (!(std::fabs(along) > kEpsilon * std::sqrt(squares) * std::sqrt(rest)))
+                        continue;
+                    rotated = true;
+                    const double share = along / squares;
+                    for (int k = 0; k < n; ++k) small[k] -= share * big[k];
+                    normalise(apart > 0 ? j : i);
+                    continue;
+                }
+                // Both at the larger power of two (exact).
+                const int common = std::max(exponent[i], exponent[j]);
+                scale(gi, exponent[i] - common);
+                scale(gj, exponent[j] - common);
+                exponent[i] = exponent[j] = common;
+                double alpha = 0.0, beta = 0.0, gamma = 0.0;
+                for (int k = 0; k < n; ++k) {
+                    alpha += gi[k] * gi[k];
+                    beta += gj[k] * gj[k];
+                    gamma += gi[k] * gj[k];
+                }
+                if (std::fabs(gamma) > kEpsilon * std::sqrt(alpha) * std::sqrt(beta)) {
+                    rotated = true;
+                    const double zeta = (beta - alpha) / (2.0 * gamma);
+                    const double t =
+                        (zeta >= 0.0 ? 1.0 : -1.0) / (std::fabs(zeta) + std::hypot(1.0, zeta));
+                    const double c = 1.0 / std::sqrt(1.0 + t * t), sn = c * t;
+                    for (int k = 0; k < n; ++k) {
+                        const double x = gi[k], y = gj[k];
+                        gi[k] = c * x - sn * y;
+                        gj[k] = sn * x + c * y;
+                    }
+                }
+                normalise(i);
+                normalise(j);
+            }
+        if (!rotated) break;
+    }
+    std::vector<double> squares(m, 0.0);
+    for (int i = 0; i < m; ++i) {
+        for (int k = 0; k < n; ++k) squares[i] += G[i * n + k] * G[i * n + k];
+        squares[i] = std::ldexp(squares[i], 2 * exponent[i]);
+    }
+    return squares;
+}
+
+// The eigenvalues of Q = SigmaStar+ H, H = d' M+ d, `count` of them largest
+// first, without forming Q: with M and SigmaStar positive definite, they
+// are the squared singular values of F = L_M^-1 d L_S^-T (L L' their
+// Cholesky factors). An eigen-solver on Q is off by rounding of the largest
+// eigenvalue, which at a huge effect in one direction beside an ordinary one
+// in another (1e22 times as large) leaves nothing of the small one. The rows
+// and columns of d go shortest first, so that each row and column of F is
+// its own of d combined with shorter ones only: F keeps the spread of d's
+// rows or columns to within rounding of each, and the Jacobi rotations keep
+// it too. With M and SigmaStar near their correlation forms (diagonals near
+// 1), the factorisations perturb them by rounding relative to their
+// diagonals, which moves every eigenvalue by about the unit rounding times
+// their conditions relative to itself (Demmel & Veselic, 1992, SIAM J.
+// Matrix Anal. Appl. 13, 1204-1245), however far apart the eigenvalues
+// lie. False, nothing computed, where M or SigmaStar is not positive
+// definite to rounding.
+bool EigenvaluesFromFactors(const Matrix& d, const Matrix& M, const Matrix& S, int count,
+                            std::vector<double>& values) {
+    const int rows = d.rows(), cols = d.cols();
+    if (M.rows() != rows || M.cols() != rows || S.rows() != cols || S.cols() != cols) return false;
+    const std::vector<int> rowOrder = ShortestFirst(rows, [&](int i) {
+        double sum = 0.0;
+        for (int j = 0; j < cols; ++j) sum += std::fabs(d(i, j));
+        return sum;
+    });
+    const std::vector<int> colOrder = ShortestFirst(cols, [&](int j) {
+        double sum = 0.0;
+        for (int i = 0; i < rows; ++i) sum += std::fabs(d(i, j));
+        return sum;
+    });
+    std::vector<double> lm, ls;
+    if (!CholeskyInOrder(M, rowOrder, lm) || !CholeskyInOrder(S, colOrder, ls)) return false;
+    // F := L_M^-1 (d in that order), column by column; then F := F L_S^-T,
+    // row by row.
+    std::vector<double> f(static_cast<std::size_t>(rows) * cols);
+    for (int c = 0; c < cols; ++c)
+        for (int i = 0; i < rows; ++i) {
+            double v = d(rowOrder[i], colOrder[c]);
+            for (int k = 0; k < i; ++k) v -= lm[i * rows + k] * f[k * cols + c];
+            f[i * cols + c] = v / lm[i * rows + i];
+        }
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            double v = f[i * cols + j];
+            for (int k = 0; k < j; ++k) v -= ls[j * cols + k] * f[i * cols + k];
+            f[i * cols + j] = v / ls[j * cols + j];
+        }
+    double largest = 0.0;
+    for (double x : f) largest = std::max(largest, std::fabs(x));
+    if (!std::isfinite(largest)) return false;
+    values.assign(count, 0.0);
+    if (largest == 0.0) return true;
+    // Rotated in the direction whose lengths spread more, where F is graded;
+    // where neither spreads much, either is accurate and the one of fewer
+    // vectors the cheaper. Lengths are taken relative to each vector's
+    // largest element, so that they stay in range.
+    auto spread = [&](bool byRows) {
+        double longest = 0.0, shortest = 0.0;
+        for (int i = 0; i < (byRows ? rows : cols); ++i) {
+            double top = 0.0;
+            for (int k = 0; k < (byRows ? cols : rows); ++k)
+                top = std::max(top, std::fabs(byRows ? f[i * cols + k] : f[k * cols + i]));
+            if (top == 0.0) continue;
+            double sum = 0.0;
+            for (int k = 0; k < (byRows ? cols : rows); ++k) {
+                const double x = (byRows ? f[i * cols + k] : f[k * cols + i]) / top;
+                sum += x * x;
+            }
+            const double length = top * std::sqrt(sum);
+            longest = std::max(longest, length);
+            shortest = shortest == 0.0 ? length : std::min(shortest, length);
+        }
+        return shortest > 0.0 ? longest / shortest : 1.0;
+    };
+    std::vector<double> squares;
+    constexpr double kGraded = 1e3;  // in lengths
+    const double rowSpread = spread(true), colSpread = spread(false);
+    const bool byRows =
+        std::max(rowSpread, colSpread) > kGraded ? rowSpread >= colSpread : rows <= cols;
+    if (byRows) {
+        squares = RowJacobiSquares(f, rows, cols);
+    } else {
+        std::vector<double> transposed(f.size());
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) transposed[j * rows + i] = f[i * cols + j];
+        squares = RowJacobiSquares(transposed, cols, rows);
+    }
+    std::sort(squares.begin(), squares.end(), std::greater<double>());
+    for (int i = 0; i < count && i < static_cast<int>(squares.size()); ++i) values[i] = squares[i];
+    return true;
+}
+
+}  // namespace
+
+// A report over many responses computes one pair of contrasts after
+// another, most of them single rows and columns, so the decompositions of
+// vectors and 1 x 1 matrices take their closed forms, the same numbers the
+// general routines give, without the general routines' set-up.
+bool IsFiniteScalar(const Matrix& M) {
+    return M.rows() == 1 && M.cols() == 1 && std::isfinite(M(0, 0));
+}
+
+// The exponent e with 2^e <= |x| < 2^(e + 1); scaling by powers of two is
+// exact, so the work matrices are brought near 1 without changing a digit.
+int ExponentOf(double x) {
+    return std::ilogb(x);
+}
+
+double UnitScale(double largest) {
+    return largest > 0.0 && std::isfinite(largest) ? std::ldexp(1.0, -ExponentOf(largest)) : 1.0;
+}
+
+// The lines (rows, or columns with `columns`) of M that are contrasts of
+// their own, in order: each, scaled to length 1, leaves more than
+// kContrastTolerance outside the span of the lines kept before it. A line
+// of zeros adds nothing, nor does one equal to a combination of kept ones
+// within that bar (-4 -6 10 after -2 -3 5, however its rounding falls).
+std::vector<int> IndependentLines(const Matrix& M, bool columns) {
+    const int count = columns ? M.cols() : M.rows();
+    const int length = columns ? M.rows() : M.cols();
+    auto at = [&](int line, int k) { return columns ? M(k, line) : M(line, k); };
+    std::vector<int> kept;
+    std::vector<std::vector<double>> basis;
+    std::vector<double> v(length);
+    for (int i = 0; i < count; ++i) {
+        double largest = 0.0;
+        for (int k = 0; k < length; ++k) largest = std::max(largest, std::fabs(at(i, k)));
+        if (largest == 0.0) continue;
+        // Not a number: kept, for the computation to refuse.
+        if (!std::isfinite(largest)) {
+            kept.push_back(i);
+            continue;
+        }
+        double squares = 0.0;
+        for (int k = 0; k < length; ++k) {
+            v[k] = at(i, k) / largest;
+            squares += v[k] * v[k];
+        }
+        // Twice, so that what remains is orthogonal to the kept lines to
+        // rounding however close to them the line lies.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::vector<double>& e : basis) {
+                double along = 0.0;
+                for (int k = 0; k < length; ++k) along += v[k] * e[k];
+                for (int k = 0; k < length; ++k) v[k] -= along * e[k];
+            }
+        double off = 0.0;
+        for (int k = 0; k < length; ++k) off += v[k] * v[k];
+        if (!(off > kContrastTolerance * kContrastTolerance * squares)) continue;
+        const double norm = std::sqrt(off);
+        for (int k = 0; k < length; ++k) v[k] /= norm;
+        basis.push_back(v);
+        kept.push_back(i);
+    }
+    return kept;
+}
+
+// The Moore-Penrose inverse; of a 1 x 1 matrix 1/x, or 0 for x = 0. Of a
+// larger one PseudoInverse's, with its singular values for the caller.
+void PseudoInverseOf(const Matrix& M, Matrix& P, RealVector& singular) {
+    if (IsFiniteScalar(M)) {
+        P.resize(1, 1);
+        P(0, 0) = M(0, 0) == 0.0 ? 0.0 : 1.0 / M(0, 0);
+        singular.resize(1);
+        singular(0) = std::fabs(M(0, 0));
+        return;
+    }
+    PseudoInverse(M, P, singular);
+}
+
+// Real parts of the eigenvalues of a square matrix, largest first.
+std::vector<double> SortedEigenvalues(const Matrix& M) {
+    if (IsFiniteScalar(M)) return {M(0, 0)};
+    ComplexVector w;
+    Matrix unusedLeft, unusedRight;
+    std::vector<double> values;
+    if (!EigenValues('N', 'N', M, w, unusedLeft, unusedRight)) return values;
+    for (int i = 0; i < w.extent(0); ++i) values.push_back(w(i).real());
+    std::sort(values.begin(), values.end(), std::greater<double>());
+    return values;
+}
+
+// The condition of the symmetric S by its singular values (largest
+// first); infinite where S is singular or not square.
+double ConditionOf(const Matrix& S, const RealVector& singular) {
+    const int n = S.rows();
+    if (!(n > 0 && S.cols() == n && singular.extent(0) == n && std::isfinite(singular(0)) &&
+          singular(n - 1) > 0.0))
+        return HUGE_VAL;
+    return singular(0) / singular(n - 1);
+}
+
+// Diagonal scalings by powers of two (exact): M := diag(f) M diag(g).
+void ScaleRowsAndColumns(Matrix& M, const std::vector<double>& f, const std::vector<double>& g) {
+    for (int i = 0; i < M.rows(); ++i)
+        for (int j = 0; j < M.cols(); ++j) M(i, j) *= f[i] * g[j];
+}
+
+// D = ce bc as - t0, each element with a bound of the rounding its own
+// evaluation made: a product or a sum that was not exact adds the unit
+// rounding of its result, carried through the later products, and so do
+// the bounds of the inputs (`ceError`, `bcError`: the rounding of bringing
+// C and B into the design's coordinates). Each element is evaluated both as
+// (C B) A and as C (B A) and taken from the order that rounded less: means
+// of 1e150 beside 0.5 lose the 0.5 in C B but keep it exactly in B A where
+// the response contrast takes the difference of the two 1e150 first. An
+// element no larger than twice its bound counts as 0: the products cannot
+// tell it from 0. An evaluation that made no rounding (whole coefficients,
+// means a few units in the last place apart) keeps every difference it
+// found, however small.
+void EffectWithRounding(const Matrix& ce, const Matrix* ceError, const Matrix& bc,
+                        const Matrix* bcError, const Matrix& as, const Matrix* t0, Matrix& d,
+                        Matrix& bounds) {
+    const int rows = ce.rows(), inner = ce.cols(), p = bc.cols(), cols = as.cols();
+    auto add = [](double& sum, double& bound, double term) {
+        const double next = sum + term;
+        if (!SumExact(sum, term, next)) bound += kUnitRounding * std::fabs(next);
+        sum = next;
+    };
+    auto times = [](double x, double y, double& bound) {
+        const double product = x * y;
+        if (!ProductExact(x, y, product)) bound += kUnitRounding * std::fabs(product);
+        return product;
+    };
+    // C B as it always is, with the sums of the terms' magnitudes and of the
+    // inputs' bounds: most elements come out far above any rounding, and
+    // their bound a priori (n u times the magnitudes) is enough.
+    // A coefficient 0 adds an exact 0 (most contrasts have few others).
+    std::vector<std::vector<int>> used(rows);
+    for (int i = 0; i < rows; ++i)
+        for (int k = 0; k < inner; ++k)
+            if (ce(i, k) != 0.0 || ceError) used[i].push_back(k);
+    Matrix cb(rows, p), cbMagnitude(rows, p), cbInput(rows, p);
+    for (int i = 0; i < rows; ++i)
+        for (int l = 0; l < p; ++l) {
+            double sum = 0.0, magnitude = 0.0, input = 0.0;
+            for (int k : used[i]) {
+                const double product = ce(i, k) * bc(k, l);
+                sum += product;
+                magnitude += std::fabs(product);
+                if (ceError) input += (*ceError)(i, k) * std::fabs(bc(k, l));
+                if (bcError) input += std::fabs(ce(i, k)) * (*bcError)(k, l);
+            }
+            cb(i, l) = sum;
+            cbMagnitude(i, l) = magnitude;
+            cbInput(i, l) = input;
+        }
+    const double gamma = 1.01 * (inner + p + 2) * kUnitRounding;
+    constexpr double kClear = 1e10;
+    d.resize(rows, cols);
+    bounds.resize(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            double value = 0.0, magnitude = 0.0, input = 0.0;
+            for (int l = 0; l < p; ++l) {
+                value += cb(i, l) * as(l, j);
+                magnitude += cbMagnitude(i, l) * std::fabs(as(l, j));
+                input += cbInput(i, l) * std::fabs(as(l, j));
+            }
+            if (t0) {
+                value -= (*t0)(i, j);
+                magnitude += std::fabs((*t0)(i, j));
+            }
+            const double apriori = gamma * magnitude + input;
+            if (!std::isfinite(value) || apriori == 0.0 || std::fabs(value) > kClear * apriori) {
+                d(i, j) = value;
+                bounds(i, j) = apriori;
+                continue;
+            }
+            // Near its rounding: both orders with the rounding each made.
+            double first = 0.0, firstBound = 0.0, second = 0.0, secondBound = 0.0;
+            for (int l = 0; l < p; ++l) {
+                double sum = 0.0, bound = 0.0;
+                for (int k = 0; k < inner; ++k) {
+                    if (ce(i, k) == 0.0 && !ceError) continue;
+                    if (ceError) bound += (*ceError)(i, k) * std::fabs(bc(k, l));
+                    if (bcError) bound += std::fabs(ce(i, k)) * (*bcError)(k, l);
+                    add(sum, bound, times(ce(i, k), bc(k, l), bound));
+                }
+                firstBound += bound * std::fabs(as(l, j));
+                add(first, firstBound, times(sum, as(l, j), firstBound));
+            }
+            for (int k = 0; k < inner; ++k) {
+                if (ce(i, k) == 0.0 && !ceError) continue;
+                double sum = 0.0, bound = 0.0;
+                for (int l = 0; l < p; ++l) {
+                    if (bcError) bound += (*bcError)(k, l) * std::fabs(as(l, j));
+                    add(sum, bound, times(bc(k, l), as(l, j), bound));
+                }
+                if (ceError) secondBound += (*ceError)(i, k) * std::fabs(sum);
+                secondBound += std::fabs(ce(i, k)) * bound;
+                add(second, secondBound, times(ce(i, k), sum, secondBound));
+            }
+            if (t0) {
+                add(first, firstBound, -(*t0)(i, j));
+                add(second, secondBound, -(*t0)(i, j));
+            }
+            const bool firstBetter = !(secondBound < firstBound);
+            const double sum = firstBetter ? first : second;
+            const double bound = firstBetter ? firstBound : secondBound;
+            d(i, j) = std::fabs(sum) <= 2.0 * bound ? 0.0 : sum;
+            bounds(i, j) = d(i, j) == 0.0 ? 0.0 : bound;
+        }
+}
+
+void ProductWithBound(const Matrix& x, bool xTransposed, const Matrix& y, bool yTransposed,
+                      Matrix& product, Matrix& bound) {
+    const int rows = xTransposed ? x.cols() : x.rows(), inner = xTransposed ? x.rows() : x.cols();
+    const int cols = yTransposed ? y.rows() : y.cols();
+    product.resize(rows, cols);
+    bound.resize(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            double sum = 0.0, magnitude = 0.0;
+            for (int l = 0; l < inner; ++l) {
+                const double term =
+                    (xTransposed ? x(l, i) : x(i, l)) * (yTransposed ? y(j, l) : y(l, j));
+                sum += term;
+                magnitude += std::fabs(term);
+            }
+            product(i, j) = sum;
+            bound(i, j) = 2.0 * (inner + 2) * kUnitRounding * magnitude;
+        }
+}
+
+DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
+                                const Matrix& rowSpace, bool rotated, const Matrix& factor,
+                                const std::vector<int>& pivots) {
+    const int k = static_cast<int>(rows.size()), q = C.cols(), width = factor.rows();
+    DesignContrast out;
+    out.scale.resize(k);
+    // Each row scaled to its largest element in [1, 2): coefficients of
+    // 1e-20 are the contrast of 1.
+    Matrix cr(k, q);
+    for (int i = 0; i < k; ++i) {
+        double largest = 0.0;
+        for (int j = 0; j < q; ++j) largest = std::max(largest, std::fabs(C(rows[i], j)));
+        out.scale[i] = UnitScale(largest);
+        for (int j = 0; j < q; ++j) cr(i, j) = C(rows[i], j) * out.scale[i];
+    }
+    // Where X has not full column rank, C is taken on the row space (C V):
+    // the part of an estimable C off it (within the estimability bar) is no
+    // contrast of the cell means, and would make the effect change with how
+    // B is written for the same means.
+    out.ce.resize(k, width);
+    if (rotated)
+        ProductWithBound(cr, false, rowSpace, false, out.ce, out.ceError);
+    else if (width > 0)
+        CopyMatrix(cr, out.ce);
+    // The factor is of the columns in pivoted order (Y P = Q R), so K R
+    // = C P: C's columns are taken in that order.
+    Matrix kf(k, width);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < width; ++j) {
+            double v = out.ce(i, pivots[j]);
+            for (int l = 0; l < j; ++l) v -= kf(i, l) * factor(l, j);
+            kf(i, j) = v / factor(j, j);
+        }
+    // Each row of K, and with it of C, by a power of two to its largest
+    // element near 1: M then lies within powers of two of its correlation
+    // form, whatever the cells' weights and the contrasts' scales.
+    for (int i = 0; i < k; ++i) {
+        double largest = 0.0;
+        for (int j = 0; j < width; ++j) largest = std::max(largest, std::fabs(kf(i, j)));
+        const double f = UnitScale(largest);
+        out.scale[i] *= f;
+        for (int j = 0; j < width; ++j) {
+            kf(i, j) *= f;
+            out.ce(i, j) *= f;
+            if (rotated) out.ceError(i, j) *= f;
+        }
+    }
+    ProductWithBound(kf, false, kf, true, out.m, out.mBound);
+    return out;
+}
+
+ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols,
+                                 const Matrix& Sigma) {
+    const int m = static_cast<int>(cols.size()), p = A.rows();
+    ResponseContrast out;
+    out.toUnit.resize(m);
+    out.toCorrelation.assign(m, 1.0);
+    out.unit.resize(p, m);
+    for (int j = 0; j < m; ++j) {
+        double largest = 0.0;
+        for (int l = 0; l < p; ++l) largest = std::max(largest, std::fabs(A(l, cols[j])));
+        out.toUnit[j] = UnitScale(largest);
+        for (int l = 0; l < p; ++l) out.unit(l, j) = A(l, cols[j]) * out.toUnit[j];
+    }
+    Matrix sa;
+    MatMulOp('T', 'N', out.unit, Sigma, sa);
+    MatMul(sa, out.unit, out.sigmaUnit);
+    // Its rounding: 2 (2p + 1) u |A|' |Sigma| |A|; of one column (most pairs
+    // of a report) over its coefficients that are not 0.
+    Matrix magnitude(m, m);
+    if (m == 1) {
+        std::vector<int> used;
+        for (int l = 0; l < p; ++l)
+            if (out.unit(l, 0) != 0.0) used.push_back(l);
+        double sum = 0.0;
+        for (int u : used)
+            for (int v : used) sum += std::fabs(out.unit(u, 0) * Sigma(u, v) * out.unit(v, 0));
+        magnitude(0, 0) = sum;
+    } else {
+        Matrix absUnit(p, m), absSigma(p, p), spread;
+        for (int l = 0; l < p; ++l)
+            for (int j = 0; j < m; ++j) absUnit(l, j) = std::fabs(out.unit(l, j));
+        for (int u = 0; u < p; ++u)
+            for (int v = 0; v < p; ++v) absSigma(u, v) = std::fabs(Sigma(u, v));
+        MatMul(absSigma, absUnit, spread);
+        MatMulOp('T', 'N', absUnit, spread, magnitude);
+    }
+    out.bound.resize(m, m);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j)
+            out.bound(i, j) = 2.0 * (2 * p + 1) * kUnitRounding * magnitude(i, j);
+    // Each column by a power of two to a variance near 1: responses in any
+    // units are judged alike.
+    std::vector<bool> noVariance(m, false);
+    for (int j = 0; j < m; ++j) {
+        const double variance = out.sigmaUnit(j, j);
+        if (!(variance > out.bound(j, j))) {
+            noVariance[j] = std::isfinite(variance);
+            continue;
+        }
+        if (std::isfinite(variance))
+            out.toCorrelation[j] =
+                std::ldexp(1.0, -static_cast<int>(std::floor(ExponentOf(variance) / 2.0)));
+    }
+    out.sigmaStar.resize(m, m);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+            const bool none = noVariance[i] || noVariance[j];
+            const double f = out.toCorrelation[i] * out.toCorrelation[j];
+            out.sigmaStar(i, j) = none ? 0.0 : out.sigmaUnit(i, j) * f;
+            out.bound(i, j) = none ? 0.0 : out.bound(i, j) * f;
+        }
+    CopyMatrix(out.unit, out.scaled);
+    for (int j = 0; j < m; ++j)
+        for (int l = 0; l < p; ++l) out.scaled(l, j) *= out.toCorrelation[j];
+    return out;
+}
+
+namespace {
+
+// The eigenvalues by the factors where M and S are positive definite, else
+// by an eigen-solver on Q = S+ d' M+ d; true for the first.
+bool EigenvaluesOf(const Matrix& d, const Matrix& m, const Matrix& S, int count,
+                   std::vector<double>& values) {
+    if (EigenvaluesFromFactors(d, m, S, count, values)) return true;
+    Matrix mi, dm, h, pinv, q;
+    RealVector unused;
+    PseudoInverseOf(m, mi, unused);
+    MatMulOp('T', 'N', d, mi, dm);
+    MatMul(dm, d, h);
+    PseudoInverseOf(S, pinv, unused);
+    MatMul(pinv, h, q);
+    values = SortedEigenvalues(q);
+    return false;
+}
+
+}  // namespace
+
+// By the factors each eigenvalue is off by about the unit rounding times
+// the conditions of M and S relative to itself; on Q each is off by that
+// much of the largest. Where the eigenvalues used spread far, or M and S
+// are ill-conditioned, how far they move when d, M and S move within their
+// own rounding tells what their digits are worth: two huge, nearly opposite
+// columns of the effect, for one, leave the ordinary eigenvalue in their
+// sum, which keeps only the digits their rounding left. Each eigenvalue is
+// then taken off by four times the larger move of two such perturbations
+// as well.
+EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound, const Matrix& m,
+                                          const Matrix& mBound, const Matrix& S,
+                                          const Matrix& sBound, int count, int used,
+                                          double condition) {
+    EigenvaluesWithErrors out;
+    const double unitErrors = 8.0 * (m.rows() + S.rows()) * kUnitRounding;
+    if (EigenvaluesOf(d, m, S, count, out.values)) {
+        for (double e : out.values) out.errors.push_back(unitErrors * condition * e);
+    } else {
+        const double largest = out.values.empty() ? 0.0 : std::fabs(out.values.front());
+        out.errors.assign(out.values.size(),
+                          largest > 0.0 ? unitErrors * condition * largest : 0.0);
+    }
+    used = std::min(used, static_cast<int>(out.values.size()));
+    double smallest = HUGE_VAL;
+    for (int i = 0; i < used; ++i) smallest = std::min(smallest, out.values[i]);
+    // Eigenvalues below 1 count as 1 here: their errors matter to the
+    // statistics in absolute terms, which rounding of a largest of
+    // ordinary size leaves far below any shown digit.
+    constexpr double kSpread = 1e6;
+    if (!(used > 0 && out.values[0] > 0.0 &&
+          (!(out.values[0] <= kSpread * std::max(smallest, 1.0)) || !(condition <= kSpread))))
+        return out;
+    for (int pattern = 0; pattern < 2; ++pattern) {
+        // All up, then signs that follow no row or column (symmetric for M
+        // and S).
+        auto sign = [pattern](int i, int j) {
+            if (i > j) std::swap(i, j);
+            return pattern == 0 || (i * 7 + j * 5 + i * j) % 3 != 0 ? 1.0 : -1.0;
+        };
+        auto moved = [&sign](const Matrix& x, const Matrix& bound, bool symmetric) {
+            Matrix y(x.rows(), x.cols());
+            for (int i = 0; i < x.rows(); ++i)
+                for (int j = 0; j < x.cols(); ++j)
+                    y(i, j) = x(i, j) + (symmetric ? sign(i, j) : sign(i, j + 1)) * bound(i, j);
+            return y;
+        };
+        std::vector<double> values;
+        EigenvaluesOf(moved(d, dBound, false), moved(m, mBound, true), moved(S, sBound, true),
+                      count, values);
+        for (std::size_t i = 0; i < out.errors.size(); ++i) {
+            const double shift =
+                i < values.size() ? std::fabs(values[i] - out.values[i]) : HUGE_VAL;
+            out.errors[i] = std::max(out.errors[i], 4.0 * shift);
+        }
+    }
+    return out;
+}
+
+}  // namespace glmm
