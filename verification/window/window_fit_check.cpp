@@ -306,6 +306,9 @@ void CheckMaximise(CMainFrame* frame) {
     frame->showNormal();
     WaitFor([frame] { return !frame->isMaximized(); }, 3000);
     SettleWindow(frame);
+    // On a loaded machine the window manager's restore can come after the
+    // state has changed: the frame has a while to come back on the screen.
+    WaitFor([frame] { return Area(frame).contains(frame->frameGeometry()); }, 3000);
     Settle(300);
     CheckOnScreen(frame, "the main window restored");
 }
