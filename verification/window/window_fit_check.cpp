@@ -265,9 +265,12 @@ void CheckDrawer(CMainFrame* frame) {
     const QRect fieldAt = Global(field);
     const QRect drawerAt = drawer->frameGeometry();
     const QRect area = Area(frame);
-    // Room for both: the drawer beside the part of the window up to the field.
+    // Room for both: the drawer beside the part of the window up to the
+    // field, or below or above the field.
     const bool room =
-        fieldAt.right() + 1 - frame->frameGeometry().left() + drawerAt.width() <= area.width();
+        fieldAt.right() + 1 - frame->frameGeometry().left() + drawerAt.width() <= area.width() ||
+        fieldAt.bottom() + 1 + drawerAt.height() <= area.bottom() + 1 ||
+        fieldAt.top() - drawerAt.height() >= area.top();
     Check(!room || !drawerAt.intersects(fieldAt),
           QStringLiteral("the drawer leaves the effect-size field in view%1")
               .arg(room ? "" : " (no room on this screen)"),
