@@ -5,6 +5,9 @@
 
 namespace {
 
+// Between the field the drawer keeps clear of and the drawer.
+constexpr int kGap = 4;
+
 // `start` moved so that [start, start + length) lies in [low, high); a span
 // longer than the range starts at `low`.
 int KeepInside(int start, int length, int low, int high) {
@@ -14,11 +17,12 @@ int KeepInside(int start, int length, int low, int high) {
 }  // namespace
 
 DrawerPlacement PlaceDrawer(const QRect& frame, const QSize& drawer, const QRect& screen, int inset,
-                            bool mayMoveFrame) {
+                            bool mayMoveFrame, const QRect& keepClear) {
     const int screenRight = screen.left() + screen.width();
     const int frameRight = frame.left() + frame.width();
     int frameLeft = frame.left();
     int x = 0;
+    bool covers = false;
     if (frameRight + drawer.width() <= screenRight) {
         x = frameRight;
     } else if (frame.left() - drawer.width() >= screen.left()) {
@@ -44,9 +48,23 @@ DrawerPlacement PlaceDrawer(const QRect& frame, const QSize& drawer, const QRect
         // move gives it the room up to the screen's left edge.
         x = screenRight - drawer.width();
         if (mayMoveFrame && drawer.width() < screen.width()) frameLeft = screen.left();
+        covers = true;
     }
-    const int y = frame.top() + inset;
-    return {QPoint(frameLeft, frame.top()),
-            QPoint(KeepInside(x, drawer.width(), screen.left(), screenRight),
-                   KeepInside(y, drawer.height(), screen.top(), screen.top() + screen.height()))};
+    const int screenBottom = screen.top() + screen.height();
+    x = KeepInside(x, drawer.width(), screen.left(), screenRight);
+    int y = KeepInside(frame.top() + inset, drawer.height(), screen.top(), screenBottom);
+    if (covers && !keepClear.isEmpty()) {
+        // keepClear is where the frame stood; it moves with the frame.
+        const QRect field = keepClear.translated(frameLeft - frame.left(), 0);
+        if (QRect(QPoint(x, y), drawer).intersects(field)) {
+            const int below = field.top() + field.height() + kGap;
+            const int above = field.top() - kGap - drawer.height();
+            if (below + drawer.height() <= screenBottom) {
+                y = below;
+            } else if (above >= screen.top()) {
+                y = above;
+            }
+        }
+    }
+    return {QPoint(frameLeft, frame.top()), QPoint(x, y)};
 }

@@ -19,7 +19,9 @@ struct DrawerPlacement {
 // drawer that slides out of the window pushes it aside. On a screen narrower
 // than both (or beside a frame that must stay) the drawer lies at the
 // screen's right edge, over as little of the frame's right part as it can,
-// and a frame that may move goes as far left as the screen allows. The
-// drawer is kept inside `screen` in every case.
+// and a frame that may move goes as far left as the screen allows; it then
+// goes below (else above) `keepClear`, the field it fills, where the screen
+// has room for that, so that the field stays in sight. The drawer is kept
+// inside `screen` in every case.
 DrawerPlacement PlaceDrawer(const QRect& frame, const QSize& drawer, const QRect& screen, int inset,
-                            bool mayMoveFrame);
+                            bool mayMoveFrame, const QRect& keepClear = {});

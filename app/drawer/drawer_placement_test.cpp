@@ -69,6 +69,33 @@ TEST(DrawerPlacement, BesideTheFrameMovingItWhereOnlyThatMakesRoom) {
     }
 }
 
+// Where the drawer must cover the frame it keeps clear of the field it fills,
+// below it where the screen has room, else above; beside the frame, or with
+// no room either way, the field does not move it.
+TEST(DrawerPlacement, OverTheFrameTheDrawerKeepsClearOfTheField) {
+    const QSize drawer(370, 130);
+    const QRect tiny(0, 0, 640, 400);  // 1280x800 at scale 2
+    const QRect frame(0, 0, 620, 400);
+    struct {
+        const char* what;
+        QRect screen;
+        QRect field;
+        QPoint drawerAt;
+    } cases[] = {
+        {"field under the drawer: below it", tiny, {200, 133, 90, 20}, {270, 157}},
+        {"no room below: above it", {0, 0, 640, 300}, {200, 140, 90, 40}, {270, 6}},
+        {"no room either way", {0, 0, 640, 200}, {200, 60, 90, 20}, {270, 24}},
+        {"field clear of the drawer", tiny, {20, 133, 90, 20}, {270, 24}},
+        {"no field known", tiny, {}, {270, 24}},
+        {"beside the frame", {0, 0, 1280, 800}, {500, 30, 100, 20}, {620, 24}},
+    };
+    for (const auto& c : cases) {
+        const DrawerPlacement at = PlaceDrawer(frame, drawer, c.screen, 24, true, c.field);
+        EXPECT_EQ(at.drawer, c.drawerAt) << c.what;
+        EXPECT_TRUE(c.screen.contains(QRect(at.drawer, drawer))) << c.what;
+    }
+}
+
 TEST(DrawerPlacement, ADrawerLargerThanTheScreenStartsAtItsTopLeft) {
     const QRect screen(1280, 0, 300, 200);
     const DrawerPlacement at = PlaceDrawer({1300, 10, 200, 150}, {363, 560}, screen, 24, true);

@@ -246,7 +246,7 @@ void CGLMMExplorer::OnCalculate() {
     // The model as it is now is computed on a worker thread, so that Esc
     // can stop a long search; meanwhile the window takes no other command.
     const ExplorerModel document = Document();
-    std::vector<ReportBlock> blocks;
+    CHTMLEdit::Pieces report;
     std::optional<ExplorerModel::Problem> problem;
     bool cancelled = false;
     cancel_ = false;
@@ -256,7 +256,11 @@ void CGLMMExplorer::OnCalculate() {
         {
             CancelCheck check([this] { return cancel_.load(); });
             try {
+                // The report's texts are made, and its blocks freed, here:
+                // for thousands of pairs either would hold the window.
+                std::vector<ReportBlock> blocks;
                 problem = document.Calculate(*model_, blocks);
+                if (!problem) report = ReportPieces(blocks);
             } catch (const CancelledError&) {
                 cancelled = true;
             }
@@ -271,7 +275,7 @@ void CGLMMExplorer::OnCalculate() {
         ShowProblem(*problem);
         return;
     }
-    results_->ShowReport(blocks);
+    results_->ShowReport(std::move(report));
     shownFor_ = CalculatedModel{document.ToFileGrids(), document.settings};
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -1005,11 +1008,25 @@ ModelFileGrids OneContrastPerRow(int cells, int responses) {
     return model.ToFileGrids();
 }
 
+// The captions of the Results tab's document itself, in order.
+QStringList DocumentCaptions(const CHTMLEdit& html) {
+    QStringList captions;
+    for (const QString& line : html.document()->toPlainText().split(QLatin1Char('\n')))
+        if (line.startsWith("Test of:")) captions << line;
+    return captions;
+}
+
+// Runs the Results tab's steps until its document holds the whole report.
+void ShowWhole(CHTMLEdit& html) {
+    while (!html.Complete()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 }  // namespace
 
-// A report of 171 pairs through the window's own Calculate: every block is
-// shown, in order, as the report's markup (how long it takes is measured by
-// quorix_app_explorer_results_bench).
+// A report of 171 pairs through the window's own Calculate: every block
+// comes into the Results tab's document, in order, as the report's markup,
+// and select all and copy by keys give it as text (how long it holds the
+// window is measured by quorix_app_explorer_results_bench).
 TEST_F(ExplorerDialog, AReportOfManyPairsIsShownWhole) {
     const ModelFileGrids grids = OneContrastPerRow(20, 10);
     const QString path = Path("171 pairs.gmm");
@@ -1020,13 +1037,15 @@ TEST_F(ExplorerDialog, AReportOfManyPairsIsShownWhole) {
     Calculate();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
     ClickTab(CGLMMExplorer::kResults);
+    CHTMLEdit& html = *window->ResultsForm()->Html();
+    ShowWhole(html);
+    // At the report's beginning, however much of it had come.
+    EXPECT_EQ(html.verticalScrollBar()->value(), 0);
 
-    const QString shown = Shown();
-    EXPECT_EQ(shown.count("Test of:"), 171);
-    EXPECT_LT(shown.indexOf("Test of: c1 x c1"), shown.indexOf("Test of: c1 x c2"));
-    EXPECT_LT(shown.indexOf("Test of: c1 x c9"), shown.indexOf("Test of: c2 x c1"));
-    EXPECT_EQ(shown.count("t test"), 2 * 171);
-    EXPECT_TRUE(shown.contains("Test of: c19 x c9"));
+    QStringList captions;
+    for (int c = 1; c <= 19; ++c)
+        for (int a = 1; a <= 9; ++a) captions << QStringLiteral("Test of: c%1 x c%2").arg(c).arg(a);
+    EXPECT_EQ(DocumentCaptions(html), captions);
 
     ExplorerModel document;
     document.TakeFileGrids(grids);
@@ -1034,10 +1053,64 @@ TEST_F(ExplorerDialog, AReportOfManyPairsIsShownWhole) {
     std::vector<ReportBlock> blocks;
     ASSERT_FALSE(document.Calculate(fresh, blocks));
     ASSERT_EQ(blocks.size(), 171u);
+    // The contrasts' tables and the t table of every pair.
+    EXPECT_EQ(html.document()->toPlainText().count(QChar::ObjectReplacementCharacter), 3 * 171);
     CHTMLEdit expected;
     AppendReport(expected, blocks);
     EXPECT_EQ(Body(), expected.Body());
-    EXPECT_EQ(shown, expected.PlainText());
+    EXPECT_EQ(Shown(), expected.PlainText());
+    EXPECT_EQ(Shown().count("t test"), 2 * 171);
+
+    html.setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&html, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&html, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), expected.PlainText());
+}
+
+// While a report still comes into the Results tab, the window is the
+// user's: Calculate again shows the report once, a model loaded meanwhile
+// takes it away and shows its own alone, and Esc closes the window.
+TEST_F(ExplorerDialog, AReportStillArrivingGivesWayAndEscCloses) {
+    const QString many = Path("171 pairs.gmm");
+    ASSERT_TRUE(WriteAll(many, Bytes(OneContrastPerRow(20, 10))));
+    const QString two = Path("two groups.gmm");
+    ASSERT_TRUE(WriteAll(two, Bytes(TwoGroupModel())));
+    ClickTab(CGLMMExplorer::kResults);
+    CHTMLEdit& html = *window->ResultsForm()->Html();
+    // One piece a step: the report is still arriving whatever the machine.
+    html.SetStepTime(std::chrono::nanoseconds(0));
+    dialogs.QueueFileAnswer(many);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+
+    Calculate();
+    ASSERT_FALSE(html.Complete());
+    Calculate();
+    ASSERT_FALSE(html.Complete());
+    ShowWhole(html);
+    EXPECT_EQ(DocumentCaptions(html).size(), 171);
+    EXPECT_EQ(Shown().count("Test of:"), 171);
+
+    Calculate();
+    ASSERT_FALSE(html.Complete());
+    dialogs.QueueFileAnswer(two);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+    EXPECT_TRUE(Body().isEmpty());
+    EXPECT_TRUE(html.document()->toPlainText().isEmpty());
+    Calculate();
+    ShowWhole(html);
+    EXPECT_EQ(DocumentCaptions(html), QStringList{"Test of: <b>diff</b> x Y"});
+    EXPECT_EQ(Shown().count("Test of:"), 1);
+
+    dialogs.QueueFileAnswer(many);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+    Calculate();
+    ASSERT_FALSE(html.Complete());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    ShowWhole(html);
+    EXPECT_EQ(DocumentCaptions(html).size(), 171);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // While Calculate runs the window takes no command but Esc: the menu's

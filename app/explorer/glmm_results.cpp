@@ -1,6 +1,6 @@
 #include "app/explorer/glmm_results.h"
 
-#include "app/widgets/html_edit.h"
+#include <utility>
 
 namespace {
 
@@ -16,19 +16,23 @@ CHTMLEdit::Table ToTable(const ReportTable& table) {
 
 }  // namespace
 
-void AppendReport(CHTMLEdit& html, const std::vector<ReportBlock>& blocks) {
-    html.BeginAppending();
+CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks) {
+    CHTMLEdit::Pieces pieces;
     for (const ReportBlock& block : blocks) {
-        html.AppendRule();
-        html.AppendParagraph(QString::fromStdWString(block.caption));
-        html.AppendTable(ToTable(block.cTable));
-        html.AppendTable(ToTable(block.aTable));
-        for (const ReportTable& table : block.results) html.AppendTable(ToTable(table));
-        if (!block.failure.empty()) html.AppendParagraph(QString::fromStdWString(block.failure));
+        pieces.AddRule();
+        pieces.AddParagraph(QString::fromStdWString(block.caption));
+        pieces.AddTable(ToTable(block.cTable));
+        pieces.AddTable(ToTable(block.aTable));
+        for (const ReportTable& table : block.results) pieces.AddTable(ToTable(table));
+        if (!block.failure.empty()) pieces.AddParagraph(QString::fromStdWString(block.failure));
         for (const std::wstring& note : block.notes)
-            html.AppendParagraph(QString::fromStdWString(note));
+            pieces.AddParagraph(QString::fromStdWString(note));
     }
-    html.EndAppending();
+    return pieces;
+}
+
+void AppendReport(CHTMLEdit& html, const std::vector<ReportBlock>& blocks) {
+    html.Append(ReportPieces(blocks));
 }
 
 platform::DialogTemplate ResultsTabTemplate() {
@@ -55,10 +59,10 @@ void CGLMM_Results::OnInitialUpdate() {
     FitToParent();
 }
 
-void CGLMM_Results::ShowReport(const std::vector<ReportBlock>& blocks) {
+void CGLMM_Results::ShowReport(CHTMLEdit::Pieces report) {
     if (!html_) return;
     html_->NewDocument();
-    AppendReport(*html_, blocks);
+    html_->Append(std::move(report));
 }
 
 void CGLMM_Results::FitToParent() {

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "app/widgets/form_view_ex.h"
+#include "app/widgets/html_edit.h"
 #include "glm/explorer_report.h"
-
-class CHTMLEdit;
 
 // The "Results" tab of the explorer: one read-only HTML view, filling the
 // tab, into which Calculate writes its captions and tables.
@@ -22,16 +21,20 @@ class CGLMM_Results : public CFormViewEx {
     void FitToParent() override;
 
     CHTMLEdit* Html() const { return html_; }
-    // A new document with the report of every block.
-    void ShowReport(const std::vector<ReportBlock>& blocks);
+    // A new document with the report (ReportPieces); empty pieces leave the
+    // tab empty. The view shows its beginning at once and the rest in
+    // steps between events.
+    void ShowReport(CHTMLEdit::Pieces report);
 
   private:
     QPointer<CHTMLEdit> html_;
 };
 
-// Appends each block as the Results tab shows it: a rule, the caption, the
-// coefficients of C and A, the result tables, then the failure and notes;
-// the document is laid out once, after the last.
+// Each block as the Results tab shows it: a rule, the caption, the
+// coefficients of C and A, the result tables, then the failure and notes.
+// Touches no window: a worker thread may make them.
+CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks);
+// Appends ReportPieces(blocks).
 void AppendReport(CHTMLEdit& html, const std::vector<ReportBlock>& blocks);
 
 // The table of the results tab (dialog 181).

@@ -15,6 +15,8 @@
 #include "app/drawer/drawer_placement.h"
 #include "app/drawer/drawer_wnd.h"
 #include "app/drawer/field_texts.h"
+#include "app/forms/form_tables.h"
+#include "app/forms/main_comp_form.h"
 #include "app/frame/main_frame.h"
 #include "app/panels/effect_size_panel.h"
 #include "app/panels/panel_registry.h"
@@ -220,8 +222,20 @@ void CMainFrame::FitEffectSizeDrawer(bool mayMoveFrame) {
     }
     // A dialog frame: the user does not size the drawer.
     drawer_->setFixedSize(clientWidth, clientHeight);
-    const DrawerPlacement placement = PlaceDrawer(
-        frameRect, QSize(clientWidth, clientHeight) + decoration, area, drawerInset_, mayMoveFrame);
+    // The part of the effect-size field in sight, which the drawer fills: on
+    // a screen too narrow for both windows the drawer keeps clear of it.
+    QRect field;
+    if (editFieldForm_ && effectSizeRow_ >= 0) {
+        if (const QWidget* edit =
+                editFieldForm_->MadeControl(form_tables::InputEditId(effectSizeRow_));
+            edit && edit->isVisible()) {
+            const QRect seen = edit->visibleRegion().boundingRect();
+            if (!seen.isEmpty()) field = QRect(edit->mapToGlobal(seen.topLeft()), seen.size());
+        }
+    }
+    const DrawerPlacement placement =
+        PlaceDrawer(frameRect, QSize(clientWidth, clientHeight) + decoration, area, drawerInset_,
+                    mayMoveFrame, field);
     if (placement.frame != frameRect.topLeft()) {
         // A frame that moves again for the same drawer still goes back to
         // where it stood before the drawer opened.

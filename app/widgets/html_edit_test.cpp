@@ -4,11 +4,19 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <chrono>
+#include <memory>
 
 #include "platform/widget_test_main.h"
 
 namespace {
+
+// Runs the view's steps until the document holds everything appended.
+void ShowWhole(CHTMLEdit& edit) {
+    while (!edit.Complete()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 TEST(CHTMLEdit, TableMarkupRowByRow) {
     EXPECT_EQ(CHTMLEdit::TableHtml({}),
@@ -59,12 +67,13 @@ TEST(CHTMLEdit, AppendsInOrderAndShowsTextsLiterally) {
 
     // Appended at once or piece by piece, the document is the same.
     CHTMLEdit batch;
-    batch.BeginAppending();
-    batch.AppendParagraph("Means & <b>effects</b>");
-    batch.AppendRule();
-    batch.AppendTable({{"x<y", "2"}, {"R&D", "<i>3</i>"}});
-    batch.AppendParagraph("end");
-    batch.EndAppending();
+    CHTMLEdit::Pieces pieces;
+    pieces.AddParagraph("Means & <b>effects</b>");
+    pieces.AddRule();
+    pieces.AddTable({{"x<y", "2"}, {"R&D", "<i>3</i>"}});
+    pieces.AddParagraph("end");
+    batch.Append(std::move(pieces));
+    ShowWhole(batch);
     EXPECT_EQ(batch.Body(), body);
     EXPECT_EQ(batch.PlainText(), shown);
     EXPECT_EQ(batch.document()->toPlainText(), edit.document()->toPlainText());
@@ -76,7 +85,8 @@ TEST(CHTMLEdit, AppendsInOrderAndShowsTextsLiterally) {
 
 // A table wider than the view keeps its rows whole (a "-1" never breaks)
 // and the view scrolls sideways; a long one is drawn where the view is
-// scrolled to, and a wider cell text makes its table wider.
+// scrolled to, and a wider cell text makes its table wider. A report put in
+// before the view is first shown opens at its top.
 TEST(CHTMLEdit, TablesAreMeasuredAndDrawnWhereTheyAreInSight) {
     CHTMLEdit edit;
     edit.resize(200, 150);
@@ -84,13 +94,17 @@ TEST(CHTMLEdit, TablesAreMeasuredAndDrawnWhereTheyAreInSight) {
     for (int c = 0; c < 30; ++c) wide.push_back(c % 2 ? "-1" : "0.050");
     CHTMLEdit::Table tall;
     for (int r = 0; r < 300; ++r) tall.push_back({QString::number(r), "-1"});
-    edit.BeginAppending();
-    edit.AppendParagraph("wide");
-    edit.AppendTable({wide, wide});
-    edit.AppendTable(tall);
-    edit.EndAppending();
+    CHTMLEdit::Pieces pieces;
+    pieces.AddParagraph("wide");
+    pieces.AddTable({wide, wide});
+    pieces.AddTable(tall);
+    edit.Append(std::move(pieces));
     edit.show();
+    ShowWhole(edit);
     QCoreApplication::processEvents();
+    // Opened at the top, where the report begins.
+    EXPECT_EQ(edit.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(edit.horizontalScrollBar()->value(), 0);
 
     QTextDocument* doc = edit.document();
     const QSizeF size = doc->size();
@@ -136,6 +150,130 @@ TEST(CHTMLEdit, CopiesTablesAsTheirTexts) {
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "Test of: a x b\nTest\tPower\nt test\t0.805");
+}
+
+// A report of many pieces, a pair's rule, caption and table each.
+CHTMLEdit::Pieces Report(const QString& name, int pairs) {
+    CHTMLEdit::Pieces pieces;
+    for (int k = 1; k <= pairs; ++k) {
+        pieces.AddRule();
+        pieces.AddParagraph(QStringLiteral("Test of: %1 x c%2\n").arg(name).arg(k));
+        pieces.AddTable({{"Test", "Power"}, {"t test", QString::number(k)}});
+    }
+    return pieces;
+}
+
+// The captions and tables of the document itself, in order.
+QStringList Captions(const CHTMLEdit& edit) {
+    QStringList captions;
+    for (const QString& line : edit.document()->toPlainText().split(QLatin1Char('\n')))
+        if (line.startsWith("Test of:")) captions << line;
+    return captions;
+}
+QStringList TableTexts(const CHTMLEdit& edit) {
+    QStringList tables;
+    const QString text = edit.document()->toPlainText();
+    for (int at = 0;
+         (at = static_cast<int>(text.indexOf(QChar::ObjectReplacementCharacter, at))) >= 0; ++at) {
+        const CHTMLEdit::Table* table = edit.TableAt(at);
+        tables << (table ? (*table)[1][1] : QStringLiteral("none"));
+    }
+    return tables;
+}
+
+QString CopyAllByKeys(CHTMLEdit& edit) {
+    edit.setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+}
+
+// A shown view that takes one piece a step, so that the steps do not
+// depend on the machine.
+class CHTMLEditInSteps : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        edit.resize(300, 200);
+        edit.show();
+        edit.SetStepTime(std::chrono::nanoseconds(0));
+    }
+    CHTMLEdit edit;
+};
+
+// A large report goes into the document a step at a time between events,
+// its beginning at once: every piece comes, in order, and select all and
+// copy give all of it even before its end is in the document.
+TEST_F(CHTMLEditInSteps, ALargeReportArrivesWholeAndInOrder) {
+    edit.Append(Report("a", 300));
+    QString whole;
+    for (int k = 1; k <= 300; ++k)
+        whole += QStringLiteral("%1\n\nTest of: a x c%2\nTest\tPower\nt test\t%2")
+                     .arg(k > 1 ? "\n" : "")
+                     .arg(k);
+    EXPECT_EQ(edit.PlainText(), whole);
+    ASSERT_FALSE(edit.Complete());
+    EXPECT_LT(edit.document()->blockCount(), 10);
+    EXPECT_EQ(CopyAllByKeys(edit), whole);
+
+    ShowWhole(edit);
+    // Selected while it came, copied now.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), whole);
+    QStringList captions, tables;
+    for (int k = 1; k <= 300; ++k) {
+        captions << QStringLiteral("Test of: a x c%1").arg(k);
+        tables << QString::number(k);
+    }
+    EXPECT_EQ(Captions(edit), captions);
+    EXPECT_EQ(TableTexts(edit), tables);
+    EXPECT_EQ(CopyAllByKeys(edit), whole);
+
+    // Part of a selection: from within a caption to past the next table,
+    // and the table alone.
+    const QString text = edit.document()->toPlainText();
+    const int caption = static_cast<int>(text.indexOf("Test of: a x c7"));
+    const int table = static_cast<int>(text.indexOf(QChar::ObjectReplacementCharacter, caption));
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(caption + 9);
+    cursor.setPosition(table + 1, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    edit.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "a x c7\nTest\tPower\nt test\t7");
+    cursor.setPosition(table);
+    cursor.setPosition(table + 1, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    edit.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Test\tPower\nt test\t7");
+}
+
+// A new document while a report is still arriving drops what has not come:
+// the next report is shown alone, never mixed with the rest of the last.
+// A view deleted while pieces are still due leaves nothing behind.
+TEST_F(CHTMLEditInSteps, ANewDocumentDropsTheRestOfTheLast) {
+    edit.Append(Report("a", 200));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(edit.Complete());
+    edit.NewDocument();
+    EXPECT_TRUE(edit.PlainText().isEmpty());
+    EXPECT_TRUE(edit.document()->toPlainText().isEmpty());
+    edit.Append(Report("b", 50));
+    ShowWhole(edit);
+    QStringList captions;
+    for (int k = 1; k <= 50; ++k) captions << QStringLiteral("Test of: b x c%1").arg(k);
+    EXPECT_EQ(Captions(edit), captions);
+    EXPECT_EQ(TableTexts(edit).size(), 50);
+    EXPECT_FALSE(edit.PlainText().contains("a x"));
+
+    auto gone = std::make_unique<CHTMLEdit>();
+    gone->SetStepTime(std::chrono::nanoseconds(0));
+    gone->Append(Report("c", 100));
+    gone->NewDocument();
+    gone->Append(Report("d", 100));
+    QCoreApplication::processEvents();
+    gone.reset();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

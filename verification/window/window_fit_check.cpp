@@ -265,9 +265,12 @@ void CheckDrawer(CMainFrame* frame) {
     const QRect fieldAt = Global(field);
     const QRect drawerAt = drawer->frameGeometry();
     const QRect area = Area(frame);
-    // Room for both: the drawer beside the part of the window up to the field.
+    // Room for both: the drawer beside the part of the window up to the
+    // field, or below or above the field.
     const bool room =
-        fieldAt.right() + 1 - frame->frameGeometry().left() + drawerAt.width() <= area.width();
+        fieldAt.right() + 1 - frame->frameGeometry().left() + drawerAt.width() <= area.width() ||
+        fieldAt.bottom() + 1 + drawerAt.height() <= area.bottom() + 1 ||
+        fieldAt.top() - drawerAt.height() >= area.top();
     Check(!room || !drawerAt.intersects(fieldAt),
           QStringLiteral("the drawer leaves the effect-size field in view%1")
               .arg(room ? "" : " (no room on this screen)"),
@@ -306,6 +309,9 @@ void CheckMaximise(CMainFrame* frame) {
     frame->showNormal();
     WaitFor([frame] { return !frame->isMaximized(); }, 3000);
     SettleWindow(frame);
+    // On a loaded machine the window manager's restore can come after the
+    // state has changed: the frame has a while to come back on the screen.
+    WaitFor([frame] { return Area(frame).contains(frame->frameGeometry()); }, 3000);
     Settle(300);
     CheckOnScreen(frame, "the main window restored");
 }

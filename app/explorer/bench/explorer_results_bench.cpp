@@ -1,23 +1,45 @@
-// Time from a computed report to the explorer's Results tab showing it: the
-// report of a model with one contrast a row (every cell against the first,
-// every response against the first: a t table a pair), or with two-row
-// response contrasts (the univariate and the multivariate table a pair), is
-// computed once; each iteration puts it into the real Results tab of a
-// shown explorer and paints the tab (OnScreen), and then lays out the rest
-// of the document (LaidOutWhole), which the view otherwise does in steps
-// between events. Run from a Release build:
+// How long the explorer's window is held while a report is shown: a shown
+// explorer with the Results tab in front takes a model of one contrast a
+// row (every cell against the first, every response against the first: a
+// t table a pair) or of two-row response contrasts (the univariate and the
+// multivariate table a pair), Post hoc at N 1000, and Calculate is pressed
+// again and again. Each run lasts until the report is in the view whole and
+// the one before it is freed.
+//
+// The measure is the CPU time of the window's thread from one turn of its
+// event loop to the next (each turn looks for input and waits when there is
+// nothing to do): a key, a click or a paint waits no longer than the
+// longest of these stretches, "longest_ms". Time is the window thread's CPU
+// for the whole run (the calculation itself runs on a worker and is not
+// counted); "pairs" counts the report's pairs.
+//
+// Resize and CopyAll time what the finished report costs the window
+// afterwards: the document laid out again for a new width, and select all
+// and copy as text.
+//
+// Run from a Release build:
 //   build/release/app/explorer/bench/quorix_app_explorer_results_bench
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QPixmap>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
 #include <QTabBar>
-#include <QTextDocument>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/explorer/glmm_explorer.h"
+#include "app/explorer/glmm_in_general.h"
 #include "app/explorer/glmm_results.h"
 #include "app/widgets/html_edit.h"
 #include "glm/bench/explorer_bench_design.h"
@@ -26,74 +48,206 @@
 
 namespace {
 
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The window thread's CPU from one turn of its event loop to the next.
+class Stretches {
+  public:
+    Stretches() {
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        waits_ =
+            QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] { Mark(); });
+        turns_ = QObject::connect(loop, &QAbstractEventDispatcher::awake, [this] { Mark(); });
+    }
+    ~Stretches() {
+        QObject::disconnect(waits_);
+        QObject::disconnect(turns_);
+    }
+    void Start() {
+        last_ = ThreadCpuSeconds();
+        longest_ = 0;
+    }
+    // The stretch that ends now.
+    double Mark() {
+        const double now = ThreadCpuSeconds();
+        const double stretch = now - last_;
+        last_ = now;
+        longest_ = std::max(longest_, stretch);
+        return stretch;
+    }
+    double Longest() const { return longest_; }
+
+  private:
+    QMetaObject::Connection waits_, turns_;
+    double last_ = 0;
+    double longest_ = 0;
+};
+
+// Runs the event loop until the view holds the whole report and then
+// `quiet` checks in a row (20 ms apart) find that the window did nearly
+// nothing in between: the report before it is freed too.
+void RunUntilShownAndQuiet(CHTMLEdit* html, int quiet = 5) {
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(20);
+    int calm = 0;
+    double before = ThreadCpuSeconds();
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        const double now = ThreadCpuSeconds();
+        calm = html->Complete() && now - before < 1e-3 ? calm + 1 : 0;
+        before = now;
+        if (calm >= quiet) loop.quit();
+    });
+    check.start();
+    loop.exec();
+}
+
 // g cells with their own predictor, p responses; (g - 1) predictor
-// contrasts of one row; (p - 1) response contrasts of one row, or of two
-// rows (`twoRowResponses`, about (p - 1) / 2 of them).
-ExplorerModel Design(int cells, int responses, bool twoRowResponses) {
+// contrasts of one row, written `copies` times over; (p - 1) response
+// contrasts of one row, or of two rows (about (p - 1) / 2 of them).
+ExplorerModel Design(int cells, int responses, bool twoRowResponses, int copies) {
     ExplorerModel model = BenchmarkDesign(cells, responses);
     ContrastsAgainstFirst(model, cells, responses,
                           twoRowResponses ? ContrastRows::kResponsePairs : ContrastRows::kEachRow);
+    ContrastGrid& c = model.predContrasts;
+    const int rows = cells - 1;
+    c.ResizeRows(std::max(c.Rows(), rows * copies + 1));
+    for (int copy = 1; copy < copies; ++copy) {
+        for (int r = 1; r <= rows; ++r) {
+            const int to = copy * rows + r;
+            for (int k = ContrastGrid::kFirstCoefficient; k < c.Cols(); ++k)
+                c.texts(to, k) = c.texts(r, k);
+            c.texts(to, ContrastGrid::kLabelColumn) = FormatNumber(to, L"c%g");
+        }
+    }
+    c.RefreshDerivedColumns();
+    model.settings.totalN = L"1000";
     return model;
 }
 
-// `whole`: the time includes laying out the whole document, which the view
-// otherwise does in steps after the first picture, between events.
-void Show(benchmark::State& state, bool whole) {
-    const ExplorerModel document = Design(static_cast<int>(state.range(0)),
-                                          static_cast<int>(state.range(1)), state.range(2) != 0);
-    PowerGLMM model;
-    std::vector<ReportBlock> blocks;
-    if (document.Calculate(model, blocks)) {
-        state.SkipWithError("not computed");
-        return;
-    }
-    model.SetDimensions(5, 3, 4);
-    CGLMMExplorer window;
-    window.SetModel(&model);
-    if (!window.OnInitDialog()) {
-        state.SkipWithError("no window");
-        return;
-    }
-    window.resize(900, 700);
-    window.show();
-    window.Tabs()->setCurrentIndex(CGLMMExplorer::kResults);
-    QCoreApplication::processEvents();
-    CGLMM_Results* results = window.ResultsForm();
-    for (auto _ : state) {
-        results->ShowReport(blocks);
-        // The first picture, as the window paints it.
-        benchmark::DoNotOptimize(results->Html()->viewport()->grab());
-        if (whole) benchmark::DoNotOptimize(results->Html()->document()->size());
-        state.PauseTiming();
-        results->ShowReport({});
+// A shown explorer, the Results tab in front, over the design of the
+// benchmark's arguments (cells, responses, two-row response contrasts,
+// copies of the predictor contrasts), loaded from a model file.
+struct ShownExplorer {
+    explicit ShownExplorer(const benchmark::State& state) {
+        const ExplorerModel document =
+            Design(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                   state.range(2) != 0, static_cast<int>(state.range(3)));
+        std::string bytes;
+        if (document.Save(&bytes)) return;
+        const QString path = dir.filePath(QStringLiteral("report.gmm"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                static_cast<qint64>(bytes.size()))
+            return;
+        file.close();
+        model.SetDimensions(5, 3, 4);
+        window.SetModel(&model);
+        if (!window.OnInitDialog()) return;
+        QString problem;
+        if (!window.LoadModel(path, &problem)) return;
+        window.GeneralForm()->SetControlText(CGLMM_In_General::kTotalEdit, QStringLiteral("1000"));
+        window.resize(900, 700);
+        window.show();
+        window.Tabs()->setCurrentIndex(CGLMMExplorer::kResults);
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        ready = true;
     }
-    state.counters["pairs"] = static_cast<double>(blocks.size());
+    CHTMLEdit* Html() const { return window.ResultsForm()->Html(); }
+    // Calculate as the button does it, until the report is shown whole.
+    void Calculate() {
+        window.CalculateButton()->click();
+        RunUntilShownAndQuiet(Html());
+    }
+
+    QTemporaryDir dir;
+    PowerGLMM model;
+    CGLMMExplorer window;
+    bool ready = false;
+};
+
+// Times `act` on a shown explorer that shows a report already (one to drop,
+// as a user's second Calculate finds one): the window thread's CPU for it,
+// and the longest turn of its event loop meanwhile.
+void TimeTurns(benchmark::State& state, const std::function<void(ShownExplorer&)>& act) {
+    ShownExplorer shown(state);
+    if (!shown.ready) {
+        state.SkipWithError("no window or no model");
+        return;
+    }
+    shown.Calculate();
+    Stretches stretches;
+    double longest = 0;
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        stretches.Start();
+        act(shown);
+        state.SetIterationTime(ThreadCpuSeconds() - start);
+        longest = std::max(longest, stretches.Longest());
+    }
+    state.counters["pairs"] = static_cast<double>(shown.Html()->PlainText().count("Test of:"));
+    state.counters["longest_ms"] = 1e3 * longest;
 }
 
-void OnScreen(benchmark::State& state) {
-    Show(state, false);
+void Show(benchmark::State& state) {
+    TimeTurns(state, [](ShownExplorer& shown) { shown.Calculate(); });
 }
-void LaidOutWhole(benchmark::State& state) {
-    Show(state, true);
+
+void Resize(benchmark::State& state) {
+    bool wide = false;
+    TimeTurns(state, [&wide](ShownExplorer& shown) {
+        wide = !wide;
+        shown.window.resize(wide ? 1100 : 900, 700);
+        RunUntilShownAndQuiet(shown.Html(), 10);
+    });
+}
+
+void CopyAll(benchmark::State& state) {
+    ShownExplorer shown(state);
+    if (!shown.ready) {
+        state.SkipWithError("no window or no model");
+        return;
+    }
+    shown.Calculate();
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        shown.Html()->selectAll();
+        shown.Html()->copy();
+        state.SetIterationTime(ThreadCpuSeconds() - start);
+    }
+    state.counters["chars"] = static_cast<double>(QApplication::clipboard()->text().size());
 }
 
 void Reports(benchmark::internal::Benchmark* b) {
-    // cells, responses, two-row response contrasts: 45, 171, 551 and
-    // 1,000 pairs with a t table each; 1,000 pairs, most with the
-    // univariate and the multivariate table.
-    for (auto args : {std::vector<int64_t>{10, 6, 0}, std::vector<int64_t>{20, 10, 0},
-                      std::vector<int64_t>{30, 20, 0}, std::vector<int64_t>{41, 26, 0},
-                      std::vector<int64_t>{41, 50, 1}})
+    // cells, responses, two-row response contrasts, copies of the predictor
+    // contrasts: 171 and 1,000 pairs with a t table each; 1,000, 2,000,
+    // 6,000, 10,000 and 20,000 pairs over 50 responses, most with the
+    // univariate and the multivariate table; 4,851 pairs with a t table
+    // each.
+    for (auto args : {std::vector<int64_t>{20, 10, 0, 1}, std::vector<int64_t>{41, 26, 0, 1},
+                      std::vector<int64_t>{41, 50, 1, 1}, std::vector<int64_t>{81, 50, 1, 1},
+                      std::vector<int64_t>{100, 50, 0, 1}, std::vector<int64_t>{81, 50, 1, 3},
+                      std::vector<int64_t>{81, 50, 1, 5}, std::vector<int64_t>{81, 50, 1, 10}})
         b->Args(args);
-    b->Unit(benchmark::kMillisecond);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+}
+
+void LargeReports(benchmark::internal::Benchmark* b) {
+    for (auto args : {std::vector<int64_t>{81, 50, 1, 1}, std::vector<int64_t>{81, 50, 1, 5}})
+        b->Args(args);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 }
 
 }  // namespace
 
-BENCHMARK(OnScreen)->Apply(Reports);
-BENCHMARK(LaidOutWhole)->Apply(Reports);
+BENCHMARK(Show)->Apply(Reports);
+BENCHMARK(Resize)->Apply(LargeReports);
+BENCHMARK(CopyAll)->Apply(LargeReports);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
