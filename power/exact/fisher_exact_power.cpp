@@ -113,6 +113,126 @@ FisherExactPower::Region FisherExactPower::BoundsOf(const Design& design, int m)
     return regions_[m];
 }
 
+// ------------------------------------------------ one tail, margin to margin
+
+// The one-tailed region of margin m ends at the first count k whose lower
+// tail F(k) exceeds alpha (by the rounding Build allows), well below the
+// mean. Build finds it from some hundreds of terms; neighbouring margins
+// move it by a count at most, and the tails of margins m and m + 1 are
+// tied by the draw of one more subject, a reference one with probability
+// (na - x) / (N - m) given x of them:
+//   F(x; m + 1) = F(x; m) - h(x; m) (na - x) / (N - m),
+// with h(x; m + 1) / h(x; m) = (nb - m + x) (m + 1) / ((m + 1 - x) (N - m)).
+// The chain carries F(k - 1; m) and h(k - 1; m) along the margins a walk
+// takes and is started afresh from the density every kRenew margins. Its
+// sums hold some 1e-13 of their size in rounding; a margin whose sums lie
+// within 1e-9 of alpha of it, or whose region nears the mean or the end
+// of the counts, is left to BoundsOf, so the bounds are those of Build.
+namespace {
+constexpr int kRenew = 64;
+// A bound, relative, on the rounding of a term of the chain: the density
+// of the start and some hundreds of ratios after it.
+constexpr double kTermError = 1e-10;
+constexpr double kClear = 1e-9;
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+}  // namespace
+
+bool FisherExactPower::StartChain(OneSidedChain& chain, int m, int k) {
+    const double na = design_.referenceSize, nb = design_.otherSize;
+    const int first = std::max(0, m - design_.otherSize);
+    const int mode = static_cast<int>(std::floor(m * na / (na + nb) + 0.5));
+    chain.m = -1;
+    if (!(first < k && k < mode - 1)) return false;
+    const double top = HypergeometricDensity(k - 1, na, nb, m, 0);
+    if (!(top > 0.0 && std::isfinite(top))) return false;
+    // Down from k - 1 the ratios of the terms fall (log-concave): what a
+    // side leaves out beyond a term h with ratio r is below h r / (1 - r).
+    double sum = top, h = top, rest = 0.0;
+    for (int x = k - 1; x > first; --x) {
+        const double r = x * (nb - m + x) / ((na - x + 1.0) * (m - x + 1.0));
+        h *= r;
+        sum += h;
+        rest = r < 1.0 ? h * r / (1.0 - r) : std::numeric_limits<double>::infinity();
+        if (rest < 1e-13 * sum) break;
+        if (x - 1 == first) rest = 0.0;
+    }
+    if (!(rest < 1e-12 * sum)) return false;
+    chain.m = m;
+    chain.k = k;
+    chain.rejected = sum;
+    chain.lastTerm = top;
+    chain.error = (kTermError + 4.0 * kEps * (k - first)) * sum + rest;
+    chain.steps = 0;
+    return true;
+}
+
+bool FisherExactPower::MoveChain(OneSidedChain& chain, int m) {
+    const double na = design_.referenceSize, nb = design_.otherSize, n = na + nb;
+    const double x = chain.k - 1.0;
+    const double m0 = chain.m;
+    double term = 0.0, change = 0.0;
+    if (m == chain.m + 1) {
+        change = -chain.lastTerm * (na - x) / (n - m0);
+        term = chain.lastTerm * ((nb - m0 + x) * (m0 + 1.0)) / ((m0 + 1.0 - x) * (n - m0));
+    } else {
+        term = chain.lastTerm * ((m0 - x) * (n - m0 + 1.0)) / ((nb - m0 + 1.0 + x) * m0);
+        change = term * (na - x) / (n - m0 + 1.0);
+    }
+    chain.m = m;
+    ++chain.steps;
+    chain.rejected += change;
+    chain.lastTerm = term;
+    chain.error += kTermError * std::fabs(change) + 2.0 * kEps * chain.rejected;
+    return term > 0.0 && std::isfinite(term) && chain.rejected > 0.0;
+}
+
+bool FisherExactPower::SettleChain(OneSidedChain& chain) {
+    const double na = design_.referenceSize, nb = design_.otherSize;
+    const int m = chain.m;
+    const int first = std::max(0, m - design_.otherSize);
+    const int mode = static_cast<int>(std::floor(m * na / (na + nb) + 0.5));
+    const double level = design_.alpha * (1.0 + kRoundOff);
+    // h(x + 1) / h(x).
+    auto up = [&](int x) { return (na - x) * (m - x) / ((x + 1.0) * (nb - m + x + 1.0)); };
+    double next = 0.0;
+    for (int moves = 0;; ++moves) {
+        if (moves > 64 || !(first < chain.k && chain.k < mode - 1)) return false;
+        next = chain.lastTerm * up(chain.k - 1);
+        if (chain.rejected + next <= level) {
+            chain.rejected += next;
+            chain.lastTerm = next;
+            ++chain.k;
+            chain.error += kTermError * next + 2.0 * kEps * chain.rejected;
+        } else if (chain.rejected > level) {
+            if (chain.k - 2 <= first) return false;
+            chain.error += kTermError * chain.lastTerm + 2.0 * kEps * chain.rejected;
+            chain.rejected -= chain.lastTerm;
+            chain.lastTerm /= up(chain.k - 2);
+            --chain.k;
+        } else {
+            break;
+        }
+    }
+    if (!(chain.rejected > 0.0 && chain.lastTerm > 0.0 && next > 0.0)) return false;
+    const double clear = kClear * level + 2.0 * chain.error;
+    return level - chain.rejected > clear &&
+           chain.rejected + next - level > clear + 2.0 * kTermError * next;
+}
+
+FisherExactPower::Region FisherExactPower::ChainedBounds(OneSidedChain& chain, int m) {
+    const int first = std::max(0, m - design_.otherSize);
+    const int last = std::min(m, design_.referenceSize);
+    if (first < last && chain.m >= 0 && std::abs(m - chain.m) == 1) {
+        const bool moved =
+            chain.steps < kRenew ? MoveChain(chain, m) : StartChain(chain, m, chain.k);
+        if (moved && SettleChain(chain)) return {chain.k, last, chain.rejected};
+    }
+    const Region r = BoundsOf(design_, m);
+    chain.m = -1;
+    if (first < last) StartChain(chain, m, r.lower);
+    return r;
+}
+
 // ------------------------------------------------------ conditional tests
 
 double FisherExactPower::Term(int x) const {
@@ -567,17 +687,21 @@ int FisherExactPower::Reaches(const Design& design, double pa, double pb, double
     UseProportions(pa, pb);
     const int n = design.referenceSize + design.otherSize;
     double rejected = 0.0, taken = 0.0;
+    const int centre = std::clamp(
+        static_cast<int>(std::floor(design.referenceSize * pa + design.otherSize * pb + 0.5)), 0,
+        n);
+    // One tail: the bounds of the margins above the centre and of those
+    // below it come from two chains.
+    OneSidedChain chains[2];
     auto take = [&](int m, double top) {
         poll();
         if (!(top > 0.0)) return;
-        const Region r = BoundsOf(design, m);
+        const Region r =
+            design.oneTailed ? ChainedBounds(chains[m >= centre], m) : BoundsOf(design, m);
         const double out = PartSum(m, 0, r.lower - 1) + PartSum(m, r.upper + 1, n);
         rejected += out;
         taken += out + PartSum(m, r.lower, r.upper);
     };
-    const int centre = std::clamp(
-        static_cast<int>(std::floor(design.referenceSize * pa + design.otherSize * pb + 0.5)), 0,
-        n);
     int up = centre, down = centre - 1;
     double upTop = LargestTerm(up), downTop = down >= 0 ? LargestTerm(down) : 0.0;
     for (;;) {

@@ -121,6 +121,23 @@ class FisherExactPower {
     // ends once what it leaves out is negligible against the margin of
     // Reaches, rather than against the sum.
     double PartSum(int m, int s, int t);
+    // The one-tailed bounds of neighbouring margins, carried from one margin
+    // to the next: the first rejected count k, the rejected mass below it
+    // and the term of count k - 1, with a bound on the rounding of the
+    // mass (all of the margin m).
+    struct OneSidedChain {
+        int m = -1;
+        int k = 0;
+        double rejected = 0.0, lastTerm = 0.0, error = 0.0;
+        int steps = 0;
+    };
+    // The bounds of margin m, from the chain where it stands next to m and
+    // its sums lie clear of alpha, else from BoundsOf (the chain then
+    // starts again at m).
+    Region ChainedBounds(OneSidedChain& chain, int m);
+    bool StartChain(OneSidedChain& chain, int m, int k);
+    bool MoveChain(OneSidedChain& chain, int m);
+    bool SettleChain(OneSidedChain& chain);
     // Makes the masses of the terms lo..hi of margin m known.
     void KnowMasses(int lo, int hi, int m);
     // A run of counts whose masses are known, of each group.
