@@ -145,17 +145,8 @@ bool FisherExactPower::StartChain(OneSidedChain& chain, int m, int k) {
     if (!(first < k && k < mode - 1)) return false;
     const double top = HypergeometricDensity(k - 1, na, nb, m, 0);
     if (!(top > 0.0 && std::isfinite(top))) return false;
-    // Down from k - 1 the ratios of the terms fall (log-concave): what a
-    // side leaves out beyond a term h with ratio r is below h r / (1 - r).
-    double sum = top, h = top, rest = 0.0;
-    for (int x = k - 1; x > first; --x) {
-        const double r = x * (nb - m + x) / ((na - x + 1.0) * (m - x + 1.0));
-        h *= r;
-        sum += h;
-        rest = r < 1.0 ? h * r / (1.0 - r) : std::numeric_limits<double>::infinity();
-        if (rest < 1e-13 * sum) break;
-        if (x - 1 == first) rest = 0.0;
-    }
+    double rest = 0.0;
+    const double sum = TailFrom(m, k - 1, -1, top, &rest);
     if (!(rest < 1e-12 * sum)) return false;
     chain.m = m;
     chain.k = k;
@@ -219,6 +210,26 @@ bool FisherExactPower::SettleChain(OneSidedChain& chain) {
            chain.rejected + next - level > clear + 2.0 * kTermError * next;
 }
 
+// Away from the mode the ratios of the terms fall (log-concave): what a
+// side leaves out beyond a term h with ratio r is below h r / (1 - r).
+double FisherExactPower::TailFrom(int m, int x, int step, double top, double* rest) const {
+    const double na = design_.referenceSize, nb = design_.otherSize;
+    const int end =
+        step < 0 ? std::max(0, m - design_.otherSize) : std::min(m, design_.referenceSize);
+    double sum = top, h = top;
+    *rest = 0.0;
+    for (; x != end; x += step) {
+        const double r = step < 0 ? x * (nb - m + x) / ((na - x + 1.0) * (m - x + 1.0))
+                                  : (na - x) * (m - x) / ((x + 1.0) * (nb - m + x + 1.0));
+        h *= r;
+        sum += h;
+        *rest = r < 1.0 ? h * r / (1.0 - r) : std::numeric_limits<double>::infinity();
+        if (*rest < 1e-13 * sum) break;
+        if (x + step == end) *rest = 0.0;
+    }
+    return sum;
+}
+
 FisherExactPower::Region FisherExactPower::ChainedBounds(OneSidedChain& chain, int m) {
     const int first = std::max(0, m - design_.otherSize);
     const int last = std::min(m, design_.referenceSize);
@@ -230,6 +241,219 @@ FisherExactPower::Region FisherExactPower::ChainedBounds(OneSidedChain& chain, i
     const Region r = BoundsOf(design_, m);
     chain.m = -1;
     if (first < last) StartChain(chain, m, r.lower);
+    return r;
+}
+
+// ----------------------------------------------- two tails, margin to margin
+
+// The acceptance interval of two tails leaves out the least probable
+// counts while their sum stays within alpha: the counts below lo and above
+// hi are rejected where each is less probable than both ends lo and hi
+// (by more than the ties TwoSided allows), their sum lies within alpha and
+// adding the less probable end would exceed it, clear of rounding. The
+// lower tail moves between margins as in one tail; the upper one by
+//   G(x; m + 1) = G(x; m) + h(x - 1; m) (na - x + 1) / (N - m).
+// The symmetrical balancing then widens the interval by the statistics of
+// the counts next to it, compared where they lie clear of each other.
+
+bool FisherExactPower::StartChain(TwoSidedChain& chain, int m, int lo, int hi) {
+    const double na = design_.referenceSize, nb = design_.otherSize;
+    const int first = std::max(0, m - design_.otherSize);
+    const int last = std::min(m, design_.referenceSize);
+    chain.m = -1;
+    if (!(first < lo && lo <= hi && hi < last)) return false;
+    const double low = HypergeometricDensity(lo - 1, na, nb, m, 0);
+    const double high = HypergeometricDensity(hi + 1, na, nb, m, 0);
+    if (!(low > 0.0 && std::isfinite(low) && high > 0.0 && std::isfinite(high))) return false;
+    double restBelow = 0.0, restAbove = 0.0;
+    const double below = TailFrom(m, lo - 1, -1, low, &restBelow);
+    const double above = TailFrom(m, hi + 1, +1, high, &restAbove);
+    if (!(restBelow < 1e-12 * below && restAbove < 1e-12 * above)) return false;
+    chain.m = m;
+    chain.lo = lo;
+    chain.hi = hi;
+    chain.below = below;
+    chain.above = above;
+    chain.lowTerm = low;
+    chain.highTerm = high;
+    chain.errorBelow = (kTermError + 4.0 * kEps * (lo - first)) * below + restBelow;
+    chain.errorAbove = (kTermError + 4.0 * kEps * (last - hi)) * above + restAbove;
+    chain.steps = 0;
+    return true;
+}
+
+bool FisherExactPower::MoveChain(TwoSidedChain& chain, int m) {
+    const double na = design_.referenceSize, nb = design_.otherSize, n = na + nb;
+    const double m0 = chain.m;
+    const double x = chain.lo - 1.0;  // the last count rejected below
+    const double j = chain.hi + 1.0;  // the first count rejected above
+    if (!(j <= std::min(m, design_.referenceSize) && j <= m0)) return false;
+    // h(x + 1) / h(x) in margin m0.
+    auto up = [&](double c) { return (na - c) * (m0 - c) / ((c + 1.0) * (nb - m0 + c + 1.0)); };
+    // h(j - 1; m0), the term of the upper end.
+    const double end = chain.highTerm / up(j - 1.0);
+    double low = 0.0, high = 0.0, changeBelow = 0.0, changeAbove = 0.0;
+    if (m == chain.m + 1) {
+        changeBelow = -chain.lowTerm * (na - x) / (n - m0);
+        low = chain.lowTerm * ((nb - m0 + x) * (m0 + 1.0)) / ((m0 + 1.0 - x) * (n - m0));
+        changeAbove = end * (na - j + 1.0) / (n - m0);
+        high = chain.highTerm * ((nb - m0 + j) * (m0 + 1.0)) / ((m0 + 1.0 - j) * (n - m0));
+    } else {
+        low = chain.lowTerm * ((m0 - x) * (n - m0 + 1.0)) / ((nb - m0 + 1.0 + x) * m0);
+        changeBelow = low * (na - x) / (n - m0 + 1.0);
+        high = chain.highTerm * ((m0 - j) * (n - m0 + 1.0)) / ((nb - m0 + 1.0 + j) * m0);
+        // h(j - 1; m0 - 1) from h(j - 1; m0).
+        const double endBefore = end * ((m0 - j + 1.0) * (n - m0 + 1.0)) / ((nb - m0 + j) * m0);
+        changeAbove = -endBefore * (na - j + 1.0) / (n - m0 + 1.0);
+    }
+    chain.m = m;
+    ++chain.steps;
+    chain.below += changeBelow;
+    chain.above += changeAbove;
+    chain.lowTerm = low;
+    chain.highTerm = high;
+    chain.errorBelow += kTermError * std::fabs(changeBelow) + 2.0 * kEps * chain.below;
+    chain.errorAbove += 2.0 * kTermError * std::fabs(changeAbove) + 2.0 * kEps * chain.above;
+    return low > 0.0 && std::isfinite(low) && high > 0.0 && std::isfinite(high) &&
+           chain.below > 0.0 && chain.above > 0.0;
+}
+
+bool FisherExactPower::SettleChain(TwoSidedChain& chain) {
+    const double na = design_.referenceSize, nb = design_.otherSize;
+    const int m = chain.m;
+    const int first = std::max(0, m - design_.otherSize);
+    const int last = std::min(m, design_.referenceSize);
+    const double mean = m * na / (na + nb);
+    const int f = static_cast<int>(std::floor(mean));
+    const int u = static_cast<int>(std::ceil(mean));
+    const double limit = design_.alpha * (1.0 + kRoundOff);
+    auto up = [&](int x) { return (na - x) * (m - x) / ((x + 1.0) * (nb - m + x + 1.0)); };
+    auto valid = [&] {
+        return first < chain.lo && chain.lo < f - 1 && u + 1 < chain.hi && chain.hi < last - 1;
+    };
+    // Equal groups make mirror-image counts x and m - x equally probable;
+    // TwoSided then takes the upper one first.
+    auto mirror = [&](int x, int y) { return na == nb && x + y == m; };
+    // Whether the upper count y leaves before the lower count x.
+    auto upperFirst = [&](int x, double hx, int y, double hy) { return mirror(x, y) || hx >= hy; };
+    double lowEnd = 0.0, highEnd = 0.0;
+    for (int moves = 0;; ++moves) {
+        if (moves > 64 || !valid()) return false;
+        lowEnd = chain.lowTerm * up(chain.lo - 1);
+        highEnd = chain.highTerm / up(chain.hi);
+        const double removed = chain.below + chain.above;
+        const bool lowBeforeEnd = !upperFirst(chain.lo - 1, chain.lowTerm, chain.hi, highEnd);
+        const bool highBeforeEnd = upperFirst(chain.lo, lowEnd, chain.hi + 1, chain.highTerm);
+        const bool takeUpper = upperFirst(chain.lo, lowEnd, chain.hi, highEnd);
+        if (removed > limit || !lowBeforeEnd || !highBeforeEnd) {
+            // The count rejected last goes back into the interval.
+            if (upperFirst(chain.lo - 1, chain.lowTerm, chain.hi + 1, chain.highTerm)) {
+                chain.errorBelow += kTermError * chain.lowTerm + 2.0 * kEps * chain.below;
+                chain.below -= chain.lowTerm;
+                --chain.lo;
+                chain.lowTerm /= up(chain.lo - 1);
+            } else {
+                chain.errorAbove += kTermError * chain.highTerm + 2.0 * kEps * chain.above;
+                chain.above -= chain.highTerm;
+                ++chain.hi;
+                chain.highTerm *= up(chain.hi);
+            }
+        } else if (removed + (takeUpper ? highEnd : lowEnd) <= limit) {
+            if (!takeUpper) {
+                chain.below += lowEnd;
+                chain.lowTerm = lowEnd;
+                ++chain.lo;
+                chain.errorBelow += kTermError * lowEnd + 2.0 * kEps * chain.below;
+            } else {
+                chain.above += highEnd;
+                chain.highTerm = highEnd;
+                --chain.hi;
+                chain.errorAbove += kTermError * highEnd + 2.0 * kEps * chain.above;
+            }
+        } else {
+            break;
+        }
+    }
+    if (!valid() ||
+        !(chain.below > 0.0 && chain.above > 0.0 && chain.lowTerm > 0.0 && chain.highTerm > 0.0)) {
+        return false;
+    }
+    // Every order the ties of TwoSided could change lies clear, or is a
+    // mirror image.
+    constexpr double kApart = 1e-8;
+    const double removed = chain.below + chain.above;
+    const double least = std::min(lowEnd, highEnd);
+    const double clear = kClear * limit + 2.0 * (chain.errorBelow + chain.errorAbove);
+    return limit - removed > clear && removed + least - limit > clear + 2.0 * kTermError * least &&
+           !mirror(chain.lo - 1, chain.hi) && chain.lowTerm < highEnd * (1.0 - kApart) &&
+           (mirror(chain.lo, chain.hi + 1) || chain.highTerm < lowEnd * (1.0 - kApart));
+}
+
+bool FisherExactPower::WidenChained(const TwoSidedChain& chain, int* lo, int* hi) {
+    const double na = design_.referenceSize, nb = design_.otherSize;
+    const int m = chain.m;
+    const bool fisher = design_.statistic == kFisher;
+    auto up = [&](int x) { return (na - x) * (m - x) / ((x + 1.0) * (nb - m + x + 1.0)); };
+    // The Fisher statistic, -log h, from the chain's terms, which hold some
+    // 1e-10 of rounding; the others as TwoSided computes them.
+    const double lowEnd = chain.lowTerm * up(chain.lo - 1);
+    const double highEnd = chain.highTerm / up(chain.hi);
+    const double tl = fisher ? -std::log(lowEnd) : Statistic(chain.lo, m);
+    const double th = fisher ? -std::log(highEnd) : Statistic(chain.hi, m);
+    const double top = std::max(tl, th);
+    const double tol = kTie * std::max(1.0, std::fabs(top));
+    const double clear = fisher ? 1e-8 * std::max(1.0, std::fabs(top)) : 0.0;
+    auto apart = [&](double a, double b) { return std::fabs(a - b) > clear; };
+    // Mirror-image counts have the same statistic, up to rounding far
+    // within the ties TwoSided allows.
+    auto mirror = [&](int x, int y) { return na == nb && x + y == m; };
+    *lo = chain.lo;
+    *hi = chain.hi;
+    if (mirror(chain.lo, chain.hi)) return true;
+    if (!apart(th, tl + tol) || !apart(tl, th + tol)) return false;
+    const int first = std::max(0, m - design_.otherSize);
+    const int last = std::min(m, design_.referenceSize);
+    auto widen = [&](int* end, int step, double term) {
+        for (int moves = 0;; ++moves) {
+            const int x = *end + step;
+            if (moves > 64 || x <= first || x >= last || !(term > 1e-12 * design_.alpha)) {
+                return false;
+            }
+            if (mirror(x, step < 0 ? chain.hi : chain.lo)) {
+                *end = x;
+                return true;
+            }
+            const double t = fisher ? -std::log(term) : Statistic(x, m);
+            if (!apart(t, top + tol) || !apart(std::fabs(t - top), tol)) return false;
+            if (t > top + tol) return true;
+            *end = x;
+            if (std::fabs(t - top) <= tol) return true;
+            term = step < 0 ? term / up(x - 1) : term * up(x);
+        }
+    };
+    if (th > tl + tol) {
+        if (!widen(lo, -1, chain.lowTerm)) return false;
+    } else if (tl > th + tol) {
+        if (!widen(hi, +1, chain.highTerm)) return false;
+    }
+    return first < *lo - 1 && *hi + 1 < last;
+}
+
+FisherExactPower::Region FisherExactPower::ChainedBounds(TwoSidedChain& chain, int m) {
+    const int first = std::max(0, m - design_.otherSize);
+    const int last = std::min(m, design_.referenceSize);
+    if (first < last && chain.m >= 0 && std::abs(m - chain.m) == 1) {
+        const bool moved =
+            chain.steps < kRenew ? MoveChain(chain, m) : StartChain(chain, m, chain.lo, chain.hi);
+        int lo = 0, hi = 0;
+        if (moved && SettleChain(chain)) {
+            if (design_.balancing != kSymmetrical) return {chain.lo, chain.hi, 0.0};
+            if (WidenChained(chain, &lo, &hi)) return {lo, hi, 0.0};
+        }
+    }
+    const Region r = BoundsOf(design_, m);
+    chain.m = -1;
+    if (first < last) StartChain(chain, m, r.lower, r.upper);
     return r;
 }
 
@@ -693,11 +917,12 @@ int FisherExactPower::Reaches(const Design& design, double pa, double pb, double
     // One tail: the bounds of the margins above the centre and of those
     // below it come from two chains.
     OneSidedChain chains[2];
+    TwoSidedChain twoSided[2];
     auto take = [&](int m, double top) {
         poll();
         if (!(top > 0.0)) return;
-        const Region r =
-            design.oneTailed ? ChainedBounds(chains[m >= centre], m) : BoundsOf(design, m);
+        const Region r = design.oneTailed ? ChainedBounds(chains[m >= centre], m)
+                                          : ChainedBounds(twoSided[m >= centre], m);
         const double out = PartSum(m, 0, r.lower - 1) + PartSum(m, r.upper + 1, n);
         rejected += out;
         taken += out + PartSum(m, r.lower, r.upper);

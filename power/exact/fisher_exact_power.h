@@ -138,6 +138,26 @@ class FisherExactPower {
     bool StartChain(OneSidedChain& chain, int m, int k);
     bool MoveChain(OneSidedChain& chain, int m);
     bool SettleChain(OneSidedChain& chain);
+    // The same for two tails: the acceptance interval [lo, hi] the widening
+    // by the more probable neighbour reaches, the masses rejected below and
+    // above it and the terms of counts lo - 1 and hi + 1.
+    struct TwoSidedChain {
+        int m = -1;
+        int lo = 0, hi = 0;
+        double below = 0.0, above = 0.0, lowTerm = 0.0, highTerm = 0.0;
+        double errorBelow = 0.0, errorAbove = 0.0;
+        int steps = 0;
+    };
+    Region ChainedBounds(TwoSidedChain& chain, int m);
+    bool StartChain(TwoSidedChain& chain, int m, int lo, int hi);
+    bool MoveChain(TwoSidedChain& chain, int m);
+    bool SettleChain(TwoSidedChain& chain);
+    // The symmetrical balancing's widening of a settled interval; false
+    // where a statistic lies too near the one it is compared with.
+    bool WidenChained(const TwoSidedChain& chain, int* lo, int* hi);
+    // The sum of the terms of margin m from count x outward (step -1 or
+    // +1), h(x) = top, and in *rest a bound of what it leaves out.
+    double TailFrom(int m, int x, int step, double top, double* rest) const;
     // Makes the masses of the terms lo..hi of margin m known.
     void KnowMasses(int lo, int hi, int m);
     // A run of counts whose masses are known, of each group.
