@@ -901,6 +901,110 @@ void FisherExactPower::UseProportions(double pa, double pb) {
     known_[0] = known_[1] = KnownRun{};
 }
 
+void FisherExactPower::BinomialRun(int size, double p, std::vector<double>& mass, int* from,
+                                   double* lost) {
+    // Terms below this, and what lies beyond them, count as lost.
+    constexpr double kTiny = 1e-22;
+    const double q = 1.0 - p;
+    const int mode = std::clamp(static_cast<int>(std::floor((size + 1.0) * p)), 0, size);
+    const double top = dbinom(mode, size, p, 0);
+    *lost = 0.0;
+    // Down from the mode into a scratch run, then reversed, then up.
+    mass.clear();
+    double h = top;
+    int y = mode;
+    for (; y > 0; --y) {
+        const double r = y / (size - y + 1.0) * (q / p);
+        h *= r;
+        if (h < kTiny) {
+            *lost += r < 1.0 ? h / (1.0 - r) : 1.0;
+            break;
+        }
+        mass.push_back(h);
+    }
+    std::reverse(mass.begin(), mass.end());
+    *from = mode - static_cast<int>(mass.size());
+    mass.push_back(top);
+    h = top;
+    for (y = mode; y < size; ++y) {
+        const double r = (size - y) / (y + 1.0) * (p / q);
+        h *= r;
+        if (h < kTiny) {
+            *lost += r < 1.0 ? h / (1.0 - r) : 1.0;
+            break;
+        }
+        mass.push_back(h);
+    }
+}
+
+// The region of margin m rejects the counts x of group a below lower(m)
+// and above upper(m), both never falling as m grows (one more subject
+// adds at most one to x), which is checked. So a count x is rejected
+// below for the margins from the first m with lower(m) > x on, and above
+// for those up to the last m with upper(m) < x: the power is a sum over x
+// of b(x; na, pa) times a range of the distribution of group b. The
+// margins outside those whose regions are known, and the counts the runs
+// of masses leave out, bound the power from above.
+int FisherExactPower::ReachesByCounts(double target, Poll& poll) {
+    constexpr double kMargin = 1e-9;
+    const int na = design_.referenceSize, nb = design_.otherSize, n = na + nb;
+    if (!(pa_ > 0.0 && pa_ < 1.0 && pb_ > 0.0 && pb_ < 1.0)) return 0;
+    int xA = 0, yA = 0;
+    double lostA = 0.0, lostB = 0.0;
+    BinomialRun(na, pa_, runA_, &xA, &lostA);
+    BinomialRun(nb, pb_, runB_, &yA, &lostB);
+    const int xB = xA + static_cast<int>(runA_.size()) - 1;
+    const int yB = yA + static_cast<int>(runB_.size()) - 1;
+    cumulativeB_.resize(runB_.size());
+    double c = 0.0;
+    for (size_t i = 0; i < runB_.size(); ++i) cumulativeB_[i] = c += runB_[i];
+    // P(s <= Y <= t) within the run of group b.
+    auto range = [&](long s, long t) {
+        s = std::max<long>(s, yA);
+        t = std::min<long>(t, yB);
+        if (s > t) return 0.0;
+        return cumulativeB_[t - yA] - (s > yA ? cumulativeB_[s - 1 - yA] : 0.0);
+    };
+    const double mean = na * pa_ + nb * pb_;
+    const double sd = std::sqrt(na * pa_ * (1.0 - pa_) + nb * pb_ * (1.0 - pb_));
+    const int mA =
+        std::clamp(static_cast<int>(std::floor(mean - 9.0 * sd)), std::max(xA + yA, 0), n);
+    const int mB =
+        std::clamp(static_cast<int>(std::ceil(mean + 9.0 * sd)), mA, std::min(xB + yB, n));
+    lowerOf_.resize(static_cast<size_t>(mB - mA) + 1);
+    upperOf_.resize(lowerOf_.size());
+    OneSidedChain one;
+    TwoSidedChain two;
+    for (int m = mA; m <= mB; ++m) {
+        if ((m - mA) % 256 == 0) poll();
+        const Region r = design_.oneTailed ? ChainedBounds(one, m) : ChainedBounds(two, m);
+        lowerOf_[m - mA] = r.lower;
+        upperOf_[m - mA] = design_.oneTailed ? n : r.upper;
+        if (m > mA &&
+            (lowerOf_[m - mA] < lowerOf_[m - mA - 1] || upperOf_[m - mA] < upperOf_[m - mA - 1])) {
+            return 0;
+        }
+    }
+    double known = 0.0, unknown = lostA + lostB;
+    int p = mA, q = mA;
+    for (int x = xA; x <= xB; ++x) {
+        const double a = runA_[x - xA];
+        while (p <= mB && lowerOf_[p - mA] <= x) ++p;
+        double rejected =
+            p <= mB ? range(static_cast<long>(p) - x, static_cast<long>(mB) - x) : 0.0;
+        if (!design_.oneTailed) {
+            while (q <= mB && upperOf_[q - mA] < x) ++q;
+            if (q > mA) rejected += range(static_cast<long>(mA) - x, static_cast<long>(q) - 1 - x);
+        }
+        known += a * rejected;
+        unknown += a * (range(yA, static_cast<long>(mA) - 1 - x) +
+                        range(static_cast<long>(mB) + 1 - x, yB));
+    }
+    if (known >= target + kMargin) return 1;
+    if (known + unknown + kMargin < target) return -1;
+    return 0;
+}
+
 int FisherExactPower::Reaches(const Design& design, double pa, double pb, double target,
                               Poll& poll) {
     // Far beyond the rounding of sums of some 1e5 margins, each of some 1e4
@@ -909,6 +1013,7 @@ int FisherExactPower::Reaches(const Design& design, double pa, double pb, double
     constexpr double kMargin = 1e-9;
     UseDesign(design);
     UseProportions(pa, pb);
+    if (const int verdict = ReachesByCounts(target, poll)) return verdict;
     const int n = design.referenceSize + design.otherSize;
     double rejected = 0.0, taken = 0.0;
     const int centre = std::clamp(

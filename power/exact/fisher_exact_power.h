@@ -158,6 +158,16 @@ class FisherExactPower {
     // The sum of the terms of margin m from count x outward (step -1 or
     // +1), h(x) = top, and in *rest a bound of what it leaves out.
     double TailFrom(int m, int x, int step, double top, double* rest) const;
+    // Reaches from every table at once: the rejected counts of each group a
+    // for the margins within some standard deviations of the mean, their
+    // bounds carried by the chains, summed against the tails of group b.
+    // 0 where that leaves the verdict open.
+    int ReachesByCounts(double target, Poll& poll);
+    // A binomial's masses from its mode outward, to where the rest is
+    // negligible: mass[i] of count *from + i, *lost a bound on the rest.
+    static void BinomialRun(int size, double p, std::vector<double>& mass, int* from, double* lost);
+    std::vector<double> runA_, runB_, cumulativeB_;
+    std::vector<int> lowerOf_, upperOf_;
     // Makes the masses of the terms lo..hi of margin m known.
     void KnowMasses(int lo, int hi, int m);
     // A run of counts whose masses are known, of each group.
