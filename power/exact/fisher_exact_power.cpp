@@ -938,13 +938,17 @@ void FisherExactPower::BinomialRun(int size, double p, std::vector<double>& mass
 }
 
 // The region of margin m rejects the counts x of group a below lower(m)
-// and above upper(m), both never falling as m grows (one more subject
-// adds at most one to x), which is checked. So a count x is rejected
-// below for the margins from the first m with lower(m) > x on, and above
-// for those up to the last m with upper(m) < x: the power is a sum over x
-// of b(x; na, pa) times a range of the distribution of group b. The
-// margins outside those whose regions are known, and the counts the runs
-// of masses leave out, bound the power from above.
+// and above upper(m). Both mostly rise with m (one more subject adds at
+// most one to x); the symmetrical balancing's widening can lower them by a
+// count here and there. With L(m) the largest lower bound up to m and U(m)
+// the least upper bound from m on, which never fall, a count x lies below
+// L(m) for the margins from the first m with L(m) > x on, and above U(m)
+// for those up to the last m with U(m) < x: those tables are a sum over x
+// of b(x; na, pa) times a range of the distribution of group b, from which
+// the few tables between lower(m) and L(m), or between U(m) and upper(m),
+// are taken off one by one. The margins outside those whose regions are
+// known, and the counts the runs of masses leave out, bound the power from
+// above.
 int FisherExactPower::ReachesByCounts(double target, Poll& poll) {
     constexpr double kMargin = 1e-9;
     const int na = design_.referenceSize, nb = design_.otherSize, n = na + nb;
@@ -971,35 +975,57 @@ int FisherExactPower::ReachesByCounts(double target, Poll& poll) {
         std::clamp(static_cast<int>(std::floor(mean - 9.0 * sd)), std::max(xA + yA, 0), n);
     const int mB =
         std::clamp(static_cast<int>(std::ceil(mean + 9.0 * sd)), mA, std::min(xB + yB, n));
-    lowerOf_.resize(static_cast<size_t>(mB - mA) + 1);
-    upperOf_.resize(lowerOf_.size());
+    const size_t count = static_cast<size_t>(mB - mA) + 1;
+    lowerOf_.resize(count);
+    upperOf_.resize(count);
+    lowerEnvelope_.resize(count);
+    upperEnvelope_.resize(count);
     OneSidedChain one;
     TwoSidedChain two;
     for (int m = mA; m <= mB; ++m) {
         if ((m - mA) % 256 == 0) poll();
         const Region r = design_.oneTailed ? ChainedBounds(one, m) : ChainedBounds(two, m);
-        lowerOf_[m - mA] = r.lower;
-        upperOf_[m - mA] = design_.oneTailed ? n : r.upper;
-        if (m > mA &&
-            (lowerOf_[m - mA] < lowerOf_[m - mA - 1] || upperOf_[m - mA] < upperOf_[m - mA - 1])) {
-            return 0;
-        }
+        const size_t i = m - mA;
+        lowerOf_[i] = r.lower;
+        upperOf_[i] = design_.oneTailed ? n : r.upper;
+        lowerEnvelope_[i] = i > 0 ? std::max(lowerEnvelope_[i - 1], r.lower) : r.lower;
+    }
+    for (size_t i = count; i-- > 0;) {
+        upperEnvelope_[i] =
+            i + 1 < count ? std::min(upperEnvelope_[i + 1], upperOf_[i]) : upperOf_[i];
+    }
+    // The tables between the envelopes and the regions, which the sum over
+    // x takes as rejected and are not; a region far from its envelope is
+    // left to the walk.
+    double between = 0.0;
+    long tables = 0;
+    auto table = [&](int x, int m) {
+        const long y = static_cast<long>(m) - x;
+        return xA <= x && x <= xB && yA <= y && y <= yB ? runA_[x - xA] * runB_[y - yA] : 0.0;
+    };
+    for (int m = mA; m <= mB; ++m) {
+        const size_t i = m - mA;
+        for (int x = lowerOf_[i]; x < lowerEnvelope_[i]; ++x) between += table(x, m);
+        for (int x = upperEnvelope_[i] + 1; x <= upperOf_[i]; ++x) between += table(x, m);
+        tables += (lowerEnvelope_[i] - lowerOf_[i]) + (upperOf_[i] - upperEnvelope_[i]);
+        if (tables > 4 * static_cast<long>(count)) return 0;
     }
     double known = 0.0, unknown = lostA + lostB;
     int p = mA, q = mA;
     for (int x = xA; x <= xB; ++x) {
         const double a = runA_[x - xA];
-        while (p <= mB && lowerOf_[p - mA] <= x) ++p;
+        while (p <= mB && lowerEnvelope_[p - mA] <= x) ++p;
         double rejected =
             p <= mB ? range(static_cast<long>(p) - x, static_cast<long>(mB) - x) : 0.0;
         if (!design_.oneTailed) {
-            while (q <= mB && upperOf_[q - mA] < x) ++q;
+            while (q <= mB && upperEnvelope_[q - mA] < x) ++q;
             if (q > mA) rejected += range(static_cast<long>(mA) - x, static_cast<long>(q) - 1 - x);
         }
         known += a * rejected;
         unknown += a * (range(yA, static_cast<long>(mA) - 1 - x) +
                         range(static_cast<long>(mB) + 1 - x, yB));
     }
+    known -= between;
     if (known >= target + kMargin) return 1;
     if (known + unknown + kMargin < target) return -1;
     return 0;

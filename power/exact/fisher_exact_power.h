@@ -167,7 +167,7 @@ class FisherExactPower {
     // negligible: mass[i] of count *from + i, *lost a bound on the rest.
     static void BinomialRun(int size, double p, std::vector<double>& mass, int* from, double* lost);
     std::vector<double> runA_, runB_, cumulativeB_;
-    std::vector<int> lowerOf_, upperOf_;
+    std::vector<int> lowerOf_, upperOf_, lowerEnvelope_, upperEnvelope_;
     // Makes the masses of the terms lo..hi of margin m known.
     void KnowMasses(int lo, int hi, int m);
     // A run of counts whose masses are known, of each group.
