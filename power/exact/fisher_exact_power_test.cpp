@@ -21,7 +21,10 @@ class NoStop : public FisherExactPower::Poll {
 // target, -1 only where it does not, and leaves undecided only powers
 // within a hair of it; a target well away from the power is settled.
 // One tail and two, each statistic and balancing, unequal groups, and a
-// proportion at 0.
+// proportion at 0; and large tables, whose regions are carried from margin
+// to margin and summed over the counts of one group: equal groups, where
+// mirror-image counts tie, and the symmetrical balancing, whose widening
+// lowers a region's bounds here and there as the margin grows.
 TEST(FisherExactPowerTest, ReachesAgreesWithTheWholeSum) {
     struct Case {
         int na, nb;
@@ -40,6 +43,18 @@ TEST(FisherExactPowerTest, ReachesAgreesWithTheWholeSum) {
          0.2, 0.1},
         {3000, 3000, false, FisherExactPower::kFisher, FisherExactPower::kSymmetrical, 0.5, 0.55,
          1e-4},
+        {20000, 20000, false, FisherExactPower::kFisher, FisherExactPower::kMaximizeAlpha, 0.5,
+         0.515, 0.01},
+        {12000, 12000, false, FisherExactPower::kLikelihoodRatio, FisherExactPower::kSymmetrical,
+         0.4, 0.385, 0.05},
+        {30000, 11000, false, FisherExactPower::kPearson, FisherExactPower::kSymmetrical, 0.3, 0.32,
+         3e-6},
+        {6000, 14000, false, FisherExactPower::kFisher, FisherExactPower::kSymmetrical, 0.6, 0.58,
+         0.02},
+        {20000, 7000, false, FisherExactPower::kLikelihoodRatio, FisherExactPower::kSymmetrical,
+         0.3, 0.32, 0.01},
+        {9000, 16000, true, FisherExactPower::kLikelihoodRatio, FisherExactPower::kMaximizeAlpha,
+         0.74, 0.76, 0.002},
     };
     NoStop poll;
     for (const Case& c : cases) {
@@ -56,7 +71,8 @@ TEST(FisherExactPowerTest, ReachesAgreesWithTheWholeSum) {
                                     std::to_string(c.pa) + " " + std::to_string(c.pb);
         ASSERT_GT(power, 0.06) << context;
         ASSERT_LT(power, 0.94) << context;
-        for (double offset : {-0.05, -1e-3, -1e-7, -1e-12, 0.0, 1e-12, 1e-7, 1e-3, 0.05}) {
+        for (double offset :
+             {-0.05, -1e-3, -1e-7, -3e-9, -1e-12, 0.0, 1e-12, 3e-9, 1e-7, 1e-3, 0.05}) {
             const double target = power + offset;
             const int verdict = exact.Reaches(design, c.pa, c.pb, target, poll);
             const std::string at = context + " offset " + std::to_string(offset);
