@@ -1045,8 +1045,8 @@ int FisherExactPower::Reaches(const Design& design, double pa, double pb, double
     const int centre = std::clamp(
         static_cast<int>(std::floor(design.referenceSize * pa + design.otherSize * pb + 0.5)), 0,
         n);
-    // One tail: the bounds of the margins above the centre and of those
-    // below it come from two chains.
+    // The bounds of the margins above the centre and of those below it come
+    // from two chains.
     OneSidedChain chains[2];
     TwoSidedChain twoSided[2];
     auto take = [&](int m, double top) {

@@ -88,7 +88,8 @@ class FisherExactPower {
                    bool withBeta = false);
 
     // Whether the power of Compute (summed to its own rounding) reaches
-    // `target`, told from part of the margins where they settle it: +1 it
+    // `target`: first from bounds over every table at once (ReachesByCounts
+    // below), else from part of the margins where they settle it: +1 it
     // does, -1 it does not, 0 it lies too near the target to tell without
     // them all. The margins are taken from the most probable one outward,
     // the heavier end first; each adds its rejected mass to a lower bound
@@ -158,10 +159,10 @@ class FisherExactPower {
     // The sum of the terms of margin m from count x outward (step -1 or
     // +1), h(x) = top, and in *rest a bound of what it leaves out.
     double TailFrom(int m, int x, int step, double top, double* rest) const;
-    // Reaches from every table at once: the rejected counts of each group a
-    // for the margins within some standard deviations of the mean, their
-    // bounds carried by the chains, summed against the tails of group b.
-    // 0 where that leaves the verdict open.
+    // Reaches from every table at once: the rejected counts of group a for
+    // the margins within some standard deviations of the mean, their bounds
+    // carried by the chains, summed against the cumulative masses of group
+    // b. 0 where that leaves the verdict open.
     int ReachesByCounts(double target, Poll& poll);
     // A binomial's masses from its mode outward, to where the rest is
     // negligible: mass[i] of count *from + i, *lost a bound on the rest.
