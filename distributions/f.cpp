@@ -101,10 +101,6 @@ struct MixtureTerms {
     double ratio = 0.0, complement = 0.0, increment = 0.0, weight = 0.0;
 };
 
-}  // namespace
-
-namespace {
-
 // sum over i of Poisson(i; h) T_i from `start` up and then down, T_i the
 // ratio I_x(df1/2 + i, b) (the lower tail) or its complement (upper), each
 // term positive, until a term no longer changes the sum. Neighbouring
