@@ -200,7 +200,7 @@ def p2f_text(p2):
 
 def binomial_rows(rng):
     rows = []
-    # The issue's designs (two tails, balancing 0): the search stopped at
+    # Reported designs (two tails, balancing 0): the search stopped at
     # an alpha near 1e-10 instead of the region X = 0 or X = N.
     for test_id, one, bal, n, inputs, p1, p2, q in (
             (601, False, 0, 27, "tails=Two bal=0 p2=0.548 q=36.7 n=27 p1=0.944", "0.944",
@@ -251,7 +251,7 @@ def uncond_row(kind, code, tails, p1, p0, p2, q, n1, n2, measure=None):
     ratio or the answer would hang on a tie."""
     fields, inputs = cn.design(kind, code, tails, p1, p0, p2, q, n1, n2)
     if measure is not None:
-        # The issue's design in differences: the measure as typed.
+        # A design in differences: the measure as typed.
         fields, inputs = measure
     bounds, upper, power, size, beta = v.steps(kind, code, fields)
     ratio = np.where(size > 0, beta / np.where(size > 0, size, 1), np.inf)
@@ -286,7 +286,7 @@ def uncond_row(kind, code, tails, p1, p0, p2, q, n1, n2, measure=None):
             f"power={power[best]!r} actualratio={ratio[best]!r}")
 
 
-def issue_rows():
+def reported_rows():
     rows = []
     # 608, one tail, t statistic, in differences: (p1-p2)|H1 -0.068,
     # (p1-p2)|H0 0.068, p2 0.882, groups 9 and 4, q 11.8.
@@ -370,7 +370,7 @@ def main():
     rng = random.Random(108)
     rows = [HEADER]
     rows += binomial_rows(rng)
-    rows += issue_rows()
+    rows += reported_rows()
     rows += uncond_rows(rng)
     for row in rows[1:]:
         print(row, flush=True)
