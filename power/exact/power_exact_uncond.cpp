@@ -785,24 +785,40 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
     // whose ratio lies below q. The regions below the floor's are smaller,
     // so their ratios are larger, even where their bits are alike (a beta
     // that underflows, an outcome of next to no mass); the nearest of them
-    // is the next, just below the floor's step. Where the region at 1e-300
-    // (far below the floor, where the quantiles still hold their digits)
-    // differs and its ratio lies between the floor's and q, so does the
-    // next one's; otherwise halving on the logarithm of alpha finds the
-    // next. The ratios are compared, not their distances to q, which round
-    // alike where the ratios lie far below q.
+    // is the next, just below the floor's step. A walk down from the floor
+    // by widening factors (to 1e-300, where the quantiles still hold their
+    // digits) finds a region that differs; where its ratio lies between the
+    // floor's and q, so does the next one's, else halving on the logarithm
+    // of alpha finds the next. The ratios are compared, not their distances
+    // to q, which round alike where the ratios lie far below q.
     auto nearerBelowFloor = [&](const exact_search::Step& floor) {
         auto nearer = [&](const exact_search::Step& s) {
             return s.size > 0.0 && !(s.ratio < floor.ratio) &&
                    (s.ratio <= q || s.ratio - q < q - floor.ratio);
         };
-        double lo = 1e-300, hi = exact_search::kAlphaFloor;
-        exact_search::Step below = at(lo);
-        if (exact_search::SameStep(below, floor)) return false;
+        constexpr double kLowest = 1e-300;
+        const double logFloor = std::log(exact_search::kAlphaFloor);
+        const double logLowest = std::log(kLowest);
+        double hi = logFloor, lo = logLowest;
+        exact_search::Step below{};
+        bool differs = false;
+        // Where the steps lie dense the next lies just below the floor.
+        for (double depth = 1e-9; !differs; depth *= 8.0) {
+            const double x = std::max(logFloor - depth, logLowest);
+            const exact_search::Step s = at(std::exp(x));
+            if (exact_search::SameStep(s, floor)) {
+                if (x == logLowest) return false;
+                hi = x;
+            } else {
+                lo = x;
+                below = s;
+                differs = true;
+            }
+        }
         if (nearer(below) && below.ratio <= q) return true;
-        for (int i = 0; i < 200 && hi > lo * (1.0 + 1e-9); ++i) {
-            const double mid = std::exp(0.5 * (std::log(lo) + std::log(hi)));
-            const exact_search::Step s = at(mid);
+        for (int i = 0; i < 200 && hi - lo > 1e-9; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            const exact_search::Step s = at(std::exp(mid));
             if (exact_search::SameStep(s, floor)) {
                 hi = mid;
             } else {
