@@ -812,6 +812,43 @@ class RatioSides {
     bool topSeen_ = false, topAbove_ = false;
 };
 
+// Whether two evaluations lie on one step of the power: the same ratio and
+// the same size, to the bit.
+inline bool SameStep(const Step& a, const Step& b) {
+    return a.ratio == b.ratio && a.size == b.size;
+}
+
+// The largest alpha the row shows on the step of `on` (an alpha the row
+// shows), below `off`, an alpha of another step: halving over the values
+// shown, on the logarithm where the bracket is wide. Where q lies above
+// every ratio the nearest step is the smallest region, and the alpha shown
+// is the end of its step, not the floor. `onStep(x)` evaluates the test at
+// x, leaving its members as that evaluation does, and tells whether x lies
+// on the step; the last evaluation is at the alpha returned.
+template <class OnStep>
+double LastShownOnStep(OnStep onStep, double on, double off) {
+    auto shownAbove = [](double x) {
+        return std::min(
+            ShownOutputAtLeast(std::nextafter(x, std::numeric_limits<double>::infinity())),
+            kLargestAlpha);
+    };
+    double lo = on, hi = off, last = off;
+    for (int i = 0; i < 4 * kMaxSteps; ++i) {
+        const double next = shownAbove(lo);
+        if (!(next > lo && next < hi)) break;
+        double mid = ShownOutputValue(hi > 4.0 * lo ? std::sqrt(lo * hi) : (lo + hi) / 2.0);
+        if (!(mid > lo && mid < hi)) mid = next;
+        last = mid;
+        if (onStep(mid)) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    if (last != lo) onStep(lo);
+    return lo;
+}
+
 }  // namespace exact_search
 
 // ------------------------------------------- A priori: the first total N

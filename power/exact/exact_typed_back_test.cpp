@@ -46,6 +46,8 @@ const exact_test::Form<PowerAnalysis> kForm(
         {"rho0sq", "H0 $\\rho$$^2$"},
         {"p1h1", "Prop. p1|H1"},
         {"p1h0", "Prop. p1|H0"},
+        {"diffh1", "(p1-p2)|H1"},
+        {"diffh0", "(p1-p2)|H0"},
     },
     {
         {"bal", &PowerExactBinomial::alphaBalancing},
@@ -434,6 +436,27 @@ TEST(ExactAnswersTypedBack, QBeyondEveryRatioTakesTheNearestStepWithANote) {
     EXPECT_EQ(run->message,
               "The $\\beta$/$\\alpha$ ratio 0.01 lies outside the ratios this design can "
               "show;\nthe nearest step reaches 0.396825.");
+}
+
+// The same rule over a grid of small designs, q above and below every
+// ratio (verification/exact_edges/compromise_ends_reference.py: the
+// binomial tests in fractions, every balancing and tail; the unconditional
+// tests by every outcome). Two tails of the binomial tests under balancing
+// 0 stopped at an alpha near 1e-10 (region X <= 12 or X = 27, ratio 3.853)
+// where the floor's region X = 0 or X = 27 gives 4.740 against q 36.7; the
+// unconditional tests refused ("no solution") where the smallest region
+// holds every alpha down to the floor, and fail only where a region that
+// no alpha from 1e-99 builds comes nearer.
+TEST(ExactAnswersTypedBack, QBeyondEveryRatioOfSmallDesigns) {
+    const std::string table = "verification/exact_edges/compromise_ends.tsv";
+    for (const int id : {601, 602, 603, 607, 608}) {
+        const ExactTest& test = TestWithId(id);
+        EXPECT_GT(kForm.ExpectReferenceRows(table, id, test.make), 0u)
+            << table << " has no row of " << id;
+        for (const calc_test::ReferenceCase& c : calc_test::ReadReferenceCases(table, id)) {
+            if (!c.noSolution) EXPECT_TRUE(ExpectTypedBackCase(test, c.type, c.inputs)) << c.line;
+        }
+    }
 }
 
 }  // namespace

@@ -861,13 +861,34 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
     }
     // Counts held within 0..N stop shrinking at the outermost count: the
     // region of the floor is then that of every smaller alpha.
-    ratioBeyond = sides.Side(at, found.alpha, found.ratio, [&] {
+    const exact_search::Beyond beyond = sides.Side(at, found.alpha, found.ratio, [&] {
         if (strictCriticalRegion) return false;
         const double lower = std::min(criticalValue, criticalValue2);
         const double upper = std::max(criticalValue, criticalValue2);
         if (!oneTailed) return lower <= 0.0 && upper >= n;
         return proportion2 >= proportion1 ? upper >= n : lower <= 0.0;
-    }) != exact_search::Beyond::kNone;
+    });
+    ratioBeyond = beyond != exact_search::Beyond::kNone;
+    if (beyond == exact_search::Beyond::kAbove && !strictCriticalRegion) {
+        // Counts held within 0..N: every region holds the floor's, so its
+        // ratio is the largest, and q lies above it. A walk from far above
+        // may stop many decades short of that step. The step is told by its
+        // counts: a count of next to no mass leaves the ratio's bits alike.
+        const double lower = criticalValue, upper = criticalValue2;
+        const double floorRatio = at(exact_search::kAlphaFloor).ratio;
+        const double floorLower = criticalValue, floorUpper = criticalValue2;
+        if (lower == floorLower && upper == floorUpper) {
+            at(found.alpha);
+        } else {
+            auto onFloorStep = [&](double x) {
+                at(x);
+                return criticalValue == floorLower && criticalValue2 == floorUpper;
+            };
+            found.alpha =
+                exact_search::LastShownOnStep(onFloorStep, exact_search::kAlphaFloor, found.alpha);
+            found.ratio = floorRatio;
+        }
+    }
     alpha = found.alpha;
     power = actualPower;
     analysisType = kCompromise;
