@@ -767,6 +767,36 @@ TEST_F(ExplorerDialog, CalculateShowsItsAnswerOrTheCellToMend) {
     EXPECT_EQ(window->Tabs()->currentIndex(), CGLMMExplorer::kResults);
 }
 
+// Contrasts that state nothing to test, loaded through the File menu: the
+// Results tab names the zero contrast and its tab, and the cell of weight 0
+// that a "rel.freq" line weighs.
+TEST_F(ExplorerDialog, ContrastsThatStateNothingSayWhy) {
+    const QString folder = QStringLiteral(QUORIX_SOURCE_DIR "/verification/explorer_messages/");
+    const struct {
+        const char* file;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"zero-contrasts.gmm",
+         {"Not testable: the contrast \"C2\" on the tab \"Pred. Contrast C\" is zero",
+          "Not testable: the contrast \"A2\" on the tab \"Var Contrast A\" is zero"}},
+        {"relfreq-empty-cell.gmm",
+         {"Not testable: the contrast \"C1\" weighs the cell \"cell 3\" by relative frequencies",
+          "Not testable: the contrast \"C3\" on the tab \"Pred. Contrast C\" is zero"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.QueueFileAnswer(folder + c.file);
+        window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+        ASSERT_EQ(window->ModelFile(), folder + c.file);
+        Calculate();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(window->Tabs()->currentIndex(), CGLMMExplorer::kResults);
+        const QString shown = Shown();
+        for (const char* text : c.shown) EXPECT_TRUE(shown.contains(text)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("epsilon")) << shown.toStdString();
+    }
+}
+
 // A Σ that no responses can have is refused at Calculate with the cell
 // named, and the user is put on that cell; nothing is computed.
 TEST_F(ExplorerDialog, CalculateRefusesASigmaThatIsNoCovarianceMatrix) {
