@@ -160,6 +160,15 @@ void ContrastGrid::BuildContrastList(PowerContrastList& list, const Matrix& weig
                 contrast->matrix.cells(j, k) = Trimmed(texts(r + j, kFirstCoefficient + k));
         }
         contrast->matrix.EvaluateCells();
+        const Matrix& values = contrast->matrix.values;
+        for (int k = 0; k < coefficients && k < weights.rows() && weights.cols() > 0; ++k) {
+            if (weights(k, 0) != 0.0) continue;
+            for (int j = 0; j < lines; ++j)
+                if (contrast->normalizeModes[j] == kNormalizeRelFreq && values(j, k) != 0.0) {
+                    contrast->emptyCellsWeighed.push_back(k);
+                    break;
+                }
+        }
         for (int j = 0; j < lines; ++j)
             NormalizeContrastLine(contrast->matrix.values, j, contrast->normalizeModes[j], weights);
         list.push_back(std::move(contrast));

@@ -16,6 +16,10 @@ struct PowerContrast {
     int number = 0;                   // position in its list, from 1
     bool used = true;                 // the "use" box; filled by Reorder only
     std::vector<int> normalizeModes;  // per line: 0 none, 1 "to one", 2 "rel.freq"
+    // The cells (from 0) that a "rel.freq" line weighs with a coefficient
+    // not 0 while their weight is 0: the normalization drops them, and the
+    // line would state another hypothesis than the one typed.
+    std::vector<int> emptyCellsWeighed;
 };
 
 using PowerContrastList = std::vector<std::unique_ptr<PowerContrast>>;

@@ -1,5 +1,6 @@
 #include "glm/explorer_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -28,9 +29,8 @@ std::wstring Quoted(const std::wstring& text) {
 // Why a cell text gives no finite number: nothing when it does; an empty
 // remark when it is no number at all (IsNumberText); else what its value is.
 // Only a text that is a number is evaluated.
-std::optional<std::wstring> NoFiniteNumber(const std::wstring& text, bool judgeValue) {
+std::optional<std::wstring> NoFiniteNumber(const std::wstring& text) {
     if (!IsNumberText(text)) return std::wstring();
-    if (!judgeValue) return std::nullopt;
     const double value = EvaluateCellText(Trimmed(text));
     if (std::isfinite(value)) return std::nullopt;
     // "-nan" or "inf" would tell the user nothing about the cell.
@@ -45,26 +45,21 @@ using CellMessage = std::function<std::wstring(int row, int col, const std::wstr
 // The problem of grid cell (r, c), placed on it, or nothing.
 std::optional<ExplorerModel::Problem> CellProblem(const TextArray& grid, int r, int c,
                                                   ExplorerModel::Problem::Place place,
-                                                  const CellMessage& message,
-                                                  bool judgeValue = true) {
-    const auto remark = NoFiniteNumber(grid(r, c), judgeValue);
+                                                  const CellMessage& message) {
+    const auto remark = NoFiniteNumber(grid(r, c));
     if (!remark) return std::nullopt;
     return ExplorerModel::Problem{message(r, c, Trimmed(grid(r, c)), *remark), place, r, c};
 }
 
 // The first body cell of `grid` in rows 1.. and columns firstCol ..
-// lastCol - 1 that holds no finite number; above the diagonal only the
-// text is judged when `lowerTriangleValues`.
+// lastCol - 1 that holds no finite number.
 std::optional<ExplorerModel::Problem> FirstCellWithoutNumber(const TextArray& grid, int firstCol,
                                                              int lastCol,
                                                              ExplorerModel::Problem::Place place,
-                                                             const CellMessage& message,
-                                                             bool lowerTriangleValues = false) {
+                                                             const CellMessage& message) {
     for (int r = 1; r < grid.rows(); ++r)
         for (int c = firstCol; c < lastCol && c < grid.cols(); ++c)
-            if (auto problem =
-                    CellProblem(grid, r, c, place, message, !lowerTriangleValues || c <= r))
-                return problem;
+            if (auto problem = CellProblem(grid, r, c, place, message)) return problem;
     return std::nullopt;
 }
 
@@ -100,6 +95,34 @@ std::optional<ExplorerModel::Problem> ContrastCellWithoutNumber(
         for (int r = span.row; r < span.row + span.lines; ++r)
             for (int c = ContrastGrid::kFirstCoefficient; c < grid.Cols(); ++c)
                 if (auto problem = CellProblem(grid.texts, r, c, place, message)) return problem;
+    return std::nullopt;
+}
+
+// The first cell of Σ that holds no finite number. The user types on the
+// diagonal and below it, and each such text is copied above: those cells
+// are judged first, so a bad text is refused on the cell that was typed.
+// A text above the diagonal that is no finite number (a model file may
+// hold one) is refused as its pair's asymmetry, quoted as it stands, on
+// the cell below it, the one that can be retyped.
+std::optional<ExplorerModel::Problem> SigmaCellWithoutNumber(const TextArray& grid) {
+    const int n = std::min(grid.rows(), grid.cols());
+    for (int r = 1; r < n; ++r)
+        for (int c = 1; c <= r; ++c)
+            if (auto problem = CellProblem(grid, r, c, ExplorerModel::Problem::kSigma,
+                                           CellOfTab(L"Cov Sigma", 1)))
+                return problem;
+    for (int r = 1; r < n; ++r)
+        for (int c = r + 1; c < n; ++c) {
+            if (!NoFiniteNumber(grid(r, c))) continue;
+            const std::wstring above = Trimmed(grid(r, 0)), below = Trimmed(grid(c, 0));
+            return ExplorerModel::Problem{
+                L"Sigma is not symmetric: the cell (" + above + L", " + below +
+                    L") above the diagonal holds " + Quoted(Trimmed(grid(r, c))) +
+                    L", its mirror (" + below + L", " + above + L") below it " +
+                    FormatNumber(EvaluateCellText(Trimmed(grid(c, r)))) +
+                    L".\nRetype the cell below the diagonal; it is copied above.",
+                ExplorerModel::Problem::kSigma, c, r};
+        }
     return std::nullopt;
 }
 
@@ -190,9 +213,7 @@ std::optional<ExplorerModel::Problem> ExplorerModel::FindCellThatIsNoNumber() co
     if (auto problem = FirstCellWithoutNumber(means.texts, 1, means.Cols(), Problem::kMeans,
                                               CellOfTab(L"Means B", 1)))
         return problem;
-    if (auto problem = FirstCellWithoutNumber(sigma.texts, 1, sigma.Rows(), Problem::kSigma,
-                                              CellOfTab(L"Cov Sigma", 1), true))
-        return problem;
+    if (auto problem = SigmaCellWithoutNumber(sigma.texts)) return problem;
     if (auto problem = ContrastCellWithoutNumber(predContrasts, design.PredictorLabels(),
                                                  L"Pred. Contrast C", Problem::kPredContrasts))
         return problem;
@@ -248,6 +269,9 @@ std::optional<ExplorerModel::Problem> ExplorerModel::CalculateInto(
     varContrasts.BuildContrastList(aList, W.values);
     if (const auto problem = SetModelMatrices(model, X, W, B, Sigma))
         return Problem{*problem, Problem::kModel};
-    blocks = BuildReport(model, cList, aList, read);
+    std::vector<std::wstring> cellNames;
+    for (int i = 0; i < W.rowLabels.rows() && W.rowLabels.cols() > 0; ++i)
+        cellNames.push_back(Trimmed(W.rowLabels(i, 0)));
+    blocks = BuildReport(model, cList, aList, read, cellNames);
     return std::nullopt;
 }

@@ -73,8 +73,9 @@ struct ExplorerModel {
     // "nan", an empty text; see IsNumberText) or whose number is not finite
     // ("1e999", "=sqrt(-1)"), placed on its grid cell: a model file may hold
     // what would otherwise compute as 0, as its numeric start or as a NaN
-    // without a word. Above the diagonal of Σ only the text is judged: a
-    // value there that differs from its mirror is the mirror check's.
+    // without a word. Σ is judged on and below the diagonal first, where the
+    // user types; such a text above it is refused as the asymmetry of its
+    // pair, quoted as it stands, on the cell below it that can be retyped.
     std::optional<Problem> FindCellThatIsNoNumber() const;
 
   private:

@@ -93,9 +93,29 @@ TEST(ExplorerModel, CalculateSaysWhyItComputesNothing) {
         {"means", [](ExplorerModel& m) { m.means.Init(2, 4); }, ExplorerModel::Problem::kModel,
          L"The means B have 2 rows, but the design X has 3 predictors", -1, -1},
         // What a model file may hold and the tabs would not let through.
+        // Above the diagonal quoted as it stands, on the cell below it that
+        // can be retyped.
         {"mirror cell not finite", [](ExplorerModel& m) { m.sigma.texts(1, 2) = L"1e999"; },
          ExplorerModel::Problem::kSigma,
-         L"Sigma is not symmetric: the cell (Y 1, Y 2) above the diagonal holds inf", 2, 1},
+         L"Sigma is not symmetric: the cell (Y 1, Y 2) above the diagonal holds \"1e999\", its "
+         L"mirror (Y 2, Y 1) below it 0.\nRetype the cell below the diagonal; it is copied above.",
+         2, 1},
+        {"mirror cell not a number", [](ExplorerModel& m) { m.sigma.texts(2, 4) = L"=sqrt(-1)"; },
+         ExplorerModel::Problem::kSigma,
+         L"Sigma is not symmetric: the cell (Y 2, Y 4) above the diagonal holds \"=sqrt(-1)\", "
+         L"its mirror (Y 4, Y 2) below it 0.",
+         4, 2},
+        // A text typed below the diagonal is copied above it: refused on
+        // the cell that was typed, not on its copy.
+        {"typed below the diagonal",
+         [](ExplorerModel& m) {
+             m.sigma.texts(3, 1) = L"0.3x";
+             m.sigma.MirrorEdit(3, 1);
+         },
+         ExplorerModel::Problem::kSigma,
+         L"The tab \"Cov Sigma\" holds \"0.3x\" in row 3, column 1: every cell must be a finite "
+         L"number.",
+         3, 1},
         {"asymmetric",
          [](ExplorerModel& m) {
              m.sigma.texts(2, 1) = L"0.3";

@@ -47,7 +47,13 @@ double TieRoundedHalfUp(double x, const wchar_t* format) {
 
 std::wstring Num(double x, const wchar_t* format = L"%.3lf") {
     if (!std::isfinite(x)) return kNotComputed;
-    return FormatNumber(TieRoundedHalfUp(x, format), format);
+    std::wstring text = FormatNumber(TieRoundedHalfUp(x, format), format);
+    // A value that rounds to zero shows 0: "-0.000" (a noncentrality of
+    // -1e-16 where the effect is none) would read as a negative number.
+    if (text.size() > 1 && text[0] == L'-' &&
+        text.find_first_not_of(L"0.", 1) == std::wstring::npos)
+        text.erase(0, 1);
+    return text;
 }
 // Counts (N and the degrees of freedom) are whole numbers mostly and read
 // as such; a fractional one (an N typed so, an approximation's df) keeps
@@ -197,14 +203,32 @@ RowOutcome RunRow(PowerGLMM& model, const ReportSettings& settings, unsigned int
 }
 
 // The cells after the name (and the tails or the statistic) when a row has
-// no values: N, or the failed search, then "?" for the rest.
-void AppendUncomputed(std::vector<std::wstring>& row, const RowOutcome& outcome,
-                      const PowerGLMM& model, int remaining, Unexplained& why) {
+// no values: the failed search under N, or "?" there too (the N the model
+// holds is the typed one or another row's answer, and a number in the
+// column reads as this row's sample size), then "?" for the rest.
+void AppendUncomputed(std::vector<std::wstring>& row, const RowOutcome& outcome, int remaining,
+                      Unexplained& why) {
     if (!outcome.reason.empty())
         why.Add(outcome.reason,
                 row.size() > 1 && row[0] == L"t test" ? row[0] + L" (" + row[1] + L")" : row[0]);
-    row.push_back(outcome.noSampleSize ? std::wstring(kNoSampleSize) : SampleSize(model.N));
+    row.push_back(outcome.noSampleSize ? kNoSampleSize : kNotComputed);
     for (int i = 1; i < remaining; ++i) row.push_back(kNotComputed);
+}
+
+// A row whose power is not a number has no sample size either: its N
+// shows "?" (a failed search keeps saying so).
+void NoSampleSizeWithoutPower(ReportTable& table) {
+    const auto column = [&](const wchar_t* header) {
+        return std::find(table[0].begin(), table[0].end(), header) - table[0].begin();
+    };
+    const auto n = static_cast<std::size_t>(column(L"N"));
+    const auto power = static_cast<std::size_t>(column(L"Power"));
+    for (std::size_t r = 1; r < table.size(); ++r) {
+        std::vector<std::wstring>& row = table[r];
+        if (power < row.size() && n < row.size() && row[power] == kNotComputed &&
+            row[n] != kNoSampleSize)
+            row[n] = kNotComputed;
+    }
 }
 
 // A computed row whose noncentrality lies beyond the range of numbers (a
@@ -234,7 +258,7 @@ ReportTable TTable(PowerGLMM& model, const ReportSettings& settings, Unexplained
                    [&] { return model.ContrastT(oneTailed); });
         std::vector<std::wstring> row = {L"t test", oneTailed ? L"one" : L"two"};
         if (!outcome.computed) {
-            AppendUncomputed(row, outcome, model, 11, why);
+            AppendUncomputed(row, outcome, 11, why);
         } else {
             model.SetEffectFromLambda();
             row.push_back(SampleSize(model.N));
@@ -257,7 +281,7 @@ ReportTable FTable(PowerGLMM& model, const ReportSettings& settings, Unexplained
         RunRow(model, settings, kGlmmContrastF, [&] { return model.ContrastF(); });
     std::vector<std::wstring> row = {L"F test"};
     if (!outcome.computed) {
-        AppendUncomputed(row, outcome, model, 12, why);
+        AppendUncomputed(row, outcome, 12, why);
     } else {
         model.SetEffectFromLambda();
         row.push_back(SampleSize(model.N));
@@ -292,7 +316,7 @@ ReportTable UnivariateTable(PowerGLMM& model, const ReportSettings& settings, Un
                 L"compute with.";
         std::vector<std::wstring> row = {r.name};
         if (!outcome.computed) {
-            AppendUncomputed(row, outcome, model, 14, why);
+            AppendUncomputed(row, outcome, 14, why);
         } else {
             model.SetEffectFromLambda();
             row.push_back(SampleSize(model.N));
@@ -355,7 +379,7 @@ ReportTable MultivariateTable(PowerGLMM& model, const ReportSettings& settings, 
         }
         if (!outcome.computed) {
             row.push_back(kNotComputed);
-            AppendUncomputed(row, outcome, model, 12, why);
+            AppendUncomputed(row, outcome, 12, why);
         } else {
             row.push_back(Num(model.*r.statistic));
             row.push_back(SampleSize(model.N));
@@ -404,13 +428,37 @@ std::wstring ListOfNames(const std::vector<std::wstring>& names) {
     return list;
 }
 
+// The name of the design's cell `i` (from 0).
+std::wstring CellName(const std::vector<std::wstring>& cellNames, int i) {
+    const auto k = static_cast<std::size_t>(i);
+    return k < cellNames.size() && !cellNames[k].empty() ? cellNames[k] : L"cell " + Count(i + 1);
+}
+
+// What to enter on "Design X" when X is all zero, fitted to the model's
+// shape: a mean per cell needs as many predictors as cells.
+std::wstring DesignHint(int cells, int predictors) {
+    const std::wstring start =
+        L" Enter the design on the tab \"Design X\": a row per cell with its "
+        L"values of the predictors";
+    if (cells == predictors)
+        return start +
+               L"; with one predictor per cell, as here, 1 in the cell's own column and 0 "
+               L"elsewhere.";
+    return start + L" (codes of groups or covariates). Here " + Count(cells) + L" cells have " +
+           Count(predictors) + L" predictors; for a mean per cell, set \"predictors:\" to " +
+           Count(cells) +
+           L", as many as the cells, and put 1 in the cell's own column and 0 "
+           L"elsewhere.";
+}
+
 // Why the contrast `c`, which the model judged not estimable, is not
 // testable, in terms the user can act on. An X of zeros (the opening
 // model's) estimates nothing; a predictor the contrast weighs whose column
 // of X is 0 in every cell with subjects cannot be estimated whatever the
 // rest; only where neither holds is the reason the row space itself. The
 // cells of weight 0 are named only where a weight is 0.
-std::wstring NotTestableReason(const PowerGLMM& model, const PowerContrast& c) {
+std::wstring NotTestableReason(const PowerGLMM& model, const PowerContrast& c,
+                               const std::vector<std::wstring>& cellNames) {
     const Matrix& X = model.X;
     const Matrix& C = c.matrix.values;
     const std::wstring name = L"Not testable: the contrast \"" + c.matrix.name + L"\"";
@@ -422,39 +470,52 @@ std::wstring NotTestableReason(const PowerGLMM& model, const PowerContrast& c) {
         zeroWeight = zeroWeight || !hasSubjects(i);
         for (int j = 0; j < X.cols(); ++j) allZero = allZero && X(i, j) == 0.0;
     }
-    if (allZero)
+    if (allZero) {
+        bool noMeans = true;
+        for (int i = 0; i < model.B.rows(); ++i)
+            for (int j = 0; j < model.B.cols(); ++j) noMeans = noMeans && model.B(i, j) == 0.0;
         return name +
                L" cannot be estimated: the design X is all zero, so no cell has a value of any "
-               L"predictor. Enter the design on the tab \"Design X\": a row per cell with its "
-               L"values of the predictors (with one predictor per group, 1 in the column of the "
-               L"cell's group and 0 elsewhere).";
-    // The predictors the contrast weighs that no cell with subjects has.
-    std::vector<std::wstring> missing;
-    bool onlyWithoutSubjects = false;  // one of them is not 0 in a cell of weight 0
+               L"predictor." +
+               DesignHint(X.rows(), X.cols()) +
+               (noMeans ? L" The means B are all zero as well, so no contrast would have an "
+                          L"effect: enter them on the tab \"Means B\"."
+                        : L"");
+    }
+    // The predictors the contrast weighs that no cell with subjects has,
+    // and the cells of weight 0 where their columns are not 0.
+    std::vector<std::wstring> missing, emptyCells;
     for (int j = 0; j < X.cols() && j < C.cols(); ++j) {
-        bool weighed = false, withSubjects = false, anywhere = false;
+        bool weighed = false, withSubjects = false;
         for (int k = 0; k < C.rows(); ++k) weighed = weighed || C(k, j) != 0.0;
-        for (int i = 0; i < X.rows(); ++i) {
-            anywhere = anywhere || X(i, j) != 0.0;
+        for (int i = 0; i < X.rows(); ++i)
             withSubjects = withSubjects || (X(i, j) != 0.0 && hasSubjects(i));
-        }
         if (!weighed || withSubjects) continue;
-        onlyWithoutSubjects = onlyWithoutSubjects || anywhere;
         missing.push_back(j < c.matrix.colLabels.cols() && !c.matrix.colLabels(0, j).empty()
                               ? c.matrix.colLabels(0, j)
                               : L"predictor " + Count(j + 1));
+        for (int i = 0; i < X.rows(); ++i) {
+            const std::wstring cell = CellName(cellNames, i);
+            if (X(i, j) != 0.0 &&
+                std::find(emptyCells.begin(), emptyCells.end(), cell) == emptyCells.end())
+                emptyCells.push_back(cell);
+        }
     }
     if (!missing.empty()) {
         const bool one = missing.size() == 1;
+        const bool onlyWithoutSubjects = !emptyCells.empty();
         return name + L" weighs the " + (one ? L"predictor " : L"predictors ") +
                ListOfNames(missing) + L", " + (one ? L"whose column" : L"whose columns") +
                L" of X " + (one ? L"is" : L"are") + L" 0 in every cell" +
                (onlyWithoutSubjects ? L" that has subjects (a cell of weight 0 has none)" : L"") +
                L", so nothing estimates it. Enter " + (one ? L"that column" : L"those columns") +
                L" on the tab \"Design X\"" +
-               (onlyWithoutSubjects ? L", or give a weight above 0 to the cells where " +
-                                          std::wstring(one ? L"it is" : L"they are") + L" not 0."
-                                    : L".");
+               (onlyWithoutSubjects
+                    ? L", or give a weight above 0 to the " +
+                          std::wstring(emptyCells.size() == 1 ? L"cell " : L"cells ") +
+                          ListOfNames(emptyCells) + L", where " +
+                          std::wstring(one ? L"it is" : L"they are") + L" not 0."
+                    : L".");
     }
     if (zeroWeight)
         return name +
@@ -468,8 +529,37 @@ std::wstring NotTestableReason(const PowerGLMM& model, const PowerContrast& c) {
            L"cells.";
 }
 
+// Why a contrast states nothing to test before anything is computed: a
+// "rel.freq" line that weighs a cell of weight 0 (the normalization would
+// drop it and test another hypothesis, a level where a difference was
+// typed), or a contrast whose coefficients are all 0.
+std::optional<std::wstring> ContrastStatesNothing(const PowerContrast& contrast, const wchar_t* tab,
+                                                  const std::vector<std::wstring>& cellNames) {
+    const std::wstring name = L"Not testable: the contrast \"" + contrast.matrix.name + L"\"";
+    if (!contrast.emptyCellsWeighed.empty()) {
+        std::vector<std::wstring> cells;
+        for (int i : contrast.emptyCellsWeighed) cells.push_back(CellName(cellNames, i));
+        const bool one = cells.size() == 1;
+        const std::wstring them = one ? L"it" : L"them";
+        return name + L" weighs the " + (one ? L"cell " : L"cells ") + ListOfNames(cells) +
+               L" by relative frequencies (\"rel.freq\"), but " +
+               (one ? L"its weight is" : L"their weights are") +
+               L" 0: a cell without subjects has no frequency, and the line would drop " + them +
+               L" and test another hypothesis. Give " + them +
+               L" a weight above 0 on the tab \"Design X\", or take " + them +
+               L" out of the contrast.";
+    }
+    const Matrix& values = contrast.matrix.values;
+    for (int i = 0; i < values.rows(); ++i)
+        for (int j = 0; j < values.cols(); ++j)
+            if (values(i, j) != 0.0) return std::nullopt;
+    return name + L" on the tab \"" + tab +
+           L"\" is zero (every coefficient is 0), so it states no hypothesis. Enter its "
+           L"coefficients, or clear its \"use\" box.";
+}
+
 ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContrast& a,
-                      const ReportSettings& settings) {
+                      const ReportSettings& settings, const std::vector<std::wstring>& cellNames) {
     ReportBlock block;
     block.caption = L"Test of: " + c.matrix.name + L" x " + a.matrix.name + L"\n";
     block.cTable = ContrastTable(c);
@@ -480,6 +570,14 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
     }
     if (auto misfit = ContrastMisfit(a, model.responses, L"responses", L"Var Contrast A")) {
         block.failure = *misfit;
+        return block;
+    }
+    if (auto nothing = ContrastStatesNothing(c, L"Pred. Contrast C", cellNames)) {
+        block.failure = *nothing;
+        return block;
+    }
+    if (auto nothing = ContrastStatesNothing(a, L"Var Contrast A", cellNames)) {
+        block.failure = *nothing;
         return block;
     }
     model.C.reference(Copy(c.matrix.values));
@@ -498,7 +596,7 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
         // value would change with how B is written for the same cell means,
         // or rest on the mean of a cell without subjects.
         if (!model.estimable) {
-            block.failure = NotTestableReason(model, c);
+            block.failure = NotTestableReason(model, c, cellNames);
             return block;
         }
         // A singular Σ matters only where the response contrast reaches its
@@ -534,6 +632,7 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
                     L". The multivariate tests divide by it and have no meaning here; "
                     L"their rows show \"?\".");
         }
+        for (ReportTable& table : block.results) NoSampleSizeWithoutPower(table);
         for (const auto& [reason, names] : why.rows) {
             std::wstring list;
             for (const std::wstring& name : names) list += (list.empty() ? L"" : L", ") + name;
@@ -601,10 +700,10 @@ std::optional<std::wstring> SetModelMatrices(PowerGLMM& model, const LabeledMatr
 }
 
 std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& cList,
-                                     const PowerContrastList& aList,
-                                     const ReportSettings& settings) {
+                                     const PowerContrastList& aList, const ReportSettings& settings,
+                                     const std::vector<std::wstring>& cellNames) {
     std::vector<ReportBlock> blocks;
     for (const auto& c : cList)
-        for (const auto& a : aList) blocks.push_back(PairBlock(model, *c, *a, settings));
+        for (const auto& a : aList) blocks.push_back(PairBlock(model, *c, *a, settings, cellNames));
     return blocks;
 }

@@ -62,10 +62,12 @@ std::optional<std::wstring> SetModelMatrices(PowerGLMM& model, const LabeledMatr
 // The blocks for every pair, C in its order and for each C every A in its
 // order; none when either list is empty. A sample-size search that finds no
 // N shows "no sample size found"; a test that cannot be computed shows "?"
-// in its computed cells.
+// in every cell after its name, N included. `cellNames` name the design's
+// cells (the rows of X) where a reason points at one; a cell without a name
+// is "cell" and its number.
 std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& cList,
-                                     const PowerContrastList& aList,
-                                     const ReportSettings& settings);
+                                     const PowerContrastList& aList, const ReportSettings& settings,
+                                     const std::vector<std::wstring>& cellNames = {});
 
 // The texts of cells that are not computed and of a failed search.
 inline constexpr const wchar_t* kNotComputed = L"?";

@@ -452,12 +452,12 @@ TEST(ExplorerReport, AContrastTheCellsCannotEstimateIsNotTestable) {
     const std::wstring allZero =
         L" cannot be estimated: the design X is all zero, so no cell has a value of any "
         L"predictor. Enter the design on the tab \"Design X\": a row per cell with its values of "
-        L"the predictors (with one predictor per group, 1 in the column of the cell's group and 0 "
-        L"elsewhere).";
+        L"the predictors; with one predictor per cell, as here, 1 in the cell's own column and 0 "
+        L"elsewhere.";
     const std::wstring zeroWithSubjects =
         L" weighs the predictor \"p3\", whose column of X is 0 in every cell that has subjects "
         L"(a cell of weight 0 has none), so nothing estimates it. Enter that column on the tab "
-        L"\"Design X\", or give a weight above 0 to the cells where it is not 0.";
+        L"\"Design X\", or give a weight above 0 to the cell \"cell 3\", where it is not 0.";
     const std::wstring zeroColumns =
         L" weighs the predictors \"p1\" and \"p3\", whose columns of X are 0 in every cell, so "
         L"nothing estimates it. Enter those columns on the tab \"Design X\".";

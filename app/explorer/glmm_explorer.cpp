@@ -277,6 +277,9 @@ void CGLMMExplorer::OnCalculate() {
     }
     results_->ShowReport(std::move(report));
     shownFor_ = CalculatedModel{document.ToFileGrids(), document.settings};
+    // The tables are the answer: a tab left in front would hide that
+    // there is one.
+    tabs_->setCurrentIndex(kResults);
 }
 
 void CGLMMExplorer::SetCalculating(bool calculating) {

@@ -509,10 +509,20 @@ TEST(ExplorerCommand, OpensTheExplorerOverTheStandardModel) {
         QTest::mouseClick(explorer->CalculateButton(), Qt::LeftButton);
         EXPECT_TRUE(
             explorer->ResultsForm()->Html()->Body().contains("Test of: Contrast 1 x Contrast 1"));
-        // Its X of zeros is what a new user must fill in, and no weight is 0.
+        // The answer is in front.
+        EXPECT_EQ(explorer->Tabs()->currentIndex(), CGLMMExplorer::kResults);
+        EXPECT_EQ(explorer->CurrentForm(), explorer->ResultsForm());
+        EXPECT_TRUE(explorer->ResultsForm()->isVisible());
+        // Its X of zeros is what a new user must fill in, told for its 5
+        // cells and 3 predictors, with its B of zeros; no weight is 0.
         const QString shown = explorer->ResultsForm()->Html()->PlainText();
         EXPECT_TRUE(shown.contains("the design X is all zero")) << shown.toStdString();
         EXPECT_TRUE(shown.contains("Enter the design on the tab \"Design X\""));
+        EXPECT_TRUE(
+            shown.contains("Here 5 cells have 3 predictors; for a mean per cell, set "
+                           "\"predictors:\" to 5"));
+        EXPECT_FALSE(shown.contains("one predictor per group"));
+        EXPECT_TRUE(shown.contains("The means B are all zero as well"));
         EXPECT_FALSE(shown.contains("weight 0"));
         QTest::mouseClick(explorer->OkButton(), Qt::LeftButton);
     });
@@ -719,6 +729,74 @@ TEST_F(ExplorerDialog, RelativeFrequenciesWithMorePredictorsThanCells) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// Calculate brings the Results tab forward where it computed tables, and
+// puts the user on the cell where it refuses the model. The opening model
+// with its X filled in has no effect (B is zero): lambda shows 0.000, never
+// "-0.000". A bad text typed below Σ's diagonal is refused on that cell,
+// where an editor opens, not on its copy above the diagonal.
+TEST_F(ExplorerDialog, CalculateShowsItsAnswerOrTheCellToMend) {
+    for (int r = 1; r <= 5; ++r)
+        for (int k = 1; k <= 3; ++k)
+            if (r == k || (r > 3 && k == 1)) TypeIntoCell(r, k, "1");
+    Calculate();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(window->Tabs()->currentIndex(), CGLMMExplorer::kResults);
+    EXPECT_EQ(window->CurrentForm(), window->ResultsForm());
+    const QString shown = Shown();
+    EXPECT_TRUE(shown.contains("Wilks OS")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("-0.000")) << shown.toStdString();
+
+    ClickTab(CGLMMExplorer::kSigma);
+    TypeIntoCell(3, 1, "0.3x");
+    ASSERT_EQ(Text(1, 3), "0.3x");  // the copy above the diagonal
+    ClickTab(CGLMMExplorer::kGeneral);
+    Calculate();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The tab \"Cov Sigma\" holds \"0.3x\" in row 3, column 1: every cell must be a "
+              "finite number.");
+    EXPECT_EQ(window->Tabs()->currentIndex(), CGLMMExplorer::kSigma);
+    EXPECT_EQ(Grid()->GetFocusCell().row, 3);
+    EXPECT_EQ(Grid()->GetFocusCell().col, 1);
+    EXPECT_TRUE(Grid()->IsCellEditable(3, 1));
+    EXPECT_TRUE(Body().isEmpty());
+    // Mended where the user was put, it computes and shows the tables.
+    TypeIntoCell(3, 1, "0.3");
+    Calculate();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(window->Tabs()->currentIndex(), CGLMMExplorer::kResults);
+}
+
+// Contrasts that state nothing to test, loaded through the File menu: the
+// Results tab names the zero contrast and its tab, and the cell of weight 0
+// that a "rel.freq" line weighs.
+TEST_F(ExplorerDialog, ContrastsThatStateNothingSayWhy) {
+    const QString folder = QStringLiteral(QUORIX_SOURCE_DIR "/verification/explorer_messages/");
+    const struct {
+        const char* file;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"zero-contrasts.gmm",
+         {"Not testable: the contrast \"C2\" on the tab \"Pred. Contrast C\" is zero",
+          "Not testable: the contrast \"A2\" on the tab \"Var Contrast A\" is zero"}},
+        {"relfreq-empty-cell.gmm",
+         {"Not testable: the contrast \"C1\" weighs the cell \"cell 3\" by relative frequencies",
+          "Not testable: the contrast \"C3\" on the tab \"Pred. Contrast C\" is zero"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.QueueFileAnswer(folder + c.file);
+        window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+        ASSERT_EQ(window->ModelFile(), folder + c.file);
+        Calculate();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(window->Tabs()->currentIndex(), CGLMMExplorer::kResults);
+        const QString shown = Shown();
+        for (const char* text : c.shown) EXPECT_TRUE(shown.contains(text)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("epsilon")) << shown.toStdString();
+    }
+}
+
 // A Σ that no responses can have is refused at Calculate with the cell
 // named, and the user is put on that cell; nothing is computed.
 TEST_F(ExplorerDialog, CalculateRefusesASigmaThatIsNoCovarianceMatrix) {
@@ -805,8 +883,8 @@ TEST_F(ExplorerDialog, CellsFromAFileAreCheckedBeforeAnythingIsComputed) {
         int tab, row, col;
     } cases[] = {
         {"mirror.gmm", [](ModelFileGrids& g) { g.sigma(1, 2) = L"1e999"; },
-         "Sigma is not symmetric: the cell (Y 1, Y 2) above the diagonal holds inf, its mirror "
-         "(Y 2, Y 1) below it 0.",
+         "Sigma is not symmetric: the cell (Y 1, Y 2) above the diagonal holds \"1e999\", its "
+         "mirror (Y 2, Y 1) below it 0.",
          CGLMMExplorer::kSigma, 2, 1},
         {"asymmetric.gmm",
          [](ModelFileGrids& g) {
@@ -860,6 +938,7 @@ TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
         QString message;
         int tab;
         bool sdAndCorrelations = false;
+        int focusRow = -1, focusCol = -1;  // where the user is put, when not on the cell
     } cases[] = {
         {&ModelFileGrids::design, 2, 3, L"abc",
          "The tab \"Design X\" holds \"abc\" in row 2, column 3" + finite, CGLMMExplorer::kDesign},
@@ -877,9 +956,12 @@ TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
          "The tab \"Means B\" holds \"=2*\" in row 3, column 1" + finite, CGLMMExplorer::kMeans},
         {&ModelFileGrids::sigma, 3, 3, L"2e",
          "The tab \"Cov Sigma\" holds \"2e\" in row 3, column 3" + finite, CGLMMExplorer::kSigma},
-        // Above the diagonal too: a cell the mirror check reads.
+        // Above the diagonal too, as the asymmetry it is, quoted as it
+        // stands, on the cell below it that opens an editor.
         {&ModelFileGrids::sigma, 1, 2, L"-inf",
-         "The tab \"Cov Sigma\" holds \"-inf\" in row 1, column 2" + finite, CGLMMExplorer::kSigma},
+         "Sigma is not symmetric: the cell (Y 1, Y 2) above the diagonal holds \"-inf\", its "
+         "mirror (Y 2, Y 1) below it 0.\nRetype the cell below the diagonal; it is copied above.",
+         CGLMMExplorer::kSigma, false, 2, 1},
         {&ModelFileGrids::design, 4, 2, L"1e999",
          "The tab \"Design X\" holds \"1e999\" in row 4, column 2" + huge + finite,
          CGLMMExplorer::kDesign},
@@ -931,11 +1013,13 @@ TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
         dialogs.QueueFileAnswer(path);
         window->MenuAction(CGLMMExplorer::kLoad)->trigger();
         ASSERT_EQ(window->ModelFile(), path);
+        const int focusRow = c.focusRow < 0 ? c.row : c.focusRow;
+        const int focusCol = c.focusCol < 0 ? c.col : c.focusCol;
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text, c.message);
         EXPECT_EQ(window->Tabs()->currentIndex(), c.tab);
-        EXPECT_EQ(Grid()->GetFocusCell().row, c.row);
-        EXPECT_EQ(Grid()->GetFocusCell().col, c.col);
+        EXPECT_EQ(Grid()->GetFocusCell().row, focusRow);
+        EXPECT_EQ(Grid()->GetFocusCell().col, focusCol);
         EXPECT_EQ(Text(c.row, c.col), QString::fromStdWString(c.text));
 
         ClickTab(CGLMMExplorer::kGeneral);
@@ -943,8 +1027,8 @@ TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
         ASSERT_EQ(dialogs.messages.size(), 2u);
         EXPECT_EQ(dialogs.messages[1].text, c.message);
         EXPECT_EQ(window->Tabs()->currentIndex(), c.tab);
-        EXPECT_EQ(Grid()->GetFocusCell().row, c.row);
-        EXPECT_EQ(Grid()->GetFocusCell().col, c.col);
+        EXPECT_EQ(Grid()->GetFocusCell().row, focusRow);
+        EXPECT_EQ(Grid()->GetFocusCell().col, focusCol);
         EXPECT_TRUE(Body().isEmpty());
     }
 }
@@ -963,6 +1047,8 @@ TEST_F(ExplorerDialog, ContrastsTypedInTheWindowAreReadLikeEveryOtherCell) {
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(Shown().contains("Test of: Contrast 1 x Contrast 1"));
 
+    // Calculate brought the Results tab forward.
+    ClickTab(CGLMMExplorer::kPredContrast);
     TypeIntoCell(2, 5, "abc");
     ClickTab(CGLMMExplorer::kGeneral);
     Calculate();
