@@ -54,6 +54,29 @@ void PostHocN1000(benchmark::State& state) {
     Calculate(state, false, L"1000");
 }
 
+// Many contrast pairs, each a cell against the first and a response
+// contrast of one row (each response against the first) or of two rows
+// (those rows two a contrast), at N 1000: 40 x 25 = 1,000 pairs either way, from 41
+// cells and 26 or 51 responses. The time per pair of a two-row response
+// contrast should stay within a few times that of a one-row one.
+void Pairs(benchmark::State& state) {
+    const bool twoRows = state.range(0) != 0;
+    const int cells = 41, responses = twoRows ? 51 : 26;
+    ExplorerModel model = BenchmarkDesign(cells, responses);
+    ContrastsAgainstFirst(model, cells, responses,
+                          twoRows ? ContrastRows::kResponsePairs : ContrastRows::kEachRow);
+    model.settings.aPriori = state.range(1) != 0;
+    // Enough subjects for the 41 cells' error df.
+    model.settings.totalN = L"1000";
+    PowerGLMM glmm;
+    std::vector<ReportBlock> blocks;
+    for (auto _ : state) {
+        if (model.Calculate(glmm, blocks)) state.SkipWithError("not computed");
+        benchmark::DoNotOptimize(blocks);
+    }
+    state.SetLabel(std::to_string(blocks.size()) + " pairs");
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (auto [g, p] : {std::pair{5, 4}, std::pair{10, 5}, std::pair{20, 10}, std::pair{40, 20},
                         std::pair{100, 50}})
@@ -66,4 +89,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(APriori)->Apply(Sizes);
 BENCHMARK(PostHoc)->Apply(Sizes);
 BENCHMARK(PostHocN1000)->Apply(Sizes);
+BENCHMARK(Pairs)
+    ->ArgNames({"twoRows", "aPriori"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_MAIN();
