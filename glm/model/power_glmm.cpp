@@ -888,8 +888,31 @@ bool PowerGLMM::UnivariatePower(double critDf1, double critDf2, double powDf1, d
 // inversion, which cannot follow the characteristic function of a
 // noncentrality that large; the weights relative to the largest keep the
 // moments in range for variances anywhere in the range of numbers.
+//
+// Where SigmaStar's eigenvalues are equal (a spherical A'ΣA: Sigma of
+// compound symmetry, or the identity, with orthonormal contrasts) the
+// weights factor out, and the statistic is F(a b, nu b) with noncentrality
+// N times the sum of the shifts exactly: its power is the noncentral F's,
+// which is computed in a fraction of the inversion's time.
 double PowerGLMM::TraceRatioPower(double criticalValue) const {
     const double nu = ErrorDf();
+    if (!uniTerms.empty()) {
+        bool spherical = true;
+        double shift = 0.0;
+        const double first = uniTerms.front().psi;
+        for (const UnivariateTerm& term : uniTerms) {
+            spherical = spherical && std::fabs(term.psi - first) <= 1e-13 * first;
+            shift += term.shift;
+        }
+        const double count = static_cast<double>(uniTerms.size());
+        const double lambdaSum = N * shift;
+        if (spherical && std::isfinite(lambdaSum) && lambdaSum <= kLargestNoncentrality) {
+            dist->SetParam(1, a * count);
+            dist->SetParam(2, nu * count);
+            dist->SetNoncentrality(lambdaSum);
+            return std::clamp(1.0 - dist->Cdf(criticalValue), 0.0, 1.0);
+        }
+    }
     std::vector<ChiSquareTerm> terms;
     double largest = 0.0;
     for (const UnivariateTerm& term : uniTerms) {
@@ -1185,14 +1208,33 @@ double PowerGLMM::SolveN() {
         N = 0.0;
         return 0.0;
     }
-    // Up from the first N that computes.
+    // Up from the first N that computes. An effect that is real but tiny
+    // (means equal in exact arithmetic, apart in their doubles) would walk
+    // some thirty steps to the end of the range; once the walk is a
+    // thousand past its start, the last N it would try is tried at once:
+    // the power grows with N, so where it falls short there, every step
+    // would, and the walk ends as it would have ended, at that N.
+    const double start = n;
+    bool endTried = false;
+    const char* const tooSmall =
+        "The power stays below the target up to N = 1e9: the effect is too small against the "
+        "variances in Sigma.";
     n = firstN(n, reaches, [&]() -> const char* {
         if (!std::isfinite(lambda))
             return "Its noncentrality is not finite: the variances in Sigma are tiny against "
                    "the contrasted means.";
-        if (N > kLargestN)
-            return "The power stays below the target up to N = 1e9: the effect is too small "
-                   "against the variances in Sigma.";
+        if (N > kLargestN) return tooSmall;
+        if (!endTried && N - start >= 1023.0) {
+            endTried = true;
+            double last = start, step = 1.0;
+            while (!(last > kLargestN)) {
+                last += step;
+                step *= 2.0;
+            }
+            const double at = N;
+            if (!reaches(last) && std::isfinite(lambda)) return tooSmall;
+            N = at;
+        }
         return nullptr;
     });
     if (n == 0.0) {
