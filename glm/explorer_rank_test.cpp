@@ -3,7 +3,8 @@
 // within the estimability bar, responses and contrasts in any units,
 // eigenvalues far apart beside an ill-conditioned A'ΣA, huge and tiny
 // means and weights. References: verification/explorer_rank/ (fractions,
-// mpmath, scipy), read from reference.tsv and ill_conditioned.tsv.
+// mpmath, scipy), read from reference.tsv, ill_conditioned.tsv and
+// model_files.tsv.
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,10 @@ using report_test::Text3;
 
 const std::string kFolder = QUORIX_SOURCE_DIR "/verification/explorer_rank/";
 
-// reference.tsv: case, key, value.
-std::map<std::string, std::map<std::string, double>> ReadReference() {
-    std::ifstream in(kFolder + "reference.tsv");
+// reference.tsv (or another table of the folder): case, key, value.
+std::map<std::string, std::map<std::string, double>> ReadReference(
+    const std::string& file = "reference.tsv") {
+    std::ifstream in(kFolder + file);
     std::map<std::string, std::map<std::string, double>> cases;
     std::string line;
     while (std::getline(in, line)) {
@@ -581,6 +583,161 @@ TEST(ExplorerRank, UnitsAndContrastScalesChangeNoCell) {
         }
     }
     EXPECT_GE(files, 10);
+}
+
+// The model files of models/ (each the example of a fault: cells of tiny
+// weight, responses in units far apart, rows of A told apart only in Σ's
+// metric, an ordinary effect beside a huge one), as a user computes them:
+// loaded and calculated. Every writing of one hypothesis shows the
+// reference rows of model_files.py (fractions, mpmath at 1000 digits).
+TEST(ExplorerRank, ModelFilesGiveTheirReferenceRows) {
+    const auto reference = ReadReference("model_files.tsv");
+    auto calculate = [](const std::string& bytes, const wchar_t* alpha, const wchar_t* n,
+                        bool aPriori) {
+        ExplorerModel model;
+        EXPECT_FALSE(model.Load(bytes));
+        model.settings.alpha = alpha;
+        model.settings.totalN = n;
+        model.settings.aPriori = aPriori;
+        PowerGLMM glmm;
+        std::vector<ReportBlock> blocks;
+        EXPECT_FALSE(model.Calculate(glmm, blocks));
+        return blocks;
+    };
+    auto block = [](const std::vector<ReportBlock>& blocks, const std::wstring& pair) {
+        for (const ReportBlock& b : blocks)
+            if (b.caption.rfind(L"Test of: " + pair, 0) == 0) return b;
+        ADD_FAILURE() << "no block " << Utf8(pair);
+        return ReportBlock();
+    };
+    auto file = [](const char* name) { return ReadBytes(kFolder + "models/" + name + ".gmm"); };
+
+    // Item 1: one F test of two contrasts, however C is written and however
+    // small the weight of a cell (to 1e-300).
+    struct FCase {
+        std::string key, bytes;
+        std::wstring pair, n;
+    };
+    std::vector<FCase> fCases;
+    for (int i = 1; i <= 4; ++i)
+        fCases.push_back({"writings_" + std::to_string(i), file("tiny-weight-writings"),
+                          L"C" + std::to_wstring(i) + L" x A1", L"60"});
+    const std::string twoRows = file("tiny-weight-two-rows");
+    for (const char* w : {"1e-13", "1e-14", "1e-15", "3e-16", "1e-16", "1e-30", "1e-300"}) {
+        std::string bytes = twoRows;
+        const std::string typed = "9.9999999999999998e-17";
+        bytes.replace(bytes.find(typed), typed.size(), w);
+        fCases.push_back({std::string("two_rows_") + w, bytes, L"C x A", L"40"});
+    }
+    for (int i = 1; i <= 3; ++i)
+        fCases.push_back({"five_cells_" + std::to_string(i), file("weight-1e-10-five-cells"),
+                          L"C" + std::to_wstring(i) + L" x A1", L"60"});
+    for (const FCase& c : fCases) {
+        SCOPED_TRACE(c.key);
+        const auto& ref = reference.at(c.key);
+        const ReportBlock postHoc = block(calculate(c.bytes, L"0.05", c.n.c_str(), false), c.pair);
+        ASSERT_EQ(postHoc.results.size(), 1u) << postHoc.failure;
+        const ReportTable& t = postHoc.results[0];
+        ASSERT_EQ(t.at(1).at(0), L"F test");
+        EXPECT_EQ(Text(t, 1, L"λ"), Text3(ref.at("lambda")));
+        EXPECT_EQ(Text(t, 1, L"Power"), Text3(ref.at("power")));
+        const ReportBlock aPriori = block(calculate(c.bytes, L"0.05", c.n.c_str(), true), c.pair);
+        EXPECT_EQ(Cell(aPriori.results.at(0), 1, L"N"), ref.at("n"));
+    }
+    EXPECT_EQ(reference.at("two_rows_1e-300").at("n"), reference.at("two_rows_limit").at("n"));
+
+    // Items 3 and 5: responses in units far apart, A as typed or told apart
+    // in Σ's metric; an ill-conditioned M of a weight of 1e-8.
+    const struct {
+        const char* key;
+        const char* file;
+        std::wstring pair;
+        const wchar_t *alpha, *n;
+        double df1;
+    } multiCases[] = {
+        {"mixed_contrast", "mixed-units-contrast", L"C x A", L"0.05", L"30", 4},
+        {"mixed_full", "mixed-units-full-rank", L"C x A", L"0.05", L"30", 6},
+        {"new_units", "a-rows-in-new-units", L"C x A", L"0.05", L"30", 6},
+        {"digits", "digits-lost-overcautious", L"C2 x A3", L"0.1", L"25", 4},
+    };
+    for (const auto& c : multiCases) {
+        SCOPED_TRACE(c.key);
+        const auto& ref = reference.at(c.key);
+        const std::string bytes = file(c.file);
+        const ReportBlock postHoc = block(calculate(bytes, c.alpha, c.n, false), c.pair);
+        const ReportBlock aPriori = block(calculate(bytes, c.alpha, c.n, true), c.pair);
+        ASSERT_EQ(postHoc.results.size(), 2u) << postHoc.failure;
+        ASSERT_EQ(aPriori.results.size(), 2u) << aPriori.failure;
+        for (int row : {1, 3, 5}) {
+            const ReportTable& multi = postHoc.results[1];
+            const std::wstring name = multi.at(row).at(0);
+            const std::string key(name.begin(), name.end());
+            EXPECT_EQ(Cell(multi, row, L"df1"), c.df1) << key;
+            EXPECT_EQ(Text(multi, row, L"val"), Text3(ref.at(key + " statistic"))) << key;
+            EXPECT_EQ(Text(multi, row, L"Power"), Text3(ref.at(key + " power"))) << key;
+            EXPECT_EQ(Cell(aPriori.results[1], row, L"N"), ref.at(key + " n")) << key;
+        }
+    }
+
+    // Item 4: Pillai's rows beside a mean of 1e160 to 1e300 σ.
+    const std::string pillai = file("pillai-beside-1e200");
+    for (const char* huge : {"1e160", "1e200", "1e300"}) {
+        SCOPED_TRACE(huge);
+        std::string bytes = pillai;
+        const std::string typed = "9.9999999999999997e+199";
+        bytes.replace(bytes.find(typed), typed.size(), huge);
+        const auto& ref = reference.at(std::string("pillai_") + huge);
+        const ReportBlock b = block(calculate(bytes, L"0.05", L"13", false), L"C x A");
+        ASSERT_EQ(b.results.size(), 2u) << b.failure;
+        const ReportTable& multi = b.results[1];
+        EXPECT_EQ(multi.at(3).at(0), L"Pillai OS1");
+        EXPECT_EQ(Text(multi, 3, L"val"), Text3(ref.at("OS1 V")));
+        EXPECT_EQ(Text(multi, 3, L"Power"), Text3(ref.at("OS1 power")));
+        EXPECT_EQ(Text(multi, 4, L"val"), Text3(ref.at("MP1 V")));
+        EXPECT_EQ(Text(multi, 4, L"Power"), Text3(ref.at("MP1 power")));
+    }
+}
+
+// A row of C or of A that repeats the rows before it is named under the
+// tables: C2's third row of the digits model is its first plus four times
+// its second; in A, the second row of -1 -4 5 / -2 -8 10 and the third of
+// three rows two of which are equal.
+TEST(ExplorerRank, ARowLeftOutAsARepeatIsNamed) {
+    ExplorerModel model;
+    ASSERT_FALSE(model.Load(ReadBytes(kFolder + "models/digits-lost-overcautious.gmm")));
+    PowerGLMM glmm;
+    std::vector<ReportBlock> blocks;
+    ASSERT_FALSE(model.Calculate(glmm, blocks));
+    std::vector<std::wstring> notes;
+    for (const ReportBlock& b : blocks)
+        if (b.caption.rfind(L"Test of: C2 x A3", 0) == 0) notes = b.notes;
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0],
+              L"\"C2\": row 3 repeats the rows before it (within 1e-5 of their span) and is left "
+              L"out of the tests.");
+
+    Set(glmm, {2, 2, 3, IdentityValues(2), {1, 1}, {0, 0, 0, 0.5, 0.2, 0}, IdentityValues(3)});
+    const auto cList = ListOf(Contrast(L"C", 1, 2, {1, -1}));
+    const struct {
+        int rows;
+        std::vector<double> a;
+        std::wstring note;
+    } cases[] = {
+        {2,
+         {-1, -4, 5, -2, -8, 10},
+         L"\"A\": row 2 repeats the rows before it (within 1e-5 of their span) and is left out "
+         L"of the tests."},
+        {4,
+         {1, -1, 0, 1, -1, 0, 0, 1, -1, 2, -2, 0},
+         L"\"A\": rows 2 and 4 repeat the rows before them (within 1e-5 of their span) and are "
+         L"left out of the tests."},
+    };
+    for (const auto& c : cases) {
+        const auto report =
+            BuildReport(glmm, cList, ListOf(Contrast(L"A", c.rows, 3, c.a)), PostHoc(40));
+        ASSERT_FALSE(report.at(0).notes.empty()) << ReportOf(report);
+        EXPECT_EQ(report[0].notes[0], c.note);
+    }
 }
 
 }  // namespace

@@ -410,6 +410,18 @@ std::wstring ListOfNames(const std::vector<std::wstring>& names) {
 // of X is 0 in every cell with subjects cannot be estimated whatever the
 // rest; only where neither holds is the reason the row space itself. The
 // cells of weight 0 are named only where a weight is 0.
+// The rows of a contrast that state no contrast of their own (0-based).
+std::wstring RepeatsNote(const PowerContrast& contrast, const std::vector<int>& repeats) {
+    std::wstring list;
+    for (std::size_t i = 0; i < repeats.size(); ++i)
+        list += (i == 0 ? L"" : i + 1 == repeats.size() ? L" and " : L", ") + Count(repeats[i] + 1);
+    const bool one = repeats.size() == 1;
+    return L"\"" + contrast.matrix.name + (one ? L"\": row " : L"\": rows ") + list +
+           (one ? L" repeats the rows before it (within 1e-5 of their span) and is"
+                : L" repeat the rows before them (within 1e-5 of their span) and are") +
+           L" left out of the tests.";
+}
+
 std::wstring NotTestableReason(const PowerGLMM& model, const PowerContrast& c) {
     const Matrix& X = model.X;
     const Matrix& C = c.matrix.values;
@@ -512,6 +524,9 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
                             L"be computed.";
             return block;
         }
+        for (const auto& [contrast, repeats] :
+             {std::pair{&c, &model.repeatedC}, std::pair{&a, &model.repeatedA}})
+            if (!repeats->empty()) block.notes.push_back(RepeatsNote(*contrast, *repeats));
         Unexplained why;
         if (model.s == 1.0 && model.b == 1.0 && model.a * model.b == 1.0) {
             block.results.push_back(TTable(model, settings, why));
