@@ -740,4 +740,138 @@ TEST(ExplorerRank, ARowLeftOutAsARepeatIsNamed) {
     }
 }
 
+// The omnibus hypothesis of 3 to 5 cell means (one response, σ 1) with
+// one cell of weight 1e-16 to 1e-8 beside weights near 1, written three
+// ways (each cell against the last; unimodular integer combinations of
+// those rows, exact): every writing shows the one report, whose λ is the
+// independent closed form N Σ w_i (μ_i - μ̄)² (w the relative weights, μ̄
+// their mean of the μ_i), post hoc and a priori.
+TEST(ExplorerRank, OneHypothesisWrittenManyWaysGivesOneReport) {
+    std::mt19937 rng(20261214);
+    auto uniform = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int design = 0; design < 60; ++design) {
+        SCOPED_TRACE(design);
+        const int g = pick(3, 5);
+        std::vector<double> weights(g), means(g);
+        for (double& w : weights) w = uniform(0.5, 2.0);
+        weights[pick(0, g - 1)] = std::pow(10.0, -uniform(8.0, 16.0));
+        for (double& m : means) m = uniform(-1.0, 1.0);
+        PowerGLMM glmm;
+        Set(glmm, {g, g, 1, IdentityValues(g), weights, means, {1}});
+        // Each cell against the last, then rows mixed by unimodular steps.
+        std::vector<std::vector<double>> rows(g - 1, std::vector<double>(g, 0.0));
+        for (int i = 0; i < g - 1; ++i) {
+            rows[i][i] = 1;
+            rows[i][g - 1] = -1;
+        }
+        std::vector<std::wstring> first;
+        for (int writing = 0; writing < 3; ++writing) {
+            SCOPED_TRACE(writing);
+            if (writing > 0)
+                for (int step = 0; step < 3; ++step) {
+                    const int i = pick(0, g - 2), j = (i + pick(1, g - 2)) % (g - 1);
+                    const int f = pick(-2, 2) == 0 ? 1 : pick(-2, 2);
+                    for (int k = 0; k < g; ++k) rows[i][k] += f * rows[j][k];
+                }
+            std::vector<double> c;
+            for (const auto& row : rows) c.insert(c.end(), row.begin(), row.end());
+            const auto cList = ListOf(Contrast(L"C", g - 1, g, c));
+            const auto aList = ListOf(Contrast(L"A", 1, 1, {1}));
+            const auto postHoc = BuildReport(glmm, cList, aList, PostHoc(40));
+            const auto aPriori = BuildReport(glmm, cList, aList, kAPriori);
+            ASSERT_EQ(postHoc.at(0).results.size(), 1u) << ReportOf(postHoc);
+            const std::vector<std::wstring> texts = {postHoc[0].failure,
+                                                     Text(postHoc[0].results[0], 1, L"λ"),
+                                                     Text(postHoc[0].results[0], 1, L"Power"),
+                                                     Text(aPriori.at(0).results.at(0), 1, L"N")};
+            if (writing == 0) {
+                first = texts;
+                double total = 0.0, mean = 0.0, between = 0.0;
+                for (double w : weights) total += w;
+                for (int i = 0; i < g; ++i) mean += weights[i] / total * means[i];
+                for (int i = 0; i < g; ++i)
+                    between += weights[i] / total * (means[i] - mean) * (means[i] - mean);
+                EXPECT_EQ(texts[1], Text3(40.0 * between));
+            }
+            EXPECT_EQ(texts, first);
+        }
+    }
+}
+
+// The multivariate statistics do not change with A's basis: A replaced by
+// A T (T random and invertible, of condition below 100) leaves every
+// multivariate cell as it was, over random models whose responses' units
+// lie 1e6 apart (Σ = D R D, D with an element 1e6 or 1e-6) and whose A is
+// typed in whole coefficients (near parallel in Σ's metric where they weigh
+// the response of large variance) or written in those units (D^-1 times
+// coefficients near 1), so that T mixes responses of units far apart; post
+// hoc and a priori. No row is refused.
+TEST(ExplorerRank, AReplacedByATLeavesEveryMultivariateCell) {
+    std::mt19937 rng(20261215);
+    auto uniform = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int compared = 0;
+    for (int design = 0; design < 40; ++design) {
+        SCOPED_TRACE(design);
+        const int p = 3, m = pick(2, 3);
+        std::vector<double> units(p, 1.0);
+        units[pick(0, p - 1)] = pick(0, 1) ? 1e6 : 1e-6;
+        std::vector<double> means(3 * p), sigma(p * p);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < p; ++j) means[i * p + j] = uniform(-1.0, 1.0) * units[j];
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j)
+                sigma[i * p + j] = (i == j ? 1.0 : 0.3) * units[i] * units[j];
+        PowerGLMM glmm;
+        Set(glmm, {3, 3, p, IdentityValues(3), {1, 1, 1}, means, sigma});
+        const auto cList = ListOf(Contrast(L"C", 2, 3, {1, -1, 0, 0, 1, -1}));
+        // A's rows (response contrasts): whole coefficients as typed, so
+        // that a response of large variance makes them near parallel in Σ's
+        // metric; or in the responses' units.
+        std::vector<double> a(m * p);
+        const bool inUnits = design % 2 == 1;
+        bool independent = false;
+        while (!independent) {
+            for (int r = 0; r < m; ++r)
+                for (int j = 0; j < p; ++j)
+                    a[r * p + j] = inUnits ? uniform(-1.0, 1.0) / units[j] : pick(-2, 2);
+            independent =
+                static_cast<int>(
+                    glmm::IndependentLines(
+                        Matrix(a.data(), blitz::shape(m, p), blitz::neverDeleteData), false)
+                        .size()) == m;
+        }
+        std::vector<double> t(m * m);
+        double det = 0.0;
+        do {
+            for (double& v : t) v = uniform(-2.0, 2.0);
+            det = m == 2 ? t[0] * t[3] - t[1] * t[2]
+                         : t[0] * (t[4] * t[8] - t[5] * t[7]) - t[1] * (t[3] * t[8] - t[5] * t[6]) +
+                               t[2] * (t[3] * t[7] - t[4] * t[6]);
+        } while (!(std::fabs(det) > 0.5));
+        // Rows of A T as lines: line r = sum_k t(k, r) line k.
+        std::vector<double> at(m * p, 0.0);
+        for (int r = 0; r < m; ++r)
+            for (int k = 0; k < m; ++k)
+                for (int j = 0; j < p; ++j) at[r * p + j] += t[k * m + r] * a[k * p + j];
+        for (const ReportSettings& settings : {PostHoc(30), kAPriori}) {
+            const auto typed = BuildReport(glmm, cList, ListOf(Contrast(L"A", m, p, a)), settings);
+            const auto mixed = BuildReport(glmm, cList, ListOf(Contrast(L"A", m, p, at)), settings);
+            ASSERT_EQ(typed.at(0).results.size(), 2u) << ReportOf(typed);
+            ASSERT_EQ(mixed.at(0).results.size(), 2u) << ReportOf(mixed);
+            const ReportTable& multi = typed[0].results[1];
+            EXPECT_EQ(multi, mixed[0].results[1]) << ReportOf(typed) << ReportOf(mixed);
+            for (std::size_t row = 1; row < multi.size(); ++row)
+                EXPECT_NE(Text(multi, row, L"Power"), kNotComputed) << ReportOf(typed);
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 80);
+}
+
 }  // namespace
