@@ -1210,11 +1210,18 @@ double PowerGLMM::SolveN() {
     }
     // Up from the first N that computes. An effect that is real but tiny
     // (means equal in exact arithmetic, apart in their doubles) would walk
-    // some thirty steps to the end of the range; once the walk is a
-    // thousand past its start, the last N it would try is tried at once:
-    // the power grows with N, so where it falls short there, every step
-    // would, and the walk ends as it would have ended, at that N.
-    const double start = n;
+    // some thirty steps to the end of the range. Where a step has failed
+    // and the noncentrality, grown in proportion to N, would still be small
+    // at the last N the walk would try, that N is tried at once: the
+    // power grows with N, so where it falls short there every step would,
+    // and the walk ends as it would have ended, at that N. (An effect that
+    // reaches the target on the way has a large noncentrality there, whose
+    // distribution is slow to compute, and is not tried.)
+    double last = n, step = 1.0;
+    while (!(last > kLargestN)) {
+        last += step;
+        step *= 2.0;
+    }
     bool endTried = false;
     const char* const tooSmall =
         "The power stays below the target up to N = 1e9: the effect is too small against the "
@@ -1224,13 +1231,9 @@ double PowerGLMM::SolveN() {
             return "Its noncentrality is not finite: the variances in Sigma are tiny against "
                    "the contrasted means.";
         if (N > kLargestN) return tooSmall;
-        if (!endTried && N - start >= 1023.0) {
+        constexpr double kSmallAtTheEnd = 100.0;
+        if (!endTried && lambda / N * last <= kSmallAtTheEnd) {
             endTried = true;
-            double last = start, step = 1.0;
-            while (!(last > kLargestN)) {
-                last += step;
-                step *= 2.0;
-            }
             const double at = N;
             if (!reaches(last) && std::isfinite(lambda)) return tooSmall;
             N = at;
