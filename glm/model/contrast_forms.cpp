@@ -687,19 +687,28 @@ SigmaFactor FactorOfSigma(const Matrix& Sigma) {
 
 Matrix InSigmaMetric(const Matrix& A, const SigmaFactor& factor, Matrix* bound) {
     const int p = factor.size, m = A.cols();
-    Matrix out(m, p);
-    if (bound) bound->resize(m, p);
+    Matrix out(m, p), magnitude(m, p);
+    out = 0.0;
+    magnitude = 0.0;
+    // Element r of a column is the sum over l >= r of L(l, r) D_l A(l, j):
+    // taken over the coefficients that are not 0 (most contrasts weigh few
+    // responses).
     for (int j = 0; j < m; ++j)
-        for (int r = 0; r < p; ++r) {
-            double sum = 0.0, magnitude = 0.0;
-            for (int l = r; l < p; ++l) {
-                const double term = factor.lower[l * p + r] * factor.scale[l] * A(l, j);
-                sum += term;
-                magnitude += std::fabs(term);
+        for (int l = 0; l < p; ++l) {
+            const double x = factor.scale[l] * A(l, j);
+            if (x == 0.0) continue;
+            for (int r = 0; r <= l; ++r) {
+                const double term = factor.lower[l * p + r] * x;
+                out(j, r) += term;
+                magnitude(j, r) += std::fabs(term);
             }
-            out(j, r) = sum;
-            if (bound) (*bound)(j, r) = 2.0 * (p + 2) * kUnitRounding * magnitude;
         }
+    if (bound) {
+        bound->resize(m, p);
+        for (int j = 0; j < m; ++j)
+            for (int r = 0; r < p; ++r)
+                (*bound)(j, r) = 2.0 * (p + 2) * kUnitRounding * magnitude(j, r);
+    }
     return out;
 }
 
@@ -716,29 +725,39 @@ ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols, 
         out.toUnit[j] = UnitScale(largest);
         for (int l = 0; l < p; ++l) out.unit(l, j) = A(l, cols[j]) * out.toUnit[j];
     }
-    Matrix sa;
-    MatMulOp('T', 'N', out.unit, Sigma, sa);
-    MatMul(sa, out.unit, out.sigmaUnit);
-    // Its rounding: 2 (2p + 1) u |A|' |Sigma| |A|; of one column (most pairs
-    // of a report) over its coefficients that are not 0.
-    Matrix magnitude(m, m);
-    if (m == 1) {
-        std::vector<int> used;
-        for (int l = 0; l < p; ++l)
-            if (out.unit(l, 0) != 0.0) used.push_back(l);
-        double sum = 0.0;
-        for (int u : used)
-            for (int v : used) sum += std::fabs(out.unit(u, 0) * Sigma(u, v) * out.unit(v, 0));
-        magnitude(0, 0) = sum;
-    } else {
-        Matrix absUnit(p, m), absSigma(p, p), spread;
-        for (int l = 0; l < p; ++l)
-            for (int j = 0; j < m; ++j) absUnit(l, j) = std::fabs(out.unit(l, j));
-        for (int u = 0; u < p; ++u)
-            for (int v = 0; v < p; ++v) absSigma(u, v) = std::fabs(Sigma(u, v));
-        MatMul(absSigma, absUnit, spread);
-        MatMulOp('T', 'N', absUnit, spread, magnitude);
+    // A' Sigma A over the responses some column weighs (most contrasts
+    // weigh few of many): the terms left out are exact zeros, which change
+    // no sum, and a report of many pairs over many responses is spared a
+    // product of p x p for each.
+    std::vector<int> used;
+    for (int l = 0; l < p; ++l) {
+        bool weighed = false;
+        for (int j = 0; j < m; ++j) weighed = weighed || out.unit(l, j) != 0.0;
+        if (weighed) used.push_back(l);
     }
+    const int u = static_cast<int>(used.size());
+    Matrix unitUsed(u, m), sigmaUsed(u, u), sa;
+    for (int i = 0; i < u; ++i) {
+        for (int j = 0; j < m; ++j) unitUsed(i, j) = out.unit(used[i], j);
+        for (int k = 0; k < u; ++k) sigmaUsed(i, k) = Sigma(used[i], used[k]);
+    }
+    if (u > 0) {
+        MatMulOp('T', 'N', unitUsed, sigmaUsed, sa);
+        MatMul(sa, unitUsed, out.sigmaUnit);
+    } else {
+        out.sigmaUnit.resize(m, m);
+        out.sigmaUnit = 0.0;
+    }
+    // Its rounding: 2 (2p + 1) u |A|' |Sigma| |A|.
+    Matrix magnitude(m, m);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+            double sum = 0.0;
+            for (int x = 0; x < u; ++x)
+                for (int y = 0; y < u; ++y)
+                    sum += std::fabs(unitUsed(x, i) * sigmaUsed(x, y) * unitUsed(y, j));
+            magnitude(i, j) = sum;
+        }
     out.bound.resize(m, m);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < m; ++j)
