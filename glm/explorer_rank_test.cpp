@@ -745,7 +745,9 @@ TEST(ExplorerRank, ARowLeftOutAsARepeatIsNamed) {
 // ways (each cell against the last; unimodular integer combinations of
 // those rows, exact): every writing shows the one report, whose λ is the
 // independent closed form N Σ w_i (μ_i - μ̄)² (w the relative weights, μ̄
-// their mean of the μ_i), post hoc and a priori.
+// their mean of the μ_i), post hoc and a priori; with two responses
+// (means μ and μ², A = I) every univariate and multivariate cell is the
+// same for every writing.
 TEST(ExplorerRank, OneHypothesisWrittenManyWaysGivesOneReport) {
     std::mt19937 rng(20261214);
     auto uniform = [&rng](double lo, double hi) {
@@ -768,6 +770,7 @@ TEST(ExplorerRank, OneHypothesisWrittenManyWaysGivesOneReport) {
             rows[i][g - 1] = -1;
         }
         std::vector<std::wstring> first;
+        std::vector<ReportTable> firstTables;
         for (int writing = 0; writing < 3; ++writing) {
             SCOPED_TRACE(writing);
             if (writing > 0)
@@ -797,6 +800,17 @@ TEST(ExplorerRank, OneHypothesisWrittenManyWaysGivesOneReport) {
                 EXPECT_EQ(texts[1], Text3(40.0 * between));
             }
             EXPECT_EQ(texts, first);
+            // Two responses, A = I: the univariate and multivariate tables
+            // of every writing are those of the first.
+            PowerGLMM two;
+            std::vector<double> means2;
+            for (double mean : means) means2.insert(means2.end(), {mean, mean * mean});
+            Set(two, {g, g, 2, IdentityValues(g), weights, means2, {1, 0.3, 0.3, 1}});
+            const auto both =
+                BuildReport(two, cList, ListOf(Contrast(L"A", 2, 2, {1, 0, 0, 1})), PostHoc(40));
+            ASSERT_EQ(both.at(0).results.size(), 2u) << ReportOf(both);
+            if (writing == 0) firstTables = both[0].results;
+            EXPECT_EQ(both[0].results, firstTables) << ReportOf(both);
         }
     }
 }
