@@ -3,7 +3,8 @@
 // within the estimability bar, responses and contrasts in any units,
 // eigenvalues far apart beside an ill-conditioned A'ΣA, huge and tiny
 // means and weights. References: verification/explorer_rank/ (fractions,
-// mpmath, scipy), read from reference.tsv and ill_conditioned.tsv.
+// mpmath, scipy), read from reference.tsv, ill_conditioned.tsv and
+// model_files.tsv.
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,10 @@ using report_test::Text3;
 
 const std::string kFolder = QUORIX_SOURCE_DIR "/verification/explorer_rank/";
 
-// reference.tsv: case, key, value.
-std::map<std::string, std::map<std::string, double>> ReadReference() {
-    std::ifstream in(kFolder + "reference.tsv");
+// reference.tsv (or another table of the folder): case, key, value.
+std::map<std::string, std::map<std::string, double>> ReadReference(
+    const std::string& file = "reference.tsv") {
+    std::ifstream in(kFolder + file);
     std::map<std::string, std::map<std::string, double>> cases;
     std::string line;
     while (std::getline(in, line)) {
@@ -581,6 +583,309 @@ TEST(ExplorerRank, UnitsAndContrastScalesChangeNoCell) {
         }
     }
     EXPECT_GE(files, 10);
+}
+
+// The model files of models/ (each the example of a fault: cells of tiny
+// weight, responses in units far apart, rows of A told apart only in Σ's
+// metric, an ordinary effect beside a huge one), as a user computes them:
+// loaded and calculated. Every writing of one hypothesis shows the
+// reference rows of model_files.py (fractions, mpmath at 1000 digits).
+TEST(ExplorerRank, ModelFilesGiveTheirReferenceRows) {
+    const auto reference = ReadReference("model_files.tsv");
+    auto calculate = [](const std::string& bytes, const wchar_t* alpha, const wchar_t* n,
+                        bool aPriori) {
+        ExplorerModel model;
+        EXPECT_FALSE(model.Load(bytes));
+        model.settings.alpha = alpha;
+        model.settings.totalN = n;
+        model.settings.aPriori = aPriori;
+        PowerGLMM glmm;
+        std::vector<ReportBlock> blocks;
+        EXPECT_FALSE(model.Calculate(glmm, blocks));
+        return blocks;
+    };
+    auto block = [](const std::vector<ReportBlock>& blocks, const std::wstring& pair) {
+        for (const ReportBlock& b : blocks)
+            if (b.caption.rfind(L"Test of: " + pair, 0) == 0) return b;
+        ADD_FAILURE() << "no block " << Utf8(pair);
+        return ReportBlock();
+    };
+    auto file = [](const char* name) { return ReadBytes(kFolder + "models/" + name + ".gmm"); };
+
+    // Item 1: one F test of two contrasts, however C is written and however
+    // small the weight of a cell (to 1e-300).
+    struct FCase {
+        std::string key, bytes;
+        std::wstring pair, n;
+    };
+    std::vector<FCase> fCases;
+    for (int i = 1; i <= 4; ++i)
+        fCases.push_back({"writings_" + std::to_string(i), file("tiny-weight-writings"),
+                          L"C" + std::to_wstring(i) + L" x A1", L"60"});
+    const std::string twoRows = file("tiny-weight-two-rows");
+    for (const char* w : {"1e-13", "1e-14", "1e-15", "3e-16", "1e-16", "1e-30", "1e-300"}) {
+        std::string bytes = twoRows;
+        const std::string typed = "9.9999999999999998e-17";
+        bytes.replace(bytes.find(typed), typed.size(), w);
+        fCases.push_back({std::string("two_rows_") + w, bytes, L"C x A", L"40"});
+    }
+    for (int i = 1; i <= 3; ++i)
+        fCases.push_back({"five_cells_" + std::to_string(i), file("weight-1e-10-five-cells"),
+                          L"C" + std::to_wstring(i) + L" x A1", L"60"});
+    for (const FCase& c : fCases) {
+        SCOPED_TRACE(c.key);
+        const auto& ref = reference.at(c.key);
+        const ReportBlock postHoc = block(calculate(c.bytes, L"0.05", c.n.c_str(), false), c.pair);
+        ASSERT_EQ(postHoc.results.size(), 1u) << postHoc.failure;
+        const ReportTable& t = postHoc.results[0];
+        ASSERT_EQ(t.at(1).at(0), L"F test");
+        EXPECT_EQ(Text(t, 1, L"λ"), Text3(ref.at("lambda")));
+        EXPECT_EQ(Text(t, 1, L"Power"), Text3(ref.at("power")));
+        const ReportBlock aPriori = block(calculate(c.bytes, L"0.05", c.n.c_str(), true), c.pair);
+        EXPECT_EQ(Cell(aPriori.results.at(0), 1, L"N"), ref.at("n"));
+    }
+    EXPECT_EQ(reference.at("two_rows_1e-300").at("n"), reference.at("two_rows_limit").at("n"));
+
+    // Items 3 and 5: responses in units far apart, A as typed or told apart
+    // in Σ's metric; an ill-conditioned M of a weight of 1e-8.
+    const struct {
+        const char* key;
+        const char* file;
+        std::wstring pair;
+        const wchar_t *alpha, *n;
+        double df1;
+    } multiCases[] = {
+        {"mixed_contrast", "mixed-units-contrast", L"C x A", L"0.05", L"30", 4},
+        {"mixed_full", "mixed-units-full-rank", L"C x A", L"0.05", L"30", 6},
+        {"new_units", "a-rows-in-new-units", L"C x A", L"0.05", L"30", 6},
+        {"digits", "digits-lost-overcautious", L"C2 x A3", L"0.1", L"25", 4},
+    };
+    for (const auto& c : multiCases) {
+        SCOPED_TRACE(c.key);
+        const auto& ref = reference.at(c.key);
+        const std::string bytes = file(c.file);
+        const ReportBlock postHoc = block(calculate(bytes, c.alpha, c.n, false), c.pair);
+        const ReportBlock aPriori = block(calculate(bytes, c.alpha, c.n, true), c.pair);
+        ASSERT_EQ(postHoc.results.size(), 2u) << postHoc.failure;
+        ASSERT_EQ(aPriori.results.size(), 2u) << aPriori.failure;
+        for (int row : {1, 3, 5}) {
+            const ReportTable& multi = postHoc.results[1];
+            const std::wstring name = multi.at(row).at(0);
+            const std::string key(name.begin(), name.end());
+            EXPECT_EQ(Cell(multi, row, L"df1"), c.df1) << key;
+            EXPECT_EQ(Text(multi, row, L"val"), Text3(ref.at(key + " statistic"))) << key;
+            EXPECT_EQ(Text(multi, row, L"Power"), Text3(ref.at(key + " power"))) << key;
+            EXPECT_EQ(Cell(aPriori.results[1], row, L"N"), ref.at(key + " n")) << key;
+        }
+    }
+
+    // Item 4: Pillai's rows beside a mean of 1e160 to 1e300 σ.
+    const std::string pillai = file("pillai-beside-1e200");
+    for (const char* huge : {"1e160", "1e200", "1e300"}) {
+        SCOPED_TRACE(huge);
+        std::string bytes = pillai;
+        const std::string typed = "9.9999999999999997e+199";
+        bytes.replace(bytes.find(typed), typed.size(), huge);
+        const auto& ref = reference.at(std::string("pillai_") + huge);
+        const ReportBlock b = block(calculate(bytes, L"0.05", L"13", false), L"C x A");
+        ASSERT_EQ(b.results.size(), 2u) << b.failure;
+        const ReportTable& multi = b.results[1];
+        EXPECT_EQ(multi.at(3).at(0), L"Pillai OS1");
+        EXPECT_EQ(Text(multi, 3, L"val"), Text3(ref.at("OS1 V")));
+        EXPECT_EQ(Text(multi, 3, L"Power"), Text3(ref.at("OS1 power")));
+        EXPECT_EQ(Text(multi, 4, L"val"), Text3(ref.at("MP1 V")));
+        EXPECT_EQ(Text(multi, 4, L"Power"), Text3(ref.at("MP1 power")));
+    }
+}
+
+// A row of C or of A that repeats the rows before it is named under the
+// tables: C2's third row of the digits model is its first plus four times
+// its second; in A, the second row of -1 -4 5 / -2 -8 10 and the third of
+// three rows two of which are equal.
+TEST(ExplorerRank, ARowLeftOutAsARepeatIsNamed) {
+    ExplorerModel model;
+    ASSERT_FALSE(model.Load(ReadBytes(kFolder + "models/digits-lost-overcautious.gmm")));
+    PowerGLMM glmm;
+    std::vector<ReportBlock> blocks;
+    ASSERT_FALSE(model.Calculate(glmm, blocks));
+    std::vector<std::wstring> notes;
+    for (const ReportBlock& b : blocks)
+        if (b.caption.rfind(L"Test of: C2 x A3", 0) == 0) notes = b.notes;
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0],
+              L"\"C2\": row 3 repeats the rows before it (within 1e-5 of their span) and is left "
+              L"out of the tests.");
+
+    Set(glmm, {2, 2, 3, IdentityValues(2), {1, 1}, {0, 0, 0, 0.5, 0.2, 0}, IdentityValues(3)});
+    const auto cList = ListOf(Contrast(L"C", 1, 2, {1, -1}));
+    const struct {
+        int rows;
+        std::vector<double> a;
+        std::wstring note;
+    } cases[] = {
+        {2,
+         {-1, -4, 5, -2, -8, 10},
+         L"\"A\": row 2 repeats the rows before it (within 1e-5 of their span) and is left out "
+         L"of the tests."},
+        {4,
+         {1, -1, 0, 1, -1, 0, 0, 1, -1, 2, -2, 0},
+         L"\"A\": rows 2 and 4 repeat the rows before them (within 1e-5 of their span) and are "
+         L"left out of the tests."},
+    };
+    for (const auto& c : cases) {
+        const auto report =
+            BuildReport(glmm, cList, ListOf(Contrast(L"A", c.rows, 3, c.a)), PostHoc(40));
+        ASSERT_FALSE(report.at(0).notes.empty()) << ReportOf(report);
+        EXPECT_EQ(report[0].notes[0], c.note);
+    }
+}
+
+// The omnibus hypothesis of 3 to 5 cell means (one response, σ 1) with
+// one cell of weight 1e-16 to 1e-8 beside weights near 1, written three
+// ways (each cell against the last; unimodular integer combinations of
+// those rows, exact): every writing shows the one report, whose λ is the
+// independent closed form N Σ w_i (μ_i - μ̄)² (w the relative weights, μ̄
+// their mean of the μ_i), post hoc and a priori; with two responses
+// (means μ and μ², A = I) every univariate and multivariate cell is the
+// same for every writing.
+TEST(ExplorerRank, OneHypothesisWrittenManyWaysGivesOneReport) {
+    std::mt19937 rng(20261214);
+    auto uniform = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int design = 0; design < 60; ++design) {
+        SCOPED_TRACE(design);
+        const int g = pick(3, 5);
+        std::vector<double> weights(g), means(g);
+        for (double& w : weights) w = uniform(0.5, 2.0);
+        weights[pick(0, g - 1)] = std::pow(10.0, -uniform(8.0, 16.0));
+        for (double& m : means) m = uniform(-1.0, 1.0);
+        PowerGLMM glmm;
+        Set(glmm, {g, g, 1, IdentityValues(g), weights, means, {1}});
+        // Each cell against the last, then rows mixed by unimodular steps.
+        std::vector<std::vector<double>> rows(g - 1, std::vector<double>(g, 0.0));
+        for (int i = 0; i < g - 1; ++i) {
+            rows[i][i] = 1;
+            rows[i][g - 1] = -1;
+        }
+        std::vector<std::wstring> first;
+        std::vector<ReportTable> firstTables;
+        for (int writing = 0; writing < 3; ++writing) {
+            SCOPED_TRACE(writing);
+            if (writing > 0)
+                for (int step = 0; step < 3; ++step) {
+                    const int i = pick(0, g - 2), j = (i + pick(1, g - 2)) % (g - 1);
+                    const int f = pick(-2, 2) == 0 ? 1 : pick(-2, 2);
+                    for (int k = 0; k < g; ++k) rows[i][k] += f * rows[j][k];
+                }
+            std::vector<double> c;
+            for (const auto& row : rows) c.insert(c.end(), row.begin(), row.end());
+            const auto cList = ListOf(Contrast(L"C", g - 1, g, c));
+            const auto aList = ListOf(Contrast(L"A", 1, 1, {1}));
+            const auto postHoc = BuildReport(glmm, cList, aList, PostHoc(40));
+            const auto aPriori = BuildReport(glmm, cList, aList, kAPriori);
+            ASSERT_EQ(postHoc.at(0).results.size(), 1u) << ReportOf(postHoc);
+            const std::vector<std::wstring> texts = {postHoc[0].failure,
+                                                     Text(postHoc[0].results[0], 1, L"λ"),
+                                                     Text(postHoc[0].results[0], 1, L"Power"),
+                                                     Text(aPriori.at(0).results.at(0), 1, L"N")};
+            if (writing == 0) {
+                first = texts;
+                double total = 0.0, mean = 0.0, between = 0.0;
+                for (double w : weights) total += w;
+                for (int i = 0; i < g; ++i) mean += weights[i] / total * means[i];
+                for (int i = 0; i < g; ++i)
+                    between += weights[i] / total * (means[i] - mean) * (means[i] - mean);
+                EXPECT_EQ(texts[1], Text3(40.0 * between));
+            }
+            EXPECT_EQ(texts, first);
+            // Two responses, A = I: the univariate and multivariate tables
+            // of every writing are those of the first.
+            PowerGLMM two;
+            std::vector<double> means2;
+            for (double mean : means) means2.insert(means2.end(), {mean, mean * mean});
+            Set(two, {g, g, 2, IdentityValues(g), weights, means2, {1, 0.3, 0.3, 1}});
+            const auto both =
+                BuildReport(two, cList, ListOf(Contrast(L"A", 2, 2, {1, 0, 0, 1})), PostHoc(40));
+            ASSERT_EQ(both.at(0).results.size(), 2u) << ReportOf(both);
+            if (writing == 0) firstTables = both[0].results;
+            EXPECT_EQ(both[0].results, firstTables) << ReportOf(both);
+        }
+    }
+}
+
+// The multivariate statistics do not change with A's basis: A replaced by
+// A T (T random and invertible, of condition below 100) leaves every
+// multivariate cell as it was, over random models whose responses' units
+// lie 1e6 apart (Σ = D R D, D with an element 1e6 or 1e-6) and whose A is
+// typed in whole coefficients (near parallel in Σ's metric where they weigh
+// the response of large variance) or written in those units (D^-1 times
+// coefficients near 1), so that T mixes responses of units far apart; post
+// hoc and a priori. No row is refused.
+TEST(ExplorerRank, AReplacedByATLeavesEveryMultivariateCell) {
+    std::mt19937 rng(20261215);
+    auto uniform = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int compared = 0;
+    for (int design = 0; design < 40; ++design) {
+        SCOPED_TRACE(design);
+        const int p = 3, m = pick(2, 3);
+        std::vector<double> units(p, 1.0);
+        units[pick(0, p - 1)] = pick(0, 1) ? 1e6 : 1e-6;
+        std::vector<double> means(3 * p), sigma(p * p);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < p; ++j) means[i * p + j] = uniform(-1.0, 1.0) * units[j];
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j)
+                sigma[i * p + j] = (i == j ? 1.0 : 0.3) * units[i] * units[j];
+        PowerGLMM glmm;
+        Set(glmm, {3, 3, p, IdentityValues(3), {1, 1, 1}, means, sigma});
+        const auto cList = ListOf(Contrast(L"C", 2, 3, {1, -1, 0, 0, 1, -1}));
+        // A's rows (response contrasts): whole coefficients as typed, so
+        // that a response of large variance makes them near parallel in Σ's
+        // metric; or in the responses' units.
+        std::vector<double> a(m * p);
+        const bool inUnits = design % 2 == 1;
+        bool independent = false;
+        while (!independent) {
+            for (int r = 0; r < m; ++r)
+                for (int j = 0; j < p; ++j)
+                    a[r * p + j] = inUnits ? uniform(-1.0, 1.0) / units[j] : pick(-2, 2);
+            independent =
+                static_cast<int>(
+                    glmm::IndependentLines(
+                        Matrix(a.data(), blitz::shape(m, p), blitz::neverDeleteData), false)
+                        .size()) == m;
+        }
+        std::vector<double> t(m * m);
+        double det = 0.0;
+        do {
+            for (double& v : t) v = uniform(-2.0, 2.0);
+            det = m == 2 ? t[0] * t[3] - t[1] * t[2]
+                         : t[0] * (t[4] * t[8] - t[5] * t[7]) - t[1] * (t[3] * t[8] - t[5] * t[6]) +
+                               t[2] * (t[3] * t[7] - t[4] * t[6]);
+        } while (!(std::fabs(det) > 0.5));
+        // Rows of A T as lines: line r = sum_k t(k, r) line k.
+        std::vector<double> at(m * p, 0.0);
+        for (int r = 0; r < m; ++r)
+            for (int k = 0; k < m; ++k)
+                for (int j = 0; j < p; ++j) at[r * p + j] += t[k * m + r] * a[k * p + j];
+        for (const ReportSettings& settings : {PostHoc(30), kAPriori}) {
+            const auto typed = BuildReport(glmm, cList, ListOf(Contrast(L"A", m, p, a)), settings);
+            const auto mixed = BuildReport(glmm, cList, ListOf(Contrast(L"A", m, p, at)), settings);
+            ASSERT_EQ(typed.at(0).results.size(), 2u) << ReportOf(typed);
+            ASSERT_EQ(mixed.at(0).results.size(), 2u) << ReportOf(mixed);
+            const ReportTable& multi = typed[0].results[1];
+            EXPECT_EQ(multi, mixed[0].results[1]) << ReportOf(typed) << ReportOf(mixed);
+            for (std::size_t row = 1; row < multi.size(); ++row)
+                EXPECT_NE(Text(multi, row, L"Power"), kNotComputed) << ReportOf(typed);
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 80);
 }
 
 }  // namespace

@@ -451,6 +451,18 @@ std::wstring DesignHint(int cells, int predictors) {
            L"elsewhere.";
 }
 
+// The rows of a contrast that state no contrast of their own (0-based).
+std::wstring RepeatsNote(const PowerContrast& contrast, const std::vector<int>& repeats) {
+    std::wstring list;
+    for (std::size_t i = 0; i < repeats.size(); ++i)
+        list += (i == 0 ? L"" : i + 1 == repeats.size() ? L" and " : L", ") + Count(repeats[i] + 1);
+    const bool one = repeats.size() == 1;
+    return L"\"" + contrast.matrix.name + (one ? L"\": row " : L"\": rows ") + list +
+           (one ? L" repeats the rows before it (within 1e-5 of their span) and is"
+                : L" repeat the rows before them (within 1e-5 of their span) and are") +
+           L" left out of the tests.";
+}
+
 // Why the contrast `c`, which the model judged not estimable, is not
 // testable, in terms the user can act on. An X of zeros (the opening
 // model's) estimates nothing; a predictor the contrast weighs whose column
@@ -610,6 +622,9 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
                             L"be computed.";
             return block;
         }
+        for (const auto& [contrast, repeats] :
+             {std::pair{&c, &model.repeatedC}, std::pair{&a, &model.repeatedA}})
+            if (!repeats->empty()) block.notes.push_back(RepeatsNote(*contrast, *repeats));
         Unexplained why;
         if (model.s == 1.0 && model.b == 1.0 && model.a * model.b == 1.0) {
             block.results.push_back(TTable(model, settings, why));

@@ -6,7 +6,9 @@
 //   build/release/glm/bench/quorix_glm_explorer_search_bench
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "glm/bench/explorer_bench_design.h"
@@ -54,6 +56,36 @@ void PostHocN1000(benchmark::State& state) {
     Calculate(state, false, L"1000");
 }
 
+// Many contrast pairs, each a cell against the first and a response
+// contrast of one row (each response against the first) or of two rows
+// (those rows two a contrast), at N 1000: 40 x 25 = 1,000 pairs either way, from 41
+// cells and 26 or 51 responses; Σ of compound symmetry (spherical) or of
+// correlations 0.5^|i - j|. The time per pair of a two-row response
+// contrast should stay within a few times that of a one-row one.
+void Pairs(benchmark::State& state) {
+    const bool twoRows = state.range(0) != 0;
+    const int cells = 41, responses = twoRows ? 51 : 26;
+    ExplorerModel model = BenchmarkDesign(cells, responses);
+    ContrastsAgainstFirst(model, cells, responses,
+                          twoRows ? ContrastRows::kResponsePairs : ContrastRows::kEachRow);
+    // Σ of compound symmetry makes A'ΣA spherical on orthonormal contrasts;
+    // correlations 0.5^|i - j| do not.
+    if (state.range(2) == 0)
+        for (int i = 1; i <= responses; ++i)
+            for (int j = 1; j <= responses; ++j)
+                model.sigma.texts(i, j) = FormatNumber(std::pow(0.5, std::abs(i - j)));
+    model.settings.aPriori = state.range(1) != 0;
+    // Enough subjects for the 41 cells' error df.
+    model.settings.totalN = L"1000";
+    PowerGLMM glmm;
+    std::vector<ReportBlock> blocks;
+    for (auto _ : state) {
+        if (model.Calculate(glmm, blocks)) state.SkipWithError("not computed");
+        benchmark::DoNotOptimize(blocks);
+    }
+    state.SetLabel(std::to_string(blocks.size()) + " pairs");
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (auto [g, p] : {std::pair{5, 4}, std::pair{10, 5}, std::pair{20, 10}, std::pair{40, 20},
                         std::pair{100, 50}})
@@ -66,4 +98,16 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(APriori)->Apply(Sizes);
 BENCHMARK(PostHoc)->Apply(Sizes);
 BENCHMARK(PostHocN1000)->Apply(Sizes);
+BENCHMARK(Pairs)
+    ->ArgNames({"twoRows", "aPriori", "spherical"})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace glmm {
 
@@ -40,6 +41,71 @@ bool CholeskyInOrder(const Matrix& S, const std::vector<int>& order, std::vector
     return true;
 }
 
+}  // namespace
+
+// Householder QR of V' (n x k, the vectors as its columns) with its n rows
+// sorted largest first: on rows graded in size it is accurate row by row
+// (Cox & Higham, 1998, BIT 38, 709-727), so a coordinate that is tiny in
+// every vector (a cell of tiny weight, seen from the other cells) keeps its
+// own digits in R, where the Gram matrix V V' would have rounded it away
+// against the large ones (two vectors 1e-8 apart from being parallel have
+// a Gram matrix singular to rounding). L = R' with a positive diagonal.
+bool RowFactor(const Matrix& vectors, const std::vector<int>& order, std::vector<double>& L) {
+    const int k = static_cast<int>(order.size()), n = vectors.cols();
+    L.assign(static_cast<std::size_t>(k) * k, 0.0);
+    if (k == 0) return true;
+    if (n < k) return false;
+    std::vector<std::pair<double, int>> rows(n);
+    for (int r = 0; r < n; ++r) {
+        double largest = 0.0;
+        for (int j = 0; j < k; ++j) largest = std::max(largest, std::fabs(vectors(order[j], r)));
+        rows[r] = {-largest, r};
+    }
+    std::stable_sort(rows.begin(), rows.end());
+    // g: n x k, column-major, the sorted rows of V'.
+    std::vector<double> g(static_cast<std::size_t>(n) * k), v(n);
+    for (int j = 0; j < k; ++j)
+        for (int r = 0; r < n; ++r) g[j * n + r] = vectors(order[j], rows[r].second);
+    for (int j = 0; j < k; ++j) {
+        double* x = g.data() + static_cast<std::ptrdiff_t>(j) * n;
+        double top = 0.0;
+        for (int r = j; r < n; ++r) top = std::max(top, std::fabs(x[r]));
+        if (!(top > 0.0 && std::isfinite(top))) return false;
+        double squares = 0.0;
+        for (int r = j; r < n; ++r) squares += (x[r] / top) * (x[r] / top);
+        const double norm = top * std::sqrt(squares);
+        const double alpha = x[j] >= 0.0 ? -norm : norm;
+        // v = x - alpha e_j, scaled by 1/top; beta = v'v.
+        double beta = 0.0;
+        for (int r = j; r < n; ++r) {
+            v[r] = (x[r] - (r == j ? alpha : 0.0)) / top;
+            beta += v[r] * v[r];
+        }
+        L[j * k + j] = norm;
+        for (int c = j + 1; c < k; ++c) {
+            double* y = g.data() + static_cast<std::ptrdiff_t>(c) * n;
+            double along = 0.0;
+            for (int r = j; r < n; ++r) along += v[r] * y[r];
+            const double f = 2.0 * along / beta;
+            for (int r = j; r < n; ++r) y[r] -= f * v[r];
+            // R's row j, with the sign that makes its diagonal positive.
+            L[c * k + j] = alpha < 0.0 ? -y[j] : y[j];
+        }
+        if (!std::isfinite(L[j * k + j])) return false;
+    }
+    return true;
+}
+
+bool Metric::Fits(int n) const {
+    return byVectors ? vectors.rows() == n : gram.rows() == n && gram.cols() == n;
+}
+
+bool Metric::Factor(const std::vector<int>& order, std::vector<double>& L) const {
+    return byVectors ? RowFactor(vectors, order, L) : CholeskyInOrder(gram, order, L);
+}
+
+namespace {
+
 // Indices 0..n-1 by increasing length(i).
 std::vector<int> ShortestFirst(int n, const std::function<double(int)>& length) {
     std::vector<double> lengths(n);
@@ -68,7 +134,7 @@ std::vector<int> ShortestFirst(int n, const std::function<double(int)>& length) 
 // the smaller one's projection off the larger, which leaves the larger
 // unchanged to far below its rounding. The squares come back at their own
 // scale (infinite where beyond the range of numbers).
-std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n) {
+std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n, int shift) {
     constexpr double kEpsilon = 2.220446049250313e-16;
     constexpr int kLargestSweeps = 60;
     constexpr int kFarApart = 200;
@@ -149,7 +215,7 @@ std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n) {
     std::vector<double> squares(m, 0.0);
     for (int i = 0; i < m; ++i) {
         for (int k = 0; k < n; ++k) squares[i] += G[i * n + k] * G[i * n + k];
-        squares[i] = std::ldexp(squares[i], 2 * exponent[i]);
+        squares[i] = std::ldexp(squares[i], 2 * (exponent[i] + shift));
     }
     return squares;
 }
@@ -170,10 +236,10 @@ std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n) {
 // Matrix Anal. Appl. 13, 1204-1245), however far apart the eigenvalues
 // lie. False, nothing computed, where M or SigmaStar is not positive
 // definite to rounding.
-bool EigenvaluesFromFactors(const Matrix& d, const Matrix& M, const Matrix& S, int count,
+bool EigenvaluesFromFactors(const Matrix& d, const Metric& M, const Metric& S, int count, int shift,
                             std::vector<double>& values) {
     const int rows = d.rows(), cols = d.cols();
-    if (M.rows() != rows || M.cols() != rows || S.rows() != cols || S.cols() != cols) return false;
+    if (!M.Fits(rows) || !S.Fits(cols)) return false;
     const std::vector<int> rowOrder = ShortestFirst(rows, [&](int i) {
         double sum = 0.0;
         for (int j = 0; j < cols; ++j) sum += std::fabs(d(i, j));
@@ -185,7 +251,7 @@ bool EigenvaluesFromFactors(const Matrix& d, const Matrix& M, const Matrix& S, i
         return sum;
     });
     std::vector<double> lm, ls;
-    if (!CholeskyInOrder(M, rowOrder, lm) || !CholeskyInOrder(S, colOrder, ls)) return false;
+    if (!M.Factor(rowOrder, lm) || !S.Factor(colOrder, ls)) return false;
     // F := L_M^-1 (d in that order), column by column; then F := F L_S^-T,
     // row by row.
     std::vector<double> f(static_cast<std::size_t>(rows) * cols);
@@ -234,12 +300,12 @@ bool EigenvaluesFromFactors(const Matrix& d, const Matrix& M, const Matrix& S, i
     const bool byRows =
         std::max(rowSpread, colSpread) > kGraded ? rowSpread >= colSpread : rows <= cols;
     if (byRows) {
-        squares = RowJacobiSquares(f, rows, cols);
+        squares = RowJacobiSquares(f, rows, cols, shift);
     } else {
         std::vector<double> transposed(f.size());
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < cols; ++j) transposed[j * rows + i] = f[i * cols + j];
-        squares = RowJacobiSquares(transposed, cols, rows);
+        squares = RowJacobiSquares(transposed, cols, rows, shift);
     }
     std::sort(squares.begin(), squares.end(), std::greater<double>());
     for (int i = 0; i < count && i < static_cast<int>(squares.size()); ++i) values[i] = squares[i];
@@ -271,41 +337,94 @@ double UnitScale(double largest) {
 // kContrastTolerance outside the span of the lines kept before it. A line
 // of zeros adds nothing, nor does one equal to a combination of kept ones
 // within that bar (-4 -6 10 after -2 -3 5, however its rounding falls).
-std::vector<int> IndependentLines(const Matrix& M, bool columns) {
-    const int count = columns ? M.cols() : M.rows();
-    const int length = columns ? M.rows() : M.cols();
-    auto at = [&](int line, int k) { return columns ? M(k, line) : M(line, k); };
-    std::vector<int> kept;
-    std::vector<std::vector<double>> basis;
-    std::vector<double> v(length);
-    for (int i = 0; i < count; ++i) {
+namespace {
+
+// The lines of one matrix, each tested against the span of those kept
+// before it.
+class LineSpan {
+  public:
+    LineSpan(const Matrix& M, bool columns)
+        : m_(M), columns_(columns), length_(columns ? M.rows() : M.cols()), v_(length_) {}
+    int Count() const { return columns_ ? m_.cols() : m_.rows(); }
+    double At(int line, int k) const { return columns_ ? m_(k, line) : m_(line, k); }
+    double Largest(int line) const {
         double largest = 0.0;
-        for (int k = 0; k < length; ++k) largest = std::max(largest, std::fabs(at(i, k)));
+        for (int k = 0; k < length_; ++k) largest = std::max(largest, std::fabs(At(line, k)));
+        return largest;
+    }
+    // Whether the line, scaled to length 1, leaves more than the bar
+    // outside the span; `v_` then holds what it leaves, of length 1.
+    bool Leaves(int line) {
+        const double largest = Largest(line);
+        double squares = 0.0;
+        for (int k = 0; k < length_; ++k) {
+            v_[k] = At(line, k) / largest;
+            squares += v_[k] * v_[k];
+        }
+        // Twice, so that what remains is orthogonal to the kept lines to
+        // rounding however close to them the line lies.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::vector<double>& e : basis_) {
+                double along = 0.0;
+                for (int k = 0; k < length_; ++k) along += v_[k] * e[k];
+                for (int k = 0; k < length_; ++k) v_[k] -= along * e[k];
+            }
+        double off = 0.0;
+        for (int k = 0; k < length_; ++k) off += v_[k] * v_[k];
+        if (!(off > kContrastTolerance * kContrastTolerance * squares)) return false;
+        const double norm = std::sqrt(off);
+        for (int k = 0; k < length_; ++k) v_[k] /= norm;
+        return true;
+    }
+    // Adds the line to the span (after Leaves, whatever it answered).
+    void Keep(bool left) {
+        if (!left) {
+            // Within the bar here, but kept for the other metric: the span
+            // takes what it leaves all the same, as far as rounding allows.
+            double off = 0.0;
+            for (int k = 0; k < length_; ++k) off += v_[k] * v_[k];
+            if (!(off > 0.0)) return;
+            const double norm = std::sqrt(off);
+            for (int k = 0; k < length_; ++k) v_[k] /= norm;
+        }
+        basis_.push_back(v_);
+    }
+
+  private:
+    const Matrix& m_;
+    bool columns_;
+    int length_;
+    std::vector<double> v_;
+    std::vector<std::vector<double>> basis_;
+};
+
+}  // namespace
+
+std::vector<int> IndependentLines(const Matrix& M, bool columns, const Matrix* metric,
+                                  std::vector<int>* repeats) {
+    LineSpan typed(M, columns);
+    std::unique_ptr<LineSpan> other;
+    if (metric && metric->rows() == typed.Count())
+        other = std::make_unique<LineSpan>(*metric, false);
+    std::vector<int> kept;
+    for (int i = 0; i < typed.Count(); ++i) {
+        const double largest = typed.Largest(i);
         if (largest == 0.0) continue;
         // Not a number: kept, for the computation to refuse.
         if (!std::isfinite(largest)) {
             kept.push_back(i);
             continue;
         }
-        double squares = 0.0;
-        for (int k = 0; k < length; ++k) {
-            v[k] = at(i, k) / largest;
-            squares += v[k] * v[k];
+        const bool leavesTyped = typed.Leaves(i);
+        const double inMetric = other ? other->Largest(i) : 0.0;
+        const bool measured = inMetric > 0.0 && std::isfinite(inMetric);
+        const bool leavesOther = measured && other->Leaves(i);
+        if (!leavesTyped && !leavesOther) {
+            if (repeats) repeats->push_back(i);
+            continue;
         }
-        // Twice, so that what remains is orthogonal to the kept lines to
-        // rounding however close to them the line lies.
-        for (int pass = 0; pass < 2; ++pass)
-            for (const std::vector<double>& e : basis) {
-                double along = 0.0;
-                for (int k = 0; k < length; ++k) along += v[k] * e[k];
-                for (int k = 0; k < length; ++k) v[k] -= along * e[k];
-            }
-        double off = 0.0;
-        for (int k = 0; k < length; ++k) off += v[k] * v[k];
-        if (!(off > kContrastTolerance * kContrastTolerance * squares)) continue;
-        const double norm = std::sqrt(off);
-        for (int k = 0; k < length; ++k) v[k] /= norm;
-        basis.push_back(v);
+        typed.Keep(leavesTyped);
+        if (measured) other->Keep(leavesOther);
         kept.push_back(i);
     }
     return kept;
@@ -505,12 +624,16 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
         CopyMatrix(cr, out.ce);
     // The factor is of the columns in pivoted order (Y P = Q R), so K R
     // = C P: C's columns are taken in that order.
-    Matrix kf(k, width);
+    Matrix kf(k, width), kBound(k, width);
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < width; ++j) {
-            double v = out.ce(i, pivots[j]);
-            for (int l = 0; l < j; ++l) v -= kf(i, l) * factor(l, j);
+            double v = out.ce(i, pivots[j]), magnitude = std::fabs(v);
+            for (int l = 0; l < j; ++l) {
+                v -= kf(i, l) * factor(l, j);
+                magnitude += std::fabs(kf(i, l) * factor(l, j));
+            }
             kf(i, j) = v / factor(j, j);
+            kBound(i, j) = 2.0 * (j + 2) * kUnitRounding * magnitude / std::fabs(factor(j, j));
         }
     // Each row of K, and with it of C, by a power of two to its largest
     // element near 1: M then lies within powers of two of its correlation
@@ -522,16 +645,75 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
         out.scale[i] *= f;
         for (int j = 0; j < width; ++j) {
             kf(i, j) *= f;
+            kBound(i, j) *= f;
             out.ce(i, j) *= f;
             if (rotated) out.ceError(i, j) *= f;
         }
     }
-    ProductWithBound(kf, false, kf, true, out.m, out.mBound);
+    ProductWithBound(kf, false, kf, true, out.metric.gram, out.metric.gramBound);
+    // K's rows carry M's digits (each element with the rounding of its
+    // triangular solve).
+    out.metric.byVectors = true;
+    out.metric.vectors.reference(kf);
+    out.metric.vectorsBound.reference(kBound);
     return out;
 }
 
-ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols,
-                                 const Matrix& Sigma) {
+SigmaFactor FactorOfSigma(const Matrix& Sigma) {
+    SigmaFactor out;
+    const int p = Sigma.rows();
+    out.size = p;
+    out.scale.assign(p, 1.0);
+    for (int l = 0; l < p; ++l) {
+        const double variance = Sigma(l, l);
+        if (!(variance > 0.0 && std::isfinite(variance))) return out;
+        out.scale[l] = std::ldexp(1.0, static_cast<int>(std::floor(ExponentOf(variance) / 2.0)));
+    }
+    Matrix r(p, p);
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < p; ++j) r(i, j) = Sigma(i, j) / (out.scale[i] * out.scale[j]);
+    std::vector<int> order(p);
+    for (int l = 0; l < p; ++l) order[l] = l;
+    if (!CholeskyInOrder(r, order, out.lower)) return out;
+    // A pivot at rounding of its diagonal is a Sigma singular to rounding:
+    // its factor tells nothing the Gram matrix does not.
+    for (int l = 0; l < p; ++l) {
+        const double pivot = out.lower[l * p + l];
+        if (!(pivot * pivot > 64.0 * p * kUnitRounding * r(l, l))) return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+Matrix InSigmaMetric(const Matrix& A, const SigmaFactor& factor, Matrix* bound) {
+    const int p = factor.size, m = A.cols();
+    Matrix out(m, p), magnitude(m, p);
+    out = 0.0;
+    magnitude = 0.0;
+    // Element r of a column is the sum over l >= r of L(l, r) D_l A(l, j):
+    // taken over the coefficients that are not 0 (most contrasts weigh few
+    // responses).
+    for (int j = 0; j < m; ++j)
+        for (int l = 0; l < p; ++l) {
+            const double x = factor.scale[l] * A(l, j);
+            if (x == 0.0) continue;
+            for (int r = 0; r <= l; ++r) {
+                const double term = factor.lower[l * p + r] * x;
+                out(j, r) += term;
+                magnitude(j, r) += std::fabs(term);
+            }
+        }
+    if (bound) {
+        bound->resize(m, p);
+        for (int j = 0; j < m; ++j)
+            for (int r = 0; r < p; ++r)
+                (*bound)(j, r) = 2.0 * (p + 2) * kUnitRounding * magnitude(j, r);
+    }
+    return out;
+}
+
+ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols, const Matrix& Sigma,
+                                 const SigmaFactor& factor) {
     const int m = static_cast<int>(cols.size()), p = A.rows();
     ResponseContrast out;
     out.toUnit.resize(m);
@@ -543,29 +725,39 @@ ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols,
         out.toUnit[j] = UnitScale(largest);
         for (int l = 0; l < p; ++l) out.unit(l, j) = A(l, cols[j]) * out.toUnit[j];
     }
-    Matrix sa;
-    MatMulOp('T', 'N', out.unit, Sigma, sa);
-    MatMul(sa, out.unit, out.sigmaUnit);
-    // Its rounding: 2 (2p + 1) u |A|' |Sigma| |A|; of one column (most pairs
-    // of a report) over its coefficients that are not 0.
-    Matrix magnitude(m, m);
-    if (m == 1) {
-        std::vector<int> used;
-        for (int l = 0; l < p; ++l)
-            if (out.unit(l, 0) != 0.0) used.push_back(l);
-        double sum = 0.0;
-        for (int u : used)
-            for (int v : used) sum += std::fabs(out.unit(u, 0) * Sigma(u, v) * out.unit(v, 0));
-        magnitude(0, 0) = sum;
-    } else {
-        Matrix absUnit(p, m), absSigma(p, p), spread;
-        for (int l = 0; l < p; ++l)
-            for (int j = 0; j < m; ++j) absUnit(l, j) = std::fabs(out.unit(l, j));
-        for (int u = 0; u < p; ++u)
-            for (int v = 0; v < p; ++v) absSigma(u, v) = std::fabs(Sigma(u, v));
-        MatMul(absSigma, absUnit, spread);
-        MatMulOp('T', 'N', absUnit, spread, magnitude);
+    // A' Sigma A over the responses some column weighs (most contrasts
+    // weigh few of many): the terms left out are exact zeros, which change
+    // no sum, and a report of many pairs over many responses is spared a
+    // product of p x p for each.
+    std::vector<int> used;
+    for (int l = 0; l < p; ++l) {
+        bool weighed = false;
+        for (int j = 0; j < m; ++j) weighed = weighed || out.unit(l, j) != 0.0;
+        if (weighed) used.push_back(l);
     }
+    const int u = static_cast<int>(used.size());
+    Matrix unitUsed(u, m), sigmaUsed(u, u), sa;
+    for (int i = 0; i < u; ++i) {
+        for (int j = 0; j < m; ++j) unitUsed(i, j) = out.unit(used[i], j);
+        for (int k = 0; k < u; ++k) sigmaUsed(i, k) = Sigma(used[i], used[k]);
+    }
+    if (u > 0) {
+        MatMulOp('T', 'N', unitUsed, sigmaUsed, sa);
+        MatMul(sa, unitUsed, out.sigmaUnit);
+    } else {
+        out.sigmaUnit.resize(m, m);
+        out.sigmaUnit = 0.0;
+    }
+    // Its rounding: 2 (2p + 1) u |A|' |Sigma| |A|.
+    Matrix magnitude(m, m);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+            double sum = 0.0;
+            for (int x = 0; x < u; ++x)
+                for (int y = 0; y < u; ++y)
+                    sum += std::fabs(unitUsed(x, i) * sigmaUsed(x, y) * unitUsed(y, j));
+            magnitude(i, j) = sum;
+        }
     out.bound.resize(m, m);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < m; ++j)
@@ -594,6 +786,18 @@ ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols,
     CopyMatrix(out.unit, out.scaled);
     for (int j = 0; j < m; ++j)
         for (int l = 0; l < p; ++l) out.scaled(l, j) *= out.toCorrelation[j];
+    out.metric.gram.reference(out.sigmaStar);
+    out.metric.gramBound.reference(out.bound);
+    // Of several columns, each of a variance of its own, A' Sigma A is
+    // taken from the columns in Sigma's factor: its forming loses what lies
+    // in their small differences (responses in units 1e6 apart, whose
+    // contrasts are near parallel in Sigma's metric), the factor keeps it.
+    bool everyVariance = true;
+    for (bool none : noVariance) everyVariance = everyVariance && !none;
+    if (m > 1 && factor.ok && factor.size == p && everyVariance) {
+        out.metric.byVectors = true;
+        out.metric.vectors.reference(InSigmaMetric(out.scaled, factor, &out.metric.vectorsBound));
+    }
     return out;
 }
 
@@ -601,17 +805,18 @@ namespace {
 
 // The eigenvalues by the factors where M and S are positive definite, else
 // by an eigen-solver on Q = S+ d' M+ d; true for the first.
-bool EigenvaluesOf(const Matrix& d, const Matrix& m, const Matrix& S, int count,
+bool EigenvaluesOf(const Matrix& d, const Metric& m, const Metric& S, int count, int shift,
                    std::vector<double>& values) {
-    if (EigenvaluesFromFactors(d, m, S, count, values)) return true;
+    if (EigenvaluesFromFactors(d, m, S, count, shift, values)) return true;
     Matrix mi, dm, h, pinv, q;
     RealVector unused;
-    PseudoInverseOf(m, mi, unused);
+    PseudoInverseOf(m.gram, mi, unused);
     MatMulOp('T', 'N', d, mi, dm);
     MatMul(dm, d, h);
-    PseudoInverseOf(S, pinv, unused);
+    PseudoInverseOf(S.gram, pinv, unused);
     MatMul(pinv, h, q);
     values = SortedEigenvalues(q);
+    for (double& v : values) v = std::ldexp(v, 2 * shift);
     return false;
 }
 
@@ -620,19 +825,18 @@ bool EigenvaluesOf(const Matrix& d, const Matrix& m, const Matrix& S, int count,
 // By the factors each eigenvalue is off by about the unit rounding times
 // the conditions of M and S relative to itself; on Q each is off by that
 // much of the largest. Where the eigenvalues used spread far, or M and S
-// are ill-conditioned, how far they move when d, M and S move within their
-// own rounding tells what their digits are worth: two huge, nearly opposite
-// columns of the effect, for one, leave the ordinary eigenvalue in their
-// sum, which keeps only the digits their rounding left. Each eigenvalue is
-// then taken off by four times the larger move of two such perturbations
-// as well.
-EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound, const Matrix& m,
-                                          const Matrix& mBound, const Matrix& S,
-                                          const Matrix& sBound, int count, int used,
-                                          double condition) {
+// are ill-conditioned, how far they move when d, M and S (or the vectors
+// whose Gram matrices they are) move within their own rounding tells what
+// their digits are worth: two huge, nearly opposite columns of the effect,
+// for one, leave the ordinary eigenvalue in their sum, which keeps only the
+// digits their rounding left. Each eigenvalue is then taken off by four
+// times the larger move of two such perturbations as well.
+EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound, const Metric& m,
+                                          const Metric& S, int count, int used, double condition,
+                                          double conditionOfForms, int shift) {
     EigenvaluesWithErrors out;
-    const double unitErrors = 8.0 * (m.rows() + S.rows()) * kUnitRounding;
-    if (EigenvaluesOf(d, m, S, count, out.values)) {
+    const double unitErrors = 8.0 * (d.rows() + d.cols()) * kUnitRounding;
+    if (EigenvaluesOf(d, m, S, count, shift, out.values)) {
         for (double e : out.values) out.errors.push_back(unitErrors * condition * e);
     } else {
         const double largest = out.values.empty() ? 0.0 : std::fabs(out.values.front());
@@ -647,7 +851,8 @@ EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound,
     // ordinary size leaves far below any shown digit.
     constexpr double kSpread = 1e6;
     if (!(used > 0 && out.values[0] > 0.0 &&
-          (!(out.values[0] <= kSpread * std::max(smallest, 1.0)) || !(condition <= kSpread))))
+          (!(out.values[0] <= kSpread * std::max(smallest, 1.0)) ||
+           !(conditionOfForms <= kSpread))))
         return out;
     for (int pattern = 0; pattern < 2; ++pattern) {
         // All up, then signs that follow no row or column (symmetric for M
@@ -663,9 +868,16 @@ EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound,
                     y(i, j) = x(i, j) + (symmetric ? sign(i, j) : sign(i, j + 1)) * bound(i, j);
             return y;
         };
+        auto movedMetric = [&moved](const Metric& x) {
+            Metric y;
+            y.byVectors = x.byVectors;
+            y.gram.reference(moved(x.gram, x.gramBound, true));
+            if (x.byVectors) y.vectors.reference(moved(x.vectors, x.vectorsBound, false));
+            return y;
+        };
         std::vector<double> values;
-        EigenvaluesOf(moved(d, dBound, false), moved(m, mBound, true), moved(S, sBound, true),
-                      count, values);
+        EigenvaluesOf(moved(d, dBound, false), movedMetric(m), movedMetric(S), count, shift,
+                      values);
         for (std::size_t i = 0; i < out.errors.size(); ++i) {
             const double shift =
                 i < values.size() ? std::fabs(values[i] - out.values[i]) : HUGE_VAL;

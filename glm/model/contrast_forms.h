@@ -33,8 +33,12 @@ double UnitScale(double largest);
 
 // The lines (rows, or columns with `columns`) of M that are contrasts of
 // their own, in order: each, scaled to length 1, leaves more than
-// kContrastTolerance outside the span of the lines kept before it.
-std::vector<int> IndependentLines(const Matrix& M, bool columns);
+// kContrastTolerance outside the span of the lines kept before it, as
+// typed or, where `metric` holds the same lines as its rows in the metric
+// that tells them apart (A's columns in Sigma's factor), there. The lines
+// that are neither zero nor kept go to `repeats`.
+std::vector<int> IndependentLines(const Matrix& M, bool columns, const Matrix* metric = nullptr,
+                                  std::vector<int>* repeats = nullptr);
 
 // The Moore-Penrose inverse with its singular values (of a 1 x 1 matrix
 // 1/x, or 0); the real parts of the eigenvalues, largest first; the
@@ -52,31 +56,72 @@ void ProductWithBound(const Matrix& x, bool xTransposed, const Matrix& y, bool y
 // M := diag(f) M diag(g).
 void ScaleRowsAndColumns(Matrix& M, const std::vector<double>& f, const std::vector<double>& g);
 
+// A lower triangular L, L L' = V V' for V the rows `order` of `vectors`
+// in that order, by Householder QR of V' with its rows sorted largest first
+// (accurate row by row, so that a coordinate tiny in every vector keeps its
+// digits); false where a vector lies in the span of those before it.
+bool RowFactor(const Matrix& vectors, const std::vector<int>& order, std::vector<double>& L);
+
+// One side's metric of the hypothesis (M = C (X'WX)+ C' on the design,
+// A' Sigma A on the responses): the Gram matrix with a bound of its
+// rounding, and, `byVectors`, the vectors it is the Gram matrix of (rows of
+// `vectors`, their rounding bounded by `vectorsBound`), from which its
+// factors are taken rather than from the Gram matrix, whose forming loses
+// what lies in the vectors' small differences.
+struct Metric {
+    Matrix gram, gramBound;
+    bool byVectors = false;
+    Matrix vectors, vectorsBound;
+    bool Fits(int n) const;
+    // L L' = the Gram matrix in `order`; false where it is not positive
+    // definite to rounding.
+    bool Factor(const std::vector<int>& order, std::vector<double>& L) const;
+};
+
 // The rows `rows` of C, each times `scale` (powers of two), on the design:
 // `ce` is C in the coordinates of the factor R (R'R = X'WX, columns in
 // `pivots` order; in those of the row space V where `rotated`, with the
 // rounding of that product in `ceError`), and M = K K' with K R = C P,
 // each row brought to largest element near 1, so that M lies within powers
-// of two of its correlation form; `mBound` bounds M's rounding.
+// of two of its correlation form: `metric` holds M, its rounding and the
+// rows of K.
 struct DesignContrast {
     std::vector<double> scale;
-    Matrix ce, ceError, m, mBound;
+    Matrix ce, ceError;
+    Metric metric;
 };
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& rowSpace, bool rotated, const Matrix& factor,
                                 const std::vector<int>& pivots);
+
+// Sigma = D R D, D diagonal powers of two that bring R's diagonal into
+// [1, 4), and R = L L' (`lower`, row-major); `ok` only where R's pivots
+// stand above rounding (Sigma positive definite to rounding).
+struct SigmaFactor {
+    bool ok = false;
+    int size = 0;
+    std::vector<double> scale, lower;
+};
+SigmaFactor FactorOfSigma(const Matrix& Sigma);
+// The columns of A in Sigma's metric, (L' D A)' (a row each), whose Gram
+// matrix is A' Sigma A; `bound` (if given) bounds their rounding.
+Matrix InSigmaMetric(const Matrix& A, const SigmaFactor& factor, Matrix* bound);
 
 // The columns `cols` of A: `unit` each times `toUnit` (largest element in
 // [1, 2)) with `sigmaUnit` = unit' Sigma unit; `scaled` = unit times
 // `toCorrelation`, on which `sigmaStar` has variances near 1 and `bound`
 // bounds its rounding. A variance within the rounding of the products that
 // formed it is none: its row and column of `sigmaStar` are 0.
+// `metric` holds sigmaStar with its bound and, for several columns of a
+// variance each where Sigma has its factor, the scaled columns in Sigma's
+// metric.
 struct ResponseContrast {
     std::vector<double> toUnit, toCorrelation;
     Matrix unit, scaled, sigmaUnit, sigmaStar, bound;
+    Metric metric;
 };
-ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols,
-                                 const Matrix& Sigma);
+ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols, const Matrix& Sigma,
+                                 const SigmaFactor& factor);
 
 // D = ce bc as - t0 (t0 may be null), each element evaluated as (C B) A and
 // as C (B A) and taken from the order whose rounding was the smaller; an
@@ -88,13 +133,19 @@ void EffectWithRounding(const Matrix& ce, const Matrix* ceError, const Matrix& b
 
 // The eigenvalues of Q = S+ H, H = d' M+ d, `count` of them largest first,
 // with a bound of the error of each; the first `used` are the ones the tests
-// take. `condition` is the sum of the conditions of M and S.
+// take. `condition` is what the unit rounding is multiplied by in each
+// eigenvalue's bound (the sum of the conditions of M and S, 1 for a side
+// factored from its vectors); where `conditionOfForms`, the sum of their
+// conditions, or the eigenvalues' spread exceeds 1e6, the bound also takes
+// how far they move with their inputs' rounding. d is the effect times
+// 2^-shift; the eigenvalues come at their own scale (d's squared lengths
+// each brought back from its own power of two, so that small ones beside
+// a huge one do not fall below the range of numbers on the way).
 struct EigenvaluesWithErrors {
     std::vector<double> values, errors;
 };
-EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound, const Matrix& m,
-                                          const Matrix& mBound, const Matrix& S,
-                                          const Matrix& sBound, int count, int used,
-                                          double condition);
+EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound, const Metric& m,
+                                          const Metric& S, int count, int used, double condition,
+                                          double conditionOfForms, int shift);
 
 }  // namespace glmm

@@ -23,6 +23,17 @@ double RaoExponent(double a, double b) {
     return std::sqrt((a * a * b * b - 4.0) / (a * a + b * b - 5.0));
 }
 
+// The condition of L L' as its factor's diagonal tells it (the square of
+// the ratio of the largest to the smallest pivot).
+double ConditionOfFactor(const std::vector<double>& L, int n) {
+    double largest = 0.0, smallest = HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        largest = std::max(largest, L[i * n + i]);
+        smallest = std::min(smallest, L[i * n + i]);
+    }
+    return smallest > 0.0 ? (largest / smallest) * (largest / smallest) : HUGE_VAL;
+}
+
 bool SameMatrix(const Matrix& m, const Matrix& copy) {
     if (m.rows() != copy.rows() || m.cols() != copy.cols() || m.size() == 0) return false;
     // Every pair of a report asks this of the design: compared bit for bit
@@ -174,8 +185,18 @@ bool PowerGLMM::Compute() {
 
         // The contrasts of their own among C's rows and A's columns; a
         // contrast of zeros keeps its first line, and rank 0.
-        std::vector<int> cRows = glmm::IndependentLines(C, false);
-        std::vector<int> aCols = glmm::IndependentLines(A, true);
+        // A's columns are told apart as typed or in Sigma's metric: two
+        // rows of A a few 1e-6 apart on a response of large variance are
+        // different contrasts there.
+        if (!sameSigma) sigmaFactor_ = glmm::FactorOfSigma(Sigma);
+        repeatedC.clear();
+        repeatedA.clear();
+        std::vector<int> cRows = glmm::IndependentLines(C, false, nullptr, &repeatedC);
+        Matrix aInMetric;
+        if (sigmaFactor_.ok && sigmaFactor_.size == p && A.cols() > 1)
+            aInMetric.reference(glmm::InSigmaMetric(A, sigmaFactor_, nullptr));
+        std::vector<int> aCols = glmm::IndependentLines(
+            A, true, aInMetric.size() > 0 ? &aInMetric : nullptr, &repeatedA);
         a = static_cast<double>(cRows.size());
         b = static_cast<double>(aCols.size());
         s = std::min(a, b);
@@ -184,7 +205,8 @@ bool PowerGLMM::Compute() {
         const int k = static_cast<int>(cRows.size()), m = static_cast<int>(aCols.size());
         const glmm::DesignContrast onDesign = glmm::ContrastOnDesign(
             C, cRows, rowSpace_, designRotated_, designFactor_, designPivots_);
-        const glmm::ResponseContrast onResponses = glmm::ResponseColumns(A, aCols, Sigma);
+        const glmm::ResponseContrast onResponses =
+            glmm::ResponseColumns(A, aCols, Sigma, sigmaFactor_);
         CopyMatrix(onResponses.sigmaStar, SigmaStar);
 
         // The effect; products far out of range (means of 1e300, or 1e-300
@@ -235,48 +257,98 @@ bool PowerGLMM::Compute() {
                                  bcError, onResponses.scaled, nullValue ? &t0 : nullptr, d, dBound);
         CopyMatrix(d, Theta);
 
-        Matrix mi, dm, pinvSigmaStar;
-        RealVector mSingular, sSingular;
-        glmm::PseudoInverseOf(onDesign.m, mi, mSingular);
-        MatMulOp('T', 'N', d, mi, dm);
-        MatMul(dm, d, H);
+        // H = d' M^-1 d from M's factor, taken from the rows of K (M = K K'),
+        // which keep what a cell of tiny weight adds where M itself, formed,
+        // would round it away; the pseudo-inverse of M where it has none.
+        std::vector<int> natural(k);
+        for (int i = 0; i < k; ++i) natural[i] = i;
+        std::vector<double> lm;
+        const bool mFactored = onDesign.metric.Factor(natural, lm);
+        Matrix pinvSigmaStar;
+        RealVector sSingular;
+        if (mFactored) {
+            Matrix y(k, m);
+            for (int j = 0; j < m; ++j)
+                for (int i = 0; i < k; ++i) {
+                    double v = d(i, j);
+                    for (int l = 0; l < i; ++l) v -= lm[i * k + l] * y(l, j);
+                    y(i, j) = v / lm[i * k + i];
+                }
+            MatMulOp('T', 'N', y, y, H);
+            conditionM = ConditionOfFactor(lm, k);
+        } else {
+            Matrix mi, dm;
+            RealVector mSingular;
+            glmm::PseudoInverseOf(onDesign.metric.gram, mi, mSingular);
+            MatMulOp('T', 'N', d, mi, dm);
+            MatMul(dm, d, H);
+            conditionM = glmm::ConditionOf(onDesign.metric.gram, mSingular);
+        }
         glmm::PseudoInverseOf(SigmaStar, pinvSigmaStar, sSingular);
         MatMul(pinvSigmaStar, H, Q);
-        conditionM = glmm::ConditionOf(onDesign.m, mSingular);
         conditionSigmaStar = glmm::ConditionOf(SigmaStar, sSingular);
         // The rank of SigmaStar on its correlation form: singular values
-        // above rounding of the largest.
+        // above rounding of the largest; where its columns are held in
+        // Sigma's metric, those whose part off the columns before them
+        // stands above their rounding, judged on the factor (accurate
+        // where A'ΣA, formed, has lost its small eigenvalues).
         sigmaStarRank = 0;
         for (int i = 0; i < sSingular.extent(0); ++i)
             if (sSingular(i) > 1e-12 * m * sSingular(0)) ++sigmaStarRank;
+        bool sFactored = false;
+        if (onResponses.metric.byVectors) {
+            std::vector<int> columns(m);
+            for (int j = 0; j < m; ++j) columns[j] = j;
+            std::vector<double> ls;
+            if (onResponses.metric.Factor(columns, ls)) {
+                int rank = 0;
+                for (int j = 0; j < m; ++j) {
+                    double rounding = 0.0;
+                    for (int r = 0; r < p; ++r)
+                        rounding += std::pow(onResponses.metric.vectorsBound(j, r), 2);
+                    if (ls[j * m + j] > 4.0 * std::sqrt(rounding)) ++rank;
+                }
+                sigmaStarRank = rank;
+                if (rank == m) {
+                    sFactored = true;
+                    conditionSigmaStar = ConditionOfFactor(ls, m);
+                }
+            }
+        }
         contrastShift_ = std::ldexp(Q(0, 0), 2 * effectExponent_);
 
         // The eigenvalues of Q with what each may be off by.
         std::vector<double> errors;
         if (Q.rows() == 1 && Q.cols() == 1) {
-            eigen = glmm::SortedEigenvalues(Q);
-            errors = {8.0 * (k + m) * glmm::kUnitRounding * conditionM * std::fabs(Q(0, 0))};
-        } else if (SameMatrix(d, eigenEffect_) && SameMatrix(onDesign.m, eigenM_) &&
+            eigen = {std::ldexp(Q(0, 0), 2 * effectExponent_)};
+            errors = {8.0 * (k + m) * glmm::kUnitRounding * conditionM * std::fabs(eigen[0])};
+        } else if (SameMatrix(d, eigenEffect_) && effectExponent_ == eigenShift_ &&
+                   SameMatrix(onDesign.metric.gram, eigenM_) &&
                    SameMatrix(SigmaStar, eigenSigmaStar_)) {
             eigen = eigenOfThose_;
             errors = errorOfThose_;
         } else {
+            // Factors from the vectors are accurate row by row, whatever
+            // the conditions: their digits are judged by how far the
+            // eigenvalues move with the vectors' own rounding.
+            const double condition =
+                (mFactored ? 1.0 : conditionM) + (sFactored ? 1.0 : conditionSigmaStar);
             glmm::EigenvaluesWithErrors found = glmm::EigenvaluesOfEffect(
-                d, dBound, onDesign.m, onDesign.mBound, SigmaStar, onResponses.bound, Q.rows(),
-                static_cast<int>(s), conditionM + conditionSigmaStar);
+                d, dBound, onDesign.metric, onResponses.metric, Q.rows(), static_cast<int>(s),
+                condition, conditionM + conditionSigmaStar, effectExponent_);
             eigen = found.values;
             errors = found.errors;
             CopyMatrix(d, eigenEffect_);
-            CopyMatrix(onDesign.m, eigenM_);
+            CopyMatrix(onDesign.metric.gram, eigenM_);
             CopyMatrix(SigmaStar, eigenSigmaStar_);
+            eigenShift_ = effectExponent_;
             eigenOfThose_ = eigen;
             errorOfThose_ = errors;
         }
         // H is positive semi-definite and so are the eigenvalues of Q; a
         // negative one from the eigen-solver is rounding. At their own
         // scale they may lie beyond the range of numbers: infinite.
-        for (double& e : eigen) e = std::ldexp(std::max(e, 0.0), 2 * effectExponent_);
-        for (double& e : errors) e = std::ldexp(e, 2 * effectExponent_);
+        for (double& e : eigen) e = std::max(e, 0.0);
         eigenError_ = errors;
 
         // The univariate rows: H on A's columns scaled to largest element in
@@ -816,8 +888,31 @@ bool PowerGLMM::UnivariatePower(double critDf1, double critDf2, double powDf1, d
 // inversion, which cannot follow the characteristic function of a
 // noncentrality that large; the weights relative to the largest keep the
 // moments in range for variances anywhere in the range of numbers.
+//
+// Where SigmaStar's eigenvalues are equal (a spherical A'ΣA: Sigma of
+// compound symmetry, or the identity, with orthonormal contrasts) the
+// weights factor out, and the statistic is F(a b, nu b) with noncentrality
+// N times the sum of the shifts exactly: its power is the noncentral F's,
+// which is computed in a fraction of the inversion's time.
 double PowerGLMM::TraceRatioPower(double criticalValue) const {
     const double nu = ErrorDf();
+    if (!uniTerms.empty()) {
+        bool spherical = true;
+        double shift = 0.0;
+        const double first = uniTerms.front().psi;
+        for (const UnivariateTerm& term : uniTerms) {
+            spherical = spherical && std::fabs(term.psi - first) <= 1e-13 * first;
+            shift += term.shift;
+        }
+        const double count = static_cast<double>(uniTerms.size());
+        const double lambdaSum = N * shift;
+        if (spherical && std::isfinite(lambdaSum) && lambdaSum <= kLargestNoncentrality) {
+            dist->SetParam(1, a * count);
+            dist->SetParam(2, nu * count);
+            dist->SetNoncentrality(lambdaSum);
+            return std::clamp(1.0 - dist->Cdf(criticalValue), 0.0, 1.0);
+        }
+    }
     std::vector<ChiSquareTerm> terms;
     double largest = 0.0;
     for (const UnivariateTerm& term : uniTerms) {
@@ -1113,14 +1208,36 @@ double PowerGLMM::SolveN() {
         N = 0.0;
         return 0.0;
     }
-    // Up from the first N that computes.
+    // Up from the first N that computes. An effect that is real but tiny
+    // (means equal in exact arithmetic, apart in their doubles) would walk
+    // some thirty steps to the end of the range. Where a step has failed
+    // and the noncentrality, grown in proportion to N, would still be small
+    // at the last N the walk would try, that N is tried at once: the
+    // power grows with N, so where it falls short there every step would,
+    // and the walk ends as it would have ended, at that N. (An effect that
+    // reaches the target on the way has a large noncentrality there, whose
+    // distribution is slow to compute, and is not tried.)
+    double last = n, step = 1.0;
+    while (!(last > kLargestN)) {
+        last += step;
+        step *= 2.0;
+    }
+    bool endTried = false;
+    const char* const tooSmall =
+        "The power stays below the target up to N = 1e9: the effect is too small against the "
+        "variances in Sigma.";
     n = firstN(n, reaches, [&]() -> const char* {
         if (!std::isfinite(lambda))
             return "Its noncentrality is not finite: the variances in Sigma are tiny against "
                    "the contrasted means.";
-        if (N > kLargestN)
-            return "The power stays below the target up to N = 1e9: the effect is too small "
-                   "against the variances in Sigma.";
+        if (N > kLargestN) return tooSmall;
+        constexpr double kSmallAtTheEnd = 100.0;
+        if (!endTried && lambda / N * last <= kSmallAtTheEnd) {
+            endTried = true;
+            const double at = N;
+            if (!reaches(last) && std::isfinite(lambda)) return tooSmall;
+            N = at;
+        }
         return nullptr;
     });
     if (n == 0.0) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "glm/model/contrast_forms.h"
 #include "numerics/matrix.h"
 #include "numerics/root.h"
 
@@ -132,6 +133,9 @@ class PowerGLMM : public Root {
     // rows before it states one of their contrasts again (1e-5, the bar of
     // `estimable` too).
     double s = 0.0, r = 0.0, a = 0.0, b = 0.0;
+    // The rows of C and the columns of A (0-based) left out as repeats of
+    // the ones before them (not those of zeros).
+    std::vector<int> repeatedC, repeatedA;
     // The rank of SigmaStar judged on its correlation form (a contrast
     // whose variance lies within the rounding of A' Sigma A has none), and
     // the conditions of the correlation forms of M and SigmaStar.
@@ -172,6 +176,7 @@ class PowerGLMM : public Root {
     // at every N, and they do not depend on it.
     Matrix eigenEffect_, eigenM_, eigenSigmaStar_;
     std::vector<double> eigenOfThose_, errorOfThose_;
+    int eigenShift_ = 0;
     // What each eigenvalue may be off by (absolute).
     std::vector<double> eigenError_;
     // HUni and SigmaStarUni from H and SigmaStar on A's independent columns,
@@ -200,6 +205,8 @@ class PowerGLMM : public Root {
     // and B as above): nothing Compute finds depends on N, so the steps of
     // a search and the rows of one pair take it from there.
     Matrix computedC_, computedA_, computedSigma_, computedTheta0_;
+    // Sigma's factor, for A's columns in its metric (with computedSigma_).
+    glmm::SigmaFactor sigmaFactor_;
     bool computed_ = false;
     bool designRotated_ = false;
     double designRank_ = 0.0;
