@@ -915,13 +915,15 @@ namespace {
 // P(R^2 > x) = target (upper) or P(R^2 <= x) = target. Stops where the tail
 // meets target to a relative 1e-8, or x is known to a relative 1e-9 of
 // itself or of 1 - x, as the bisection does.
-double SpreadQuantile(MRCDistribution& d, double target, bool upper) {
+// tail(x) is the tail target lies in.
+template <class Tail>
+double SpreadQuantile(MRCDistribution& d, double target, bool upper, const Tail& tail) {
     const double rho2 = d.GetParam(0), k = d.GetParam(1), N = d.GetParam(2);
     // h falls with v for the lower tail and rises for the upper one;
     // g = h - target written so that it rises with v in both cases.
     auto g = [&](double v) {
         const double x = -std::expm1(v);
-        return upper ? d.Survival(x) - target : target - d.Cdf(x);
+        return upper ? tail(x) - target : target - tail(x);
     };
     // At v = 0 (x = 0) g is positive, at kLowestV (x rounds to 1)
     // negative, for either tail.
@@ -991,8 +993,10 @@ double MRCDistribution::Quantile(double prob) {
     // short of it spreads its weights and is solved like every other.
     if (rho2 == 1.0) return 1.0;
     if (method_ == kExact && N > k && WeightsSpread(rho2, N))
-        return prob > 0.5 ? SpreadQuantile(*this, 1.0 - prob, true)
-                          : SpreadQuantile(*this, prob, false);
+        return prob > 0.5 ? SpreadQuantile(*this, 1.0 - prob, true,
+                                           [&](double x) { return RememberedTail(x, true); })
+                          : SpreadQuantile(*this, prob, false,
+                                           [&](double x) { return RememberedTail(x, false); });
 
     // A lower tail below kSmallTail is summed again from its own side only
     // where prob is that small too: against a larger prob its absolute
@@ -1061,19 +1065,19 @@ double MRCDistribution::UpperQuantile(double q) {
     const double rho2 = p[0], k = p[1], N = p[2];
     if (method_ == kExact && 0.0 < q && q < 0.5 && ParametersValid(rho2, k, N) && N > k &&
         !(rho2 < 1e-12) && WeightsSpread(rho2, N))
-        return SpreadQuantile(*this, q, true);
+        return SpreadQuantile(*this, q, true, [&](double x) { return RememberedTail(x, true); });
     // An upper tail below kSmallTail, where 1 - q keeps few digits, from
     // the survival function itself, to the digits of a small tail.
     if (!(rho2 < 1e-12) && 0.0 < q && q < kSmallTail && ParametersValid(rho2, k, N) && N > k &&
         UpperTailOnOwnSide()) {
         double lo = rho2, hi = rho2;
-        while (hi < 1.0 && RememberedSurvival(hi) > q) hi += (1.0 - hi) / 2.0;
-        while (lo > 0.0 && RememberedSurvival(lo) < q) lo /= 2.0;
+        while (hi < 1.0 && RememberedTail(hi, true) > q) hi += (1.0 - hi) / 2.0;
+        while (lo > 0.0 && RememberedTail(lo, true) < q) lo /= 2.0;
         double mid = lo;
         for (int halvings = 0; halvings < kMaxQuantileHalvings; ++halvings) {
             mid = (lo + hi) / 2.0;
             if (mid <= lo || mid >= hi) break;
-            const double f = RememberedSurvival(mid);
+            const double f = RememberedTail(mid, true);
             if (std::fabs(f - q) < kSmallTailProbTolerance * q) break;
             if (f > q)
                 lo = mid;
@@ -1101,19 +1105,21 @@ MixtureTerms* MRCDistribution::TermsForParameters() {
     return given;
 }
 
-double MRCDistribution::RememberedSurvival(double x) {
+double MRCDistribution::RememberedTail(double x, bool upper) {
     SurvivalMemo& m = survivalMemo_;
     if (m.rho2 != p[0] || m.k != p[1] || m.N != p[2] || m.method != method_) {
         m.rho2 = p[0], m.k = p[1], m.N = p[2], m.method = method_;
-        m.values.clear();
+        m.upper.clear();
+        m.lower.clear();
     }
+    std::map<double, double>& values = upper ? m.upper : m.lower;
     // A bound on what is kept: a search visits a few hundred points.
     constexpr size_t kMaxRemembered = 1 << 14;
-    if (m.values.size() >= kMaxRemembered) m.values.clear();
-    const auto found = m.values.find(x);
-    if (found != m.values.end()) return found->second;
-    const double value = Survival(x);
-    m.values.emplace(x, value);
+    if (values.size() >= kMaxRemembered) values.clear();
+    const auto found = values.find(x);
+    if (found != values.end()) return found->second;
+    const double value = upper ? Survival(x) : Cdf(x);
+    values.emplace(x, value);
     return value;
 }
 

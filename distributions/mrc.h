@@ -111,21 +111,23 @@ class MRCDistribution : public NoncentralDistribution {
     // Whether a small upper tail can be summed from its own side under this
     // object's method and parameters (rho^2 > 0).
     bool UpperTailOnOwnSide();
-    // Survival(x), kept for the parameters it was computed with.
-    double RememberedSurvival(double x);
+    // Survival(x) (upper) or Cdf(x), kept for the parameters it was
+    // computed with.
+    double RememberedTail(double x, bool upper);
     // The terms kept for this object's parameters, the older of two sets
     // given over to them where neither holds them.
     MixtureTerms* TermsForParameters();
 
     int method_ = kExact;
-    // Small upper tails summed from their own side cost a pass over tens of
-    // thousands of weights at large N, and the upper quantile halves from
-    // the same bracket whatever q: every search over alpha at fixed
-    // parameters passes the same points again, most of them many times.
+    // Small upper tails summed from their own side, and tails of weights
+    // that spread, cost a pass over thousands of terms at large N, and the
+    // quantiles search from the same bracket or the same start whatever
+    // the probability: every search over alpha at fixed parameters passes
+    // the same points again, most of them many times.
     struct SurvivalMemo {
         double rho2 = -1.0, k = 0.0, N = 0.0;
         int method = -1;
-        std::map<double, double> values;
+        std::map<double, double> upper, lower;
     };
     SurvivalMemo survivalMemo_;
     // Two sets: a search alternates between the H0 and the H1 rho^2.
