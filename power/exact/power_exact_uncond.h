@@ -476,7 +476,8 @@ class PowerExactUncondTwoProp : public PowerExact {
     };
     const SortedRow& SortedRowFor(int x2, int start, MassCache& group1);
     // Gives back the sorted rows once a search has ended: they serve its
-    // steps only, and at large groups hold tens of megabytes.
+    // steps only, and at large groups hold tens of megabytes, which the
+    // next calculation may then take for its own rows.
     void ReleaseSortedRows();
     // Whether the searches' rows are sorted (set while one runs), and the
     // sorted rows of each hypothesis with the proportion they are for.

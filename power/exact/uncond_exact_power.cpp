@@ -10,9 +10,6 @@
 #include <limits>
 #include <utility>
 #include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "distributions/normal.h"
 #include "distributions/t.h"
@@ -583,19 +580,12 @@ void PowerExactUncondTwoProp::SortedPool::Clear() {
 }
 
 void PowerExactUncondTwoProp::ReleaseSortedRows() {
-    size_t pieces = 0;
     for (int slot = 0; slot < 2; ++slot) {
         sortedQ_[slot] = -1.0;
         std::vector<SortedRow>().swap(sorted_[slot]);
-        pieces += sortedPool_[slot].pieces.size();
         sortedPool_[slot].Clear();
     }
     std::vector<std::pair<double, double>>().swap(sortScratch_);
-#ifdef __GLIBC__
-    // The allocator keeps freed pieces for the process unless asked: tens
-    // of megabytes would stay resident after every large search.
-    if (pieces > 2) malloc_trim(0);
-#endif
 }
 
 const PowerExactUncondTwoProp::SortedRow& PowerExactUncondTwoProp::SortedRowFor(int x2, int start,
