@@ -52,6 +52,49 @@ double Divergence(double a, double p) {
 struct BetaTermBound {
     double n, pd, p2, logLimit;
     bool upper, lower;
+    // The count found for the last k: the walks ask for k one after
+    // another, and the count moves by about one from each to the next.
+    mutable double hint = -1.0;
+
+    // The least count above k/2 whose bound on the H0 tail is within the
+    // limit (k + 1 where none is): the divergence grows with c there, so
+    // the count is the same whether halved from the whole range or found
+    // from the last k's.
+    double FirstWithin(double k) const {
+        const double floorHalf = std::floor(k / 2.0), top = k + 1.0;
+        auto within = [&](double c) {
+            return c >= top || -k * Divergence(c / k, 0.5) <= logLimit - 1e-9;
+        };
+        double lo = floorHalf, hi = top;
+        if (hint > floorHalf && hint <= top) {
+            double step = 1.0;
+            if (within(hint)) {
+                hi = hint;
+                while (hi - step > floorHalf && within(hi - step)) {
+                    hi -= step;
+                    step *= 2.0;
+                }
+                lo = std::max(hi - step, floorHalf);
+            } else {
+                lo = hint;
+                while (lo + step < top && !within(lo + step)) {
+                    lo += step;
+                    step *= 2.0;
+                }
+                hi = std::min(lo + step, top);
+            }
+        }
+        while (hi - lo > 1.0) {
+            const double mid = std::floor((lo + hi) / 2.0);
+            if (within(mid)) {
+                hi = mid;
+            } else {
+                lo = mid;
+            }
+        }
+        hint = hi;
+        return hi;
+    }
     // The log of the bound on P(D = k), which falls away from N pd.
     double LogMass(double k) const {
         const double share = k / n;
@@ -61,17 +104,7 @@ struct BetaTermBound {
     double operator()(double k) const {
         const double logMass = LogMass(k);
         if (!(k > 0.0)) return logMass;
-        // The least count above k/2 whose bound on the H0 tail is within
-        // the limit: the divergence grows with c there.
-        double lo = std::floor(k / 2.0), hi = k + 1.0;
-        while (hi - lo > 1.0) {
-            const double mid = std::floor((lo + hi) / 2.0);
-            if (-k * Divergence(mid / k, 0.5) <= logLimit - 1e-9) {
-                hi = mid;
-            } else {
-                lo = mid;
-            }
-        }
+        const double hi = FirstWithin(k);
         if (hi > k) return logMass;
         double logBeta = 0.0;
         const double above = (hi - 1.0) / k, below = (k - hi + 1.0) / k;
@@ -262,7 +295,7 @@ double PowerExactMcNemar::RememberedBeta(double k, double lower, double upper) {
         if (seen.lower == lower && seen.upper == upper) return seen.beta;
     }
     const double beta = ConditionalBeta(k, lower, upper);
-    memo.betas.push_back({lower, upper, beta});
+    memo.betas.Add({lower, upper, beta});
     return beta;
 }
 
@@ -295,7 +328,7 @@ void PowerExactMcNemar::RegionAt(double oddsRatio, double alphaValue, double k, 
         *lower = LowerShown();
         *upper = UpperShown();
     }
-    if (memo) memo->regions.push_back({alphaValue, *lower, *upper});
+    if (memo) memo->regions.Add({alphaValue, *lower, *upper});
 }
 
 // BinomialPower's counts with one tail or alpha/2 on each side, in the same

@@ -131,9 +131,23 @@ class PowerExactMcNemar : public PowerExactBinomial {
     struct SeenBeta {
         double lower, upper, beta;
     };
+    // The last few of each, the oldest given up first: the search's last
+    // steps try alphas near those just before.
+    template <class T, int kSize>
+    struct Recent {
+        T items[kSize];
+        int count = 0, next = 0;
+        void Add(const T& item) {
+            items[next] = item;
+            next = (next + 1) % kSize;
+            count = std::min(count + 1, kSize);
+        }
+        const T* begin() const { return items; }
+        const T* end() const { return items + count; }
+    };
     struct PairsMemo {
-        std::vector<SeenRegion> regions;
-        std::vector<SeenBeta> betas;
+        Recent<SeenRegion, 4> regions;
+        Recent<SeenBeta, 2> betas;
         // P(D <= k), P(D >= k) and P(D = k), NaN until summed.
         double atMost = kUnknown, atLeast = kUnknown, exactly = kUnknown;
     };
