@@ -566,7 +566,9 @@ double* PowerExactUncondTwoProp::SortedPool::Take(size_t count) {
     if (used + count > room) {
         constexpr size_t kPiece = size_t{1} << 20;
         room = std::max(kPiece, count);
-        pieces.push_back(std::make_unique<double[]>(room));
+        // Left unset: every place taken is written before it is read, and
+        // the pages of a piece are touched only as rows take them.
+        pieces.push_back(std::make_unique_for_overwrite<double[]>(room));
         used = 0;
     }
     double* const taken = pieces.back().get() + used;
