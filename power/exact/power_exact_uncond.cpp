@@ -565,6 +565,7 @@ void PowerExactUncondTwoProp::BracketEffectSize() {
 // ------------------------------------------------------------ A priori
 
 double PowerExactUncondTwoProp::SolveSampleSize(double p1, double alphaValue, double target, bool) {
+    const Restore<bool> blocks(proveBlocks_, ScanProvesBlocks());
     proportion1 = p1;
     alpha = alphaValue;
     power = target;

@@ -197,6 +197,10 @@ class PowerExactUncondTwoProp : public PowerExact {
     // most its continuity correction moves the difference d (m1 and m2
     // subjects). Base: OffersRowBounds, and no correction.
     virtual bool OffersBlockBounds() const { return OffersRowBounds(); }
+    // Whether the A priori scan, which meets each design once, proves
+    // blocks: their bounds are made anew for every total, and pay where a
+    // block's bounds cost little against the values they spare. Base: yes.
+    virtual bool ScanProvesBlocks() const { return true; }
     virtual double BlockCorrection(int, int) const { return 0.0; }
     // Whether every outcome the chosen statistic accepts against the
     // critical value c > 0 (m1 and m2 subjects), but for the four corners
@@ -678,6 +682,8 @@ class PowerExactUncondTwoProp : public PowerExact {
     // Whether ExactPower sums a small beta on its own side (the Compromise
     // search: the other searches pay nothing for it), and beta so summed.
     bool wantTails_ = false;
+    // Whether the sums prove blocks of outcomes (see ProvesBlocks).
+    bool proveBlocks_ = true;
     // Whether ExactPower sums a small size, and a small power, on its own
     // side (over the rejected outcomes). The searches for N, alpha and p1
     // decide by the power alone and leave it to the evaluation at their

@@ -250,7 +250,8 @@ int PowerExactUncondTwoProp::Screen(int x2, int x1) {
 
 bool PowerExactUncondTwoProp::ProvesBlocks() const {
     const double c = critical_;
-    return OffersBlockBounds() && referenceDistribution != 2 && c > 0.0 && std::isfinite(c);
+    return proveBlocks_ && OffersBlockBounds() && referenceDistribution != 2 && c > 0.0 &&
+           std::isfinite(c);
 }
 
 PowerExactUncondTwoProp::RowBlocks* PowerExactUncondTwoProp::BlocksOf(int x2) {
