@@ -775,7 +775,14 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
         std::vector<PairsMemo>& memo;
         ~Forget() { std::vector<PairsMemo>().swap(memo); }
     } forget{pairsMemo_};
-    pairsMemo_.clear();
+    // Room at once for every number of pairs whose mass is above 1e-300,
+    // as far as beta's walks go but at the smallest alphas: grown a piece
+    // at a time, the memo would be moved and its pages touched anew at
+    // each step.
+    const BinomialTails pairs(n, discordantProportion);
+    memoFirst_ = std::max(0.0, pairs.LowerCount(1e-300));
+    const double memoLast = std::max(memoFirst_, std::min(n, pairs.UpperCount(1e-300)));
+    pairsMemo_.assign(static_cast<size_t>(memoLast - memoFirst_) + 1, PairsMemo());
     auto evaluate = [&](double x) {
         power = ComputePower(oddsRatio, x, n);
         compromiseBeta = exactBeta_;
