@@ -330,12 +330,6 @@ double UpperTailStart(double a, double b, double x, double rho2, double bp, doub
 
 }  // namespace
 
-// A tail of the mixture as a sum of positive terms only: the beta ratios
-// I_x(a + i, b) fall with i, so the lower tail recurs downward from an
-// index beyond the weights' bulk, I_x(c, b) = I_x(c + 1, b) + increment,
-// and the complements rise with i, so the upper tail recurs upward from
-// i = 0; each ratio keeps its digits where the series from the mode,
-// summed to an absolute 1e-12, has none.
 void MixtureTerms::Reset(double r, double kk, double n) {
     rho2 = r, k = kk, N = n;
     for (Row* row : {&logWeight, &logCUpper, &logBetaUpper, &logCLower, &logBetaLower})
@@ -361,6 +355,13 @@ double& MixtureTerms::Row::At(double i) {
     return values[index];
 }
 
+// A tail of the mixture as a sum of positive terms only: the beta ratios
+// I_x(a + i, b) fall with i, so the lower tail recurs downward from an
+// index beyond the weights' bulk, I_x(c, b) = I_x(c + 1, b) + increment,
+// and the complements rise with i, so the upper tail recurs upward from an
+// index below which the terms are negligible (UpperTailStart); each ratio
+// keeps its digits where the series from the mode, summed to an absolute
+// 1e-12, has none.
 double SquaredMultipleCorrelationTail(double x, double rho2, double k, double N, bool upper,
                                       MixtureTerms* kept) {
     if (x <= 0.0) return upper ? 1.0 : 0.0;
