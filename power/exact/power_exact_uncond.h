@@ -412,7 +412,7 @@ class PowerExactUncondTwoProp : public PowerExact {
     static constexpr int kBlock = 32;
     // Items at the whole indices a row's sums have reached, first on: a
     // row of a large group is visited over a few of its blocks, and room
-    // for all of them in each row would hold hundreds of megabytes.
+    // for all of them in each row would hold tens of megabytes.
     template <class T>
     struct Span {
         int first = 0;
