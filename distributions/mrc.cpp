@@ -249,19 +249,127 @@ double LogBetaIncrement(double c, double b, double x) {
     return c * std::log(x) + b * std::log1p(-x) - std::log(c) - LogBeta(c, b);
 }
 
+// The terms of one tail sum, from MixtureTerms where given: each value is
+// computed by the same expression as without them, in the same order.
+class TailTerms {
+  public:
+    TailTerms(double x, double rho2, double a, double b, double bp, MixtureTerms* kept)
+        : x_(x),
+          rho2_(rho2),
+          a_(a),
+          b_(b),
+          bp_(bp),
+          logX_(std::log(x)),
+          log1mX_(std::log1p(-x)),
+          kept_(kept) {}
+
+    double LogWeightAt(double i) {
+        if (!Kept(i)) return LogWeight(i, rho2_, bp_);
+        double& v = Slot(kept_->logWeight, i);
+        if (std::isnan(v)) v = LogWeight(i, rho2_, bp_);
+        return v;
+    }
+    // LogBetaIncrement(a + i, b, x).
+    double UpperIncrement(double i) {
+        const double c = a_ + i;
+        if (!Kept(i)) return LogBetaIncrement(c, b_, x_);
+        return Increment(c, Slot(kept_->logCUpper, i), Slot(kept_->logBetaUpper, i));
+    }
+    // LogBetaIncrement(a + i - 1, b, x).
+    double LowerIncrement(double i) {
+        const double c = a_ + i - 1.0;
+        if (!Kept(i)) return LogBetaIncrement(c, b_, x_);
+        return Increment(c, Slot(kept_->logCLower, i), Slot(kept_->logBetaLower, i));
+    }
+
+  private:
+    // Indices beyond this are summed without keeping: a sum that reaches
+    // them is rare, and the vectors stay below a few megabytes.
+    static constexpr double kLargestKept = 200000.0;
+    bool Kept(double i) const { return kept_ != nullptr && i <= kLargestKept; }
+    static double& Slot(MixtureTerms::Row& row, double i) { return row.At(i); }
+    double Increment(double c, double& logC, double& logBeta) {
+        if (std::isnan(logC)) {
+            logC = std::log(c);
+            logBeta = LogBeta(c, b_);
+        }
+        return c * logX_ + b_ * log1mX_ - logC - logBeta;
+    }
+
+    double x_, rho2_, a_, b_, bp_, logX_, log1mX_;
+    MixtureTerms* kept_;
+};
+
+// Where the upper tail's sum may begin. The complements 1 - I_x(a + i, b)
+// rise with i, so the terms below an index s add at most the complement at
+// s times the weight below s, a negative-binomial distribution function;
+// where that is below 1e-17 of the term at the mode, which the sum takes
+// in, the terms below s are left out. At large N the sum then begins some
+// standard deviations of the weights below their mode, not at 0, tens of
+// thousands of terms away.
+double UpperTailStart(double a, double b, double x, double rho2, double bp, double mode) {
+    constexpr double kFewTerms = 64.0;
+    if (mode <= kFewTerms) return 0.0;
+    auto logComplement = [&](double i) {
+        double lower = 0.0, complement = 0.0;
+        BetaRatios(a + i, b, x, &lower, &complement);
+        // Below the doubles' range: at most their smallest normal number.
+        return std::log(std::max(complement, std::numeric_limits<double>::min()));
+    };
+    const double bar = LogWeight(mode, rho2, bp) + logComplement(mode) + std::log(1e-17);
+    const double spread = std::sqrt(bp * rho2) / (1.0 - rho2);
+    for (double d = std::max(1.0, std::floor(spread)); d < mode; d *= 2.0) {
+        const double s = mode - d;
+        double below = 0.0, above = 0.0;
+        // P(i < s) = I_(1 - rho^2)(b', s) of the negative-binomial weights.
+        BetaRatios(bp, s, 1.0 - rho2, &below, &above);
+        if (logComplement(s) + std::log(below) < bar) return s;
+    }
+    return 0.0;
+}
+
 }  // namespace
+
+void MixtureTerms::Reset(double r, double kk, double n) {
+    rho2 = r, k = kk, N = n;
+    for (Row* row : {&logWeight, &logCUpper, &logBetaUpper, &logCLower, &logBetaLower})
+        *row = Row();
+}
+
+// The sums walk the indices one by one from a start near the weights' bulk,
+// so a row grows at either end by at least its own length, and holds only
+// the span the sums have visited.
+double& MixtureTerms::Row::At(double i) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    if (values.empty()) {
+        first = i;
+        values.assign(1024, kNaN);
+    }
+    if (i < first) {
+        const double grown = std::max(0.0, std::min(i, first - static_cast<double>(values.size())));
+        values.insert(values.begin(), static_cast<size_t>(first - grown), kNaN);
+        first = grown;
+    }
+    auto index = static_cast<size_t>(i - first);
+    if (index >= values.size()) values.resize(std::max(index + 1, 2 * values.size()), kNaN);
+    return values[index];
+}
 
 // A tail of the mixture as a sum of positive terms only: the beta ratios
 // I_x(a + i, b) fall with i, so the lower tail recurs downward from an
 // index beyond the weights' bulk, I_x(c, b) = I_x(c + 1, b) + increment,
-// and the complements rise with i, so the upper tail recurs upward from
-// i = 0; each ratio keeps its digits where the series from the mode,
-// summed to an absolute 1e-12, has none.
-double SquaredMultipleCorrelationTail(double x, double rho2, double k, double N, bool upper) {
+// and the complements rise with i, so the upper tail recurs upward from an
+// index below which the terms are negligible (UpperTailStart); each ratio
+// keeps its digits where the series from the mode, summed to an absolute
+// 1e-12, has none.
+double SquaredMultipleCorrelationTail(double x, double rho2, double k, double N, bool upper,
+                                      MixtureTerms* kept) {
     if (x <= 0.0) return upper ? 1.0 : 0.0;
     if (x >= 1.0) return upper ? 0.0 : 1.0;
     const double a = (k - 1.0) / 2.0, b = (N - k) / 2.0, bp = (N - 1.0) / 2.0;
     const double mode = WeightMode(rho2, N);
+    if (kept && !kept->Holds(rho2, k, N)) kept->Reset(rho2, k, N);
+    TailTerms terms(x, rho2, a, b, bp, kept);
     LogSum sum;
     // The terms are log-concave in i, and the largest lies below the
     // weights' mode for the lower tail (the ratios grow as i falls) and
@@ -284,12 +392,12 @@ double SquaredMultipleCorrelationTail(double x, double rho2, double k, double N,
         BetaRatios(a + top, b, x, &lower, &complement);
         double logI = std::log(lower);
         for (double i = top; i >= 0.0; i -= 1.0) {
-            const double logTerm = LogWeight(i, rho2, bp) + logI;
+            const double logTerm = terms.LogWeightAt(i) + logI;
             sum.Add(logTerm);
             if (i == 0.0 || (i < mode && restNegligible(logTerm, previous))) break;
             previous = logTerm;
             // I_x(a + i - 1, b) = I_x(a + i, b) + increment(a + i - 1).
-            const double inc = LogBetaIncrement(a + i - 1.0, b, x);
+            const double inc = terms.LowerIncrement(i);
             logI = std::max(logI, inc) + std::log1p(std::exp(-std::fabs(logI - inc)));
         }
         return sum.Value();
@@ -297,16 +405,17 @@ double SquaredMultipleCorrelationTail(double x, double rho2, double k, double N,
     // The upper terms may peak far beyond the weights' bulk, where a
     // complement of 1e-60 at the mode has grown to near 1: the sum runs
     // until they fall, not to the end of the weights' bulk.
+    const double start = UpperTailStart(a, b, x, rho2, bp, mode);
     double lower = 0.0, complement = 0.0;
-    BetaRatios(a, b, x, &lower, &complement);
+    BetaRatios(a + start, b, x, &lower, &complement);
     double logJ = std::log(complement);
-    for (double i = 0.0;; i += 1.0) {
-        const double logTerm = LogWeight(i, rho2, bp) + logJ;
+    for (double i = start;; i += 1.0) {
+        const double logTerm = terms.LogWeightAt(i) + logJ;
         sum.Add(logTerm);
         if (i > mode && restNegligible(logTerm, previous)) break;
         previous = logTerm;
         // 1 - I_x(a + i + 1, b) = 1 - I_x(a + i, b) + increment(a + i).
-        const double inc = LogBetaIncrement(a + i, b, x);
+        const double inc = terms.UpperIncrement(i);
         logJ = std::max(logJ, inc) + std::log1p(std::exp(-std::fabs(logJ - inc)));
     }
     return sum.Value();
@@ -762,7 +871,7 @@ double MRCDistribution::LowerTail(double x, bool smallTailDigits) {
     // That sum stops at an absolute 1e-12: a lower tail below kSmallTail
     // is summed again from its own side.
     if (smallTailDigits && result < kSmallTail && OwnSideTailSummable(rho2, N))
-        return SquaredMultipleCorrelationTail(x, rho2, k, N, false);
+        return SquaredMultipleCorrelationTail(x, rho2, k, N, false, TermsForParameters());
     return result;
 }
 
@@ -782,7 +891,8 @@ double MRCDistribution::Survival(double x) {
     // The digits of a small lower tail are lost in 1 - it anyway.
     const double complement = 1.0 - LowerTail(x, false);
     if (complement < kSmallTail && UpperTailOnOwnSide()) {
-        if (method_ == kExact) return SquaredMultipleCorrelationTail(x, rho2, k, N, true);
+        if (method_ == kExact)
+            return SquaredMultipleCorrelationTail(x, rho2, k, N, true, TermsForParameters());
         const ThreeMomentF approx(rho2, k, N);
         return NoncentralFSurvival(approx.Statistic(x), approx.nu1, approx.nu2, approx.lambda);
     }
@@ -806,13 +916,15 @@ namespace {
 // P(R^2 > x) = target (upper) or P(R^2 <= x) = target. Stops where the tail
 // meets target to a relative 1e-8, or x is known to a relative 1e-9 of
 // itself or of 1 - x, as the bisection does.
-double SpreadQuantile(MRCDistribution& d, double target, bool upper) {
+// tail(x) is the tail target lies in.
+template <class Tail>
+double SpreadQuantile(MRCDistribution& d, double target, bool upper, const Tail& tail) {
     const double rho2 = d.GetParam(0), k = d.GetParam(1), N = d.GetParam(2);
     // h falls with v for the lower tail and rises for the upper one;
     // g = h - target written so that it rises with v in both cases.
     auto g = [&](double v) {
         const double x = -std::expm1(v);
-        return upper ? d.Survival(x) - target : target - d.Cdf(x);
+        return upper ? tail(x) - target : target - tail(x);
     };
     // At v = 0 (x = 0) g is positive, at kLowestV (x rounds to 1)
     // negative, for either tail.
@@ -882,8 +994,10 @@ double MRCDistribution::Quantile(double prob) {
     // short of it spreads its weights and is solved like every other.
     if (rho2 == 1.0) return 1.0;
     if (method_ == kExact && N > k && WeightsSpread(rho2, N))
-        return prob > 0.5 ? SpreadQuantile(*this, 1.0 - prob, true)
-                          : SpreadQuantile(*this, prob, false);
+        return prob > 0.5 ? SpreadQuantile(*this, 1.0 - prob, true,
+                                           [&](double x) { return RememberedTail(x, true); })
+                          : SpreadQuantile(*this, prob, false,
+                                           [&](double x) { return RememberedTail(x, false); });
 
     // A lower tail below kSmallTail is summed again from its own side only
     // where prob is that small too: against a larger prob its absolute
@@ -952,19 +1066,19 @@ double MRCDistribution::UpperQuantile(double q) {
     const double rho2 = p[0], k = p[1], N = p[2];
     if (method_ == kExact && 0.0 < q && q < 0.5 && ParametersValid(rho2, k, N) && N > k &&
         !(rho2 < 1e-12) && WeightsSpread(rho2, N))
-        return SpreadQuantile(*this, q, true);
+        return SpreadQuantile(*this, q, true, [&](double x) { return RememberedTail(x, true); });
     // An upper tail below kSmallTail, where 1 - q keeps few digits, from
     // the survival function itself, to the digits of a small tail.
     if (!(rho2 < 1e-12) && 0.0 < q && q < kSmallTail && ParametersValid(rho2, k, N) && N > k &&
         UpperTailOnOwnSide()) {
         double lo = rho2, hi = rho2;
-        while (hi < 1.0 && Survival(hi) > q) hi += (1.0 - hi) / 2.0;
-        while (lo > 0.0 && Survival(lo) < q) lo /= 2.0;
+        while (hi < 1.0 && RememberedTail(hi, true) > q) hi += (1.0 - hi) / 2.0;
+        while (lo > 0.0 && RememberedTail(lo, true) < q) lo /= 2.0;
         double mid = lo;
         for (int halvings = 0; halvings < kMaxQuantileHalvings; ++halvings) {
             mid = (lo + hi) / 2.0;
             if (mid <= lo || mid >= hi) break;
-            const double f = Survival(mid);
+            const double f = RememberedTail(mid, true);
             if (std::fabs(f - q) < kSmallTailProbTolerance * q) break;
             if (f > q)
                 lo = mid;
@@ -977,6 +1091,37 @@ double MRCDistribution::UpperQuantile(double q) {
     if (!(rho2 < 1e-12) || !(0.0 < q && q < 0.5) || !ParametersValid(rho2, k, N))
         return Quantile(1.0 - q);
     return CentralR2(k - 1.0, N - k, q, true);
+}
+
+MixtureTerms* MRCDistribution::TermsForParameters() {
+    for (int i = 0; i < 2; ++i) {
+        if (terms_[i].Holds(p[0], p[1], p[2])) {
+            olderTerms_ = 1 - i;
+            return &terms_[i];
+        }
+    }
+    MixtureTerms* given = &terms_[olderTerms_];
+    given->Reset(p[0], p[1], p[2]);
+    olderTerms_ = 1 - olderTerms_;
+    return given;
+}
+
+double MRCDistribution::RememberedTail(double x, bool upper) {
+    SurvivalMemo& m = survivalMemo_;
+    if (m.rho2 != p[0] || m.k != p[1] || m.N != p[2] || m.method != method_) {
+        m.rho2 = p[0], m.k = p[1], m.N = p[2], m.method = method_;
+        m.upper.clear();
+        m.lower.clear();
+    }
+    std::map<double, double>& values = upper ? m.upper : m.lower;
+    // A bound on what is kept: a search visits a few hundred points.
+    constexpr size_t kMaxRemembered = 1 << 14;
+    if (values.size() >= kMaxRemembered) values.clear();
+    const auto found = values.find(x);
+    if (found != values.end()) return found->second;
+    const double value = upper ? Survival(x) : Cdf(x);
+    values.emplace(x, value);
+    return value;
 }
 
 // R^2 = f / (f + nu2/m) of the F quantile f with m and nu2 df. An F quantile

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "distributions/distribution.h"
 #include "numerics/root.h"
@@ -18,6 +20,26 @@
 //   2 a chi-square expansion.
 // GetMean and GetVariance answer the fixed 0 and 1 that the callers expect
 // of this family.
+// What the tails of the exact mixture share for one rho^2, k and N whatever
+// x: per index i the ln of the weight pi_i, and ln c and ln B(c, b) of the
+// beta increment at c = a + i (upper tail) and c = a + i - 1 (lower tail).
+// Kept as the sums reach them, so that a search that sums many tails of the
+// same distribution computes each only once; every value is the one the sum
+// would compute itself, so the tails keep their bits.
+struct MixtureTerms {
+    // Values at the whole indices from first on, NaN where not yet computed.
+    struct Row {
+        double first = 0.0;
+        std::vector<double> values;
+        // The value's place, the row grown to hold index i.
+        double& At(double i);
+    };
+    double rho2 = -1.0, k = 0.0, N = 0.0;
+    Row logWeight, logCUpper, logBetaUpper, logCLower, logBetaLower;
+    bool Holds(double r, double kk, double n) const { return rho2 == r && k == kk && N == n; }
+    void Reset(double r, double kk, double n);
+};
+
 class MRCDistribution : public NoncentralDistribution {
   public:
     enum Method { kExact = 0, kNoncentralF = 1, kChiSquareExpansion = 2 };
@@ -89,8 +111,28 @@ class MRCDistribution : public NoncentralDistribution {
     // Whether a small upper tail can be summed from its own side under this
     // object's method and parameters (rho^2 > 0).
     bool UpperTailOnOwnSide();
+    // Survival(x) (upper) or Cdf(x), kept for the parameters it was
+    // computed with.
+    double RememberedTail(double x, bool upper);
+    // The terms kept for this object's parameters, the older of two sets
+    // given over to them where neither holds them.
+    MixtureTerms* TermsForParameters();
 
     int method_ = kExact;
+    // Small upper tails summed from their own side, and tails of weights
+    // that spread, cost a pass over thousands of terms at large N, and the
+    // quantiles search from the same bracket or the same start whatever
+    // the probability: every search over alpha at fixed parameters passes
+    // the same points again, most of them many times.
+    struct SurvivalMemo {
+        double rho2 = -1.0, k = 0.0, N = 0.0;
+        int method = -1;
+        std::map<double, double> upper, lower;
+    };
+    SurvivalMemo survivalMemo_;
+    // Two sets: a search alternates between the H0 and the H1 rho^2.
+    MixtureTerms terms_[2];
+    int olderTerms_ = 0;
 };
 
 // Inverts the R^2 distribution in rho^2. Mode 0: target - Cdf(x) of the
@@ -125,7 +167,10 @@ double SquaredMultipleCorrelationDensity(double x, double rho2, double k, double
 // distribution, 0 < rho^2 <= 0.9999999999, summed from the tail's own side
 // with every term positive: keeps its digits far below 1e-16. Without
 // checks.
-double SquaredMultipleCorrelationTail(double x, double rho2, double k, double N, bool upper);
+// With terms, the x-free parts of the terms are taken from them and kept
+// there.
+double SquaredMultipleCorrelationTail(double x, double rho2, double k, double N, bool upper,
+                                      MixtureTerms* terms = nullptr);
 
 // P(R^2 <= x) (upper false) or P(R^2 > x) (upper true) where the weights
 // spread over more terms than any sum can visit (rho^2 near 1, or a huge

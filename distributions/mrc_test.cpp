@@ -314,6 +314,39 @@ TEST(MRCDistributionTest, QuantilesWhereRhoSquaredNearlyOne) {
 // 1e-9 where R^2 is so concentrated that a step of that size moves the
 // probability more (N in the millions); an upper quantile closer to 1 than
 // the doubles reach is 1.
+// An object keeps the terms its small tails share and the tails its
+// quantiles have summed, for the parameters they were summed with: after
+// other parameters and other points it gives every bit a new object, and
+// the series without kept terms, give (rho^2 0.6 at N 100,000 sums tails
+// from its own side; 0.8 there spreads its weights).
+TEST(MRCDistributionTest, KeptTermsAndTailsChangeNoBit) {
+    struct Case {
+        double rho2, k, N;
+    };
+    const Case cases[] = {{0.6, 21.0, 100000.0}, {0.3, 6.0, 5000.0}, {0.8, 21.0, 100000.0}};
+    MRCDistribution reused(0.5, 3.0, 50.0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            reused.SetParam(0, c.rho2);
+            reused.SetParam(1, c.k);
+            reused.SetParam(2, c.N);
+            for (const double q : {1e-7, 1e-40}) {
+                MRCDistribution fresh(c.rho2, c.k, c.N);
+                const double upper = reused.UpperQuantile(q);
+                EXPECT_EQ(upper, fresh.UpperQuantile(q)) << c.rho2 << " " << q;
+                const double lower = reused.Quantile(q);
+                EXPECT_EQ(lower, MRCDistribution(c.rho2, c.k, c.N).Quantile(q)) << c.rho2;
+                if (c.rho2 < 0.7) {
+                    EXPECT_EQ(reused.Survival(upper),
+                              SquaredMultipleCorrelationTail(upper, c.rho2, c.k, c.N, true));
+                    EXPECT_EQ(reused.Cdf(lower),
+                              SquaredMultipleCorrelationTail(lower, c.rho2, c.k, c.N, false));
+                }
+            }
+        }
+    }
+}
+
 TEST(MRCDistributionTest, SpreadWeightsTailsAddUpAndInvert) {
     for (auto [rho2, k, N] : {std::tuple{0.999999, 2.0, 3.0},
                               {0.999999, 6.0, 10.0},

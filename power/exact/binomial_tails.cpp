@@ -124,6 +124,15 @@ double BinomialTails::LowerCount(double a) const {
     return FirstCount(0.0, n_, Guess(a), [&](double k) { return !WithinSize(AtMost(k), a); }) - 1.0;
 }
 
+double BinomialTails::UpperCountFrom(double a, double guess) const {
+    return FirstCount(0.0, n_ + 1.0, guess, [&](double k) { return WithinSize(AtLeast(k), a); });
+}
+
+double BinomialTails::LowerCountFrom(double a, double guess) const {
+    return FirstCount(0.0, n_, guess + 1.0, [&](double k) { return !WithinSize(AtMost(k), a); }) -
+           1.0;
+}
+
 double BinomialTails::UpperCountReaching(double t) const {
     return FirstCount(0.0, n_, Guess(1.0 - t) + 1.0, [&](double k) { return AtLeast(k) < t; }) -
            1.0;

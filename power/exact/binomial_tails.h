@@ -33,6 +33,12 @@ class BinomialTails {
     // The smallest count k in 0..n+1 with P(X >= k) <= a: the first count of
     // an upper rejection region of size at most a (n + 1: no region fits).
     double UpperCount(double a) const;
+    // The same counts searched from a guess, such as the count of a
+    // neighbouring number of trials: the tails fall with the count, so the
+    // count found is the same from any guess, and a near one costs two or
+    // three tails.
+    double UpperCountFrom(double a, double guess) const;
+    double LowerCountFrom(double a, double guess) const;
     // The largest count k in -1..n with P(X <= k) <= a: the last count of a
     // lower rejection region of size at most a (-1: no region fits).
     double LowerCount(double a) const;

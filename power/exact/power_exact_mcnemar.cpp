@@ -52,6 +52,49 @@ double Divergence(double a, double p) {
 struct BetaTermBound {
     double n, pd, p2, logLimit;
     bool upper, lower;
+    // The count found for the last k: the walks ask for k one after
+    // another, and the count moves by about one from each to the next.
+    mutable double hint = -1.0;
+
+    // The least count above k/2 whose bound on the H0 tail is within the
+    // limit (k + 1 where none is): the divergence grows with c there, so
+    // the count is the same whether halved from the whole range or found
+    // from the last k's.
+    double FirstWithin(double k) const {
+        const double floorHalf = std::floor(k / 2.0), top = k + 1.0;
+        auto within = [&](double c) {
+            return c >= top || -k * Divergence(c / k, 0.5) <= logLimit - 1e-9;
+        };
+        double lo = floorHalf, hi = top;
+        if (hint > floorHalf && hint <= top) {
+            double step = 1.0;
+            if (within(hint)) {
+                hi = hint;
+                while (hi - step > floorHalf && within(hi - step)) {
+                    hi -= step;
+                    step *= 2.0;
+                }
+                lo = std::max(hi - step, floorHalf);
+            } else {
+                lo = hint;
+                while (lo + step < top && !within(lo + step)) {
+                    lo += step;
+                    step *= 2.0;
+                }
+                hi = std::min(lo + step, top);
+            }
+        }
+        while (hi - lo > 1.0) {
+            const double mid = std::floor((lo + hi) / 2.0);
+            if (within(mid)) {
+                hi = mid;
+            } else {
+                lo = mid;
+            }
+        }
+        hint = hi;
+        return hi;
+    }
     // The log of the bound on P(D = k), which falls away from N pd.
     double LogMass(double k) const {
         const double share = k / n;
@@ -61,17 +104,7 @@ struct BetaTermBound {
     double operator()(double k) const {
         const double logMass = LogMass(k);
         if (!(k > 0.0)) return logMass;
-        // The least count above k/2 whose bound on the H0 tail is within
-        // the limit: the divergence grows with c there.
-        double lo = std::floor(k / 2.0), hi = k + 1.0;
-        while (hi - lo > 1.0) {
-            const double mid = std::floor((lo + hi) / 2.0);
-            if (-k * Divergence(mid / k, 0.5) <= logLimit - 1e-9) {
-                hi = mid;
-            } else {
-                lo = mid;
-            }
-        }
+        const double hi = FirstWithin(k);
         if (hi > k) return logMass;
         double logBeta = 0.0;
         const double above = (hi - 1.0) / k, below = (k - hi + 1.0) / k;
@@ -196,7 +229,7 @@ double PowerExactMcNemar::ExactPower(double oddsRatio, double alphaValue, double
         if (weight == 0.0) continue;
         powerSum += weight * BinomialPower(oddsRatio, alphaValue, k);
         alphaSum += weight * actualAlpha;
-        if (wantBeta_) betaSum += weight * ConditionalBeta(k, LowerShown(), UpperShown());
+        if (wantBeta_) betaSum += weight * RememberedBeta(k, LowerShown(), UpperShown());
     }
     exactBeta_ = wantBeta_ ? BetaOutside(oddsRatio, alphaValue, n, first, last, betaSum) : 0.0;
     sampleSize = n;
@@ -216,6 +249,126 @@ double PowerExactMcNemar::ConditionalBeta(double k, double lower, double upper) 
                             ? h1.AtMost(upper - 1.0) - h1.AtMost(lower)
                             : h1.AtLeast(lower + 1.0) - h1.AtLeast(upper);
     return std::max(beta, 0.0);
+}
+
+PowerExactMcNemar::PairsMemo& PowerExactMcNemar::MemoOf(double k) {
+    if (pairsMemo_.empty()) memoFirst_ = k;
+    if (k < memoFirst_) {
+        // Grown by at least its own length, so that a walk down costs
+        // few moves.
+        const double grown = std::max(
+            0.0,
+            std::min(k, memoFirst_ - static_cast<double>(std::max<size_t>(pairsMemo_.size(), 64))));
+        pairsMemo_.insert(pairsMemo_.begin(), static_cast<size_t>(memoFirst_ - grown), PairsMemo());
+        memoFirst_ = grown;
+    }
+    const auto index = static_cast<size_t>(k - memoFirst_);
+    if (index >= pairsMemo_.size()) pairsMemo_.resize(std::max(index + 1, 2 * pairsMemo_.size()));
+    return pairsMemo_[index];
+}
+
+double PowerExactMcNemar::PairsAtMost(const BinomialTails& pairs, double k) {
+    if (!rememberPairs_ || k < 0.0) return pairs.AtMost(k);
+    double& v = MemoOf(k).atMost;
+    if (std::isnan(v)) v = pairs.AtMost(k);
+    return v;
+}
+
+double PowerExactMcNemar::PairsAtLeast(const BinomialTails& pairs, double k) {
+    if (!rememberPairs_ || k < 0.0) return pairs.AtLeast(k);
+    double& v = MemoOf(k).atLeast;
+    if (std::isnan(v)) v = pairs.AtLeast(k);
+    return v;
+}
+
+double PowerExactMcNemar::PairsExactly(const BinomialTails& pairs, double k) {
+    if (!rememberPairs_ || k < 0.0) return pairs.Exactly(k);
+    double& v = MemoOf(k).exactly;
+    if (std::isnan(v)) v = pairs.Exactly(k);
+    return v;
+}
+
+double PowerExactMcNemar::RememberedBeta(double k, double lower, double upper) {
+    if (!rememberPairs_) return ConditionalBeta(k, lower, upper);
+    PairsMemo& memo = MemoOf(k);
+    for (const SeenBeta& seen : memo.betas) {
+        if (seen.lower == lower && seen.upper == upper) return seen.beta;
+    }
+    const double beta = ConditionalBeta(k, lower, upper);
+    memo.betas.Add({lower, upper, beta});
+    return beta;
+}
+
+void PowerExactMcNemar::RegionAt(double oddsRatio, double alphaValue, double k, double* lower,
+                                 double* upper) {
+    PairsMemo* memo = rememberPairs_ ? &MemoOf(k) : nullptr;
+    if (memo) {
+        const SeenRegion *below = nullptr, *above = nullptr;
+        for (const SeenRegion& seen : memo->regions) {
+            if (seen.alpha <= alphaValue && (!below || seen.alpha > below->alpha)) below = &seen;
+            if (seen.alpha >= alphaValue && (!above || seen.alpha < above->alpha)) above = &seen;
+        }
+        // With one tail, or alpha/2 on each side, each count is the first
+        // (or last) whose tail is within a bar that rises with alpha, so
+        // the counts move one way as alpha rises: every alpha between two
+        // with the same counts has those counts too.
+        const bool oneWay = oneTailed || alphaBalancing == kHalfEachSide;
+        if (below && above &&
+            (below == above ||
+             (oneWay && below->lower == above->lower && below->upper == above->upper))) {
+            *lower = below->lower;
+            *upper = below->upper;
+            return;
+        }
+    }
+    if (memo && (oneTailed || alphaBalancing == kHalfEachSide) && strictCriticalRegion) {
+        NearCounts(alphaValue, k, lower, upper);
+    } else {
+        BinomialPower(oddsRatio, alphaValue, k);
+        *lower = LowerShown();
+        *upper = UpperShown();
+    }
+    if (memo) memo->regions.Add({alphaValue, *lower, *upper});
+}
+
+// BinomialPower's counts with one tail or alpha/2 on each side, in the same
+// steps, but each count searched from that of a number of pairs found just
+// before: the counts move by one at most from one number of pairs to the
+// next, where the smooth guess can lie many counts away in a far tail.
+void PowerExactMcNemar::NearCounts(double alphaValue, double k, double* lower, double* upper) {
+    const BinomialTails h0 = NullTails(k);
+    const bool near = lastCounts_.alpha == alphaValue && std::fabs(lastCounts_.k - k) <= 16.0;
+    if (oneTailed) {
+        if (proportion2 >= proportion1) {
+            *lower = *upper =
+                near ? h0.UpperCountFrom(alphaValue, lastCounts_.upper) : h0.UpperCount(alphaValue);
+        } else {
+            *lower = *upper =
+                near ? h0.LowerCountFrom(alphaValue, lastCounts_.lower) : h0.LowerCount(alphaValue);
+            if (*lower < 0.0) *lower = *upper = -1.0;
+        }
+    } else {
+        const double half = alphaValue / 2.0;
+        // As HalfEachSide: the counts of the tails nearest to alpha/2, moved
+        // out where a tail exceeds it.
+        double low = std::max(
+            near ? h0.LowerCountFrom(half, lastCounts_.lowerFound) : h0.LowerCount(half), 0.0);
+        const double lowFound = low;
+        double high =
+            (near ? h0.UpperCountFrom(half, lastCounts_.upperFound + 1.0) : h0.UpperCount(half)) -
+            1.0;
+        const double highFound = high;
+        if (!BinomialTails::WithinSize(h0.AtLeast(high), half)) high += 1.0;
+        if (!BinomialTails::BelowSize(h0.AtMost(low), half)) low -= 1.0;
+        *lower = std::min(low, high);
+        *upper = std::max(low, high);
+        lastCounts_.lowerFound = lowFound;
+        lastCounts_.upperFound = highFound;
+    }
+    lastCounts_.alpha = alphaValue;
+    lastCounts_.k = k;
+    lastCounts_.lower = *lower;
+    lastCounts_.upper = *upper;
 }
 
 double PowerExactMcNemar::BetaOutside(double oddsRatio, double alphaValue, double n, double first,
@@ -254,25 +407,29 @@ double PowerExactMcNemar::BetaOutside(double oddsRatio, double alphaValue, doubl
     // Outward from the counted pairs while the mass beyond could still
     // change beta's digits.
     bool spent = beta == 0.0 && allZero(first - 1.0, 0.0);
-    for (double k = first - 1.0; !spent && k >= 0.0 && pairs.AtMost(k) > 1e-17 * beta; k -= 1.0) {
+    for (double k = first - 1.0; !spent && k >= 0.0 && PairsAtMost(pairs, k) > 1e-17 * beta;
+         k -= 1.0) {
         Poll(*this);
-        const double weight = pairs.Exactly(k);
+        const double weight = PairsExactly(pairs, k);
         if (weight == 0.0 || isZero(k)) continue;
         // No pair, no rejection.
         if (k == 0.0) {
             beta += weight;
             continue;
         }
-        BinomialPower(oddsRatio, alphaValue, k);
-        beta += weight * ConditionalBeta(k, LowerShown(), UpperShown());
+        double lower = 0.0, upper = 0.0;
+        RegionAt(oddsRatio, alphaValue, k, &lower, &upper);
+        beta += weight * RememberedBeta(k, lower, upper);
     }
     spent = beta == 0.0 && allZero(last + 1.0, n);
-    for (double k = last + 1.0; !spent && k <= n && pairs.AtLeast(k) > 1e-17 * beta; k += 1.0) {
+    for (double k = last + 1.0; !spent && k <= n && PairsAtLeast(pairs, k) > 1e-17 * beta;
+         k += 1.0) {
         Poll(*this);
-        const double weight = pairs.Exactly(k);
+        const double weight = PairsExactly(pairs, k);
         if (weight == 0.0 || isZero(k)) continue;
-        BinomialPower(oddsRatio, alphaValue, k);
-        beta += weight * ConditionalBeta(k, LowerShown(), UpperShown());
+        double lower = 0.0, upper = 0.0;
+        RegionAt(oddsRatio, alphaValue, k, &lower, &upper);
+        beta += weight * RememberedBeta(k, lower, upper);
     }
     actualPower = savedPower;
     actualAlpha = savedAlpha;
@@ -379,7 +536,7 @@ double PowerExactMcNemar::LadderPower(double alphaValue, double n, double first,
         alphaSum += weight * size;
         // beta from fresh tails: the ladders' recurrences cancel in the
         // tail of H1 away from its bulk, where the acceptance region lies.
-        if (wantBeta_) betaSum += weight * ConditionalBeta(k, lower, upper);
+        if (wantBeta_) betaSum += weight * RememberedBeta(k, lower, upper);
         lastCounted = k;
         // The counts BinomialPower shows: the one on the side of p2 first.
         if (upperOnly) {
@@ -613,6 +770,19 @@ double PowerExactMcNemar::SolveAlpha(double oddsRatio, double target, double n) 
 // nearer to q.
 double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) {
     const Restore<bool> withBeta(wantBeta_, true);
+    const Restore<bool> remembering(rememberPairs_, true);
+    struct Forget {
+        std::vector<PairsMemo>& memo;
+        ~Forget() { std::vector<PairsMemo>().swap(memo); }
+    } forget{pairsMemo_};
+    // Room at once for every number of pairs whose mass is above 1e-300,
+    // as far as beta's walks go but at the smallest alphas: grown a piece
+    // at a time, the memo would be moved and its pages touched anew at
+    // each step.
+    const BinomialTails pairs(n, discordantProportion);
+    memoFirst_ = std::max(0.0, pairs.LowerCount(1e-300));
+    const double memoLast = std::max(memoFirst_, std::min(n, pairs.UpperCount(1e-300)));
+    pairsMemo_.assign(static_cast<size_t>(memoLast - memoFirst_) + 1, PairsMemo());
     auto evaluate = [&](double x) {
         power = ComputePower(oddsRatio, x, n);
         compromiseBeta = exactBeta_;

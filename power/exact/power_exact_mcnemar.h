@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "power/exact/power_exact_binomial.h"
 
@@ -103,9 +105,68 @@ class PowerExactMcNemar : public PowerExactBinomial {
     double BetaOutside(double oddsRatio, double alpha, double n, double first, double last,
                        double beta);
 
+    // ConditionalBeta, taken from what this Compromise has summed already.
+    double RememberedBeta(double k, double lower, double upper);
+    // The regions of the conditional test on k pairs at alpha (LowerShown
+    // and UpperShown after BinomialPower), taken from the regions found at
+    // other alphas where they settle them.
+    void RegionAt(double oddsRatio, double alpha, double k, double* lower, double* upper);
+    void NearCounts(double alpha, double k, double* lower, double* upper);
+
     // beta of the last ExactPower, summed over the acceptance regions, and
     // whether ExactPower sums it (Compromise only: the other searches pay
     // nothing for it).
     double exactBeta_ = 0.0;
     bool wantBeta_ = false;
+
+    // What the exact Compromise learns per number of pairs k while it runs:
+    // the regions of the conditional test at the alphas it tried, and beta
+    // over each region met. Its last steps try alphas a few units of the
+    // shown digits apart, where the regions of nearly every k, and so
+    // their beta, are those of an alpha tried before. Emptied when the
+    // search ends.
+    struct SeenRegion {
+        double alpha, lower, upper;
+    };
+    struct SeenBeta {
+        double lower, upper, beta;
+    };
+    // The last few of each, the oldest given up first: the search's last
+    // steps try alphas near those just before.
+    template <class T, int kSize>
+    struct Recent {
+        T items[kSize];
+        int count = 0, next = 0;
+        void Add(const T& item) {
+            items[next] = item;
+            next = (next + 1) % kSize;
+            count = std::min(count + 1, kSize);
+        }
+        const T* begin() const { return items; }
+        const T* end() const { return items + count; }
+    };
+    struct PairsMemo {
+        Recent<SeenRegion, 4> regions;
+        Recent<SeenBeta, 2> betas;
+        // P(D <= k), P(D >= k) and P(D = k), NaN until summed.
+        double atMost = kUnknown, atLeast = kUnknown, exactly = kUnknown;
+    };
+    static constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+    // The memo of k pairs, the rows grown to hold it; the rows hold the
+    // numbers of pairs from memoFirst_ on.
+    PairsMemo& MemoOf(double k);
+    // P(D <= k), P(D >= k) and P(D = k) of the pairs, from the memo while
+    // a Compromise remembers.
+    double PairsAtMost(const BinomialTails& pairs, double k);
+    double PairsAtLeast(const BinomialTails& pairs, double k);
+    double PairsExactly(const BinomialTails& pairs, double k);
+    std::vector<PairsMemo> pairsMemo_;
+    double memoFirst_ = 0.0;
+    // The counts NearCounts found last, and the searches' own counts
+    // before they were moved out.
+    struct LastCounts {
+        double alpha = -1.0, k = -1.0, lower = 0.0, upper = 0.0, lowerFound = 0.0, upperFound = 0.0;
+    };
+    LastCounts lastCounts_;
+    bool rememberPairs_ = false;
 };

@@ -58,6 +58,61 @@ TEST(McNemarTest, ExactCompromiseAtSmallAlphaAndBeta) {
     kForm.ExpectReferenceTable(table, 604, 3);
 }
 
+// The exact Compromise keeps the regions, beta and masses of each number of
+// pairs while it runs, and takes the regions of an alpha lying between two
+// tried with the same counts: what one calculation kept must not reach the
+// next, whose outputs are those of a new object (far tails at 20,000
+// pairs, one tail, and balancings 1 and 2, where no regions are taken
+// from neighbours).
+TEST(McNemarTest, ExactCompromiseLeavesNothingForTheNextCalculation) {
+    const std::vector<Texts> cases = {
+        {{"approx", "0"},
+         {"tails", "Two"},
+         {"or", "1.3"},
+         {"pd", "0.1"},
+         {"n", "20000"},
+         {"q", "1"}},
+        {{"approx", "0"},
+         {"tails", "Two"},
+         {"or", "1.3"},
+         {"pd", "0.1"},
+         {"n", "20000"},
+         {"q", "3"}},
+        {{"approx", "0"},
+         {"tails", "One"},
+         {"or", "0.7"},
+         {"pd", "0.3"},
+         {"n", "3000"},
+         {"q", "0.2"}},
+        {{"approx", "0"},
+         {"bal", "1"},
+         {"tails", "Two"},
+         {"or", "1.6"},
+         {"pd", "0.4"},
+         {"n", "600"},
+         {"q", "2"}},
+        {{"approx", "0"},
+         {"bal", "2"},
+         {"tails", "Two"},
+         {"or", "1.6"},
+         {"pd", "0.4"},
+         {"n", "600"},
+         {"q", "2"}},
+    };
+    PowerExactMcNemar reused;
+    for (const Texts& texts : cases) {
+        const auto again = Calculate(reused, kCompromise, texts);
+        PowerExactMcNemar fresh;
+        const auto first = Calculate(fresh, kCompromise, texts);
+        ASSERT_EQ(again->status, first->status) << again->message;
+        ASSERT_EQ(again->outputs.size(), first->outputs.size());
+        for (size_t i = 0; i < first->outputs.size(); ++i) {
+            EXPECT_EQ(again->outputs[i]->text, first->outputs[i]->text)
+                << first->outputs[i]->name << " at n " << texts.at("n") << ", q " << texts.at("q");
+        }
+    }
+}
+
 // The exact searches at their edges (verification/exact_edges, scipy and
 // exact fractions for the regions of each number of pairs). Sensitivity
 // finds the odds ratio above 1, never the second root beyond the null,

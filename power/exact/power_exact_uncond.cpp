@@ -565,6 +565,7 @@ void PowerExactUncondTwoProp::BracketEffectSize() {
 // ------------------------------------------------------------ A priori
 
 double PowerExactUncondTwoProp::SolveSampleSize(double p1, double alphaValue, double target, bool) {
+    const Restore<bool> blocks(proveBlocks_, ScanProvesBlocks());
     proportion1 = p1;
     alpha = alphaValue;
     power = target;
@@ -660,6 +661,10 @@ double PowerExactUncondTwoProp::SolveAlpha2(double p1, double target, double n1,
     if (UsesLargeSample(n1, n2)) return start;
 
     const Restore<bool> sorted(sortRows_, true);
+    struct Released {
+        PowerExactUncondTwoProp& test;
+        ~Released() { test.ReleaseSortedRows(); }
+    } released{*this};
     Restore<bool> plainSizes(sizeOnItsSide_, false);
     // The exact power grows with alpha in steps: the smallest alpha (to
     // 1e-7, and below 1e-7 to 1e-7 of itself) whose power reaches the
@@ -728,6 +733,10 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
     // trials.
     const Restore<bool> withTails(wantTails_, true);
     const Restore<bool> sorted(sortRows_, true);
+    struct Released {
+        PowerExactUncondTwoProp& test;
+        ~Released() { test.ReleaseSortedRows(); }
+    } released{*this};
     // The search halves alpha to 1e-7 of itself, long after its bracket
     // holds one jump of the regions: an alpha whose critical value every
     // comparison of an earlier evaluation decides as before, with the same

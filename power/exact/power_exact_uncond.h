@@ -197,6 +197,10 @@ class PowerExactUncondTwoProp : public PowerExact {
     // most its continuity correction moves the difference d (m1 and m2
     // subjects). Base: OffersRowBounds, and no correction.
     virtual bool OffersBlockBounds() const { return OffersRowBounds(); }
+    // Whether the A priori scan, which meets each design once, proves
+    // blocks: their bounds are made anew for every total, and pay where a
+    // block's bounds cost little against the values they spare. Base: yes.
+    virtual bool ScanProvesBlocks() const { return true; }
     virtual double BlockCorrection(int, int) const { return 0.0; }
     // Whether every outcome the chosen statistic accepts against the
     // critical value c > 0 (m1 and m2 subjects), but for the four corners
@@ -406,18 +410,50 @@ class PowerExactUncondTwoProp : public PowerExact {
     // The x1 of a row are kept in blocks of kBlock: the values below, and
     // the bounds of ProvenBlock.
     static constexpr int kBlock = 32;
+    // Items at the whole indices a row's sums have reached, first on: a
+    // row of a large group is visited over a few of its blocks, and room
+    // for all of them in each row would hold tens of megabytes.
+    template <class T>
+    struct Span {
+        int first = 0;
+        std::vector<T> items;
+        T* Find(int i) {
+            const auto k = static_cast<size_t>(i - first);
+            return i >= first && k < items.size() ? &items[k] : nullptr;
+        }
+        const T* Find(int i) const { return const_cast<Span*>(this)->Find(i); }
+        T& At(int i) {
+            const auto k = static_cast<size_t>(i - first);
+            return i >= first && k < items.size() ? items[k] : Grown(i);
+        }
+        // Grown by at least its own length at either end to hold i.
+        T& Grown(int i) {
+            if (items.empty()) first = i;
+            if (i < first) {
+                const int grown =
+                    std::max(0, std::min(i, first - std::max(static_cast<int>(items.size()), 4)));
+                std::vector<T> wider(static_cast<size_t>(first - grown));
+                for (T& item : items) wider.push_back(std::move(item));
+                items = std::move(wider);
+                first = grown;
+            }
+            const auto k = static_cast<size_t>(i - first);
+            if (k >= items.size()) items.resize(std::max(k + 1, 2 * items.size()));
+            return items[k];
+        }
+    };
     // The oriented statistics of the x1 of one x2 (NaN not yet computed),
     // held for the blocks of x1 the sums have visited only: a row of a large
     // group is visited near the boundaries of its region and near its modes
     // alone.
     struct ScannedRow {
-        std::vector<std::unique_ptr<double[]>> blocks;
-        double& At(int x1, int m1);
+        Span<std::unique_ptr<double[]>> blocks;
+        double& At(int x1);
         // The value kept for x1, NaN where none is.
         double Known(int x1) const {
-            const size_t k = static_cast<size_t>(x1 / kBlock);
-            return k < blocks.size() && blocks[k] ? blocks[k][static_cast<size_t>(x1 % kBlock)]
-                                                  : std::numeric_limits<double>::quiet_NaN();
+            const std::unique_ptr<double[]>* block = blocks.Find(x1 / kBlock);
+            return block && *block ? (*block)[static_cast<size_t>(x1 % kBlock)]
+                                   : std::numeric_limits<double>::quiet_NaN();
         }
     };
     std::vector<ScannedRow> scanned_;
@@ -426,17 +462,33 @@ class PowerExactUncondTwoProp : public PowerExact {
     // only the critical value moves: the row's outcomes sorted by the value
     // held against it (keys ascending), with the running sums of their
     // masses, give its accepted mass by one binary search.
+    // The keys and sums of a row lie in the pool of its hypothesis.
     struct SortedRow {
-        std::vector<double> keys;
-        std::vector<double> cumulative;
+        const double* keys = nullptr;
+        const double* cumulative = nullptr;
+        size_t count = 0;
+        bool made = false;
         double Kept(double c) const;
     };
+    // Room for the sorted rows in large pieces, so that thousands of rows
+    // cost a few allocations, and all of it is given back at once.
+    struct SortedPool {
+        std::vector<std::unique_ptr<double[]>> pieces;
+        size_t used = 0, room = 0;
+        double* Take(size_t count);
+        void Clear();
+    };
     const SortedRow& SortedRowFor(int x2, int start, MassCache& group1);
+    // Gives back the sorted rows once a search has ended: they serve its
+    // steps only, and at large groups hold tens of megabytes, which the
+    // next calculation may then take for its own rows.
+    void ReleaseSortedRows();
     // Whether the searches' rows are sorted (set while one runs), and the
     // sorted rows of each hypothesis with the proportion they are for.
     bool sortRows_ = false;
     double sortedQ_[2] = {-1.0, -1.0};
     std::vector<SortedRow> sorted_[2];
+    SortedPool sortedPool_[2];
     std::vector<std::pair<double, double>> sortScratch_;
     // A tail walk of a scanned row that wants nothing from the rows before
     // visits, while it finds nothing wanted, outcomes set by the masses
@@ -552,7 +604,7 @@ class PowerExactUncondTwoProp : public PowerExact {
     // outcomes far inside or far beyond the critical values with one bound).
     static constexpr int kWide = 8 * kBlock;
     struct RowBlocks {
-        std::vector<ProvenBlock> narrow, wide;
+        Span<ProvenBlock> narrow, wide;
     };
     std::vector<RowBlocks> provenBlocks_;
     // Whether the statistic has bounds over blocks at this critical value.
@@ -569,9 +621,7 @@ class PowerExactUncondTwoProp : public PowerExact {
         // The blocks of a row are made when first asked for, the narrow
         // ones only where a wide one proves nothing.
         for (const int width : {kWide, kBlock}) {
-            std::vector<ProvenBlock>& blocks = width == kWide ? row->wide : row->narrow;
-            if (blocks.empty()) blocks.resize(static_cast<size_t>(m1_ / width) + 1);
-            ProvenBlock& block = blocks[static_cast<size_t>(x1 / width)];
+            ProvenBlock& block = (width == kWide ? row->wide : row->narrow).At(x1 / width);
             const int verdict = block.critical == critical_ && block.side == side_
                                     ? block.verdict
                                     : JudgeBlock(block, x2, x1 / width, width);
@@ -632,6 +682,8 @@ class PowerExactUncondTwoProp : public PowerExact {
     // Whether ExactPower sums a small beta on its own side (the Compromise
     // search: the other searches pay nothing for it), and beta so summed.
     bool wantTails_ = false;
+    // Whether the sums prove blocks of outcomes (see ProvesBlocks).
+    bool proveBlocks_ = true;
     // Whether ExactPower sums a small size, and a small power, on its own
     // side (over the rejected outcomes). The searches for N, alpha and p1
     // decide by the power alone and leave it to the evaluation at their

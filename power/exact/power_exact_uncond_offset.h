@@ -45,6 +45,10 @@ class PowerExactUncTwoPropOffset : public PowerExactUncondTwoProp {
     // The z tests with and without their continuity correction have bounds
     // over a block too.
     bool OffersBlockBounds() const override { return OffersRowBounds() || statistic <= 3; }
+    // The skewness-corrected score of the difference bounds its skewness
+    // over each block too, a cubic at both ends, which costs the scan more
+    // than the blocks spare it.
+    bool ScanProvesBlocks() const override { return statistic != 9; }
     double BlockCorrection(int m1, int m2) const override;
     bool AcceptedReach(double c, int m1, int m2, double* rho, double* shift,
                        double* reach) const override;

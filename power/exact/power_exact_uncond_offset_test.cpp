@@ -498,6 +498,45 @@ TEST(UnconditionalOffsetTest, ProvenBlocksChangeNoBit) {
     }
 }
 
+// A Criterion or Compromise sorts the rows it sums and gives them back when
+// it ends; a row's values and proven blocks are kept over the span its
+// sums reach. Searches one after another on one object give the bits of
+// each on a new object.
+TEST(UnconditionalOffsetTest, SearchesOnOneObjectGiveTheBitsOfNewOnes) {
+    const Texts common = {{"tails", "Two"}, {"p1h1", "0.6"}, {"p1h0", "0.55"},
+                          {"p2", "0.5"},    {"n1", "1500"},  {"n2", "1200"}};
+    struct Step {
+        const char* stat;
+        AnalysisType type;
+        const char* key;
+        const char* value;
+    };
+    const Step steps[] = {
+        {"7", kCriterion, "power", "0.8"}, {"7", kCompromise, "q", "1"},
+        {"7", kCriterion, "power", "0.9"}, {"0", kCompromise, "q", "0.5"},
+        {"9", kCriterion, "power", "0.8"}, {"9", kPostHoc, "alpha", "0.01"},
+    };
+    PowerExactUncTwoPropOffset reused;
+    for (const Step& step : steps) {
+        Texts texts = common;
+        texts["stat"] = step.stat;
+        texts[step.key] = step.value;
+        PowerExactUncTwoPropOffset fresh;
+        const auto again = Calculate(reused, step.type, texts);
+        const auto first = Calculate(fresh, step.type, texts);
+        const std::string context = std::string("code ") + step.stat + " " + step.key;
+        ASSERT_EQ(again->status, first->status) << context << " " << again->message;
+        EXPECT_EQ(reused.alpha, fresh.alpha) << context;
+        EXPECT_EQ(reused.actualAlpha, fresh.actualAlpha) << context;
+        EXPECT_EQ(reused.actualPower, fresh.actualPower) << context;
+        ASSERT_EQ(again->outputs.size(), first->outputs.size()) << context;
+        for (size_t i = 0; i < first->outputs.size(); ++i) {
+            EXPECT_EQ(again->outputs[i]->text, first->outputs[i]->text)
+                << context << " " << first->outputs[i]->name;
+        }
+    }
+}
+
 // The walks with their mix of bisected and scanned rows give the sums over
 // every outcome, for every statistic, at small and unequal groups with
 // offsets of both signs.

@@ -200,9 +200,8 @@ double PowerExactUncondTwoProp::OrientedValue(int x2, int x1) {
     return d < 0.0 ? -root : root;
 }
 
-double& PowerExactUncondTwoProp::ScannedRow::At(int x1, int m1) {
-    if (blocks.empty()) blocks.resize(static_cast<size_t>(m1 / kBlock) + 1);
-    std::unique_ptr<double[]>& block = blocks[static_cast<size_t>(x1 / kBlock)];
+double& PowerExactUncondTwoProp::ScannedRow::At(int x1) {
+    std::unique_ptr<double[]>& block = blocks.At(x1 / kBlock);
     if (!block) {
         block = std::make_unique<double[]>(kBlock);
         std::fill_n(block.get(), kBlock, std::numeric_limits<double>::quiet_NaN());
@@ -251,7 +250,8 @@ int PowerExactUncondTwoProp::Screen(int x2, int x1) {
 
 bool PowerExactUncondTwoProp::ProvesBlocks() const {
     const double c = critical_;
-    return OffersBlockBounds() && referenceDistribution != 2 && c > 0.0 && std::isfinite(c);
+    return proveBlocks_ && OffersBlockBounds() && referenceDistribution != 2 && c > 0.0 &&
+           std::isfinite(c);
 }
 
 PowerExactUncondTwoProp::RowBlocks* PowerExactUncondTwoProp::BlocksOf(int x2) {
@@ -339,7 +339,7 @@ int PowerExactUncondTwoProp::JudgeBlock(ProvenBlock& block, int x2, int k, int w
 }
 
 bool PowerExactUncondTwoProp::Accepts(int x2, int x1) {
-    double& v = scanned_[static_cast<size_t>(x2)].At(x1, m1_);
+    double& v = scanned_[static_cast<size_t>(x2)].At(x1);
     // OrientedValue is never NaN. The sorted rows need every value; the
     // other sums only the verdict, which bounds on the statistic often give
     // without it (the chi-square reference takes the root of the value and
@@ -541,9 +541,10 @@ double PowerExactUncondTwoProp::SumScannedRow(int x2, int start, MassCache& grou
         const SortedRow& row = SortedRowFor(x2, start, group1);
         if (traceCritical_) {
             // The accepted keys end where the next key exceeds c.
-            const auto end = std::upper_bound(row.keys.begin(), row.keys.end(), critical_);
-            if (end != row.keys.begin()) NoteAtMost(*(end - 1), true);
-            if (end != row.keys.end()) NoteAtMost(*end, false);
+            const double* const last = row.keys + row.count;
+            const double* const end = std::upper_bound(row.keys, last, critical_);
+            if (end != row.keys) NoteAtMost(*(end - 1), true);
+            if (end != last) NoteAtMost(*end, false);
         }
         return rowMass * row.Kept(critical_);
     }
@@ -558,8 +559,36 @@ double PowerExactUncondTwoProp::SumScannedRow(int x2, int start, MassCache& grou
 }
 
 double PowerExactUncondTwoProp::SortedRow::Kept(double c) const {
-    const auto end = std::upper_bound(keys.begin(), keys.end(), c);
-    return end == keys.begin() ? 0.0 : cumulative[static_cast<size_t>(end - keys.begin() - 1)];
+    const double* const end = std::upper_bound(keys, keys + count, c);
+    return end == keys ? 0.0 : cumulative[end - keys - 1];
+}
+
+double* PowerExactUncondTwoProp::SortedPool::Take(size_t count) {
+    if (used + count > room) {
+        constexpr size_t kPiece = size_t{1} << 20;
+        room = std::max(kPiece, count);
+        // Left unset: every place taken is written before it is read, and
+        // the pages of a piece are touched only as rows take them.
+        pieces.push_back(std::make_unique_for_overwrite<double[]>(room));
+        used = 0;
+    }
+    double* const taken = pieces.back().get() + used;
+    used += count;
+    return taken;
+}
+
+void PowerExactUncondTwoProp::SortedPool::Clear() {
+    std::vector<std::unique_ptr<double[]>>().swap(pieces);
+    used = room = 0;
+}
+
+void PowerExactUncondTwoProp::ReleaseSortedRows() {
+    for (int slot = 0; slot < 2; ++slot) {
+        sortedQ_[slot] = -1.0;
+        std::vector<SortedRow>().swap(sorted_[slot]);
+        sortedPool_[slot].Clear();
+    }
+    std::vector<std::pair<double, double>>().swap(sortScratch_);
 }
 
 const PowerExactUncondTwoProp::SortedRow& PowerExactUncondTwoProp::SortedRowFor(int x2, int start,
@@ -568,9 +597,10 @@ const PowerExactUncondTwoProp::SortedRow& PowerExactUncondTwoProp::SortedRowFor(
     if (sortedQ_[slot] != group1.q || sorted_[slot].size() != static_cast<size_t>(m2_) + 1) {
         sortedQ_[slot] = group1.q;
         sorted_[slot].assign(static_cast<size_t>(m2_) + 1, {});
+        sortedPool_[slot].Clear();
     }
     SortedRow& row = sorted_[slot][static_cast<size_t>(x2)];
-    if (!row.keys.empty()) return row;
+    if (row.made) return row;
     // An outcome is accepted when its key is at most the critical value:
     // |v| with two tails, v for the upper tail alone, -v for the lower.
     // The row's outcomes in a buffer kept for the next row.
@@ -580,20 +610,24 @@ const PowerExactUncondTwoProp::SortedRow& PowerExactUncondTwoProp::SortedRowFor(
     // outcome.
     ScannedRow& kept = scanned_[static_cast<size_t>(x2)];
     VisitScannedRow(start, group1, [&](int x1, double mass) {
-        double& v = kept.At(x1, m1_);
+        double& v = kept.At(x1);
         if (std::isnan(v)) v = OrientedValue(x2, x1);
         visited.emplace_back(side_ == 2 ? std::fabs(v) : side_ == 0 ? v : -v, mass);
     });
     std::sort(visited.begin(), visited.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    row.keys.reserve(visited.size());
-    row.cumulative.reserve(visited.size());
+    double* const keys = sortedPool_[slot].Take(2 * visited.size());
+    double* const cumulative = keys + visited.size();
     double sum = 0.0;
-    for (const auto& [key, mass] : visited) {
-        sum += mass;
-        row.keys.push_back(key);
-        row.cumulative.push_back(sum);
+    for (size_t i = 0; i < visited.size(); ++i) {
+        sum += visited[i].second;
+        keys[i] = visited[i].first;
+        cumulative[i] = sum;
     }
+    row.keys = keys;
+    row.cumulative = cumulative;
+    row.count = visited.size();
+    row.made = true;
     return row;
 }
 

@@ -16,6 +16,7 @@
 #include "compare_support.h"
 #include "numerics/quorix_error.h"
 #include "power/exact/power_exact_binomial.h"
+#include "power/exact/power_exact_correlation.h"
 #include "power/exact/power_exact_fisher.h"
 #include "power/exact/power_exact_mcnemar.h"
 #include "power/exact/power_exact_proportion.h"
@@ -29,6 +30,12 @@ double gMaxN = 2000;
 // A priori totals reach the tens of thousands.
 bool gNearP = false;
 double gLastP1 = 0.5;
+// The R^2 test: rho^2 under H0 drawn with the H1 value, which comes first
+// in the inputs, and the predictors; with gBigR2, effects small enough that
+// large N meet alpha far below 1e-6.
+bool gBigR2 = false;
+double gMinN = 2.0;
+double gRho0 = 0.0;
 
 std::string TextFor(const std::string& label, AnalysisType type) {
     if (label == "Tail(s)") return I(0, 1) ? "One" : "Two";
@@ -40,7 +47,7 @@ std::string TextFor(const std::string& label, AnalysisType type) {
     }
     if (label == "Power (1-$\\beta$ err prob)") return F(U(0.05, 0.995));
     if (label == "$\\beta$/$\\alpha$ ratio") return F(LogU(0.01, 100));
-    if (label == "Total sample size") return std::to_string(static_cast<int>(LogU(2, gMaxN)));
+    if (label == "Total sample size") return std::to_string(static_cast<int>(LogU(gMinN, gMaxN)));
     if (label == "Sample size group 1" || label == "Sample size group 2")
         return std::to_string(static_cast<int>(LogU(2, gMaxN / 2)));
     if (gNearP && label == "Proportion p1") {
@@ -57,6 +64,13 @@ std::string TextFor(const std::string& label, AnalysisType type) {
     if (label == "Odds ratio") return F(LogU(0.15, 6));
     if (label == "Prop discordant pairs") return F(U(0.05, 0.95));
     if (label == "Allocation ratio N2/N1") return F(LogU(0.3, 3));
+    if (label == "H1 $\\rho$$^2$") {
+        gRho0 = I(0, 4) == 0 ? 0.0 : U(0.0, 0.95);
+        const double d = gBigR2 ? LogU(0.002, 0.03) : LogU(0.01, 0.4);
+        return F(std::fmin(std::fmax(gRho0 + (I(0, 3) == 0 ? -d : d), 1e-6), 0.999));
+    }
+    if (label == "H0 $\\rho$$^2$") return F(gRho0);
+    if (label == "Number of predictors") return std::to_string(I(1, 30));
     if (label == "Effect direction") return "";
     std::fprintf(stderr, "unknown label %s (type %d)\n", label.c_str(), type);
     return "";
@@ -73,6 +87,8 @@ void RunCase(const Maker& m, AnalysisType type, long id) {
     std::unique_ptr<PowerAnalysis> test = m.make(&options);
     gMaxN = m.maxN;
     gNearP = std::string(m.name) == "fisherbig";
+    gBigR2 = std::string(m.name) == "mrcbig";
+    gMinN = std::string(m.name) == "mcnemarbig" ? 100000.0 : gBigR2 ? 10000.0 : 2.0;
     PropertyList inputs;
     test->BuildInputList(type, &inputs);
     std::string line = std::string(m.name) + " #" + std::to_string(id) + " t" +
@@ -150,6 +166,29 @@ int main(int argc, char** argv) {
          },
          100000},
     };
+    // McNemar's exact power at 100,000 to 1,000,000 pairs, where the
+    // Compromise meets alpha far below 1e-16.
+    makers.push_back({"mcnemarbig",
+                      [&](std::string* o) {
+                          auto t = std::make_unique<PowerExactMcNemar>();
+                          t->useApproximation = false;
+                          t->alphaBalancing = I(0, 2);
+                          *o = "bal" + std::to_string(t->alphaBalancing);
+                          return std::unique_ptr<PowerAnalysis>(std::move(t));
+                      },
+                      1000000});
+    // The R^2 test of the random model, either method.
+    for (const char* name : {"mrc", "mrcbig"}) {
+        makers.push_back({name,
+                          [&](std::string* o) {
+                              auto t = std::make_unique<PowerExactMRC>();
+                              const int method = I(0, 3) == 0 ? 1 : 0;
+                              t->SetMethod(method);
+                              *o = "method" + std::to_string(method);
+                              return std::unique_ptr<PowerAnalysis>(std::move(t));
+                          },
+                          std::string(name) == "mrc" ? 5000.0 : 400000.0});
+    }
     const AnalysisType types[] = {kAPriori, kCompromise, kCriterion, kPostHoc, kSensitivity};
     const char* typeNames[] = {"apriori", "compromise", "criterion", "posthoc", "sensitivity"};
     long id = 0;

@@ -84,6 +84,22 @@ void McNemarExactCompromiseBetaUnderflow(benchmark::State& state) {
 }
 BENCHMARK(McNemarExactCompromiseBetaUnderflow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The Compromise at a million pairs, two tails, OR 1.3, discordant pairs
+// 0.1, q 1 (alpha 4.87e-95), on a new object each run: beta sums the
+// conditional tests over the numbers of pairs far beyond those the power
+// counts, at every alpha tried.
+void McNemarExactCompromiseFarTail(benchmark::State& state) {
+    bench::RunFresh<PowerExactMcNemar>(
+        state, kCompromise,
+        {{kTails, "Two"},
+         {kN, "1000000"},
+         {"Prop discordant pairs", "0.1"},
+         {"$\\beta$/$\\alpha$ ratio", "1"},
+         {"Odds ratio", "1.3"}},
+        [](PowerExactMcNemar& test) { test.useApproximation = false; });
+}
+BENCHMARK(McNemarExactCompromiseFarTail)->Unit(benchmark::kMillisecond);
+
 // The correlation tests: the distribution function of r takes about N/2
 // steps and its quantile three to five of them (under rho = 0 Student's t
 // stands in for both); that of R^2 sums the mixture
@@ -146,6 +162,21 @@ BENCHMARK_CAPTURE(MultipleCorrelationExactSearch, CompromiseLargeN, kCompromise,
                   [] {
                       Texts t = kLargeN;
                       t[kRatio] = std::string("1");
+                      return t;
+                  }())
+    ->Unit(benchmark::kMillisecond);
+// Criterion at N 100,000, 20 predictors, power 0.99 against rho^2 0.6
+// (alpha 1.98e-7, where the upper tail of R^2 is summed on its own side),
+// and against 0.8 (where the weights spread).
+const Texts kTinyAlpha = {{kTails, "One"}, {kRho2H1, "0.61432"}, {kRho2H0, "0.6"},
+                          {kN, "100000"},  {kPredictors, "20"},  {kPower, "0.99"}};
+BENCHMARK_CAPTURE(MultipleCorrelationExactSearch, CriterionTinyAlpha, kCriterion, kTinyAlpha)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MultipleCorrelationExactSearch, CriterionSpreadWeights, kCriterion,
+                  [] {
+                      Texts t = kTinyAlpha;
+                      t[kRho2H1] = std::string("0.8073");
+                      t[kRho2H0] = std::string("0.8");
                       return t;
                   }())
     ->Unit(benchmark::kMillisecond);

@@ -336,6 +336,27 @@ BENCHMARK(FirstCalculation)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The score statistic of the difference at 50,000 + 50,000 with the exact
+// limit raised to 1,000,000: Criterion, one tail, p1 0.4588544 against
+// 0.45 under H0, p2 0.4, power 0.8, on a new object each run. Each alpha
+// tried sums some thousands of rows of some thousands of outcomes, each
+// row sorted once for the whole search.
+void ScoreCriterionRaisedLimit(benchmark::State& state) {
+    bench::RunFresh<PowerExactUncTwoPropOffset>(state, kCriterion,
+                                                {{kTails, "One"},
+                                                 {"Prop. p1|H1", "0.4588544"},
+                                                 {"Prop. p1|H0", "0.45"},
+                                                 {"Proportion p2", "0.4"},
+                                                 {kPower, "0.8"},
+                                                 {kN1, "50000"},
+                                                 {kN2, "50000"}},
+                                                [](PowerExactUncTwoPropOffset& test) {
+                                                    test.SetStatistic(7);
+                                                    test.exactLimit = 1000000.0;
+                                                });
+}
+BENCHMARK(ScoreCriterionRaisedLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();
