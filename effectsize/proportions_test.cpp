@@ -113,7 +113,7 @@ TEST(Proportions, WorkedCases) {
 // nothing derives it again from the value's seven digits (Fisher's P1 0.7
 // against P2 0.6 would come back as 0.7000001 from the odds ratio 1.555556,
 // the binomial test's P2 0.51 as 0.5099999). Every proportion 0.01-0.99 and
-// the small ones, in every mode, both panels.
+// small ones seven decimals would round away, in every mode, both panels.
 TEST(Proportions, ATypedProportionIsNeverDerivedAgainFromTheValueField) {
     std::vector<std::string> typed = {"3e-8", "0.0000123456", "0.5000123456", "0.50"};
     for (int k = 1; k <= 99; ++k) {

@@ -141,7 +141,7 @@ TEST_F(TransferAsTyped, EveryTypedProportionArrivesAsTyped) {
     }
 }
 
-// The issue's own paths: Fisher's P1 0.7 with P2 0.6, Tab, Calculate; the
+// The paths users reported: Fisher's P1 0.7 with P2 0.6, Tab, Calculate; the
 // binomial test's P2 0.51 against P1 0.5. The fields keep their text, the
 // value field shows the odds ratio, and the main window's effect size keeps
 // its seven decimals where they lose nothing.
