@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "analysis/comma_locale_test_support.h"
+#include "analysis/transferred_value.h"
 
 TEST(PropertyLong, ParsesTheNearestIntegerHalvesUpward) {
     struct Case {
@@ -112,6 +113,33 @@ TEST(PropertyDouble, ShownOutputValues) {
         EXPECT_EQ(ShownOutputValue(c.v), c.shown) << c.v;
         EXPECT_EQ(ShownOutputAtLeast(c.v), c.atLeast) << c.v;
     }
+}
+
+// A transferred value keeps seven decimals where they lose nothing, and
+// seven significant digits where the decimals would round some away; either
+// text reads back as the number it shows.
+TEST(PropertyDouble, TransferredValueTexts) {
+    struct Case {
+        double v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.7, "0.7000000"},
+        {0.51 - 0.5, "0.0100000"},
+        {0.25, "0.2500000"},
+        {-0.49, "-0.4900000"},
+        {0.0, "0.0000000"},
+        {12345678.9, "12345678.9000000"},
+        {1.23456789, "1.2345679"},
+        {0.12345678, "0.1234568"},
+        {0.09999999, "0.09999999"},
+        {3e-8, "3e-08"},
+        {0.0000123456, "1.23456e-05"},
+        {0.5000123456 - 0.5, "1.23456e-05"},
+        {-0.012345678, "-0.01234568"},
+        {1e-150, "1e-150"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TransferredValueText(c.v), c.text) << c.v;
 }
 
 TEST(PropertySelection, ParseSelectAndValidity) {

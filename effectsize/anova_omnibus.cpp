@@ -130,13 +130,13 @@ std::optional<FieldError> Check(const Inputs& inputs) {
     if (!TypedGroupCount(inputs)) return FieldError{kGroupCount, kGroupCountMessage};
     double sigma = 0.0;
     if (!ReadPanelNumber(inputs.text[kSigma], &sigma))
-        return FieldError{kSigma, kNotANumberMessage};
+        return FieldError{kSigma, NotANumberMessage(inputs.text[kSigma])};
     if (!(sigma >= kSmallestSigma)) return FieldError{kSigma, kSigmaMessage};
     long total = 0;
     for (int i = 0; i < inputs.groups; ++i) {
         double mean = 0.0;
         if (!ReadCellNumber(inputs.table[i].mean, &mean))
-            return FieldError{MeanCell(i), kNotANumberMessage};
+            return FieldError{MeanCell(i), NotANumberMessage(inputs.table[i].mean)};
         long n = 0;
         if (!ReadCellCount(inputs.table[i].size, &n) || n < 1)
             return FieldError{SizeCell(i), kSizeMessage};

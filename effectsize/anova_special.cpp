@@ -41,7 +41,7 @@ std::optional<FieldError> Check(const Inputs& inputs) {
     for (int field = 0; field < kFieldCount; ++field) {
         double value = 0.0;
         if (FieldIsInput(inputs.mode, field) && !ReadPanelNumber(inputs.text[field], &value))
-            return FieldError{field, kNotANumberMessage};
+            return FieldError{field, NotANumberMessage(inputs.text[field])};
     }
     if (inputs.mode == kDirect) {
         const double eta2 = Value(inputs, kEta2);

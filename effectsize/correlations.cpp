@@ -30,7 +30,7 @@ namespace determination {
 
 std::optional<FieldError> Check(const Inputs& inputs) {
     double r2 = 0.0;
-    if (!ReadPanelNumber(inputs.r2, &r2)) return FieldError{kR2, kNotANumberMessage};
+    if (!ReadPanelNumber(inputs.r2, &r2)) return FieldError{kR2, NotANumberMessage(inputs.r2)};
     if (!(1e-12 < r2 && r2 < 0.999999999999)) return FieldError{kR2, kRangeMessage};
     return std::nullopt;
 }
@@ -59,7 +59,7 @@ std::optional<FieldError> Check(const Inputs& inputs) {
     for (int field = 0; field < kFieldCount; ++field) {
         double value = 0.0;
         if (!ReadPanelNumber(inputs.text[field], &value))
-            return FieldError{field, kNotANumberMessage};
+            return FieldError{field, NotANumberMessage(inputs.text[field])};
     }
     if (!InsideCorrelationRange(Number(inputs.text[kR1]))) return FieldError{kR1, kR1Message};
     if (!InsideCorrelationRange(Number(inputs.text[kR2]))) return FieldError{kR2, kR2Message};

@@ -14,6 +14,7 @@
 namespace {
 
 using effectsize::FieldError;
+using effectsize::kEmptyFieldMessage;
 using effectsize::kNotANumberMessage;
 namespace det = effectsize::determination;
 namespace two = effectsize::two_correlations;
@@ -58,7 +59,7 @@ TEST(TwoCorrelations, EachCorrelationChecksItsOwnField) {
         {{{"-1", "0.5"}}, two::kR1, two::kR1Message},
         {{{"0.3", "-0.9999999999"}}, two::kR2, two::kR2Message},
         {{{"0.3", "2"}}, two::kR2, two::kR2Message},
-        {{{"0.3", ""}}, two::kR2, kNotANumberMessage},
+        {{{"0.3", ""}}, two::kR2, kEmptyFieldMessage},
     };
     for (const Case& c : cases) {
         const auto error = two::Check(c.inputs);
@@ -95,7 +96,7 @@ TEST(DependentCorrelations, ErrorsNameTheirField) {
         {{{"=-2+1", "1"}}, dep::kRab, two::kR1Message},
         {{{"0.3x", "1"}}, dep::kRab, ""},
         {{{"0.3", "=1+"}}, dep::kQ, ""},
-        {{{"0.3", ""}}, dep::kQ, kNotANumberMessage},
+        {{{"0.3", ""}}, dep::kQ, kEmptyFieldMessage},
         {{{"0.3", "=1e308*10"}}, dep::kQ, ""},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,7 @@ int ClampCells(int cells) {
 
 std::optional<std::string> ReadCellCount(const std::string& text, int* cells) {
     double value = 0.0;
-    if (!ReadWholeNumber(text, &value)) return std::string(kNotANumberMessage);
+    if (!ReadWholeNumber(text, &value)) return std::string(NotANumberMessage(text));
     // Held to the range, 1e300 or 100 would silently become 50 cells.
     if (!(kMinCells <= value && value <= kMaxCells) || value != std::floor(value))
         return std::string(kCellCountMessage);

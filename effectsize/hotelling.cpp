@@ -151,7 +151,7 @@ std::optional<FieldError> Check(const Inputs& inputs, bool oneGroup) {
     for (int field = 0; field < kFieldCount; ++field) {
         double value = 0.0;
         if (!ReadPanelNumber(inputs.text[field], &value))
-            return FieldError{field, kNotANumberMessage};
+            return FieldError{field, NotANumberMessage(inputs.text[field])};
     }
     const std::optional<int> p = ResponseCount(inputs);
     if (!p) return FieldError{kResponses, kResponsesMessage};

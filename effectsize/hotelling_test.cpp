@@ -153,7 +153,7 @@ TEST(Hotelling, RefusesSingularAndUnreadableInputs) {
          "",
          "0.6",
          ho::kResponses,
-         effectsize::kNotANumberMessage},
+         effectsize::kEmptyFieldMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.responses + std::string(" ") + c.corr);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using effectsize::kEmptyFieldMessage;
 using effectsize::kNotANumberMessage;
 namespace lr = effectsize::logistic_regression;
 
@@ -69,7 +70,7 @@ TEST(LogisticRegression, EachErrorFocusesItsOwnField) {
         {"odds ratio below 1e-10", Make(false, "0", "0.3"), lr::kInput1, lr::kOddsRatioMessage},
         {"odds ratio negative", Make(false, "-2", "0.3"), lr::kInput1, lr::kOddsRatioMessage},
         {"p0 unreadable", Make(true, "0.5", "0,3"), lr::kP0, ""},
-        {"input 1 emptied", Make(false, "", "0.3"), lr::kInput1, kNotANumberMessage},
+        {"input 1 emptied", Make(false, "", "0.3"), lr::kInput1, kEmptyFieldMessage},
         {"input 1 bad formula", Make(false, "=4*(", "0.3"), lr::kInput1, ""},
     };
     for (const Case& c : cases) {

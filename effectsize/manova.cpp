@@ -41,7 +41,7 @@ Layout LayoutFor(int testId, int criterionId) {
 std::optional<FieldError> Check(const Inputs& inputs) {
     double value = 0.0;
     if (!ReadPanelNumber(inputs.text[kCriterion], &value))
-        return FieldError{kCriterion, kNotANumberMessage};
+        return FieldError{kCriterion, NotANumberMessage(inputs.text[kCriterion])};
     for (int field = kGroups; field < kFieldCount; ++field) {
         // A hidden count enters the conversion too; it holds what the main
         // window showed.

@@ -81,7 +81,7 @@ TEST(RegressionOmnibus, RefusesOutOfRangeSingularAndUnreadable) {
         {om::kFromR2, "1", "3", L"0", om::kR2, om::kR2RangeMessage},
         {om::kFromR2, "-0.01", "3", L"0", om::kR2, om::kR2RangeMessage},
         {om::kFromR2, "=1/0", "3", L"0", om::kR2, nullptr},
-        {om::kFromR2, "", "3", L"0", om::kR2, effectsize::kNotANumberMessage},
+        {om::kFromR2, "", "3", L"0", om::kR2, effectsize::kEmptyFieldMessage},
         {om::kFromCorrelations, "0.5", "0", L"0", om::kPredictors, om::kPredictorCountMessage},
         {om::kFromCorrelations, "0.5", "x", L"0", om::kPredictors, nullptr},
         // Mended: a singular matrix is refused instead of giving R² of NaN.
@@ -209,7 +209,7 @@ TEST(RegressionRandom, ChecksInOrderWithTheirFields) {
         {rr::kConfidence, "0.5", rr::kConfidence, rr::kConfidenceMessage},
         {rr::kConfidence, "1", rr::kConfidence, rr::kConfidenceMessage},
         {rr::kPosition, "-0.1", rr::kPosition, rr::kPositionMessage},
-        {rr::kPosition, "", rr::kPosition, effectsize::kNotANumberMessage},
+        {rr::kPosition, "", rr::kPosition, effectsize::kEmptyFieldMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

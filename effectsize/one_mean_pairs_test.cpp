@@ -16,6 +16,7 @@
 namespace {
 
 using effectsize::FieldError;
+using effectsize::kEmptyFieldMessage;
 using effectsize::kNotANumberMessage;
 using effectsize::kSdMessage;
 using effectsize::kTooLargeMessage;
@@ -73,7 +74,7 @@ TEST(OneMeanAndPairs, ChecksNameTheirField) {
     const Case cases[] = {
         {"one mean: SD exactly 1e-12", om::Check({{"0", "1", "1e-12"}}), om::kSd, kSdMessage},
         {"one mean: negative SD", om::Check({{"0", "1", "-2"}}), om::kSd, kSdMessage},
-        {"one mean: emptied mean", om::Check({{"0", "", "1"}}), om::kMeanH1, kNotANumberMessage},
+        {"one mean: emptied mean", om::Check({{"0", "", "1"}}), om::kMeanH1, kEmptyFieldMessage},
         {"one mean: d overflows", om::Check({{"-1e308", "1e308", "0.5"}}), om::kMeanH0,
          kTooLargeMessage},
         {"differences: SD zero", pm::Check(Paired(false, {"1", "0", "0", "1", "1", "1", "0.5"})),

@@ -34,6 +34,13 @@ void SaveNumberField(PropertyList* store, const char* key, const std::string& te
     if (auto* entry = dynamic_cast<PropertyDouble*>(store->Find(key))) entry->text = text;
 }
 
+const char* NotANumberMessage(const std::string& text) {
+    for (const char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c))) return kNotANumberMessage;
+    }
+    return kEmptyFieldMessage;
+}
+
 bool RestoreNumberField(PropertyList* store, const char* key, std::string* text) {
     if (!store || !dynamic_cast<PropertyDouble*>(store->Find(key))) return false;
     return GetNamedString(store, key, text);

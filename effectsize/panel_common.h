@@ -22,6 +22,12 @@ struct FieldError {
 bool ReadPanelNumber(const std::string& text, double* value);
 // The message of a field whose text is not a number, the main window's own.
 inline constexpr const char* kNotANumberMessage = "Input error (illegal character?)";
+// The message of a field left empty (or holding only blanks): no character
+// in it is illegal.
+inline constexpr const char* kEmptyFieldMessage = "Input error (empty field)";
+// The message refusing `text` as a number: kEmptyFieldMessage for a blank
+// text, else kNotANumberMessage.
+const char* NotANumberMessage(const std::string& text);
 
 // A number field kept in a test's input store: its text exactly as typed (an
 // emptied field stays empty) on a real-valued entry under `key`.
@@ -36,7 +42,7 @@ std::optional<FieldError> FirstNonNumber(const Texts& texts, int count, InUse in
     for (int field = 0; field < count; ++field) {
         double value = 0.0;
         if (inUse(field) && !ReadPanelNumber(texts[field], &value))
-            return FieldError{field, kNotANumberMessage};
+            return FieldError{field, NotANumberMessage(texts[field])};
     }
     return std::nullopt;
 }

@@ -62,7 +62,8 @@ bool IsOneNumber(const Inputs& inputs, int field) {
 }  // namespace
 
 std::optional<FieldError> CheckProportion(const Inputs& inputs, Field field) {
-    if (!IsOneNumber(inputs, field)) return FieldError{field, kNotANumberMessage};
+    if (!IsOneNumber(inputs, field))
+        return FieldError{field, NotANumberMessage(inputs.text[field])};
     if (InUnitInterval(Value(inputs, field))) return std::nullopt;
     return FieldError{field, field == kP1 ? kP1RangeMessage : kP2RangeMessage};
 }
@@ -77,22 +78,26 @@ std::optional<FieldError> CheckProportions(const Inputs& inputs) {
 std::optional<FieldError> Check(const Inputs& inputs) {
     if (auto error = CheckProportions(inputs)) return error;
     if (!IsOneNumber(inputs, kValue) || !std::isfinite(Value(inputs, kValue)))
-        return FieldError{kValue, kNotANumberMessage};
+        return FieldError{kValue, NotANumberMessage(inputs.text[kValue])};
     return std::nullopt;
 }
 
-std::optional<std::string> UpdateValue(Inputs* inputs, const Roles& roles) {
-    const double base = Value(*inputs, roles.base);
-    const double derived = Value(*inputs, roles.derived);
+namespace {
+
+// The value field's number from the two proportions by the mode, or the
+// message where the mode leaves it undefined.
+double ValueOfProportions(const Inputs& inputs, const Roles& roles,
+                          std::optional<std::string>* message) {
+    const double base = Value(inputs, roles.base);
+    const double derived = Value(inputs, roles.derived);
     double value = 0.0;
-    std::optional<std::string> message;
-    switch (inputs->calcMode) {
+    switch (inputs.calcMode) {
         case kDifference:
             value = derived - base;
             break;
         case kRatio:
             if (base == 0.0) {
-                message = roles.ratioUndefinedMessage;
+                *message = roles.ratioUndefinedMessage;
             } else {
                 value = derived / base;
             }
@@ -102,22 +107,42 @@ std::optional<std::string> UpdateValue(Inputs* inputs, const Roles& roles) {
             // as "inf" or "nan" it would read back as 0 and move the derived
             // proportion without a word.
             if (base == 0.0 || base == 1.0 || derived == 1.0) {
-                message = roles.oddsUndefinedMessage;
+                *message = roles.oddsUndefinedMessage;
             } else {
                 value = (1.0 - base) * derived / ((1.0 - derived) * base);
             }
             break;
     }
-    if (!message && !std::isfinite(value)) {
-        message =
-            inputs->calcMode == kRatio ? roles.ratioUndefinedMessage : roles.oddsUndefinedMessage;
+    if (!*message && !std::isfinite(value)) {
+        *message =
+            inputs.calcMode == kRatio ? roles.ratioUndefinedMessage : roles.oddsUndefinedMessage;
     }
-    if (message) value = 1.0;
+    return *message ? 1.0 : value;
+}
+
+// Whether the value field says no more than the proportions do: it shows,
+// to the seven digits it is written with, the value they give. The
+// proportions then stand as typed; derived again from those seven digits, a
+// typed 0.7 would come back as 0.7000001.
+bool ValueFollowsProportions(const Inputs& inputs, const Roles& roles) {
+    std::optional<std::string> undefined;
+    const double value = ValueOfProportions(inputs, roles, &undefined);
+    return !undefined && Format("%.7g", value) == Format("%.7g", Value(inputs, kValue));
+}
+
+}  // namespace
+
+std::optional<std::string> UpdateValue(Inputs* inputs, const Roles& roles) {
+    std::optional<std::string> message;
+    const double value = ValueOfProportions(*inputs, roles, &message);
     inputs->text[kValue] = Format("%.7g", value);
     return message;
 }
 
 std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles) {
+    // A proportion the user typed is a source: the value field follows it,
+    // never the reverse.
+    if (ValueFollowsProportions(*inputs, roles)) return std::nullopt;
     const double base = Value(*inputs, roles.base);
     const double value = Value(*inputs, kValue);
     double derived = 0.0;

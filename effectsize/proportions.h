@@ -69,10 +69,12 @@ std::optional<FieldError> Check(const Inputs& inputs);
 // the message is returned.
 std::optional<std::string> UpdateValue(Inputs* inputs, const Roles& roles);
 // The derived proportion from the base and the value field by the mode,
-// written with "%.7g". A result outside [0, 1] is clamped to the nearer end,
-// the value field recomputed from the clamped proportion, and the clamp
-// message returned (the form then focuses the value field); the calculation
-// goes on with the clamped proportion.
+// written with "%.7g", where the value field says something the proportions
+// do not. A value field that shows, to its seven digits, the value of the
+// proportions as they stand (the user typed a proportion, and the value
+// followed it) leaves both proportions as typed. A result outside [0, 1] is clamped to the nearer
+// end, the value field recomputed from the clamped proportion, and the clamp message returned (the
+// form then focuses the value field); the calculation goes on with the clamped proportion.
 std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles);
 // A click on a mode: the derived proportion follows the value under the old
 // mode, then the value field is recomputed under the new one. The messages

@@ -109,6 +109,43 @@ TEST(Proportions, WorkedCases) {
     EXPECT_EQ(inputs.calcMode, kDifference);
 }
 
+// A proportion the user typed is a source: the value field follows it, and
+// nothing derives it again from the value's seven digits (Fisher's P1 0.7
+// against P2 0.6 would come back as 0.7000001 from the odds ratio 1.555556,
+// the binomial test's P2 0.51 as 0.5099999). Every proportion 0.01-0.99 and
+// small ones seven decimals would round away, in every mode, both panels.
+TEST(Proportions, ATypedProportionIsNeverDerivedAgainFromTheValueField) {
+    std::vector<std::string> typed = {"3e-8", "0.0000123456", "0.5000123456", "0.50"};
+    for (int k = 1; k <= 99; ++k) {
+        char text[8];
+        std::snprintf(text, sizeof text, "0.%02d", k);
+        typed.push_back(text);
+    }
+    for (const Roles* roles : {&kOneProportion, &kTwoProportions}) {
+        for (int mode : {kDifference, kRatio, kOddsRatio}) {
+            for (const std::string& p : typed) {
+                SCOPED_TRACE(::testing::Message()
+                             << roles->storePrefix << " mode " << mode << " typed " << p);
+                Inputs inputs;
+                inputs.calcMode = mode;
+                inputs.text[roles->base] = roles == &kOneProportion ? "0.5" : "0.6";
+                inputs.text[roles->derived] = p;
+                ASSERT_FALSE(UpdateValue(&inputs, *roles).has_value());
+                const std::string value = inputs.text[kValue];
+                EXPECT_FALSE(UpdateDerived(&inputs, *roles).has_value());
+                EXPECT_TRUE(SwitchMode(&inputs, *roles, mode).empty());
+                EXPECT_EQ(inputs.text[roles->derived], p);
+                EXPECT_EQ(inputs.text[kValue], value);
+            }
+        }
+    }
+    // A value the proportions do not give to seven digits still moves the
+    // derived proportion: odds ratio 1.555555 is not 14/9 = 1.555556.
+    Inputs inputs = Make("0.7", "0.6", "1.555555", kOddsRatio);
+    EXPECT_FALSE(UpdateDerived(&inputs, kTwoProportions).has_value());
+    EXPECT_EQ(inputs.text[kP1], "0.6999999");
+}
+
 TEST(Proportions, TwoProportionsDeriveP1FromP2AsTheirCaptionsSay) {
     // "ratio P1/P2" of 2 with P2 0.3 gives P1 0.6; P2 stays.
     Inputs inputs = Make("0.5", "0.3", "2", kRatio);
@@ -168,7 +205,9 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
         // Text that is not one number is refused, not read as its start.
         {Make("0.5", "0,7", "1", kRatio), kP2, kNotANumberMessage},
         {Make("abc", "1", "2", kRatio), kP1, kNotANumberMessage},
-        {Make("", "0.5", "1", kRatio), kP1, kNotANumberMessage},
+        {Make("", "0.5", "1", kRatio), kP1, kEmptyFieldMessage},
+        {Make("0.5", " ", "1", kRatio), kP2, kEmptyFieldMessage},
+        {Make("0", "1", "", kDifference), kValue, kEmptyFieldMessage},
         {Make("0.5", "0.5 x", "1", kRatio), kP2, kNotANumberMessage},
         {Make("0", "1", "0,1", kDifference), kValue, kNotANumberMessage},
     };

@@ -100,7 +100,7 @@ std::optional<FieldError> ReadFields(const std::array<std::string, N>& text,
                                      const std::vector<int>& fields, Values<N>* values) {
     for (int field : fields) {
         if (!ReadPanelNumber(text[field], &values->v[field]))
-            return FieldError{field, kNotANumberMessage};
+            return FieldError{field, NotANumberMessage(text[field])};
     }
     return std::nullopt;
 }
@@ -411,7 +411,7 @@ std::optional<FieldError> Check(const Inputs& inputs) {
     if (auto error = ReadFields(inputs.text, fields, &values)) return error;
     if (auto error = CheckBounds(values, bounds, kSmallCorrelationMessage)) return error;
     if (!ReadPanelNumber(inputs.text[kRatio], &values.v[kRatio]))
-        return FieldError{kRatio, kNotANumberMessage};
+        return FieldError{kRatio, NotANumberMessage(inputs.text[kRatio])};
     if (!(values.v[kRatio] > 0.0)) return FieldError{kRatio, kRatioMessage};
 
     std::array<Members, 2> m = {GroupMembers(values, 0), GroupMembers(values, 1)};

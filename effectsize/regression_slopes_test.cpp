@@ -234,7 +234,7 @@ TEST(OneSlope, CheckNamesTheFieldAndTheMessage) {
          regression::kCorrelationMessage},
         {"sd y 0 in mode 2", 2, {"1", "1", "1", "0", "0.5"}, kSdY, regression::kSdMessage},
         {"a word", 3, {"1", "one", "1", "1", "0.5"}, kResidualSd, kNotANumberMessage},
-        {"an emptied field", 1, {"", "1", "1", "1", "0.5"}, kSlope, kNotANumberMessage},
+        {"an emptied field", 1, {"", "1", "1", "1", "0.5"}, kSlope, kEmptyFieldMessage},
         // Mended: these have no real regression; they would transfer an
         // infinite, negative or NaN SD.
         {"rho 0 in mode 1",
@@ -307,7 +307,7 @@ TEST(TwoSlopesAndIntercepts, CheckNamesTheFieldAndTheMessage) {
         {"slope against rho", 2, {{kSlope2, "-0.5"}}, kSlope2, regression::kSlopeSignMessage},
         {"ratio -1", 0, {{kRatio, "-1"}}, kRatio, regression::kRatioMessage},
         {"ratio 0", 0, {{kRatio, "0"}}, kRatio, regression::kRatioMessage},
-        {"ratio emptied", 0, {{kRatio, ""}}, kRatio, kNotANumberMessage},
+        {"ratio emptied", 0, {{kRatio, ""}}, kRatio, kEmptyFieldMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,7 +25,7 @@ std::optional<FieldError> Check(const Inputs& inputs) {
     double value[kFieldCount] = {};
     for (int field = 0; field < kFieldCount; ++field) {
         if (FieldInUse(inputs.mode, field) && !ReadPanelNumber(inputs.text[field], &value[field]))
-            return FieldError{field, kNotANumberMessage};
+            return FieldError{field, NotANumberMessage(inputs.text[field])};
     }
     if (inputs.mode == kDirect) {
         if (!(kSmallestR2 <= value[kPartialR2] && value[kPartialR2] <= kLargestR2))

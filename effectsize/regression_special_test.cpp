@@ -64,7 +64,7 @@ TEST(RegressionSpecial, CheckNamesTheFieldAndTheMessage) {
         {"R2 0", Make(kDirect, {"1", "1", "0"}), kPartialR2, kR2RangeMessage},
         {"R2 1", Make(kDirect, {"1", "1", "1"}), kPartialR2, kR2RangeMessage},
         {"R2 just below 1e-16", Make(kDirect, {"1", "1", "9.99e-17"}), kPartialR2, kR2RangeMessage},
-        {"R2 emptied", Make(kDirect, {"1", "1", ""}), kPartialR2, kNotANumberMessage},
+        {"R2 emptied", Make(kDirect, {"1", "1", ""}), kPartialR2, kEmptyFieldMessage},
         {"variance typed wrong", Make(kFromVariances, {"1", "4x", "0.5"}), kResidualVariance,
          kNotANumberMessage},
         {"f2 overflows", Make(kFromVariances, {"1e300", "1e-16", "0.5"}), kEffectVariance,

@@ -44,7 +44,7 @@ std::string APrioriWarning(long n) {
 std::optional<FieldError> Check(const Inputs& inputs) {
     double value = 0.0;
     if (!ReadPanelNumber(inputs.text[kCriterion], &value))
-        return FieldError{kCriterion, kNotANumberMessage};
+        return FieldError{kCriterion, NotANumberMessage(inputs.text[kCriterion])};
     if (!inputs.withDesign) return std::nullopt;
     for (int field = kGroups; field < kFieldCount; ++field) {
         if (!ReadCount(inputs.text[field], 1, kMaxCount)) return FieldError{field, kCountMessage};

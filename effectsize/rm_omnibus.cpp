@@ -79,17 +79,17 @@ std::optional<FieldError> Check(const Inputs& inputs, int specification) {
         return FieldError{kGroups, kGroupCountMessage};
     double sigma = 0.0;
     if (!ReadPanelNumber(inputs.text[kSigma], &sigma))
-        return FieldError{kSigma, kNotANumberMessage};
+        return FieldError{kSigma, NotANumberMessage(inputs.text[kSigma])};
     if (!(sigma >= kSmallestSigma)) return FieldError{kSigma, kSigmaMessage};
     if (specification != 0) {
         double rho = 0.0;
         if (!ReadPanelNumber(inputs.text[kCorrelation], &rho))
-            return FieldError{kCorrelation, kNotANumberMessage};
+            return FieldError{kCorrelation, NotANumberMessage(inputs.text[kCorrelation])};
         if (!(-kLargestCorrelation <= rho && rho <= kLargestCorrelation))
             return FieldError{kCorrelation, kCorrelationMessage};
         double m = 0.0;
         if (!ReadPanelNumber(inputs.text[kMeasurements], &m))
-            return FieldError{kMeasurements, kNotANumberMessage};
+            return FieldError{kMeasurements, NotANumberMessage(inputs.text[kMeasurements])};
         if (!(m >= 2.0) || m != std::trunc(m))
             return FieldError{kMeasurements, kMeasurementsMessage};
         if (!(m <= kMaxMeasurements)) return FieldError{kMeasurements, kMeasurementsRangeMessage};
@@ -98,7 +98,7 @@ std::optional<FieldError> Check(const Inputs& inputs, int specification) {
     for (int i = 0; i < inputs.groups; ++i) {
         double mean = 0.0;
         if (!ReadPanelNumber(inputs.table[i].mean, &mean))
-            return FieldError{MeanField(i), kNotANumberMessage};
+            return FieldError{MeanField(i), NotANumberMessage(inputs.table[i].mean)};
         const auto size = ReadCount(inputs.table[i].size, 1, kMaxSize);
         if (!size) return FieldError{SizeField(i), kSizeMessage};
         total += *size;

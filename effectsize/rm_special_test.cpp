@@ -86,7 +86,7 @@ TEST(RmSpecial, ChecksNameTheirFieldAndRange) {
         {0, 110, 0, special::kErrorVariance, "0", special::kErrorVariance,
          "The variance within group must be greater than 2.22045e-15"},
         {0, 110, 0, special::kEffectVariance, "", special::kEffectVariance,
-         effectsize::kNotANumberMessage},
+         effectsize::kEmptyFieldMessage},
     };
     for (const Case& c : cases) {
         special::Inputs in;

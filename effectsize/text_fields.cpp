@@ -10,7 +10,7 @@ namespace effectsize {
 
 bool ReadPanelFormula(const std::string& text, double* value, std::string* message) {
     if (text.find_first_not_of(" \t") == std::string::npos) {
-        *message = kNotANumberMessage;
+        *message = kEmptyFieldMessage;
         return false;
     }
     const FormulaInputResult result = EvaluateFormulaText(FormulaPart(text));

@@ -65,7 +65,7 @@ TEST(TwoGroupMeans, CheckNamesTheFieldAndTheMessage) {
         {"both SDs zero", Make(true, {"0", "1", "1", "0", "1", "0", "0"}), kSd11, kSdsMessage},
         {"a word", Make(true, {"0", "1", "1", "0", "two", "1", "1"}), kMean22, kNotANumberMessage},
         {"an emptied field", Make(false, {"", "1", "1", "0", "1", "1", "1"}), kMean1,
-         kNotANumberMessage},
+         kEmptyFieldMessage},
         {"trailing junk", Make(false, {"0", "1", "0.5x", "0", "1", "1", "1"}), kSd,
          kNotANumberMessage},
         {"NaN typed", Make(true, {"0", "1", "1", "nan", "1", "1", "1"}), kMean11,

@@ -22,7 +22,7 @@ double ValueOf(const Inputs& inputs, int field) {
 
 bool Evaluate(const std::string& text, double* value, std::string* message) {
     if (text.find_first_not_of(" \t") == std::string::npos) {
-        *message = kNotANumberMessage;
+        *message = kEmptyFieldMessage;
         return false;
     }
     const FormulaInputResult result = EvaluateFormulaText(FormulaPart(text));

@@ -49,10 +49,10 @@ TEST(VarianceRatio, CheckNamesTheFieldAndTheMessage) {
         {Make("1e-300", "1e300"), kVar1, kNoFiniteRatioMessage},
         {Make("=1/0", "1"), kVar0, nullptr},
         {Make("1", "2x"), kVar1, nullptr},
-        // A blank field is no variance of 0.
-        {Make("", "2"), kVar0, kNotANumberMessage},
-        {Make("1", ""), kVar1, kNotANumberMessage},
-        {Make("1", " "), kVar1, kNotANumberMessage},
+        // A blank field is no variance of 0, and is called empty.
+        {Make("", "2"), kVar0, kEmptyFieldMessage},
+        {Make("1", ""), kVar1, kEmptyFieldMessage},
+        {Make("1", " "), kVar1, kEmptyFieldMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inputs.text[0] + " / " + c.inputs.text[1]);

@@ -63,7 +63,7 @@ DrawerFieldTexts::DrawerFieldTexts(const std::vector<CFormViewEx*>& panels,
     }
 }
 
-void DrawerFieldTexts::PutBack() {
+void DrawerFieldTexts::PutBack(bool reportRefused) {
     if (!store_) return;
     // The panels whose set-up brought a value the user changed in the main
     // window: their fields follow it, and so do the fields the set-up
@@ -97,5 +97,5 @@ void DrawerFieldTexts::PutBack() {
         for (const Property* input : *mainInputs_)
             effectsize::SaveTextField(store_, MainKey(*input).c_str(), input->text);
     }
-    if (refused) refused->panel->ReportField(refused->edit, message);
+    if (refused && reportRefused) refused->panel->ReportField(refused->edit, message);
 }

@@ -33,11 +33,13 @@ class DrawerFieldTexts {
     // those at the last opening.
     DrawerFieldTexts(const std::vector<CFormViewEx*>& panels, const PropertyList* mainInputs,
                      PropertyList* store);
-    // After the set-ups: puts back the kept texts and reports the first one
-    // put back that no reading takes on its field (a panel that reported a
-    // field itself left it as typed: nothing to put back there); keeps the
-    // main window's texts for the next opening.
-    void PutBack();
+    // After the set-ups: puts back the kept texts and, when `reportRefused`,
+    // reports the first one put back that no reading takes on its field (a
+    // panel that reported a field itself left it as typed: nothing to put
+    // back there); keeps the main window's texts for the next opening. A
+    // selector bringing a procedure's panel back reports nothing: the field
+    // was reported when the user left it.
+    void PutBack(bool reportRefused = true);
 
   private:
     struct Field {

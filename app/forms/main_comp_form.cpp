@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
-#include <cstdio>
 
 #include "analysis/property.h"
+#include "analysis/transferred_value.h"
 #include "app/forms/form_host.h"
 #include "app/forms/form_tables.h"
 #include "app/widgets/ui_helpers.h"
@@ -203,9 +203,8 @@ void CQuorixMainCompForm::MarkInvalidInput(int index, PropertyList* inputs) {
 
 void CQuorixMainCompForm::SetEffectSizeValue(double value) {
     if (effectSizeRow_ < 0) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.7f", value);
-    SetControlText(InputEditId(effectSizeRow_), QString::fromLatin1(text));
+    SetControlText(InputEditId(effectSizeRow_),
+                   QString::fromStdString(TransferredValueText(value)));
     Control(InputEditId(effectSizeRow_))->repaint();
 }
 

@@ -2,9 +2,9 @@
 
 #include <QFontMetrics>
 #include <algorithm>
-#include <cstdio>
 
 #include "analysis/property.h"
+#include "analysis/transferred_value.h"
 #include "app/forms/form_host.h"
 #include "app/widgets/ui_helpers.h"
 #include "platform/fonts.h"
@@ -263,9 +263,7 @@ void CQuorixMainForm::MarkInvalidInput(int index) {
 
 void CQuorixMainForm::SetEffectSizeValue(double value) {
     if (!inputGrid_ || effectSizeRow_ < 0) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.7f", value);
-    inputGrid_->SetItemText(effectSizeRow_, 1, QString::fromLatin1(text));
+    inputGrid_->SetItemText(effectSizeRow_, 1, QString::fromStdString(TransferredValueText(value)));
     inputGrid_->RedrawCell(effectSizeRow_, 1);
 }
 

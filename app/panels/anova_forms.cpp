@@ -7,10 +7,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
 #include "analysis/property.h"
+#include "app/drawer/field_texts.h"
 #include "app/drawer/panel_host.h"
 #include "app/panels/focus_out_check.h"
 #include "app/panels/group_table.h"
@@ -428,6 +431,7 @@ bool CEff_SelectAnovaOmniSpecial::ReplaceSubPanel(int method) {
     CFormViewEx* panel = method == selector::kFromVariance
                              ? static_cast<CFormViewEx*>(new CEff_F_Anova_Special(Host()))
                              : static_cast<CFormViewEx*>(new CEff_F_Anova_Omni(Host()));
+    StopFocusOutChecks(subPanel_.data());
     CFormViewEx* placed = Host()->ReplaceDrawerPane(1, panel);
     if (!placed) return false;
     subPanel_ = placed;
@@ -457,13 +461,24 @@ void CEff_SelectAnovaOmniSpecial::OnControlEvent(int id, platform::ControlEvent 
     QComboBox* list = List(kMethodListId);
     const int chosen = list ? list->currentIndex() : method_;
     if (chosen == method_ || chosen < 0) return;
-    // The procedure shown so far keeps its inputs for the way back.
+    // The procedure shown so far keeps its inputs for the way back, every
+    // field as the user left it (a refused text included, which its store
+    // mapping cannot read and the set-up would copy over).
     PropertyList* store = Host() ? Host()->GetCurrentInputStore() : nullptr;
-    if (store && subPanel_) subPanel_->SaveInputs(store);
+    if (store && subPanel_) {
+        DrawerFieldTexts::Keep({subPanel_.data()}, store);
+        subPanel_->SaveInputs(store);
+    }
     if (!ReplaceSubPanel(chosen)) {
         list->setCurrentIndex(method_);
         return;
     }
-    if (store) subPanel_->RestoreInputs(store);
+    std::optional<DrawerFieldTexts> typed;
+    if (store) {
+        subPanel_->RestoreInputs(store);
+        typed.emplace(std::vector<CFormViewEx*>{subPanel_.data()}, nullptr, store);
+    }
     SetUp();
+    // Reported when it was left, a refused field is not reported again here.
+    if (typed) typed->PutBack(false);
 }

@@ -18,8 +18,17 @@ bool FocusOutCheck::Run(QLineEdit* edit) {
     return passed;
 }
 
+void StopFocusOutChecks(QObject* owner) {
+    if (!owner) return;
+    // The class has no meta-object of its own, so the children are told by
+    // their C++ type.
+    for (QObject* child : owner->findChildren<QObject*>()) {
+        if (auto* check = dynamic_cast<FocusOutCheck*>(child)) check->Stop();
+    }
+}
+
 bool FocusOutCheck::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::FocusOut || checking_) return false;
+    if (event->type() != QEvent::FocusOut || checking_ || stopped_) return false;
     // The window losing the focus (a message box, another program, a menu)
     // is no leaving of the edit: the focus comes back to it.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

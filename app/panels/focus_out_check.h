@@ -18,6 +18,8 @@ class FocusOutCheck : public QObject {
     // Runs the check on `edit` as its leaving would (Enter in it leaves it
     // for the calculation); false when it failed.
     bool Run(QLineEdit* edit);
+    // No further check: the edits are being taken down with their panel.
+    void Stop() { stopped_ = true; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,4 +27,10 @@ class FocusOutCheck : public QObject {
   private:
     std::function<bool(QLineEdit*)> check_;
     bool checking_ = false;
+    bool stopped_ = false;
 };
+
+// Stops every check `owner` holds. A panel that a selector takes out of the
+// drawer hands the focus on as its edits go; that is no leaving by the user,
+// who has already been told about a field left refused.
+void StopFocusOutChecks(QObject* owner);

@@ -238,7 +238,9 @@ bool CEff_CHI_GoF_Cont::RefuseCellThatIsNoNumber(int skipColumn, int rows) {
         for (int column = 1; column <= 2; ++column) {
             if (column == skipColumn || !CellIsNoNumber(row, column)) continue;
             FocusCells(row, column, column);
-            platform::ShowMessage(window(), QString::fromLatin1(effectsize::kNotANumberMessage),
+            const std::string text = grid_->GetItemText(row, column).toStdString();
+            platform::ShowMessage(window(),
+                                  QString::fromLatin1(effectsize::NotANumberMessage(text)),
                                   QString::fromLatin1(kCaption), platform::MessageIcon::Warning);
             FocusAfterMessage(grid_);
             return true;
@@ -336,9 +338,9 @@ void CEff_CHI_GoF_Cont::OnControlEvent(int id, platform::ControlEvent event) {
             if (id == kEqualIds[column]) {
                 // One finite number: "1e999" would fill the column with inf.
                 double value = 0.0;
-                if (!effectsize::ReadPanelNumber(GetDlgItemString(kEqualValueIds[column]),
-                                                 &value)) {
-                    ShowFieldError(kEqualValueIds[column], effectsize::kNotANumberMessage);
+                const std::string text = GetDlgItemString(kEqualValueIds[column]);
+                if (!effectsize::ReadPanelNumber(text, &value)) {
+                    ShowFieldError(kEqualValueIds[column], effectsize::NotANumberMessage(text));
                     return;
                 }
                 // The column's own cells all take the value; the other

@@ -242,7 +242,7 @@ TEST_F(GoodnessOfFitForm, ACellCountOutsideTheRangeOrNoNumberIsRefusedOnItsField
         const char* message;
     } counts[] = {
         {"6,5", "Input error (illegal character?)"},
-        {"", "Input error (illegal character?)"},
+        {"", "Input error (empty field)"},
         {"1e300", range},
         {"1e999", range},
         {"1e-300", range},

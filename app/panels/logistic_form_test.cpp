@@ -85,7 +85,7 @@ TEST_F(LogisticForm, EachErrorFocusesItsOwnField) {
         {true, lr::kP0, "0", lr::kP0Message},
         {true, lr::kP0, "1", lr::kP0Message},
         {false, lr::kInput1, "=1e-11", lr::kOddsRatioMessage},
-        {false, lr::kP0, "", effectsize::kNotANumberMessage},
+        {false, lr::kP0, "", effectsize::kEmptyFieldMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

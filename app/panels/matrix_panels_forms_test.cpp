@@ -337,7 +337,13 @@ TEST_F(HotellingForm, StoreRoundTripUnderTheTestsPrefix) {
     EXPECT_EQ(again.ControlText(CEff_F_Hotelling::kCorrId), "");
     EXPECT_EQ(again.Inputs().means.cells(0, 0), L"0.25");
     EXPECT_EQ(again.Inputs().covariance.cells(0, 1), L"3");
-    // "=3" is no number for this panel: the factor is refused, not read as 0.
+    // The emptied correlation is refused first, as empty; typed again, "=3"
+    // is no number for this panel: the factor is refused, not read as 0.
+    dialogs.messages.clear();
+    EXPECT_FALSE(again.Calculate());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QString::fromLatin1(effectsize::kEmptyFieldMessage));
+    again.Edit(CEff_F_Hotelling::kCorrId)->setText("0.5");
     dialogs.messages.clear();
     EXPECT_FALSE(again.Calculate());
     ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -70,7 +70,7 @@ TEST_F(OneMeanForm, StoreRoundTripKeepsTextsAndEmptiedFields) {
     EXPECT_EQ(Field(om::kMeanH1)->text(), "");
     EXPECT_EQ(Field(om::kSd)->text(), "2");
     Click(CEffectSizePanel::kCalculateButtonId);
-    EXPECT_EQ(LastMessage(), effectsize::kNotANumberMessage);
+    EXPECT_EQ(LastMessage(), effectsize::kEmptyFieldMessage);
     EXPECT_EQ(panel->focusWidget(), Field(om::kMeanH1));
 }
 

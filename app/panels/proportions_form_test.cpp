@@ -374,6 +374,20 @@ const ProportionScenario kFisher = {kFisherTestId,
                                     "0.7",
                                     {"0.5", "0.4285714", "0.5"},
                                     {{kProportionP1Id, 0.5}, {kProportionP2Id, 0.7}}};
+// P1 typed in the main window with two decimals stays as typed: the value
+// field follows it, and nothing derives it again from the value's seven
+// digits.
+const ProportionScenario kFisherTwoDecimals = {
+    kFisherTestId,
+    {{kProportionP1Id, "0.50"}, {kProportionP2Id, "0.6"}},
+    "0.6666667",
+    "0.7",
+    {"0.50", "0.4285714", "0.5"},
+    {{kProportionP1Id, 0.5}, {kProportionP2Id, 0.7}}};
+const ProportionScenario kBinomialTwoDecimals = {
+    kProportionTestId,    {{kConstantProportionId, "0.40"}},
+    "1.833333",           "0.8",
+    {"0.40", "6", "0.4"}, {{kConstantProportionId, 0.4}, {kEffectSizeGId, 0.4}}};
 const ProportionScenario kBinomial = {
     kProportionTestId,   {{kConstantProportionId, "0.4"}},
     "1.833333",          "0.8",
@@ -423,7 +437,8 @@ TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
     QTest::mouseClick(determine, Qt::LeftButton);
     ASSERT_NE(panel(), nullptr);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+    EXPECT_EQ(dialogs.messages[0].text,
+              *refused ? "Input error (illegal character?)" : "Input error (empty field)");
     p2 = panel()->Edit(CEffProportionsForm::kP2Id);
     EXPECT_TRUE(DrawerHasFocusOn(p2));
     EXPECT_EQ(text(CEffProportionsForm::kP2Id), refused);
@@ -451,12 +466,15 @@ TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, RefusedProportionComesBack,
-    ::testing::Values(RefusedProportionCase{"FisherCommaEnter", &kFisher, "0,7", true},
-                      RefusedProportionCase{"FisherCommaClick", &kFisher, "0,7", false},
-                      RefusedProportionCase{"FisherEmptiedEnter", &kFisher, "", true},
-                      RefusedProportionCase{"BinomialCommaEnter", &kBinomial, "0,7", true},
-                      RefusedProportionCase{"BinomialEmptiedEnter", &kBinomial, "", true},
-                      RefusedProportionCase{"BinomialEmptiedClick", &kBinomial, "", false}),
+    ::testing::Values(
+        RefusedProportionCase{"FisherCommaEnter", &kFisher, "0,7", true},
+        RefusedProportionCase{"FisherCommaClick", &kFisher, "0,7", false},
+        RefusedProportionCase{"FisherEmptiedEnter", &kFisher, "", true},
+        RefusedProportionCase{"FisherTwoDecimalsEnter", &kFisherTwoDecimals, "0,7", true},
+        RefusedProportionCase{"BinomialTwoDecimalsEnter", &kBinomialTwoDecimals, "0,7", true},
+        RefusedProportionCase{"BinomialCommaEnter", &kBinomial, "0,7", true},
+        RefusedProportionCase{"BinomialEmptiedEnter", &kBinomial, "", true},
+        RefusedProportionCase{"BinomialEmptiedClick", &kBinomial, "", false}),
     [](const ::testing::TestParamInfo<RefusedProportionCase>& info) { return info.param.name; });
 
 TEST_F(ProportionsFromMainWindow, FisherTestGetsTheTwoProportionsPanel) {

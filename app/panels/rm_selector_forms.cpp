@@ -1,12 +1,16 @@
 #include "app/panels/rm_selector_forms.h"
 
 #include <QComboBox>
+#include <optional>
+#include <vector>
 
 #include "analysis/ids.h"
 #include "analysis/power_analysis.h"
 #include "analysis/property.h"
 #include "app/drawer/drawer_wnd.h"
+#include "app/drawer/field_texts.h"
 #include "app/drawer/panel_host.h"
+#include "app/panels/focus_out_check.h"
 #include "app/panels/manova_forms.h"
 #include "app/panels/rm_forms.h"
 #include "app/panels/rm_mean_cov_form.h"
@@ -73,6 +77,7 @@ CFormViewEx* CRmSelectorPanel::SubPanel() const {
 bool CRmSelectorPanel::ReplaceSubPanel(int method) {
     CDrawerWnd* drawer = Drawer();
     if (!drawer || drawer->PanelCount() < 2) return false;
+    StopFocusOutChecks(drawer->Panel(1));
     CFormViewEx* panel = MakePanel(method);
     PropertyList* store =
         ValueStore() ? ValueStore() : (Host() ? Host()->GetCurrentInputStore() : nullptr);
@@ -111,19 +116,30 @@ void CRmSelectorPanel::ChooseMethod(int method) {
     if (method != 0 && method != 1) return;
     PropertyList* store = Host() ? Host()->GetCurrentInputStore() : nullptr;
     if (!store) store = ValueStore();
-    if (CFormViewEx* sub = SubPanel(); sub && store) sub->SaveInputs(store);
+    // Every field as the user left it, a text the panel refused included: its
+    // store mapping keeps only what it can read, and the set-up below copies
+    // main-window values over the rest.
+    if (CFormViewEx* sub = SubPanel(); sub && store) {
+        DrawerFieldTexts::Keep({sub}, store);
+        sub->SaveInputs(store);
+    }
     method_ = method;
     if (QComboBox* list = List(kMethodListId)) list->setCurrentIndex(method_);
     if (!ReplaceSubPanel(method)) return;
+    std::optional<DrawerFieldTexts> typed;
     if (CFormViewEx* sub = SubPanel(); sub && store) {
         // A procedure shown for the first time starts from its defaults.
         sub->SaveModeInputs(store);
         sub->RestoreInputs(store);
+        typed.emplace(std::vector<CFormViewEx*>{sub}, nullptr, store);
     }
     // The new panel's own set-up, as the drawer's opening runs it.
     if (auto* panel = dynamic_cast<CEffectSizePanel*>(SubPanel()))
         panel->SetUpAfterOpening(testId_);
     SetUpSubPanel();
+    // The procedure's fields come back as they were left; a refused one was
+    // reported when it was left and is reported again only when read.
+    if (typed) typed->PutBack(false);
 }
 
 void CRmSelectorPanel::OnControlEvent(int id, platform::ControlEvent event) {

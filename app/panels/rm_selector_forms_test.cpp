@@ -4,9 +4,14 @@
 
 #include "app/panels/rm_selector_forms.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <utility>
 
 #include "analysis/ids.h"
+#include "app/panels/anova_forms.h"
 #include "app/panels/manova_forms.h"
 #include "app/panels/panel_form_test_support.h"
 #include "app/panels/rm_forms.h"
@@ -57,6 +62,76 @@ TEST_F(RmSelectors, BetweenFactorsSwitchesProceduresAndKeepsTheirInputs) {
     special = dynamic_cast<CEff_F_RM_Special*>(Pane(1));
     ASSERT_NE(special, nullptr);
     EXPECT_EQ(special->Edit(CEff_F_RM_Special::kEffectVarianceId)->text(), "=0.5");
+}
+
+// A count the panel refused ("abc", a count out of range) is kept as typed
+// when the user switches to the other procedure and back, with its message
+// shown once, when the field was left; "Calculate" refuses it again. The
+// repeated-measures selector (108) and the ANOVA selector (101) alike.
+TEST_F(RmSelectors, ARefusedGroupCountSurvivesSwitchingBackAndForth) {
+    constexpr int kCountId = CEff_F_RMM_Omni::kGroupCountId;
+    static_assert(kCountId == CEff_F_Anova_Omni::kGroupCountId);
+    const std::pair<int, const char*> selectors[] = {
+        {kRepeatedBetweenTestId, "The number of groups must lie in the range [2, 50]"},
+        {kAnovaGlobalTestId, "Please enter an integer between 2 and 50."}};
+    for (const auto& [testId, message] : selectors) {
+        ASSERT_TRUE(frame->SelectTest(testId));
+        frame->activateWindow();
+        ASSERT_TRUE(widget_test::RunEventsUntil([&] { return frame->isActiveWindow(); }, 5000));
+        for (const char* typed : {"abc", "51"}) {
+            SCOPED_TRACE(::testing::Message() << testId << " " << typed);
+            QTest::mouseClick(DetermineButton(), Qt::LeftButton);
+            auto* selector = dynamic_cast<CEffectSizePanel*>(Pane(0));
+            ASSERT_NE(selector, nullptr);
+            ASSERT_TRUE(widget_test::RunEventsUntil(
+                [&] { return frame->EffectSizeDrawer()->isActiveWindow(); }, 5000));
+            QLineEdit* count = Pane(1)->Edit(kCountId);
+            ASSERT_NE(count, nullptr);
+            QTest::mouseClick(count, Qt::LeftButton);
+            QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(count, Qt::Key_Delete);
+            QTest::keyClicks(count, typed);
+            dialogs.messages.clear();
+
+            // The list takes the focus as a click gives it, then the other
+            // procedure is chosen, and back.
+            QComboBox* list = selector->List(CRmSelectorPanel::kMethodListId);
+            for (const int method : {1, 0}) {
+                list->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+                list->setCurrentIndex(method);
+                emit list->activated(method);
+                QApplication::processEvents();
+            }
+            count = Pane(1)->Edit(kCountId);
+            ASSERT_NE(count, nullptr);
+            EXPECT_EQ(count->text().toStdString(), typed);
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text.toStdString(), message);
+
+            auto* panel = dynamic_cast<CEffectSizePanel*>(Pane(1));
+            QTest::mouseClick(panel->Button(CEffectSizePanel::kCalculateButtonId), Qt::LeftButton);
+            EXPECT_EQ(dialogs.messages.size(), 2u);
+            EXPECT_EQ(count->text().toStdString(), typed);
+            EXPECT_EQ(panel->ControlText(CEffectSizePanel::kEffectSizeId), "?");
+            // Closed and opened again, the drawer shows it as typed too.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+            QTest::mouseClick(DetermineButton(), Qt::LeftButton);
+            ASSERT_NE(frame->EffectSizeDrawer(), nullptr);
+            count = Pane(1)->Edit(kCountId);
+            ASSERT_NE(count, nullptr);
+            EXPECT_EQ(count->text().toStdString(), typed);
+            // A good count then takes effect and is kept.
+            QTest::mouseClick(count, Qt::LeftButton);
+            QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(count, "3");
+            QTest::keyClick(count, Qt::Key_Return);
+            EXPECT_EQ(count->text(), "3");
+            frame->CloseEffectSizeDrawer();
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(RmSelectors, MultivariateTestsWithoutTheMeanCorrelationOfferTheCriterion) {

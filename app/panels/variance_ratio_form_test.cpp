@@ -110,8 +110,8 @@ TEST_F(VarianceRatioFromMainWindow, DetermineTransfersTheRatioAndKeepsTheTexts) 
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// A blank "Variance var1" is refused on its field, by Enter as by a click,
-// not read as 0; a ratio of 0 is shown, and its transfer says why nothing
+// A blank "Variance var1" is refused on its field as empty, by Enter as by a
+// click, not read as 0; a ratio of 0 is shown, and its transfer says why nothing
 // reaches the main window.
 TEST_F(VarianceRatioFromMainWindow, ABlankVarianceAndATransferOfRatio0AreRefusedWithAWord) {
     for (int testId : {kVarianceRatioTestId, kVarianceTestId}) {
@@ -127,7 +127,7 @@ TEST_F(VarianceRatioFromMainWindow, ABlankVarianceAndATransferOfRatio0AreRefused
         panel->Button(CEffectSizePanel::kTransferButtonId)->click();
         ASSERT_EQ(dialogs.messages.size(), 2u);
         for (const auto& message : dialogs.messages)
-            EXPECT_EQ(message.text, "Input error (illegal character?)");
+            EXPECT_EQ(message.text, "Input error (empty field)");
         EXPECT_EQ(panel->focusWidget(), var1);
         EXPECT_EQ(panel->ControlText(CEffectSizePanel::kEffectSizeId), "?");
 

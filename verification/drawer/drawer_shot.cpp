@@ -3,12 +3,16 @@
 // presses "Determine =>" beside its effect size and the panel's "Calculate",
 // and saves a picture of the whole screen, to look at the drawer's place
 // beside the window and at the panel's labels. Prints the windows' places.
+// Given fields ("1130=0.7": control id and text), the panel's fields take
+// those texts in turn, each left for the next, and "Calculate and transfer
+// to main window" is pressed after "Calculate".
 // Usage (on an X display with a window manager, e.g. under xvfb-run):
-//   drawer_shot out.png [popup item]
+//   drawer_shot out.png [popup item [id=text ...]]
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -54,8 +58,8 @@ bool ChooseTest(CMainFrame* frame, const QString& popup, const QString& item) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: %s out.png [popup item]\n", argv[0]);
+    if (argc == 3) {
+        std::fprintf(stderr, "usage: %s out.png [popup item [id=text ...]]\n", argv[0]);
         return 2;
     }
     auto application = platform::CreateApplication(argc, argv);
@@ -63,11 +67,12 @@ int main(int argc, char** argv) {
     if (!app.InitInstance()) return 1;
     CMainFrame* frame = app.MainFrame();
     Settle(800);
-    const QString popup = argc == 4 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("Means");
+    const bool chosen = argc >= 4;
+    const QString popup = chosen ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("Means");
     const QString item =
-        argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("Two independent groups");
+        chosen ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("Two independent groups");
     if (!ChooseTest(frame, popup, item)) {
-        std::fprintf(stderr, "no test %s -> %s\n", argv[argc == 4 ? 2 : 0], argv[argc - 1]);
+        std::fprintf(stderr, "no test %s -> %s\n", argv[chosen ? 2 : 0], argv[chosen ? 3 : 1]);
         return 1;
     }
     Settle(300);
@@ -79,9 +84,28 @@ int main(int argc, char** argv) {
     CDrawerWnd* drawer = frame->EffectSizeDrawer();
     if (!drawer) return 1;
     if (auto* panel = dynamic_cast<CEffectSizePanel*>(drawer->Panel(0))) {
-        if (QAbstractButton* calculate = panel->Button(CEffectSizePanel::kCalculateButtonId))
+        for (int arg = 4; arg < argc; ++arg) {
+            const QString field = QString::fromLocal8Bit(argv[arg]);
+            const int equals = field.indexOf(QLatin1Char('='));
+            QLineEdit* edit = equals > 0 ? panel->Edit(field.left(equals).toInt()) : nullptr;
+            if (!edit) {
+                std::fprintf(stderr, "no field %s\n", argv[arg]);
+                return 1;
+            }
+            edit->setFocus(Qt::TabFocusReason);
+            edit->setText(field.mid(equals + 1));
+            Settle(100);
+        }
+        if (QAbstractButton* calculate = panel->Button(CEffectSizePanel::kCalculateButtonId)) {
+            calculate->setFocus(Qt::MouseFocusReason);
             calculate->click();
+        }
         Settle(300);
+        if (argc > 4) {
+            if (QAbstractButton* transfer = panel->Button(CEffectSizePanel::kTransferButtonId))
+                transfer->click();
+            Settle(300);
+        }
     }
     Print("screen", QGuiApplication::primaryScreen()->availableGeometry());
     Print("frame", frame->frameGeometry());
