@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -90,20 +91,28 @@ class Stretches {
 // Runs the event loop until the view holds the whole report and then
 // `quiet` checks in a row (20 ms apart) find that the window did nearly
 // nothing in between: the report before it is freed too.
-void RunUntilShownAndQuiet(CHTMLEdit* html, int quiet = 5) {
+// Returns the wall time from the call until the report was first seen
+// whole (to the check's 20 ms).
+double RunUntilShownAndQuiet(CHTMLEdit* html, int quiet = 5) {
     QEventLoop loop;
     QTimer check;
     check.setInterval(20);
     int calm = 0;
     double before = ThreadCpuSeconds();
+    const auto called = std::chrono::steady_clock::now();
+    double shown = -1;
     QObject::connect(&check, &QTimer::timeout, [&] {
         const double now = ThreadCpuSeconds();
+        if (shown < 0 && html->Complete())
+            shown =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - called).count();
         calm = html->Complete() && now - before < 1e-3 ? calm + 1 : 0;
         before = now;
         if (calm >= quiet) loop.quit();
     });
     check.start();
     loop.exec();
+    return shown;
 }
 
 // g cells with their own predictor, p responses; (g - 1) predictor
@@ -159,10 +168,11 @@ struct ShownExplorer {
         ready = true;
     }
     CHTMLEdit* Html() const { return window.ResultsForm()->Html(); }
-    // Calculate as the button does it, until the report is shown whole.
-    void Calculate() {
+    // Calculate as the button does it, until the report is shown whole;
+    // returns the wall time from the click to the whole report.
+    double Calculate() {
         window.CalculateButton()->click();
-        RunUntilShownAndQuiet(Html());
+        return RunUntilShownAndQuiet(Html());
     }
 
     QTemporaryDir dir;
@@ -174,7 +184,7 @@ struct ShownExplorer {
 // Times `act` on a shown explorer that shows a report already (one to drop,
 // as a user's second Calculate finds one): the window thread's CPU for it,
 // and the longest turn of its event loop meanwhile.
-void TimeTurns(benchmark::State& state, const std::function<void(ShownExplorer&)>& act) {
+void TimeTurns(benchmark::State& state, const std::function<double(ShownExplorer&)>& act) {
     ShownExplorer shown(state);
     if (!shown.ready) {
         state.SkipWithError("no window or no model");
@@ -182,20 +192,23 @@ void TimeTurns(benchmark::State& state, const std::function<void(ShownExplorer&)
     }
     shown.Calculate();
     Stretches stretches;
-    double longest = 0;
+    double longest = 0, slowestWall = 0;
     for (auto _ : state) {
         const double start = ThreadCpuSeconds();
         stretches.Start();
-        act(shown);
+        slowestWall = std::max(slowestWall, act(shown));
         state.SetIterationTime(ThreadCpuSeconds() - start);
         longest = std::max(longest, stretches.Longest());
     }
     state.counters["pairs"] = static_cast<double>(shown.Html()->PlainText().count("Test of:"));
     state.counters["longest_ms"] = 1e3 * longest;
+    // What a user waits, the slowest run: from the click (or the resize) to
+    // the whole report.
+    state.counters["wall_ms"] = 1e3 * slowestWall;
 }
 
 void Show(benchmark::State& state) {
-    TimeTurns(state, [](ShownExplorer& shown) { shown.Calculate(); });
+    TimeTurns(state, [](ShownExplorer& shown) { return shown.Calculate(); });
 }
 
 void Resize(benchmark::State& state) {
@@ -203,7 +216,7 @@ void Resize(benchmark::State& state) {
     TimeTurns(state, [&wide](ShownExplorer& shown) {
         wide = !wide;
         shown.window.resize(wide ? 1100 : 900, 700);
-        RunUntilShownAndQuiet(shown.Html(), 10);
+        return RunUntilShownAndQuiet(shown.Html(), 10);
     });
 }
 
