@@ -147,7 +147,21 @@ class PowerExactBinomial : public PowerExact {
     // ratio within `deviation` of q; false where there are none.
     bool NearerRatioRange(double q, double deviation, double n, double* lo, double* hi);
 
+    // Whether the count searches of two tails start from the counts last
+    // found at the same size for an N at most 16 away, for a caller that
+    // asks for the regions of one N after another (McNemar's exact power).
+    // A count is the same from any start; a near one costs two or three
+    // tails, where the normal guess, far out in a tail, costs dozens.
+    bool countsFromNeighbour_ = false;
+
   private:
+    enum class CountSlot { kLowerHalf, kUpperHalf, kLowerWhole, kUpperWhole };
+    struct FoundCount {
+        double a = -1.0, n = -1.0, count = 0.0;
+    };
+    // The lower (LowerCount) or upper (UpperCount) count of size a.
+    double NearCount(const BinomialTails& h0, double a, CountSlot slot) const;
+    void HalfCounts(const BinomialTails& h0, double alpha, double* lower, double* upper) const;
     TwoSidedCounts HalfEachSide(const BinomialTails& h0, double alpha) const;
     TwoSidedCounts RestToMajorTail(const BinomialTails& h0, double alpha, bool majorUpper) const;
     TwoSidedCounts IncreaseToMinimum(const BinomialTails& h0, double alpha) const;
@@ -162,4 +176,6 @@ class PowerExactBinomial : public PowerExact {
     // has power x under H1 (the two-tailed Criterion search).
     void CriterionTwoSided(double x, double n);
     void SetTrials(double n) { distribution->SetParam(0, n); }
+
+    mutable FoundCount foundCounts_[4];
 };

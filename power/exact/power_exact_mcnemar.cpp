@@ -218,6 +218,9 @@ double PowerExactMcNemar::ApproximatePower(double oddsRatio, double alphaValue, 
 // weighted by P(D = k) over the k where D has mass. D = 0 rejects nothing.
 double PowerExactMcNemar::ExactPower(double oddsRatio, double alphaValue, double n) {
     const Restore<bool> strict(strictCriticalRegion, true);
+    // The regions of one number of pairs after another, here and in
+    // beta's walks.
+    const Restore<bool> nearCounts(countsFromNeighbour_, true);
     const BinomialTails pairs(n, discordantProportion);
     const double first = std::max(1.0, pairs.LowerCount(kNegligibleTail));
     const double last = std::min(n, pairs.UpperCount(kNegligibleTail));
@@ -377,11 +380,15 @@ double PowerExactMcNemar::BetaOutside(double oddsRatio, double alphaValue, doubl
     const double savedPower = actualPower, savedAlpha = actualAlpha;
     const double saved1 = criticalValue, saved2 = criticalValue2;
     const double trials = distribution->GetParam(0);
-    // Where the regions are those of the ladders, bounds on the terms tell
-    // which of them are 0 as doubles, without their regions: at a large
-    // effect every term is, beta stays 0, and the walks below would go on
-    // to the last pairs of positive mass, each with its critical counts.
-    const bool bounded = LaddersApply(alphaValue) && alphaValue < 1.0;
+    // Bounds on the terms tell which of them are 0 as doubles, without
+    // their regions: at a large effect every term is, beta stays 0, and the
+    // walks below would go on to the last pairs of positive mass, each with
+    // its critical counts. The bounds hold for every balancing: each
+    // rejects at least the counts whose own tail is within alpha/2 (one
+    // tail: alpha), the others only widen that region while the two tails
+    // stay within alpha. Far below 1e-100 a tail near the limit may have
+    // lost its digits, and the walks count every term.
+    const bool bounded = alphaValue >= 1e-100 && alphaValue < 1.0;
     const BetaTermBound bound{n,
                               discordantProportion,
                               proportion2,
