@@ -137,7 +137,7 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::TwoSidedCriticalCounts(
 
 double PowerExactBinomial::NearCount(const BinomialTails& h0, double a, CountSlot slot) const {
     const bool upper = slot == CountSlot::kUpperHalf || slot == CountSlot::kUpperWhole;
-    if (!countsFromNeighbour_) return upper ? h0.UpperCount(a) : h0.LowerCount(a);
+    if (!regionsInTurn_) return upper ? h0.UpperCount(a) : h0.LowerCount(a);
     FoundCount& found = foundCounts_[static_cast<int>(slot)];
     const bool near = found.a == a && std::fabs(found.n - h0.Trials()) <= 16.0;
     double count;

@@ -102,8 +102,14 @@ class PowerExactBinomial : public PowerExact {
     void CopyOptionsTo(PowerExactBinomial& target) const;
 
     // The tails of the statistic with N trials under H0 (p1) and H1 (p2).
-    BinomialTails NullTails(double n) const { return BinomialTails(n, proportion1); }
-    BinomialTails AlternativeTails(double n) const { return BinomialTails(n, proportion2); }
+    BinomialTails NullTails(double n) const {
+        return regionsInTurn_ ? BinomialTails(n, proportion1, &tailMemo_)
+                              : BinomialTails(n, proportion1);
+    }
+    BinomialTails AlternativeTails(double n) const {
+        return regionsInTurn_ ? BinomialTails(n, proportion2, &tailMemo_)
+                              : BinomialTails(n, proportion2);
+    }
 
     // The critical counts of a two-tailed test with N trials under H0, by
     // alphaBalancing; `majorUpper` names the tail of the alternative.
@@ -147,12 +153,13 @@ class PowerExactBinomial : public PowerExact {
     // ratio within `deviation` of q; false where there are none.
     bool NearerRatioRange(double q, double deviation, double n, double* lo, double* hi);
 
-    // Whether the count searches of two tails start from the counts last
-    // found at the same size for an N at most 16 away, for a caller that
-    // asks for the regions of one N after another (McNemar's exact power).
-    // A count is the same from any start; a near one costs two or three
-    // tails, where the normal guess, far out in a tail, costs dozens.
-    bool countsFromNeighbour_ = false;
+    // Set by a caller that asks for the regions of one N after another
+    // (McNemar's exact power): the count searches of two tails start from
+    // the counts last found at the same size for an N at most 16 away, and
+    // the last tails computed are kept for the next reads. A count is the
+    // same from any start; a near one costs two or three tails, where the
+    // normal guess, far out in a tail, costs dozens.
+    bool regionsInTurn_ = false;
 
   private:
     enum class CountSlot { kLowerHalf, kUpperHalf, kLowerWhole, kUpperWhole };
@@ -178,4 +185,5 @@ class PowerExactBinomial : public PowerExact {
     void SetTrials(double n) { distribution->SetParam(0, n); }
 
     mutable FoundCount foundCounts_[4];
+    mutable TailMemo tailMemo_;
 };

@@ -220,7 +220,7 @@ double PowerExactMcNemar::ExactPower(double oddsRatio, double alphaValue, double
     const Restore<bool> strict(strictCriticalRegion, true);
     // The regions of one number of pairs after another, here and in
     // beta's walks.
-    const Restore<bool> nearCounts(countsFromNeighbour_, true);
+    const Restore<bool> inTurn(regionsInTurn_, true);
     const BinomialTails pairs(n, discordantProportion);
     const double first = std::max(1.0, pairs.LowerCount(kNegligibleTail));
     const double last = std::min(n, pairs.UpperCount(kNegligibleTail));
