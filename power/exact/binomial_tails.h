@@ -33,7 +33,8 @@ class TailMemo {
 class BinomialTails {
   public:
     BinomialTails(double n, double p) : n_(n), p_(p) {}
-    // Tails kept in `memo` as they are computed, and read from it again.
+    // Tails kept in `memo` as they are computed, and read from it again
+    // (none where memo is null).
     BinomialTails(double n, double p, TailMemo* memo) : n_(n), p_(p), memo_(memo) {}
 
     double Trials() const { return n_; }

@@ -102,14 +102,13 @@ class PowerExactBinomial : public PowerExact {
     void CopyOptionsTo(PowerExactBinomial& target) const;
 
     // The tails of the statistic with N trials under H0 (p1) and H1 (p2).
-    BinomialTails NullTails(double n) const {
-        return regionsInTurn_ ? BinomialTails(n, proportion1, &tailMemo_)
-                              : BinomialTails(n, proportion1);
-    }
+    BinomialTails NullTails(double n) const { return BinomialTails(n, proportion1, TailsOf(n)); }
     BinomialTails AlternativeTails(double n) const {
-        return regionsInTurn_ ? BinomialTails(n, proportion2, &tailMemo_)
-                              : BinomialTails(n, proportion2);
+        return BinomialTails(n, proportion2, TailsOf(n));
     }
+    // Where the tails of N trials are kept while regionsInTurn_ holds
+    // (nowhere otherwise): by default the last ones of every N.
+    virtual TailMemo* TailsOf(double) const { return regionsInTurn_ ? &tailMemo_ : nullptr; }
 
     // The critical counts of a two-tailed test with N trials under H0, by
     // alphaBalancing; `majorUpper` names the tail of the alternative.

@@ -291,6 +291,14 @@ double PowerExactMcNemar::PairsExactly(const BinomialTails& pairs, double k) {
     return v;
 }
 
+TailMemo* PowerExactMcNemar::TailsOf(double k) const {
+    if (rememberPairs_ && k >= pairTailsFirst_) {
+        const auto index = static_cast<size_t>(k - pairTailsFirst_);
+        if (index < pairTails_.size()) return &pairTails_[index];
+    }
+    return PowerExactBinomial::TailsOf(k);
+}
+
 double PowerExactMcNemar::RememberedBeta(double k, double lower, double upper) {
     if (!rememberPairs_) return ConditionalBeta(k, lower, upper);
     PairsMemo& memo = MemoOf(k);
@@ -780,8 +788,12 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     const Restore<bool> remembering(rememberPairs_, true);
     struct Forget {
         std::vector<PairsMemo>& memo;
-        ~Forget() { std::vector<PairsMemo>().swap(memo); }
-    } forget{pairsMemo_};
+        std::vector<TailMemo>& tails;
+        ~Forget() {
+            std::vector<PairsMemo>().swap(memo);
+            std::vector<TailMemo>().swap(tails);
+        }
+    } forget{pairsMemo_, pairTails_};
     // Room at once for every number of pairs whose mass is above 1e-300,
     // as far as beta's walks go but at the smallest alphas: grown a piece
     // at a time, the memo would be moved and its pages touched anew at
@@ -790,6 +802,13 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     memoFirst_ = std::max(0.0, pairs.LowerCount(1e-300));
     const double memoLast = std::max(memoFirst_, std::min(n, pairs.UpperCount(1e-300)));
     pairsMemo_.assign(static_cast<size_t>(memoLast - memoFirst_) + 1, PairsMemo());
+    // The pairs the power sums over at every alpha, as ExactPower counts
+    // them.
+    pairTailsFirst_ = std::max(1.0, pairs.LowerCount(kNegligibleTail));
+    const double tailsLast = std::min(n, pairs.UpperCount(kNegligibleTail));
+    if (tailsLast >= pairTailsFirst_) {
+        pairTails_.assign(static_cast<size_t>(tailsLast - pairTailsFirst_) + 1, TailMemo());
+    }
     auto evaluate = [&](double x) {
         power = ComputePower(oddsRatio, x, n);
         compromiseBeta = exactBeta_;
