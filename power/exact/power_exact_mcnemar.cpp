@@ -803,10 +803,10 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     const double memoLast = std::max(memoFirst_, std::min(n, pairs.UpperCount(1e-300)));
     pairsMemo_.assign(static_cast<size_t>(memoLast - memoFirst_) + 1, PairsMemo());
     // The pairs the power sums over at every alpha, as ExactPower counts
-    // them.
+    // them, where the regions are not those of the ladders.
     pairTailsFirst_ = std::max(1.0, pairs.LowerCount(kNegligibleTail));
     const double tailsLast = std::min(n, pairs.UpperCount(kNegligibleTail));
-    if (tailsLast >= pairTailsFirst_) {
+    if (!oneTailed && alphaBalancing != kHalfEachSide && tailsLast >= pairTailsFirst_) {
         pairTails_.assign(static_cast<size_t>(tailsLast - pairTailsFirst_) + 1, TailMemo());
     }
     auto evaluate = [&](double x) {
