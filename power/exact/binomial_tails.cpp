@@ -68,16 +68,39 @@ bool BinomialTails::BelowSize(double tail, double a) {
     return tail < a * (1.0 - kRoundOff);
 }
 
+bool TailMemo::Find(double n, double p, double k, bool upper, double* value) const {
+    for (const Entry& e : entries_) {
+        if (e.k == k && e.n == n && e.p == p && e.upper == upper) {
+            *value = e.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TailMemo::Keep(double n, double p, double k, bool upper, double value) {
+    entries_[next_] = {n, p, k, value, upper};
+    next_ = (next_ + 1) % kEntries;
+}
+
+double BinomialTails::Tail(double s, bool upper) const {
+    double value = 0.0;
+    if (memo_ && memo_->Find(n_, p_, s, upper, &value)) return value;
+    int which = 1, status = 0;
+    double lower = 0.0, above = 0.0, x = s, n = n_, p = p_, q = 1.0 - p_, bound = 0.0;
+    cdfbin(&which, &lower, &above, &x, &n, &p, &q, &status, &bound);
+    value = upper ? above : lower;
+    ThrowDriverStatus("BinomialDist-Cdf", status, bound, value);
+    if (memo_) memo_->Keep(n_, p_, s, upper, value);
+    return value;
+}
+
 double BinomialTails::AtMost(double k) const {
     if (k < 0.0) return 0.0;
     if (k >= n_) return 1.0;
     if (p_ <= 0.0) return 1.0;
     if (p_ >= 1.0) return 0.0;
-    int which = 1, status = 0;
-    double lower = 0.0, upper = 0.0, s = k, n = n_, p = p_, q = 1.0 - p_, bound = 0.0;
-    cdfbin(&which, &lower, &upper, &s, &n, &p, &q, &status, &bound);
-    ThrowDriverStatus("BinomialDist-Cdf", status, bound, lower);
-    return lower;
+    return Tail(k, false);
 }
 
 double BinomialTails::AtLeast(double k) const {
@@ -85,11 +108,7 @@ double BinomialTails::AtLeast(double k) const {
     if (k > n_) return 0.0;
     if (p_ <= 0.0) return 0.0;
     if (p_ >= 1.0) return 1.0;
-    int which = 1, status = 0;
-    double lower = 0.0, upper = 0.0, s = k - 1.0, n = n_, p = p_, q = 1.0 - p_, bound = 0.0;
-    cdfbin(&which, &lower, &upper, &s, &n, &p, &q, &status, &bound);
-    ThrowDriverStatus("BinomialDist-Cdf", status, bound, upper);
-    return upper;
+    return Tail(k - 1.0, true);
 }
 
 double BinomialTails::Exactly(double k) const {

@@ -9,9 +9,33 @@
 // approximation only gives the first guess, so that a count never depends on
 // how good that guess was. Counts are doubles, because N may exceed the range
 // of an int.
+// The last tails computed, for a caller that reads the same few tails
+// several times over (the balanced two-tailed regions read a tail up to
+// three times, besides the count searches that found it). Each entry is
+// the value of the tail at its trials, probability and count, so a value
+// read here is the one that computing it again would give.
+class TailMemo {
+  public:
+    // Whether the tail is kept, and then its value.
+    bool Find(double n, double p, double k, bool upper, double* value) const;
+    void Keep(double n, double p, double k, bool upper, double value);
+
+  private:
+    struct Entry {
+        double n = -1.0, p = -1.0, k = 0.0, value = 0.0;
+        bool upper = false;
+    };
+    static constexpr int kEntries = 16;
+    Entry entries_[kEntries];
+    int next_ = 0;
+};
+
 class BinomialTails {
   public:
     BinomialTails(double n, double p) : n_(n), p_(p) {}
+    // Tails kept in `memo` as they are computed, and read from it again
+    // (none where memo is null).
+    BinomialTails(double n, double p, TailMemo* memo) : n_(n), p_(p), memo_(memo) {}
 
     double Trials() const { return n_; }
     double Probability() const { return p_; }
@@ -50,9 +74,12 @@ class BinomialTails {
   private:
     // A whole count near the first at which the lower tail reaches prob.
     double Guess(double prob) const;
+    // P(X <= s) (upper false) or P(X > s), by the incomplete beta ratio.
+    double Tail(double s, bool upper) const;
 
     double n_;
     double p_;
+    TailMemo* memo_ = nullptr;
 };
 
 // The tails of X ~ Bin(k, p) at one count c, carried from k trials to k + 1

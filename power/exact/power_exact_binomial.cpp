@@ -135,18 +135,30 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::TwoSidedCriticalCounts(
     }
 }
 
-namespace {
+double PowerExactBinomial::NearCount(const BinomialTails& h0, double a, CountSlot slot) const {
+    const bool upper = slot == CountSlot::kUpperHalf || slot == CountSlot::kUpperWhole;
+    if (!regionsInTurn_) return upper ? h0.UpperCount(a) : h0.LowerCount(a);
+    FoundCount& found = foundCounts_[static_cast<int>(slot)];
+    const bool near = found.a == a && std::fabs(found.n - h0.Trials()) <= 16.0;
+    double count;
+    if (upper) {
+        count = near ? h0.UpperCountFrom(a, found.count) : h0.UpperCount(a);
+    } else {
+        count = near ? h0.LowerCountFrom(a, found.count) : h0.LowerCount(a);
+    }
+    found = {a, h0.Trials(), count};
+    return count;
+}
 
 // The counts of the regions in which each tail of H0 is nearest to alpha/2:
 // the last count whose lower tail does not exceed alpha/2 (0 when none
 // does) and the count below the first whose upper tail does not exceed it.
-void HalfCounts(const BinomialTails& h0, double alphaValue, double* lower, double* upper) {
+void PowerExactBinomial::HalfCounts(const BinomialTails& h0, double alphaValue, double* lower,
+                                    double* upper) const {
     const double half = alphaValue / 2.0;
-    *lower = std::max(h0.LowerCount(half), 0.0);
-    *upper = h0.UpperCount(half) - 1.0;
+    *lower = std::max(NearCount(h0, half, CountSlot::kLowerHalf), 0.0);
+    *upper = NearCount(h0, half, CountSlot::kUpperHalf) - 1.0;
 }
-
-}  // namespace
 
 PowerExactBinomial::TwoSidedCounts PowerExactBinomial::HalfEachSide(const BinomialTails& h0,
                                                                     double alphaValue) const {
@@ -218,8 +230,9 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::IncreaseToMinimum(const B
     if (!BinomialTails::WithinSize(h0.AtLeast(upper), half)) upper += 1.0;
     double u = upper - 1.0;
     // How far each region may grow before its own tail alone exceeds alpha.
-    const double lowerRoom = std::max(h0.LowerCount(alphaValue), 0.0) - lower;
-    const double upperRoom = u - (h0.UpperCount(alphaValue) - 1.0);
+    const double lowerRoom =
+        std::max(NearCount(h0, alphaValue, CountSlot::kLowerWhole), 0.0) - lower;
+    const double upperRoom = u - (NearCount(h0, alphaValue, CountSlot::kUpperWhole) - 1.0);
     double lowerTail = h0.AtMost(lower);
     double upperTail = h0.AtLeast(u + 1.0);
     for (double k = 1.0; k <= std::max(lowerRoom, upperRoom); k += 1.0) {

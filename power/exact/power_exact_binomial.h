@@ -102,8 +102,13 @@ class PowerExactBinomial : public PowerExact {
     void CopyOptionsTo(PowerExactBinomial& target) const;
 
     // The tails of the statistic with N trials under H0 (p1) and H1 (p2).
-    BinomialTails NullTails(double n) const { return BinomialTails(n, proportion1); }
-    BinomialTails AlternativeTails(double n) const { return BinomialTails(n, proportion2); }
+    BinomialTails NullTails(double n) const { return BinomialTails(n, proportion1, TailsOf(n)); }
+    BinomialTails AlternativeTails(double n) const {
+        return BinomialTails(n, proportion2, TailsOf(n));
+    }
+    // Where the tails of N trials are kept while regionsInTurn_ holds
+    // (nowhere otherwise): by default the last ones of every N.
+    virtual TailMemo* TailsOf(double) const { return regionsInTurn_ ? &tailMemo_ : nullptr; }
 
     // The critical counts of a two-tailed test with N trials under H0, by
     // alphaBalancing; `majorUpper` names the tail of the alternative.
@@ -147,7 +152,22 @@ class PowerExactBinomial : public PowerExact {
     // ratio within `deviation` of q; false where there are none.
     bool NearerRatioRange(double q, double deviation, double n, double* lo, double* hi);
 
+    // Set by a caller that asks for the regions of one N after another
+    // (McNemar's exact power): the count searches of two tails start from
+    // the counts last found at the same size for an N at most 16 away, and
+    // the last tails computed are kept for the next reads. A count is the
+    // same from any start; a near one costs two or three tails, where the
+    // normal guess, far out in a tail, costs dozens.
+    bool regionsInTurn_ = false;
+
   private:
+    enum class CountSlot { kLowerHalf, kUpperHalf, kLowerWhole, kUpperWhole };
+    struct FoundCount {
+        double a = -1.0, n = -1.0, count = 0.0;
+    };
+    // The lower (LowerCount) or upper (UpperCount) count of size a.
+    double NearCount(const BinomialTails& h0, double a, CountSlot slot) const;
+    void HalfCounts(const BinomialTails& h0, double alpha, double* lower, double* upper) const;
     TwoSidedCounts HalfEachSide(const BinomialTails& h0, double alpha) const;
     TwoSidedCounts RestToMajorTail(const BinomialTails& h0, double alpha, bool majorUpper) const;
     TwoSidedCounts IncreaseToMinimum(const BinomialTails& h0, double alpha) const;
@@ -162,4 +182,7 @@ class PowerExactBinomial : public PowerExact {
     // has power x under H1 (the two-tailed Criterion search).
     void CriterionTwoSided(double x, double n);
     void SetTrials(double n) { distribution->SetParam(0, n); }
+
+    mutable FoundCount foundCounts_[4];
+    mutable TailMemo tailMemo_;
 };

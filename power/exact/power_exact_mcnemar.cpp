@@ -218,6 +218,9 @@ double PowerExactMcNemar::ApproximatePower(double oddsRatio, double alphaValue, 
 // weighted by P(D = k) over the k where D has mass. D = 0 rejects nothing.
 double PowerExactMcNemar::ExactPower(double oddsRatio, double alphaValue, double n) {
     const Restore<bool> strict(strictCriticalRegion, true);
+    // The regions of one number of pairs after another, here and in
+    // beta's walks.
+    const Restore<bool> inTurn(regionsInTurn_, true);
     const BinomialTails pairs(n, discordantProportion);
     const double first = std::max(1.0, pairs.LowerCount(kNegligibleTail));
     const double last = std::min(n, pairs.UpperCount(kNegligibleTail));
@@ -286,6 +289,14 @@ double PowerExactMcNemar::PairsExactly(const BinomialTails& pairs, double k) {
     double& v = MemoOf(k).exactly;
     if (std::isnan(v)) v = pairs.Exactly(k);
     return v;
+}
+
+TailMemo* PowerExactMcNemar::TailsOf(double k) const {
+    if (rememberPairs_ && k >= pairTailsFirst_) {
+        const auto index = static_cast<size_t>(k - pairTailsFirst_);
+        if (index < pairTails_.size()) return &pairTails_[index];
+    }
+    return PowerExactBinomial::TailsOf(k);
 }
 
 double PowerExactMcNemar::RememberedBeta(double k, double lower, double upper) {
@@ -377,11 +388,15 @@ double PowerExactMcNemar::BetaOutside(double oddsRatio, double alphaValue, doubl
     const double savedPower = actualPower, savedAlpha = actualAlpha;
     const double saved1 = criticalValue, saved2 = criticalValue2;
     const double trials = distribution->GetParam(0);
-    // Where the regions are those of the ladders, bounds on the terms tell
-    // which of them are 0 as doubles, without their regions: at a large
-    // effect every term is, beta stays 0, and the walks below would go on
-    // to the last pairs of positive mass, each with its critical counts.
-    const bool bounded = LaddersApply(alphaValue) && alphaValue < 1.0;
+    // Bounds on the terms tell which of them are 0 as doubles, without
+    // their regions: at a large effect every term is, beta stays 0, and the
+    // walks below would go on to the last pairs of positive mass, each with
+    // its critical counts. The bounds hold for every balancing: each
+    // rejects at least the counts whose own tail is within alpha/2 (one
+    // tail: alpha), the others only widen that region while the two tails
+    // stay within alpha. Far below 1e-100 a tail near the limit may have
+    // lost its digits, and the walks count every term.
+    const bool bounded = alphaValue >= 1e-100 && alphaValue < 1.0;
     const BetaTermBound bound{n,
                               discordantProportion,
                               proportion2,
@@ -773,8 +788,12 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     const Restore<bool> remembering(rememberPairs_, true);
     struct Forget {
         std::vector<PairsMemo>& memo;
-        ~Forget() { std::vector<PairsMemo>().swap(memo); }
-    } forget{pairsMemo_};
+        std::vector<TailMemo>& tails;
+        ~Forget() {
+            std::vector<PairsMemo>().swap(memo);
+            std::vector<TailMemo>().swap(tails);
+        }
+    } forget{pairsMemo_, pairTails_};
     // Room at once for every number of pairs whose mass is above 1e-300,
     // as far as beta's walks go but at the smallest alphas: grown a piece
     // at a time, the memo would be moved and its pages touched anew at
@@ -783,6 +802,13 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     memoFirst_ = std::max(0.0, pairs.LowerCount(1e-300));
     const double memoLast = std::max(memoFirst_, std::min(n, pairs.UpperCount(1e-300)));
     pairsMemo_.assign(static_cast<size_t>(memoLast - memoFirst_) + 1, PairsMemo());
+    // The pairs the power sums over at every alpha, as ExactPower counts
+    // them, where the regions are not those of the ladders.
+    pairTailsFirst_ = std::max(1.0, pairs.LowerCount(kNegligibleTail));
+    const double tailsLast = std::min(n, pairs.UpperCount(kNegligibleTail));
+    if (!oneTailed && alphaBalancing != kHalfEachSide && tailsLast >= pairTailsFirst_) {
+        pairTails_.assign(static_cast<size_t>(tailsLast - pairTailsFirst_) + 1, TailMemo());
+    }
     auto evaluate = [&](double x) {
         power = ComputePower(oddsRatio, x, n);
         compromiseBeta = exactBeta_;

@@ -169,4 +169,11 @@ class PowerExactMcNemar : public PowerExactBinomial {
     };
     LastCounts lastCounts_;
     bool rememberPairs_ = false;
+    // The tails of each number of pairs the power sums over, kept from one
+    // alpha to the next while a Compromise remembers: the search tries many
+    // alphas so near each other that nearly every region, and so every tail
+    // it reads, is one met at the alpha before.
+    TailMemo* TailsOf(double k) const override;
+    mutable std::vector<TailMemo> pairTails_;
+    double pairTailsFirst_ = 0.0;
 };

@@ -100,6 +100,28 @@ void McNemarExactCompromiseFarTail(benchmark::State& state) {
 }
 BENCHMARK(McNemarExactCompromiseFarTail)->Unit(benchmark::kMillisecond);
 
+// The same far below 1e-16 under alpha balancing 1 and 2 (alpha 1.06e-84
+// and 5.70e-91), whose regions move both ways with alpha: each number of
+// pairs searches its counts at every alpha tried, with no ladder.
+void McNemarExactCompromiseBalancedFarTail(benchmark::State& state) {
+    const bool rest = state.range(0) == 1;
+    bench::RunFresh<PowerExactMcNemar>(state, kCompromise,
+                                       {{kTails, "Two"},
+                                        {kN, rest ? "896294" : "559189"},
+                                        {"Prop discordant pairs", rest ? "0.4345" : "0.7491"},
+                                        {"$\\beta$/$\\alpha$ ratio", rest ? "0.02736" : "0.1312"},
+                                        {"Odds ratio", rest ? "1.54" : "0.3526"}},
+                                       [&](PowerExactMcNemar& test) {
+                                           test.useApproximation = false;
+                                           test.alphaBalancing = static_cast<int>(state.range(0));
+                                       });
+}
+BENCHMARK(McNemarExactCompromiseBalancedFarTail)
+    ->ArgName("balancing")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+
 // The correlation tests: the distribution function of r takes about N/2
 // steps and its quantile three to five of them (under rho = 0 Student's t
 // stands in for both); that of R^2 sums the mixture
