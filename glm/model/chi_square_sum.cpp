@@ -94,17 +94,25 @@ struct WorkspaceFree {
 double OscillatingTail(const ImhofIntegrand& integrand, double from, double omega) {
     gsl_set_error_handler_off();
     constexpr size_t kLimit = 1000;
+    // The table of Chebyshev moments is the costly part of a short tail (50
+    // levels, each a tridiagonal solve). QAWF resets it to its cycle length,
+    // (2 floor|omega| + 1) pi / |omega|, unless it already has that length,
+    // so it is made with exactly that length; and its moments serve the
+    // sine and the cosine weight alike, so one table serves both parts.
+    const double cycle =
+        omega != 0.0 ? (2 * std::floor(std::fabs(omega)) + 1) * std::numbers::pi / std::fabs(omega)
+                     : 1.0;
     std::unique_ptr<gsl_integration_workspace, WorkspaceFree> work(
         gsl_integration_workspace_alloc(kLimit));
     std::unique_ptr<gsl_integration_workspace, WorkspaceFree> cycles(
         gsl_integration_workspace_alloc(kLimit));
+    std::unique_ptr<gsl_integration_qawo_table, QawoTableFree> table(
+        gsl_integration_qawo_table_alloc(omega, cycle, GSL_INTEG_SINE, 50));
+    if (!work || !cycles || !table)
+        throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
     double total = 0.0;
     for (bool cosinePart : {false, true}) {
-        std::unique_ptr<gsl_integration_qawo_table, QawoTableFree> table(
-            gsl_integration_qawo_table_alloc(omega, 1.0,
-                                             cosinePart ? GSL_INTEG_COSINE : GSL_INTEG_SINE, 50));
-        if (!work || !cycles || !table)
-            throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
+        table->sine = cosinePart ? GSL_INTEG_COSINE : GSL_INTEG_SINE;
         TailPart part{&integrand, omega, cosinePart};
         gsl_function f{&TailFunction, &part};
         double result = 0.0, abserr = 0.0;
