@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 
@@ -91,9 +92,36 @@ struct WorkspaceFree {
     void operator()(gsl_integration_workspace* w) const { gsl_integration_workspace_free(w); }
 };
 
+// The table's levels are the bisections of a cycle; their count bounds how
+// deep QAWO may bisect, and GSL computes the moments of every level, about
+// a microsecond each. A level is read only where omega times half its
+// length is 2 or more: shorter intervals go to a 15-point Gauss-Kronrod
+// rule with the weight multiplied in. So the moments are computed for those
+// levels only (with a margin for the rounding of the intervals' ends), and
+// the levels below them, never read, are left 0: the integral is the same
+// to the last bit as with every level computed.
+gsl_integration_qawo_table* MomentTable(double omega, double length, size_t levels) {
+    size_t read = 0;
+    for (double par = 0.5 * std::fabs(omega) * length; read < levels && par >= 1.5; par *= 0.5)
+        ++read;
+    gsl_integration_qawo_table* table =
+        gsl_integration_qawo_table_alloc(omega, length, GSL_INTEG_SINE, std::max<size_t>(read, 1));
+    if (!table || read >= levels) return table;
+    double* moments = static_cast<double*>(std::calloc(25 * levels, sizeof(double)));
+    if (!moments) {
+        gsl_integration_qawo_table_free(table);
+        return nullptr;
+    }
+    std::copy_n(table->chebmo, 25 * read, moments);
+    std::free(table->chebmo);
+    table->chebmo = moments;
+    table->n = levels;
+    return table;
+}
+
 double OscillatingTail(const ImhofIntegrand& integrand, double from, double omega) {
     gsl_set_error_handler_off();
-    constexpr size_t kLimit = 1000;
+    constexpr size_t kLimit = 1000, kLevels = 50;
     // The table of Chebyshev moments is the costly part of a short tail (50
     // levels, each a tridiagonal solve). QAWF resets it to its cycle length,
     // (2 floor|omega| + 1) pi / |omega|, unless it already has that length,
@@ -107,7 +135,7 @@ double OscillatingTail(const ImhofIntegrand& integrand, double from, double omeg
     std::unique_ptr<gsl_integration_workspace, WorkspaceFree> cycles(
         gsl_integration_workspace_alloc(kLimit));
     std::unique_ptr<gsl_integration_qawo_table, QawoTableFree> table(
-        gsl_integration_qawo_table_alloc(omega, cycle, GSL_INTEG_SINE, 50));
+        MomentTable(omega, cycle, kLevels));
     if (!work || !cycles || !table)
         throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
     double total = 0.0;
