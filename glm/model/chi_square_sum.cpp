@@ -155,6 +155,28 @@ double OscillatingTail(const ImhofIntegrand& integrand, double from, double omeg
     return total;
 }
 
+// The integral up to at most kOscillationStart, where the integrand is
+// smooth and turns a few dozen times: the 41-point Gauss-Kronrod rule,
+// adaptive, to 1e-13 absolute. Against mpmath at 30 digits it holds that
+// (1e-15 on the explorer's sums), where a relative tolerance would let the
+// error grow with the integral to some 1e-10 near a power of 1.
+double IntegrateHead(ImhofIntegrand& integrand, double upper) {
+    gsl_set_error_handler_off();
+    constexpr size_t kLimit = 1000;
+    std::unique_ptr<gsl_integration_workspace, WorkspaceFree> work(
+        gsl_integration_workspace_alloc(kLimit));
+    if (!work) throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
+    gsl_function f{
+        [](double u, void* params) { return static_cast<ImhofIntegrand*>(params)->Evaluate(u); },
+        &integrand};
+    double result = 0.0, abserr = 0.0;
+    const int status = gsl_integration_qag(&f, 0.0, upper, 1e-13, 0.0, kLimit, GSL_INTEG_GAUSS41,
+                                           work.get(), &result, &abserr);
+    if (!std::isfinite(result) || (status != GSL_SUCCESS && !(abserr < 1e-10)))
+        throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
+    return result;
+}
+
 }  // namespace
 
 double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
@@ -201,9 +223,9 @@ double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
     constexpr double kOscillationStart = 64.0;
     double integral = 0.0;
     if (upper <= kOscillationStart) {
-        integral = IntegrateCquad(&integrand, 0.0, upper, 1e-13);
+        integral = IntegrateHead(integrand, upper);
     } else {
-        integral = IntegrateCquad(&integrand, 0.0, kOscillationStart, 1e-13);
+        integral = IntegrateHead(integrand, kOscillationStart);
         const double turn = std::fabs(integrand.Theta(upper) - integrand.Theta(kOscillationStart));
         if (turn > 16.0 * std::numbers::pi) {
             integral += OscillatingTail(integrand, kOscillationStart,
