@@ -122,11 +122,11 @@ gsl_integration_qawo_table* MomentTable(double omega, double length, size_t leve
 double OscillatingTail(const ImhofIntegrand& integrand, double from, double omega) {
     gsl_set_error_handler_off();
     constexpr size_t kLimit = 1000, kLevels = 50;
-    // The table of Chebyshev moments is the costly part of a short tail (50
-    // levels, each a tridiagonal solve). QAWF resets it to its cycle length,
-    // (2 floor|omega| + 1) pi / |omega|, unless it already has that length,
-    // so it is made with exactly that length; and its moments serve the
-    // sine and the cosine weight alike, so one table serves both parts.
+    // The table of Chebyshev moments is a costly part of a short tail. QAWF
+    // resets it to its cycle length, (2 floor|omega| + 1) pi / |omega|,
+    // unless it already has that length, so it is made with exactly that
+    // length; and its moments serve the sine and the cosine weight alike, so
+    // one table serves both parts.
     const double cycle =
         omega != 0.0 ? (2 * std::floor(std::fabs(omega)) + 1) * std::numbers::pi / std::fabs(omega)
                      : 1.0;
