@@ -118,6 +118,13 @@ int gsl_integration_cquad(const gsl_function* f, double a, double b, double epsa
     (f, a, b, epsabs, epsrel, ws, result, abserr, nevals);
 }
 
+int gsl_integration_qag(const gsl_function* f, double a, double b, double epsabs, double epsrel,
+                        size_t limit, int key, gsl_integration_workspace* workspace, double* result,
+                        double* abserr) {
+    QUORIX_FORWARD(kGsl, gsl_integration_qag)
+    (f, a, b, epsabs, epsrel, limit, key, workspace, result, abserr);
+}
+
 gsl_integration_glfixed_table* gsl_integration_glfixed_table_alloc(size_t n) {
     QUORIX_FORWARD(kGsl, gsl_integration_glfixed_table_alloc)(n);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 
@@ -91,20 +92,55 @@ struct WorkspaceFree {
     void operator()(gsl_integration_workspace* w) const { gsl_integration_workspace_free(w); }
 };
 
+// The table's levels are the bisections of a cycle; their count bounds how
+// deep QAWO may bisect, and GSL computes the moments of every level, about
+// a microsecond each. A level is read only where omega times half its
+// length is 2 or more: shorter intervals go to a 15-point Gauss-Kronrod
+// rule with the weight multiplied in. So the moments are computed for those
+// levels only (with a margin for the rounding of the intervals' ends), and
+// the levels below them, never read, are left 0: the integral is the same
+// to the last bit as with every level computed.
+gsl_integration_qawo_table* MomentTable(double omega, double length, size_t levels) {
+    size_t read = 0;
+    for (double par = 0.5 * std::fabs(omega) * length; read < levels && par >= 1.5; par *= 0.5)
+        ++read;
+    gsl_integration_qawo_table* table =
+        gsl_integration_qawo_table_alloc(omega, length, GSL_INTEG_SINE, std::max<size_t>(read, 1));
+    if (!table || read >= levels) return table;
+    double* moments = static_cast<double*>(std::calloc(25 * levels, sizeof(double)));
+    if (!moments) {
+        gsl_integration_qawo_table_free(table);
+        return nullptr;
+    }
+    std::copy_n(table->chebmo, 25 * read, moments);
+    std::free(table->chebmo);
+    table->chebmo = moments;
+    table->n = levels;
+    return table;
+}
+
 double OscillatingTail(const ImhofIntegrand& integrand, double from, double omega) {
     gsl_set_error_handler_off();
-    constexpr size_t kLimit = 1000;
+    constexpr size_t kLimit = 1000, kLevels = 50;
+    // The table of Chebyshev moments is a costly part of a short tail. QAWF
+    // resets it to its cycle length, (2 floor|omega| + 1) pi / |omega|,
+    // unless it already has that length, so it is made with exactly that
+    // length; and its moments serve the sine and the cosine weight alike, so
+    // one table serves both parts.
+    const double cycle =
+        omega != 0.0 ? (2 * std::floor(std::fabs(omega)) + 1) * std::numbers::pi / std::fabs(omega)
+                     : 1.0;
     std::unique_ptr<gsl_integration_workspace, WorkspaceFree> work(
         gsl_integration_workspace_alloc(kLimit));
     std::unique_ptr<gsl_integration_workspace, WorkspaceFree> cycles(
         gsl_integration_workspace_alloc(kLimit));
+    std::unique_ptr<gsl_integration_qawo_table, QawoTableFree> table(
+        MomentTable(omega, cycle, kLevels));
+    if (!work || !cycles || !table)
+        throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
     double total = 0.0;
     for (bool cosinePart : {false, true}) {
-        std::unique_ptr<gsl_integration_qawo_table, QawoTableFree> table(
-            gsl_integration_qawo_table_alloc(omega, 1.0,
-                                             cosinePart ? GSL_INTEG_COSINE : GSL_INTEG_SINE, 50));
-        if (!work || !cycles || !table)
-            throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
+        table->sine = cosinePart ? GSL_INTEG_COSINE : GSL_INTEG_SINE;
         TailPart part{&integrand, omega, cosinePart};
         gsl_function f{&TailFunction, &part};
         double result = 0.0, abserr = 0.0;
@@ -117,6 +153,28 @@ double OscillatingTail(const ImhofIntegrand& integrand, double from, double omeg
         total += result;
     }
     return total;
+}
+
+// The integral up to at most kOscillationStart, where the integrand is
+// smooth and turns a few dozen times: the 41-point Gauss-Kronrod rule,
+// adaptive, to 1e-13 absolute. Against mpmath at 30 digits it holds that
+// (1e-15 on the explorer's sums), where a relative tolerance would let the
+// error grow with the integral to some 1e-10 near a power of 1.
+double IntegrateHead(ImhofIntegrand& integrand, double upper) {
+    gsl_set_error_handler_off();
+    constexpr size_t kLimit = 1000;
+    std::unique_ptr<gsl_integration_workspace, WorkspaceFree> work(
+        gsl_integration_workspace_alloc(kLimit));
+    if (!work) throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
+    gsl_function f{
+        [](double u, void* params) { return static_cast<ImhofIntegrand*>(params)->Evaluate(u); },
+        &integrand};
+    double result = 0.0, abserr = 0.0;
+    const int status = gsl_integration_qag(&f, 0.0, upper, 1e-13, 0.0, kLimit, GSL_INTEG_GAUSS41,
+                                           work.get(), &result, &abserr);
+    if (!std::isfinite(result) || (status != GSL_SUCCESS && !(abserr < 1e-10)))
+        throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
+    return result;
 }
 
 }  // namespace
@@ -165,9 +223,9 @@ double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
     constexpr double kOscillationStart = 64.0;
     double integral = 0.0;
     if (upper <= kOscillationStart) {
-        integral = IntegrateCquad(&integrand, 0.0, upper, 1e-13);
+        integral = IntegrateHead(integrand, upper);
     } else {
-        integral = IntegrateCquad(&integrand, 0.0, kOscillationStart, 1e-13);
+        integral = IntegrateHead(integrand, kOscillationStart);
         const double turn = std::fabs(integrand.Theta(upper) - integrand.Theta(kOscillationStart));
         if (turn > 16.0 * std::numbers::pi) {
             integral += OscillatingTail(integrand, kOscillationStart,

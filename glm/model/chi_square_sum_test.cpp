@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 TEST(ChiSquareSum, FTailsAsSignsOfTwoTerms) {
     const struct {
         double x, d1, d2, nc, upper;
@@ -42,5 +45,37 @@ TEST(ChiSquareSum, UnequalWeightsAgainstTheirClosedForm) {
         EXPECT_NEAR(ProbabilitySumAboveZero({{1.0, 2, 0}, {0.3, 2, 0}, {-2.0 / c.nu, c.nu, 0}}),
                     c.upper, 1e-9)
             << c.nu;
+    }
+}
+
+// The sums the univariate rows invert where A'ΣA is not spherical: for each
+// eigenvalue psi a term psi chi2(a, nc) and one -c a / nu psi chi2(nu).
+// Expected values from Imhof's integral and, along another path, the
+// Laplace inversion, at 30 digits with mpmath
+// (verification/chi_square_sum/imhof_reference.py). Error df of 959 and
+// beyond take the path of the oscillating tail.
+TEST(ChiSquareSum, UnivariateRowsAgainstTheirInversionAt30Digits) {
+    const struct {
+        double a, nu, c;
+        std::vector<std::pair<double, double>> psiAndShift;
+        double upper;
+    } cases[] = {
+        {1, 959, 3.0, {{1.0, 6.0}, {0.4, 2.5}}, 0.77177683287109824551},
+        {1, 959, 1.6, {{1.0, 6.0}, {0.4, 2.5}}, 0.91574753263397080288},
+        {1, 959, 3.0, {{1.0, 40.0}, {0.4, 25.0}}, 0.99999999252792875691},
+        {1, 100000, 3.0, {{2.5, 4.0}, {1.0, 1.0}}, 0.5651976256473200213},
+        {2, 30, 2.1, {{1.0, 3.0}, {0.5, 0.0}, {0.2, 5.0}}, 0.45239760005843182475},
+        {3, 12, 2.9, {{1.0, 0.5}, {0.1, 20.0}}, 0.18949951293087793904},
+        {1, 5000000, 3.84, {{1.0, 1.5}, {0.3, 0.8}}, 0.19441798796062776416},
+        {4, 200, 1.3, {{1.0, 2.0}, {0.7, 1.0}, {0.2, 0.0}, {0.05, 9.0}}, 0.50809286528802316865},
+    };
+    for (const auto& c : cases) {
+        std::vector<ChiSquareTerm> terms;
+        for (const auto& [psi, shift] : c.psiAndShift) {
+            terms.push_back({psi, c.a, shift});
+            terms.push_back({-c.c * c.a / c.nu * psi, c.nu, 0.0});
+        }
+        EXPECT_NEAR(ProbabilitySumAboveZero(terms), c.upper, 1e-9)
+            << c.a << " " << c.nu << " " << c.c << " " << c.psiAndShift.size();
     }
 }

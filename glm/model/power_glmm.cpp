@@ -932,7 +932,16 @@ double PowerGLMM::TraceRatioPower(double criticalValue) const {
         if (mean == HUGE_VAL) return 1.0;
         if (std::isfinite(mean) && mean > 0.0 && mean * mean >= 1e8 * variance) return 1.0;
     }
-    return ProbabilitySumAboveZero(terms);
+    const auto same = [](const ChiSquareTerm& x, const ChiSquareTerm& y) {
+        return x.weight == y.weight && x.df == y.df && x.noncentrality == y.noncentrality;
+    };
+    if (terms.size() == lastSumTerms_.size() &&
+        std::equal(terms.begin(), terms.end(), lastSumTerms_.begin(), same))
+        return lastSumProbability_;
+    lastSumTerms_.clear();
+    lastSumProbability_ = ProbabilitySumAboveZero(terms);
+    lastSumTerms_ = terms;
+    return lastSumProbability_;
 }
 
 // The four rows test one statistic, F = (tr H^ / (a b)) / (tr E^ / (nu b)),

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "glm/model/chi_square_sum.h"
 #include "glm/model/contrast_forms.h"
 #include "numerics/matrix.h"
 #include "numerics/root.h"
@@ -219,5 +220,10 @@ class PowerGLMM : public Root {
                          double powLambda);
     // P(F > criticalValue) for the univariate statistic, exactly.
     double TraceRatioPower(double criticalValue) const;
+    // The last sum of chi-squares inverted and its probability: the rows of
+    // one pair whose critical values agree (a Huynh-Feldt estimate of 1 is
+    // the uncorrected row) take it again without a second inversion.
+    mutable std::vector<ChiSquareTerm> lastSumTerms_;
+    mutable double lastSumProbability_ = 0.0;
     double ErrorDf() const { return N - r; }
 };
