@@ -190,7 +190,7 @@ void TimeTurns(benchmark::State& state, const std::function<double(ShownExplorer
         state.SkipWithError("no window or no model");
         return;
     }
-    shown.Calculate();
+    const double firstWall = shown.Calculate();
     Stretches stretches;
     double longest = 0, slowestWall = 0;
     for (auto _ : state) {
@@ -202,9 +202,10 @@ void TimeTurns(benchmark::State& state, const std::function<double(ShownExplorer
     }
     state.counters["pairs"] = static_cast<double>(shown.Html()->PlainText().count("Test of:"));
     state.counters["longest_ms"] = 1e3 * longest;
-    // What a user waits, the slowest run: from the click (or the resize) to
-    // the whole report.
+    // What a user waits, from the click (or the resize) to the whole
+    // report: the slowest run, and the first Calculate on a fresh window.
     state.counters["wall_ms"] = 1e3 * slowestWall;
+    state.counters["first_wall_ms"] = 1e3 * firstWall;
 }
 
 void Show(benchmark::State& state) {
