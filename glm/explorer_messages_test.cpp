@@ -17,6 +17,7 @@
 
 namespace {
 
+using report_test::MatrixFrom;
 using report_test::Text;
 
 const std::string kFolder = QUORIX_SOURCE_DIR "/verification/explorer_messages/";
@@ -229,15 +230,6 @@ int CheckRowsWithoutPower(const std::vector<ReportBlock>& blocks) {
                     << Shown(block.caption) << Shown(table[r][0]) << " N " << Shown(n);
             }
     return rows;
-}
-
-Matrix MatrixFrom(std::istringstream& in) {
-    int rows = 0, cols = 0;
-    in >> rows >> cols;
-    Matrix m(rows, cols);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) in >> m(i, j);
-    return m;
 }
 
 LabeledMatrix Labeled(const Matrix& m) {

@@ -28,6 +28,7 @@ using report_test::Contrast;
 using report_test::IdentityValues;
 using report_test::Labeled;
 using report_test::ListOf;
+using report_test::MatrixFrom;
 using report_test::ReadBytes;
 using report_test::Text;
 using report_test::Text3;
@@ -206,15 +207,6 @@ TEST(ExplorerRank, ResponsesInAnyUnitsGiveTheSameMultivariateRows) {
             EXPECT_EQ(multi, first[analysis]);
         }
     }
-}
-
-Matrix MatrixFrom(std::istringstream& in) {
-    int rows = 0, cols = 0;
-    in >> rows >> cols;
-    Matrix m(rows, cols);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) in >> m(i, j);
-    return m;
 }
 
 // Random models of ill-conditioned A'ΣA (units 1e-8 to 1e8 apart) with a

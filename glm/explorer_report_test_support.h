@@ -71,4 +71,15 @@ inline std::wstring Text3(double x) {
     return FormatNumber(x, L"%.3lf");
 }
 
+// A matrix of a reference table's line: its rows and columns, then its
+// values row by row.
+inline Matrix MatrixFrom(std::istringstream& in) {
+    int rows = 0, cols = 0;
+    in >> rows >> cols;
+    Matrix m(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) in >> m(i, j);
+    return m;
+}
+
 }  // namespace report_test
