@@ -523,6 +523,9 @@ void CMainFrame::RecalcLayout(bool) {
     // As large as the panes where the screen has room; else as large as the
     // screen's free area, the panes scrolling inside. The user may size the
     // window afterwards; a maximised one keeps the screen.
+    // Larger than the panes with its bars, the window would show only grey
+    // beyond them, maximised too: it grows no further.
+    setMaximumSize(platform::NaturalSize(this, scroller_, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
     if (!isMaximized() && !isFullScreen()) {
         const QSize room = platform::AvailableArea(this).size() - platform::FrameDecoration(this);
         resize(platform::NaturalSize(this, scroller_, room));

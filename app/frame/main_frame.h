@@ -221,6 +221,7 @@ class CMainFrame : public QMainWindow,
   protected:
     // The drawer follows the frame.
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing while a calculation runs stops it first; the window closes
     // once the worker has left.
