@@ -63,6 +63,19 @@ class X11Window {
                         static_cast<int>(v[3]));
     }
 
+    // The client area's top-left corner on the screen in device pixels, as
+    // the server has it.
+    std::optional<QPoint> ClientOrigin() const {
+        if (!Valid()) return std::nullopt;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, id_, root, 0, 0), nullptr);
+        std::optional<QPoint> at;
+        if (reply) at = QPoint(reply->dst_x, reply->dst_y);
+        std::free(reply);
+        return at;
+    }
+
     // Maximised, full screen or minimised in the window manager's state.
     bool SizedByWindowManager() const {
         const std::vector<uint32_t> states = Cardinals(Atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
@@ -119,6 +132,15 @@ class X11Window {
     }
 #endif
 };
+
+// The device pixels that lie wholly inside `area`, given in pixels at `scale`.
+QRect DevicePixels(const QRect& area, double scale) {
+    const int left = static_cast<int>(std::ceil(area.left() * scale - 1e-9));
+    const int top = static_cast<int>(std::ceil(area.top() * scale - 1e-9));
+    const int right = static_cast<int>(std::floor((area.left() + area.width()) * scale + 1e-9));
+    const int bottom = static_cast<int>(std::floor((area.top() + area.height()) * scale + 1e-9));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
 
 double ScaleOf(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
@@ -288,8 +310,7 @@ class ScreenKeeper : public QObject {
         const bool oversize = framed && !area.isEmpty() &&
                               (window_->width() + decoration.width() > area.width() ||
                                window_->height() + decoration.height() > area.height());
-        const bool changed =
-            force || firstFramed || decoration != decoration_ || screen != screen_;
+        const bool changed = force || firstFramed || decoration != decoration_ || screen != screen_;
         if (changed || (oversize && corrections_ < kMaxCorrections)) {
             if (!changed) ++corrections_;
             decoration_ = decoration;
@@ -313,14 +334,36 @@ class ScreenKeeper : public QObject {
         if (!frame) return;
         const QRect area = AvailableArea(window_);
         if (area.isEmpty()) return;
-        const QRect client = window_->geometry();
-        const QRect outer = client.marginsAdded(*frame);
-        const bool outside = settling_ ? !area.contains(outer) : outer.top() < area.top();
+        const QRect believed = window_->geometry();
+        QRect client = believed;
+        bool outside = false;
+        // Judged in device pixels where the server tells where the window
+        // is: Qt keeps the place it asked for when the window manager put
+        // the window elsewhere without telling it.
+        const X11Window x11(window_);
+        const std::optional<QPoint> origin = x11.ClientOrigin();
+        const std::optional<QMargins> extents = x11.FrameExtents();
+        if (origin && extents) {
+            const double scale = ScaleOf(window_);
+            const QSize size(static_cast<int>(std::lround(client.width() * scale)),
+                             static_cast<int>(std::lround(client.height() * scale)));
+            const QRect outer = QRect(*origin, size).marginsAdded(*extents);
+            const QRect screen = DevicePixels(area, scale);
+            outside = settling_ ? !screen.contains(outer) : outer.top() < screen.top();
+            client.moveTopLeft(QPoint(static_cast<int>(std::floor(origin->x() / scale)),
+                                      static_cast<int>(std::floor(origin->y() / scale))));
+        } else {
+            const QRect outer = client.marginsAdded(*frame);
+            outside = settling_ ? !area.contains(outer) : outer.top() < area.top();
+        }
         if (!outside) return;
         const QPoint at = ClientInside(client, *frame, area);
-        if (at == client.topLeft()) return;
         ++corrections_;
-        window_->setGeometry(QRect(at, client.size()));
+        // Where Qt takes the window to be there already, a request for the
+        // same place would never reach the window manager.
+        if (at == believed.topLeft())
+            window_->setGeometry(QRect(at + QPoint(0, 1), believed.size()));
+        window_->setGeometry(QRect(at, believed.size()));
     }
 
     QPointer<QWidget> window_;
@@ -401,7 +444,21 @@ QRect AvailableArea(const QWidget* window) {
         screen = !window->isVisible() && parent ? parent->screen() : window->screen();
     }
     if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    return screen ? InsideWholePixels(screen->availableGeometry(), screen->devicePixelRatio())
+                  : QRect();
+}
+
+QRect InsideWholePixels(const QRect& area, double scale) {
+    if (!(scale > 0) || scale == std::floor(scale)) return area;
+    // The far edge stands for at least (edge - 1/2) * scale device pixels.
+    auto inside = [scale](int edge) {
+        const double device = std::ceil((edge - 0.5) * scale - 1e-9);
+        return static_cast<int>(std::floor(device / scale + 1e-9));
+    };
+    const int right = inside(area.left() + area.width());
+    const int bottom = inside(area.top() + area.height());
+    return {area.left(), area.top(), std::max(0, right - area.left()),
+            std::max(0, bottom - area.top())};
 }
 
 QMargins FrameMargins(const QWidget* window) {

@@ -16,7 +16,15 @@ namespace platform {
 
 // The area that windows may take (the screen less its panels) on the screen
 // that shows `window`, else on the primary screen; empty without a screen.
+// At a fractional display scale it ends at the last whole pixel inside the
+// screen.
 QRect AvailableArea(const QWidget* window);
+
+// `area` as Qt gives it at display scale `scale`, rounded to the nearest
+// pixel, cut to the whole pixels that surely lie inside the device pixels
+// it stands for: 1366 device pixels at scale 1.5 are given as 911 pixels,
+// of which only 910 fit.
+QRect InsideWholePixels(const QRect& area, double scale);
 
 // The window manager's frame (title bar and borders) around the client area
 // of the top-level `window`: as the window manager announces it once it has

@@ -62,6 +62,25 @@ TEST(ScreenFit, AnAnnouncedFrameIsScaledOutward) {
     }
 }
 
+// Qt rounds a screen's size at a fractional scale to the nearest pixel; a
+// window fitted to the rounded size would end past the screen's edge.
+TEST(ScreenFit, TheAreaEndsAtItsLastWholePixel) {
+    struct Case {
+        QRect area;  // as Qt gives it
+        double scale;
+        QRect inside;
+    } const cases[] = {
+        {{0, 0, 911, 512}, 1.5, {0, 0, 910, 512}},  // 1366x768
+        {{0, 0, 853, 533}, 1.5, {0, 0, 852, 532}},  // 1280x800
+        {{0, 0, 1024, 640}, 1.25, {0, 0, 1024, 640}}, {{0, 0, 640, 400}, 2.0, {0, 0, 640, 400}},
+        {{0, 0, 1280, 800}, 1.0, {0, 0, 1280, 800}},
+    };
+    for (const Case& c : cases) {
+        const QRect inside = platform::InsideWholePixels(c.area, c.scale);
+        EXPECT_EQ(inside, c.inside) << c.area.width() << " at " << c.scale;
+    }
+}
+
 // The client area goes where its frame lies inside the area: a window whose
 // client area the window manager left at the screen's top gets its title bar
 // back on the screen.

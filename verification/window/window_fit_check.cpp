@@ -49,6 +49,7 @@
 #include "app/panels/effect_size_panel.h"
 #include "app/panels/multiple_regression_forms.h"
 #include "app/results/dist_plot_form.h"
+#include "app/xyplot/xy_plot_view.h"
 #include "app/xyplot/xy_plot_window.h"
 #include "platform/environment.h"
 
@@ -200,7 +201,7 @@ QList<WId> Stacking() {
             {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
     QList<WId> ids;
     const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto it = hex.globalMatch(list.section(QLatin1Char('='), 1)); it.hasNext();)
+    for (auto it = hex.globalMatch(list.section(QLatin1Char('#'), 1)); it.hasNext();)
         ids << it.next().captured(0).toULongLong(nullptr, 16);
     return ids;
 }
@@ -550,6 +551,14 @@ void CheckXYPlot(CMainFrame* frame) {
         Settle(400);
         Check(plot->PlotValid(), "Draw plot draws");
         Check(draw->mapToGlobal(QPoint(0, 0)) == before, "Draw plot stays where it was clicked");
+        // The graph's y axis in view: the graph lies within the view sideways.
+        if (auto* scroller = plot->findChild<QScrollArea*>()) {
+            const QRect graph = Global(plot->GraphView());
+            const QRect view = Global(scroller->viewport());
+            Check(graph.left() >= view.left() && graph.right() <= view.right(),
+                  "the graph, its y axis included, is in view sideways",
+                  QStringLiteral("graph %1 in view %2").arg(Text(graph), Text(view)));
+        }
         Shoot(QStringLiteral("xyplot-drawn"));
     }
     plot->close();
