@@ -242,6 +242,7 @@ bool CMainFrame::OnCreate() {
     statusBar()->setContentsMargins(0, 0, 4, 0);
     // Fitted again once the window manager has framed the window.
     platform::KeepOnScreen(this, [this] {
+        LimitSizeToPanes();
         platform::FitToScreen(this, scroller_);
         ShowLowestPane();
         FitEffectSizeDrawer();
@@ -523,9 +524,7 @@ void CMainFrame::RecalcLayout(bool) {
     // As large as the panes where the screen has room; else as large as the
     // screen's free area, the panes scrolling inside. The user may size the
     // window afterwards; a maximised one keeps the screen.
-    // Larger than the panes with its bars, the window would show only grey
-    // beyond them, maximised too: it grows no further.
-    setMaximumSize(platform::NaturalSize(this, scroller_, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
+    LimitSizeToPanes();
     if (!isMaximized() && !isFullScreen()) {
         const QSize room = platform::AvailableArea(this).size() - platform::FrameDecoration(this);
         resize(platform::NaturalSize(this, scroller_, room));
@@ -533,6 +532,17 @@ void CMainFrame::RecalcLayout(bool) {
     platform::FitToScreen(this, scroller_);
     ShowLowestPane();
     FitEffectSizeDrawer();
+}
+
+void CMainFrame::LimitSizeToPanes() {
+    if (!scroller_) return;
+    // Larger than the panes with its bars, the window would show only grey
+    // beyond them, maximised too: it grows no further. On a screen lower
+    // than the panes that size includes the scroll bar beside them.
+    const QSize room = platform::AvailableArea(this).size() - platform::FrameDecoration(this);
+    const int unlimited = QWIDGETSIZE_MAX;
+    setMaximumSize(platform::NaturalSize(this, scroller_, QSize(unlimited, room.height())).width(),
+                   platform::NaturalSize(this, scroller_, QSize(unlimited, unlimited)).height());
 }
 
 void CMainFrame::ShowLowestPane() {

@@ -240,6 +240,8 @@ class CMainFrame : public QMainWindow,
     void FitEffectSizeDrawer(bool mayMoveFrame = false);
     // Where the panes scroll, the lowest shown pane (the commands) in view.
     void ShowLowestPane();
+    // The window grows no larger than what shows its panes whole.
+    void LimitSizeToPanes();
     // Opens the drawer with the panels of a test id and runs their set-ups;
     // with `takeFocus` the drawer takes the keyboard focus before them, so
     // that a set-up that reports a field leaves the focus on that field.
