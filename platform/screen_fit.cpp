@@ -266,8 +266,12 @@ class ScreenKeeper : public QObject {
                 framed_ = false;
                 settle_.stop();
                 break;
-            case QEvent::Move:
             case QEvent::Resize:
+                // Sized by the window system, not by the program.
+                sizedOutside_ = event->spontaneous();
+                Schedule(false);
+                break;
+            case QEvent::Move:
             case QEvent::WindowActivate:
             case QEvent::WindowStateChange:
             case QEvent::ScreenChangeInternal:
@@ -304,10 +308,11 @@ class ScreenKeeper : public QObject {
             settling_ = true;
             settle_.start();
         }
-        // Still larger than the area with its frame: the window manager's
-        // answer to an earlier placement can undo a size asked for since.
+        // Still larger than the area with its frame while it settles: the
+        // window manager's answer to an earlier placement can undo a size
+        // asked for since. The program's own sizes are its business.
         const QRect area = AvailableArea(window_);
-        const bool oversize = framed && !area.isEmpty() &&
+        const bool oversize = framed && settling_ && sizedOutside_ && !area.isEmpty() &&
                               (window_->width() + decoration.width() > area.width() ||
                                window_->height() + decoration.height() > area.height());
         const bool changed = force || firstFramed || decoration != decoration_ || screen != screen_;
@@ -376,6 +381,7 @@ class ScreenKeeper : public QObject {
     bool force_ = false;
     bool framed_ = false;
     bool settling_ = false;
+    bool sizedOutside_ = false;  // the last size came from the window system
     int corrections_ = 0;
     bool managed_ = false;  // maximised, full screen or minimised when last seen
 };
@@ -435,6 +441,10 @@ class KeeperForEveryWindow : public QObject {
 };
 
 }  // namespace
+
+bool IsSizedByWindowManager(const QWidget* window) {
+    return window && SizedByWindowManager(window);
+}
 
 QRect AvailableArea(const QWidget* window) {
     const QScreen* screen = nullptr;

@@ -82,6 +82,10 @@ class ScreenScroller : public QScrollArea {
 // across what overflows, the contents scrolling.
 QSize NaturalSize(QWidget* window, ScreenScroller* scroller, const QSize& room);
 
+// Maximised, full screen or minimised: sized by the window manager, by Qt's
+// account or already by the window manager's own (which comes first).
+bool IsSizedByWindowManager(const QWidget* window);
+
 // Keeps the top-level `window` inside AvailableArea together with a frame
 // of `decoration` (FrameDecoration unless given): a window sized to its
 // contents is limited through `scroller` (if any), a window without one

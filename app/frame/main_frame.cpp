@@ -244,6 +244,7 @@ bool CMainFrame::OnCreate() {
     platform::KeepOnScreen(this, [this] {
         LimitSizeToPanes();
         platform::FitToScreen(this, scroller_);
+        LimitSizeToPanes();
         ShowLowestPane();
         FitEffectSizeDrawer();
     });
@@ -530,6 +531,7 @@ void CMainFrame::RecalcLayout(bool) {
         resize(platform::NaturalSize(this, scroller_, room));
     }
     platform::FitToScreen(this, scroller_);
+    LimitSizeToPanes();
     ShowLowestPane();
     FitEffectSizeDrawer();
 }
@@ -541,8 +543,25 @@ void CMainFrame::LimitSizeToPanes() {
     // than the panes that size includes the scroll bar beside them.
     const QSize room = platform::AvailableArea(this).size() - platform::FrameDecoration(this);
     const int unlimited = QWIDGETSIZE_MAX;
-    setMaximumSize(platform::NaturalSize(this, scroller_, QSize(unlimited, room.height())).width(),
-                   platform::NaturalSize(this, scroller_, QSize(unlimited, unlimited)).height());
+    const QSize whole = platform::NaturalSize(this, scroller_, QSize(unlimited, unlimited));
+    const int widest =
+        platform::NaturalSize(this, scroller_, QSize(unlimited, room.height())).width();
+    setMaximumSize(widest, whole.height());
+    // A window as wide as the panes but lower than them shows the scroll bar
+    // beside them: it widens by that bar, where the screen allows, rather
+    // than scrolling sideways as well. As wide within the pixel that a
+    // fractional scale rounds the window manager's size to.
+    if (!platform::IsSizedByWindowManager(this) && width() + 1 >= whole.width() &&
+        width() < widest && height() < whole.height())
+        resize(std::min(widest, room.width()), height());
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Made lower than the panes (by the user or the window manager), the
+    // window makes room for the scroll bar once the sizing is done.
+    if (!platform::IsSizedByWindowManager(this))
+        QTimer::singleShot(0, this, [this] { LimitSizeToPanes(); });
 }
 
 void CMainFrame::ShowLowestPane() {

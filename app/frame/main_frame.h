@@ -222,6 +222,7 @@ class CMainFrame : public QMainWindow,
     // The drawer follows the frame.
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing while a calculation runs stops it first; the window closes
     // once the worker has left.
@@ -240,7 +241,8 @@ class CMainFrame : public QMainWindow,
     void FitEffectSizeDrawer(bool mayMoveFrame = false);
     // Where the panes scroll, the lowest shown pane (the commands) in view.
     void ShowLowestPane();
-    // The window grows no larger than what shows its panes whole.
+    // The window grows no larger than what shows its panes whole; lower
+    // than them, it makes room for the scroll bar beside them.
     void LimitSizeToPanes();
     // Opens the drawer with the panels of a test id and runs their set-ups;
     // with `takeFocus` the drawer takes the keyboard focus before them, so

@@ -694,6 +694,8 @@ bool CPlotAndTable::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     // The scroller sizes the form after the window's own resize.
     if (watched == form_ && type == QEvent::Resize) FollowFormSize();
+    // The view the graph keeps to may change without the form.
+    if (scroller_ && watched == scroller_->viewport() && type == QEvent::Resize) KeepAreaInView();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
