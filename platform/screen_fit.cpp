@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,7 +22,6 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 #endif
@@ -76,6 +76,17 @@ class X11Window {
         return at;
     }
 
+    // The client area's size in device pixels, as the server has it.
+    std::optional<QSize> ClientSize() const {
+        if (!Valid()) return std::nullopt;
+        xcb_get_geometry_reply_t* reply =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id_), nullptr);
+        std::optional<QSize> size;
+        if (reply) size = QSize(reply->width, reply->height);
+        std::free(reply);
+        return size;
+    }
+
     // Maximised, full screen or minimised in the window manager's state.
     bool SizedByWindowManager() const {
         const std::vector<uint32_t> states = Cardinals(Atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
@@ -125,6 +136,12 @@ class X11Window {
         return false;
     }
     std::optional<QMargins> FrameExtents() const {
+        return std::nullopt;
+    }
+    std::optional<QPoint> ClientOrigin() const {
+        return std::nullopt;
+    }
+    std::optional<QSize> ClientSize() const {
         return std::nullopt;
     }
     bool SizedByWindowManager() const {
@@ -296,6 +313,7 @@ class ScreenKeeper : public QObject {
         if (restored && normalSize_.isValid() && window_->size() != normalSize_)
             window_->resize(normalSize_);
         force = force || restored;
+        SyncSize();
         const QSize decoration = FrameDecoration(window_);
         const QScreen* screen = window_->screen();
         // Framed at last, the window lies where the window manager put it,
@@ -329,6 +347,24 @@ class ScreenKeeper : public QObject {
         if (!window_) return;
         KeepFrameInside();
         if (!SizedByWindowManager(window_)) normalSize_ = window_->size();
+    }
+
+    // Qt keeps the size it asked for when the window manager answered an
+    // earlier request with another: it then takes the window to fit where it
+    // does not, and a request for its size again would never be sent. Told
+    // the size the server has, it fits the window from there.
+    void SyncSize() {
+        const std::optional<QSize> native = X11Window(window_).ClientSize();
+        if (!native) return;
+        const double scale = ScaleOf(window_);
+        const QSize size(static_cast<int>(std::lround(native->width() / scale)),
+                         static_cast<int>(std::lround(native->height() / scale)));
+        const QSize believed = window_->size();
+        if (std::abs(size.width() - believed.width()) <= 1 &&
+            std::abs(size.height() - believed.height()) <= 1)
+            return;
+        window_->resize(size);
+        sizedOutside_ = true;
     }
 
     // The frame as the window manager drew it lies inside the area: wholly
