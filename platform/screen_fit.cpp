@@ -326,16 +326,16 @@ class ScreenKeeper : public QObject {
             settling_ = true;
             settle_.start();
         }
-        // Still larger than the area with its frame while it settles: the
-        // window manager's answer to an earlier placement can undo a size
-        // asked for since. The program's own sizes are its business.
+        // Sized by the window system larger than the area with its frame:
+        // the window manager's answer to an earlier placement can undo a
+        // size asked for since. The program's own sizes are its business.
         const QRect area = AvailableArea(window_);
-        const bool oversize = framed && settling_ && sizedOutside_ && !area.isEmpty() &&
+        const bool oversize = framed && sizedOutside_ && !area.isEmpty() &&
                               (window_->width() + decoration.width() > area.width() ||
                                window_->height() + decoration.height() > area.height());
         const bool changed = force || firstFramed || decoration != decoration_ || screen != screen_;
         if (changed || (oversize && corrections_ < kMaxCorrections)) {
-            if (!changed) ++corrections_;
+            corrections_ = changed ? 0 : corrections_ + 1;
             decoration_ = decoration;
             screen_ = screen;
             if (fit_) {

@@ -244,7 +244,6 @@ bool CMainFrame::OnCreate() {
     platform::KeepOnScreen(this, [this] {
         LimitSizeToPanes();
         platform::FitToScreen(this, scroller_);
-        LimitSizeToPanes();
         ShowLowestPane();
         FitEffectSizeDrawer();
     });
@@ -525,7 +524,7 @@ void CMainFrame::RecalcLayout(bool) {
     // As large as the panes where the screen has room; else as large as the
     // screen's free area, the panes scrolling inside. The user may size the
     // window afterwards; a maximised one keeps the screen.
-    LimitSizeToPanes();
+    LimitSizeToPanes(false);
     if (!isMaximized() && !isFullScreen()) {
         const QSize room = platform::AvailableArea(this).size() - platform::FrameDecoration(this);
         resize(platform::NaturalSize(this, scroller_, room));
@@ -536,7 +535,7 @@ void CMainFrame::RecalcLayout(bool) {
     FitEffectSizeDrawer();
 }
 
-void CMainFrame::LimitSizeToPanes() {
+void CMainFrame::LimitSizeToPanes(bool fitSize) {
     if (!scroller_) return;
     // Larger than the panes with its bars, the window would show only grey
     // beyond them, maximised too: it grows no further. On a screen lower
@@ -547,21 +546,25 @@ void CMainFrame::LimitSizeToPanes() {
     const int widest =
         platform::NaturalSize(this, scroller_, QSize(unlimited, room.height())).width();
     setMaximumSize(widest, whole.height());
-    // A window as wide as the panes but lower than them shows the scroll bar
-    // beside them: it widens by that bar, where the screen allows, rather
-    // than scrolling sideways as well. As wide within the pixel that a
-    // fractional scale rounds the window manager's size to.
-    if (!platform::IsSizedByWindowManager(this) && width() + 1 >= whole.width() &&
-        width() < widest && height() < whole.height())
-        resize(std::min(widest, room.width()), height());
+    // No larger than the room on the screen; a window as wide as the panes
+    // but lower than them shows the scroll bar beside them: it widens by
+    // that bar, where the screen allows, rather than scrolling sideways as
+    // well (as wide within the pixel that a fractional scale rounds the
+    // window manager's size to). One request: a second one sent before the
+    // window manager has answered the first can undo it.
+    if (!fitSize || platform::IsSizedByWindowManager(this)) return;
+    QSize target = size().boundedTo(room.expandedTo(QSize(1, 1)));
+    if (target.width() + 1 >= whole.width() && target.width() < widest &&
+        target.height() < whole.height())
+        target.setWidth(std::min(widest, room.width()));
+    if (target != size()) resize(target);
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    // Made lower than the panes (by the user or the window manager), the
-    // window makes room for the scroll bar once the sizing is done.
-    if (!platform::IsSizedByWindowManager(this))
-        QTimer::singleShot(0, this, [this] { LimitSizeToPanes(); });
+    // Sized lower than its panes (by the user or by the window manager's
+    // late answer), the window keeps the commands in view.
+    QTimer::singleShot(0, this, [this] { ShowLowestPane(); });
 }
 
 void CMainFrame::ShowLowestPane() {
