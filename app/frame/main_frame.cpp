@@ -562,9 +562,10 @@ void CMainFrame::LimitSizeToPanes(bool fitSize) {
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    // Sized lower than its panes (by the user or by the window manager's
-    // late answer), the window keeps the commands in view.
-    QTimer::singleShot(0, this, [this] { ShowLowestPane(); });
+    // Sized lower than its panes by the window manager (its late answer to
+    // a request, or the user's sizing), the window keeps the commands in
+    // view; the program's own sizing does so itself.
+    if (event->spontaneous()) QTimer::singleShot(0, this, [this] { ShowLowestPane(); });
 }
 
 void CMainFrame::ShowLowestPane() {
