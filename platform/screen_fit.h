@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QScrollArea>
 #include <QSize>
@@ -15,13 +16,43 @@ namespace platform {
 
 // The area that windows may take (the screen less its panels) on the screen
 // that shows `window`, else on the primary screen; empty without a screen.
+// At a fractional display scale it ends at the last whole pixel inside the
+// screen.
 QRect AvailableArea(const QWidget* window);
 
-// How much larger than its client area the window manager's frame (title bar
-// and borders) makes `window`: as the window system reports it once the
-// window is shown and framed; until then that of a window already framed
+// `area` as Qt gives it at display scale `scale`, rounded to the nearest
+// pixel, cut to the whole pixels that surely lie inside the device pixels
+// it stands for: 1366 device pixels at scale 1.5 are given as 911 pixels,
+// of which only 910 fit.
+QRect InsideWholePixels(const QRect& area, double scale);
+
+// The window manager's frame (title bar and borders) around the client area
+// of the top-level `window`: as the window manager announces it once it has
+// framed the window (on X11 the _NET_FRAME_EXTENTS it sets, in the
+// window's pixels and rounded outward, so that a frame kept inside the
+// screen is inside to the last device pixel at any display scale; else what
+// the window system reports); until then that of a window already framed
 // (its parent's first), as a window manager frames its windows alike.
+QMargins FrameMargins(const QWidget* window);
+// The size that frame adds to the client area.
 QSize FrameDecoration(const QWidget* window);
+// Whether the window manager has framed the shown `window` (announced or
+// reported a frame around it).
+bool IsFramed(const QWidget* window);
+// The window's frame rectangle: its client area (geometry) with FrameMargins
+// around it; Qt's own frameGeometry lags behind a frame announced late.
+QRect OuterGeometry(const QWidget* window);
+// Moves the window so that its frame's top-left corner lies at `at`.
+void MoveOuter(QWidget* window, const QPoint& at);
+
+// Frame margins of `native` device pixels on a display scale of `scale`, in
+// the window's pixels: rounded outward, never less than the frame.
+QMargins ScaledFrame(const QMargins& native, double scale);
+
+// The top-left corner of the client area `client` moved the shortest way so
+// that its frame `frame` lies inside `area`; a framed window larger than the
+// area goes to its top-left corner, title bar and close box in view.
+QPoint ClientInside(const QRect& client, const QMargins& frame, const QRect& area);
 
 // `outer` no larger than `area` and moved the shortest way into it; as it is
 // where it lies inside already.
@@ -51,6 +82,10 @@ class ScreenScroller : public QScrollArea {
 // across what overflows, the contents scrolling.
 QSize NaturalSize(QWidget* window, ScreenScroller* scroller, const QSize& room);
 
+// Maximised, full screen or minimised: sized by the window manager, by Qt's
+// account or already by the window manager's own (which comes first).
+bool IsSizedByWindowManager(const QWidget* window);
+
 // Keeps the top-level `window` inside AvailableArea together with a frame
 // of `decoration` (FrameDecoration unless given): a window sized to its
 // contents is limited through `scroller` (if any), a window without one
@@ -66,6 +101,11 @@ void FitToScreen(QWidget* window, ScreenScroller* scroller, const QSize& decorat
 // can change later: `fit` (which should call FitToScreen or place the window
 // itself) runs each time `window` is shown, and again whenever the frame
 // around it or its screen changes. Replaces what an earlier call set.
+// Whatever `fit` did, a window whose frame the window manager has announced
+// is then moved until its frame lies inside the area: every time while it
+// settles after showing, and later whenever its title bar would be above
+// the area. A window restored from maximised gets back the size it had
+// before.
 void KeepOnScreen(QWidget* window, std::function<void()> fit);
 
 // Every top-level window and dialog that is shown without KeepOnScreen of

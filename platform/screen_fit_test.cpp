@@ -38,6 +38,75 @@ TEST(ScreenFit, FitInsideMovesTheShortestWayAndShrinksOnlyWhatIsTooLarge) {
               QRect(1280, 100, 400, 300));
 }
 
+// A frame announced in device pixels, in the window's pixels at a display
+// scale: rounded down, a title bar of 20 device pixels at scale 1.5 would
+// leave the window a pixel too high, its title bar cut at the screen's top.
+TEST(ScreenFit, AnAnnouncedFrameIsScaledOutward) {
+    const QMargins openbox(1, 20, 1, 4);  // left, top, right, bottom
+    struct Case {
+        double scale;
+        QMargins native;
+        QMargins scaled;
+    } const cases[] = {
+        {1.0, openbox, openbox},
+        {1.25, openbox, {1, 16, 1, 4}},
+        {1.5, openbox, {1, 14, 1, 3}},
+        {2.0, openbox, {1, 10, 1, 2}},
+        {2.0, {1, 21, 1, 5}, {1, 11, 1, 3}},  // an odd title bar at scale 2
+        {1.5, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const QMargins scaled = platform::ScaledFrame(c.native, c.scale);
+        EXPECT_EQ(scaled, c.scaled) << c.scale << " " << c.native.top();
+        EXPECT_GE(scaled.top() * c.scale, c.native.top()) << c.scale;
+    }
+}
+
+// Qt rounds a screen's size at a fractional scale to the nearest pixel; a
+// window fitted to the rounded size would end past the screen's edge.
+TEST(ScreenFit, TheAreaEndsAtItsLastWholePixel) {
+    struct Case {
+        QRect area;  // as Qt gives it
+        double scale;
+        QRect inside;
+    } const cases[] = {
+        {{0, 0, 911, 512}, 1.5, {0, 0, 910, 512}},  // 1366x768
+        {{0, 0, 853, 533}, 1.5, {0, 0, 852, 532}},  // 1280x800
+        {{0, 0, 1024, 640}, 1.25, {0, 0, 1024, 640}}, {{0, 0, 640, 400}, 2.0, {0, 0, 640, 400}},
+        {{0, 0, 1280, 800}, 1.0, {0, 0, 1280, 800}},
+    };
+    for (const Case& c : cases) {
+        const QRect inside = platform::InsideWholePixels(c.area, c.scale);
+        EXPECT_EQ(inside, c.inside) << c.area.width() << " at " << c.scale;
+    }
+}
+
+// The client area goes where its frame lies inside the area: a window whose
+// client area the window manager left at the screen's top gets its title bar
+// back on the screen.
+TEST(ScreenFit, AFramedWindowIsMovedUntilItsFrameIsInside) {
+    const QRect area(0, 0, 853, 533);  // 1280x800 at scale 1.5
+    const QMargins frame(1, 14, 1, 3);
+    struct Case {
+        const char* what;
+        QRect client;
+        QPoint at;
+    } const cases[] = {
+        {"title bar above the screen", {100, 0, 400, 300}, {100, 14}},
+        {"inside already", {100, 50, 400, 300}, {100, 50}},
+        {"past the right edge", {600, 100, 400, 300}, {452, 100}},
+        {"past the bottom", {100, 400, 400, 300}, {100, 230}},
+        {"larger than the area", {50, 50, 900, 600}, {1, 14}},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = platform::ClientInside(c.client, frame, area);
+        EXPECT_EQ(at, c.at) << c.what;
+        if (c.client.width() + 2 <= area.width() && c.client.height() + 17 <= area.height()) {
+            EXPECT_TRUE(area.contains(QRect(at, c.client.size()).marginsAdded(frame))) << c.what;
+        }
+    }
+}
+
 TEST(ScreenFit, ScrolledSizeAddsTheScrollBarThatAnOverflowBrings) {
     const int bar = 16;
     struct Case {

@@ -66,5 +66,7 @@ DrawerPlacement PlaceDrawer(const QRect& frame, const QSize& drawer, const QRect
             }
         }
     }
-    return {QPoint(frameLeft, frame.top()), QPoint(x, y)};
+    const QPoint frameAt(frameLeft, frame.top());
+    return {frameAt, QPoint(x, y),
+            QRect(QPoint(x, y), drawer).intersects(QRect(frameAt, frame.size()))};
 }

@@ -4,10 +4,12 @@
 #include <QRect>
 #include <QSize>
 
-// Where the main window and the drawer go, as outer top-left corners.
+// Where the main window and the drawer go, as outer top-left corners, and
+// whether the drawer lies over part of the main window there.
 struct DrawerPlacement {
     QPoint frame;
     QPoint drawer;
+    bool covers = false;
 };
 
 // Places a drawer of outer size `drawer` for a frame with outer rectangle

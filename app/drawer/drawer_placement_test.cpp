@@ -57,6 +57,7 @@ TEST(DrawerPlacement, BesideTheFrameMovingItWhereOnlyThatMakesRoom) {
         EXPECT_EQ(at.frame, c.frameAt) << c.what;
         EXPECT_EQ(at.drawer, c.drawerAt) << c.what;
         const QRect placed(at.drawer, drawer);
+        EXPECT_EQ(at.covers, placed.intersects(QRect(at.frame, c.frame.size()))) << c.what;
         EXPECT_TRUE(c.screen.contains(placed)) << c.what;
         // A frame that may move is covered only as far as the screen is
         // narrower than both windows side by side.

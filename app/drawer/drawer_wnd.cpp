@@ -153,7 +153,13 @@ void CDrawerWnd::changeEvent(QEvent* event) {
     activating_ = false;
 }
 
+void CDrawerWnd::KeepAboveOwner(bool above) {
+    if (isVisible() || above == KeptAboveOwner()) return;
+    setWindowFlags((above ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
 void CDrawerWnd::TakeFocus() {
+    raise();
     activateWindow();
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&

@@ -61,9 +61,18 @@ class CDrawerWnd : public QWidget {
     // replaced by one of another height.
     void FitRows();
 
-    // Activates the window and puts the focus on the first field of its
-    // panels that takes it from the keyboard.
+    // Brings the window to the front, activates it and puts the focus on
+    // the first field of its panels that takes it from the keyboard.
     void TakeFocus();
+
+    // A tool window stays above the window that owns it. Where the drawer
+    // must lie over part of the main window, that would keep the main
+    // window's inputs and buttons from the user: with `above` false the
+    // drawer is a window of its own, which the main window covers when it is
+    // clicked (the two still come up together). Takes effect before the
+    // drawer is first shown.
+    void KeepAboveOwner(bool above);
+    bool KeptAboveOwner() const { return windowType() == Qt::Tool; }
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -173,10 +173,11 @@ void CMainFrame::CloseEffectSizeDrawer() {
     if (frameMovedForDrawer_) {
         const auto [before, movedTo] = *frameMovedForDrawer_;
         frameMovedForDrawer_.reset();
-        if (frameGeometry().topLeft() == movedTo)
-            move(platform::FitInside(QRect(before, frameGeometry().size()),
-                                     platform::AvailableArea(this))
-                     .topLeft());
+        const QRect outer = platform::OuterGeometry(this);
+        if (outer.topLeft() == movedTo)
+            platform::MoveOuter(this, platform::FitInside(QRect(before, outer.size()),
+                                                          platform::AvailableArea(this))
+                                          .topLeft());
     }
     // A panel's own "Close" button may be what called: the window goes once
     // that click has been handled.
@@ -196,7 +197,7 @@ CFormViewEx* CMainFrame::ReplaceDrawerPane(int index, CFormViewEx* view) {
 
 void CMainFrame::FitEffectSizeDrawer(bool mayMoveFrame) {
     if (!drawer_) return;
-    const QRect frameRect = frameGeometry();
+    const QRect frameRect = platform::OuterGeometry(this);
     // The window manager's decoration around the drawer's client area.
     const QSize decoration = platform::FrameDecoration(drawer_);
     const QScreen* holder = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -245,12 +246,26 @@ void CMainFrame::FitEffectSizeDrawer(bool mayMoveFrame) {
                 : frameRect.topLeft();
         // The move event that follows finds the drawer in place already.
         movingForDrawer_ = true;
-        move(placement.frame);
+        platform::MoveOuter(this, placement.frame);
         movingForDrawer_ = false;
-        frameMovedForDrawer_.emplace(before, frameGeometry().topLeft());
+        frameMovedForDrawer_.emplace(before, platform::OuterGeometry(this).topLeft());
     }
-    drawer_->move(placement.drawer);
+    // Over the frame, the drawer must not hold it behind itself.
+    drawer_->KeepAboveOwner(!placement.covers);
+    platform::MoveOuter(drawer_, placement.drawer);
     drawer_->FitRows();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    // Clicked, the frame comes in front of a drawer that lies over it, with
+    // the drawer directly behind it; a drawer kept above the frame comes up
+    // with it by itself.
+    if (drawer_ && drawer_->isVisible() && !drawer_->KeptAboveOwner()) {
+        drawer_->raise();
+        raise();
+    }
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {
@@ -297,4 +312,11 @@ void CMainFrame::SetParameterValue(std::string label, double value) {
 void CMainFrame::SetEffectSize(double value) {
     if (busy_) return;
     SetEffectSizeOnForm(value);
+    // Transferred, the value is shown with the inputs and the Calculate
+    // button that a drawer lying over the frame hides; "Determine" brings
+    // the drawer back.
+    if (drawer_ && drawer_->isVisible() && !drawer_->KeptAboveOwner()) {
+        raise();
+        activateWindow();
+    }
 }

@@ -143,6 +143,9 @@ TEST_F(Drawer, DetermineOpensTheDummyBesideTheFrameOnce) {
     EXPECT_EQ(drawer->windowTitle(), "Calc effect size");
     EXPECT_TRUE(drawer->windowFlags() & Qt::Tool);
     EXPECT_EQ(drawer->parentWidget(), frame);
+    // Kept above the frame only where it does not lie over it.
+    EXPECT_EQ(drawer->KeptAboveOwner(),
+              !drawer->frameGeometry().intersects(frame->frameGeometry()));
     ExpectBesideOrOverTheFrame(frame, drawer);
     EXPECT_EQ(drawer->frameGeometry().top(), frame->frameGeometry().top() + 24);
     ASSERT_EQ(drawer->PanelCount(), 1);
@@ -302,6 +305,13 @@ TEST_F(Drawer, OnAScreenNarrowerThanBothTheEffectSizeStaysInView) {
     EXPECT_FALSE(placed.intersects(fieldAt)) << "the drawer covers the effect size";
     auto* panel = dynamic_cast<CEffectSizePanel*>(drawer->Panel(drawer->PanelCount() - 1));
     ASSERT_NE(panel, nullptr);
+    // Over the window the drawer is a window of its own, which the window
+    // may cover: a transfer brings the window, with the value, in front.
+    EXPECT_FALSE(drawer->KeptAboveOwner());
+    drawer->activateWindow();
+    QTest::mouseClick(panel->Button(CEffectSizePanel::kTransferButtonId), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame; }, 2000));
+    EXPECT_EQ(frame->EffectSizeDrawer(), drawer) << "the transfer closed the drawer";
     QTest::mouseClick(panel->Button(CEffectSizePanel::kCloseButtonId), Qt::LeftButton);
     EXPECT_EQ(frame->EffectSizeDrawer(), nullptr);
     EXPECT_EQ(frame->frameGeometry().topLeft(), start);

@@ -187,8 +187,9 @@ TEST_F(FrameCommands, SaveDialogsOfferANameOfTheirKindInTheDocumentsFolder) {
 }
 
 // Where the screen is too small for the panes the user must be able to give
-// the window more room: it can be sized and maximised. A change of the panes
-// (F4) sizes it to them again, as far as the screen allows.
+// the window more room: it can be sized and maximised, but not beyond its
+// panes. A change of the panes (F4) sizes it to them again, as far as the
+// screen allows.
 TEST_F(FrameCommands, TheMainWindowCanBeSizedAndMaximisedAndFollowsItsPanes) {
     frame->show();
     QCoreApplication::processEvents();
@@ -207,6 +208,11 @@ TEST_F(FrameCommands, TheMainWindowCanBeSizedAndMaximisedAndFollowsItsPanes) {
     ASSERT_FALSE(frame->PlotPane()->isVisible());
     EXPECT_EQ(scroller->viewport()->size(), scroller->widget()->size());
     EXPECT_TRUE(screen.contains(frame->frameGeometry()));
+    // Made larger than its panes, the window stays at their size: nothing
+    // grey beside or below them (a window manager maximises it so too).
+    frame->resize(frame->size() + QSize(300, 300));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroller->viewport()->size(), scroller->widget()->size());
     QTest::keyClick(frame, Qt::Key_F4);
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame->PlotPane()->isVisible());

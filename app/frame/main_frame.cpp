@@ -242,6 +242,7 @@ bool CMainFrame::OnCreate() {
     statusBar()->setContentsMargins(0, 0, 4, 0);
     // Fitted again once the window manager has framed the window.
     platform::KeepOnScreen(this, [this] {
+        LimitSizeToPanes();
         platform::FitToScreen(this, scroller_);
         ShowLowestPane();
         FitEffectSizeDrawer();
@@ -523,13 +524,48 @@ void CMainFrame::RecalcLayout(bool) {
     // As large as the panes where the screen has room; else as large as the
     // screen's free area, the panes scrolling inside. The user may size the
     // window afterwards; a maximised one keeps the screen.
+    LimitSizeToPanes(false);
     if (!isMaximized() && !isFullScreen()) {
         const QSize room = platform::AvailableArea(this).size() - platform::FrameDecoration(this);
         resize(platform::NaturalSize(this, scroller_, room));
     }
     platform::FitToScreen(this, scroller_);
+    LimitSizeToPanes();
     ShowLowestPane();
     FitEffectSizeDrawer();
+}
+
+void CMainFrame::LimitSizeToPanes(bool fitSize) {
+    if (!scroller_) return;
+    // Larger than the panes with its bars, the window would show only grey
+    // beyond them, maximised too: it grows no further. On a screen lower
+    // than the panes that size includes the scroll bar beside them.
+    const QSize room = platform::AvailableArea(this).size() - platform::FrameDecoration(this);
+    const int unlimited = QWIDGETSIZE_MAX;
+    const QSize whole = platform::NaturalSize(this, scroller_, QSize(unlimited, unlimited));
+    const int widest =
+        platform::NaturalSize(this, scroller_, QSize(unlimited, room.height())).width();
+    setMaximumSize(widest, whole.height());
+    // No larger than the room on the screen; a window as wide as the panes
+    // but lower than them shows the scroll bar beside them: it widens by
+    // that bar, where the screen allows, rather than scrolling sideways as
+    // well (as wide within the pixel that a fractional scale rounds the
+    // window manager's size to). One request: a second one sent before the
+    // window manager has answered the first can undo it.
+    if (!fitSize || platform::IsSizedByWindowManager(this)) return;
+    QSize target = size().boundedTo(room.expandedTo(QSize(1, 1)));
+    if (target.width() + 1 >= whole.width() && target.width() < widest &&
+        target.height() < whole.height())
+        target.setWidth(std::min(widest, room.width()));
+    if (target != size()) resize(target);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Sized lower than its panes by the window manager (its late answer to
+    // a request, or the user's sizing), the window keeps the commands in
+    // view; the program's own sizing does so itself.
+    if (event->spontaneous()) QTimer::singleShot(0, this, [this] { ShowLowestPane(); });
 }
 
 void CMainFrame::ShowLowestPane() {

@@ -221,6 +221,8 @@ class CMainFrame : public QMainWindow,
   protected:
     // The drawer follows the frame.
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing while a calculation runs stops it first; the window closes
     // once the worker has left.
@@ -239,6 +241,10 @@ class CMainFrame : public QMainWindow,
     void FitEffectSizeDrawer(bool mayMoveFrame = false);
     // Where the panes scroll, the lowest shown pane (the commands) in view.
     void ShowLowestPane();
+    // The window grows no larger than what shows its panes whole; with
+    // `fitSize` it is also sized into the screen's room and, lower than the
+    // panes, widened for the scroll bar beside them.
+    void LimitSizeToPanes(bool fitSize = true);
     // Opens the drawer with the panels of a test id and runs their set-ups;
     // with `takeFocus` the drawer takes the keyboard focus before them, so
     // that a set-up that reports a field leaves the focus on that field.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
@@ -177,6 +178,11 @@ CPlotAndTable::CPlotAndTable(PlotSettings* settings, mathtext::LabelFontSets* fo
     table_->Create(QRect(0, kTableTitleHeight, 10, 10), tablePane_, 0);
     table_->SetEditable(false);
     LayoutArea();
+    areaBase_ = area->geometry();
+    tabsBase_ = form_->Control(kTabs)->geometry();
+    QScrollBar* sideways = scroller_->horizontalScrollBar();
+    connect(sideways, &QScrollBar::valueChanged, this, [this] { KeepAreaInView(); });
+    connect(sideways, &QScrollBar::rangeChanged, this, [this] { KeepAreaInView(); });
 
     progress_ = new QProgressBar(form_->Control(kProgress));
     progress_->setRange(0, 100);
@@ -653,15 +659,32 @@ void CPlotAndTable::FollowFormSize() {
     appliedExtra_ = extra;
     QWidget* area = form_->Control(kArea);
     QWidget* tabs = form_->Control(kTabs);
-    const int areaBottom = area->geometry().bottom();
+    const int areaBottom = areaBase_.bottom();
     for (QWidget* control : form_->Controls()) {
         if (control == area || control == tabs) continue;
         if (control->y() > areaBottom) control->move(control->x(), control->y() + dy);
     }
     if (QWidget* group = form_->Control(kParametersGroup))
         group->resize(group->width() + dx, group->height());
-    area->resize(area->width() + dx, area->height() + dy);
-    tabs->resize(tabs->width() + dx, tabs->height());
+    areaBase_.setSize(areaBase_.size() + QSize(dx, dy));
+    tabsBase_.setWidth(tabsBase_.width() + dx);
+    KeepAreaInView();
+}
+
+void CPlotAndTable::KeepAreaInView() {
+    if (!form_ || !scroller_) return;
+    const int shift = scroller_->horizontalScrollBar()->value();
+    const int view = scroller_->viewport()->width();
+    auto place = [shift, view](QWidget* control, const QRect& base) {
+        // As far from the view's left edge as from the form's, and as wide
+        // as the view leaves, up to the width the form gives it.
+        const int width = std::clamp(view - 2 * base.left(), 1, std::max(1, base.width()));
+        const int x = base.left() + (width < base.width() ? shift : 0);
+        const QRect at(x, base.top(), width, base.height());
+        if (control->geometry() != at) control->setGeometry(at);
+    };
+    place(form_->Control(kArea), areaBase_);
+    place(form_->Control(kTabs), tabsBase_);
     LayoutArea();
 }
 
@@ -671,6 +694,8 @@ bool CPlotAndTable::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     // The scroller sizes the form after the window's own resize.
     if (watched == form_ && type == QEvent::Resize) FollowFormSize();
+    // The view the graph keeps to may change without the form.
+    if (scroller_ && watched == scroller_->viewport() && type == QEvent::Resize) KeepAreaInView();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;

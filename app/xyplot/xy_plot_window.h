@@ -141,6 +141,10 @@ class CPlotAndTable : public QDialog {
     // The graph area takes what the form has grown beyond its design size,
     // or gives up what it has lost.
     void FollowFormSize();
+    // Where the window is narrower than its form, the graph (or the table)
+    // and its tabs stay in view, its y axis included, while the parameters
+    // below them scroll sideways: they move with the view and take its width.
+    void KeepAreaInView();
     // Where the window scrolls its form, the view moves to "Draw plot" and
     // the parameters beside it, which a user needs first.
     void ShowParameters();
@@ -166,6 +170,10 @@ class CPlotAndTable : public QDialog {
     bool closeAfterComputation_ = false;
     QSize formSize_;
     QSize appliedExtra_{0, 0};  // what the graph area has grown by
+    // The graph area and its tabs where the form places them, before
+    // KeepAreaInView moves them into the view.
+    QRect areaBase_;
+    QRect tabsBase_;
 
     std::atomic<bool> cancel_{false};
     CalculationWorker worker_;

@@ -2,11 +2,16 @@
 # Runs window_fit_check on virtual screens of 1280x800, 1366x768 and
 # 1920x1080 at display scales 1, 1.25, 1.5 and 2, each under openbox, which
 # draws title bars and borders as a user's window manager does (the
-# offscreen platform of the tests draws none). Pictures go to
-# OUT/<screen>-<scale>/, a summary of the checks to standard output; the
-# exit status is 1 when any check failed.
-# Needs xvfb, openbox and a build of window_fit_check.
+# offscreen platform of the tests draws none). Every setting is run in
+# QUORIX_STARTS fresh starts of the program (default 5), each on a new X
+# server with a new window manager: where a window lands can differ from
+# one start to the next. Pictures go to OUT/<screen>-<scale>/start-<n>/, a
+# summary of the checks to standard output; the exit status is 1 when any
+# check failed in any start.
+# Needs xvfb, openbox, x11-utils (xwininfo, xprop), xdotool and a build of
+# window_fit_check.
 # Usage: check_windows.sh [build folder] [out folder] [screen ...]
+#   QUORIX_SCALES="1 1.5" QUORIX_STARTS=5 check_windows.sh build/release
 set -u
 build=${1:-build/release}
 out=${2:-/tmp/quorix-window-check}
@@ -14,26 +19,36 @@ shift 2 2>/dev/null
 screens=("$@")
 ((${#screens[@]})) || screens=(1280x800 1366x768 1920x1080)
 scales=(${QUORIX_SCALES:-1 1.25 1.5 2})
+starts=${QUORIX_STARTS:-5}
 check="$(cd "$build" && pwd)/app/window_fit_check"
 [ -x "$check" ] || { echo "no $check: build the target window_fit_check" >&2; exit 2; }
 status=0
 for screen in "${screens[@]}"; do
   for scale in "${scales[@]}"; do
-    dir="$out/$screen-$scale"
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24" \
-      bash -c 'openbox >/dev/null 2>&1 & wm=$!
-               sleep 1
-               "$0" "$1"; rc=$?
-               kill $wm
-               exit $rc' "$check" "$dir" >"$dir/checks.txt" 2>"$dir/stderr.txt"
-    rc=$?
-    faults=$(grep -c '^FAULT' "$dir/checks.txt")
-    printf '%-10s scale %-5s %s\n' "$screen" "$scale" \
-      "$([ "$rc" -eq 0 ] && echo "all checks passed" || echo "$faults fault(s), exit $rc")"
-    grep '^FAULT' "$dir/checks.txt" | sed 's/^/    /'
-    [ "$rc" -eq 0 ] || status=1
+    passed=0
+    faults_seen=()
+    for ((n = 1; n <= starts; n++)); do
+      dir="$out/$screen-$scale/start-$n"
+      rm -rf "$dir"
+      mkdir -p "$dir"
+      QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24" \
+        bash -c 'openbox >/dev/null 2>&1 & wm=$!
+                 sleep 1
+                 "$0" "$1"; rc=$?
+                 kill $wm
+                 exit $rc' "$check" "$dir" >"$dir/checks.txt" 2>"$dir/stderr.txt"
+      rc=$?
+      if [ "$rc" -eq 0 ]; then
+        passed=$((passed + 1))
+      else
+        status=1
+        faults_seen+=("start $n: $(grep -c '^FAULT' "$dir/checks.txt") fault(s), exit $rc")
+        while IFS= read -r line; do faults_seen+=("  $line"); done < <(grep '^FAULT' "$dir/checks.txt")
+      fi
+    done
+    printf '%-10s scale %-5s %d of %d starts passed every check\n' "$screen" "$scale" \
+      "$passed" "$starts"
+    for line in "${faults_seen[@]+"${faults_seen[@]}"}"; do echo "    $line"; done
   done
 done
 exit $status

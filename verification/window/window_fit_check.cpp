@@ -1,9 +1,13 @@
 // Goes through the program's windows as a new user does, on an X display
 // with a window manager that draws frames, and checks that each window lies
 // on the screen with its frame, that the controls a user needs first are in
-// view, and that the main window can be sized and maximised. Saves a picture
-// of the screen at every step into the folder given and prints one line per
-// check ("ok" or "FAULT"); the exit status is the number of faults.
+// view, and that the main window can be sized and maximised. A window's frame
+// is taken from the X server, not from the program: the client area's place
+// (xwininfo) with the frame extents the window manager announced
+// (_NET_FRAME_EXTENTS, xprop), in device pixels; every window shown at each
+// step is checked so. Saves a picture of the screen at every step into the
+// folder given and prints one line per check ("ok" or "FAULT"); the exit
+// status is the number of faults.
 // Usage (under xvfb-run with openbox, see check_windows.sh):
 //   window_fit_check out-folder
 
@@ -20,14 +24,20 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <typeinfo>
 
 #include "app/calculator/calculator.h"
 #include "app/drawer/drawer_wnd.h"
@@ -37,7 +47,9 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
 #include "app/panels/effect_size_panel.h"
+#include "app/panels/multiple_regression_forms.h"
 #include "app/results/dist_plot_form.h"
+#include "app/xyplot/xy_plot_view.h"
 #include "app/xyplot/xy_plot_window.h"
 #include "platform/environment.h"
 
@@ -90,7 +102,10 @@ void Check(bool ok, const QString& what, const QString& detail = {}) {
     std::fflush(stdout);
 }
 
+void CheckEveryWindow(const QString& when);
+
 void Shoot(const QString& name) {
+    CheckEveryWindow(QStringLiteral("at ") + name);
     const QString path = QDir(out).filePath(
         QStringLiteral("%1-%2.png").arg(++shot, 2, 10, QLatin1Char('0')).arg(name));
     QGuiApplication::primaryScreen()->grabWindow(0).save(path);
@@ -105,10 +120,103 @@ QRect Global(const QWidget* widget) {
     return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
 }
 
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+int Field(const QString& text, const QString& label) {
+    const QRegularExpression re(QRegularExpression::escape(label) +
+                                QStringLiteral(":\\s*(-?\\d+)"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The screen in device pixels, as the X server has it.
+QRect NativeScreen() {
+    const QString root = Run(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+    return {0, 0, Field(root, QStringLiteral("Width")), Field(root, QStringLiteral("Height"))};
+}
+
+struct NativeFrame {
+    QRect client;  // device pixels, on the root window
+    QRect frame;   // the client with the announced extents around it
+    bool announced = false;
+};
+
+// The window's frame as the X server and the window manager have it.
+NativeFrame NativeFrameOf(const QWidget* window) {
+    const QString id = QString::number(window->winId());
+    const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    NativeFrame f;
+    f.client = QRect(Field(info, QStringLiteral("Absolute upper-left X")),
+                     Field(info, QStringLiteral("Absolute upper-left Y")),
+                     Field(info, QStringLiteral("Width")), Field(info, QStringLiteral("Height")));
+    const QString extents = Run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"))
+            .match(extents);
+    f.frame = f.client;
+    if (m.hasMatch()) {
+        f.announced = true;
+        // left, right, top, bottom
+        f.frame = f.client.marginsAdded(QMargins(m.captured(1).toInt(), m.captured(3).toInt(),
+                                                 m.captured(2).toInt(), m.captured(4).toInt()));
+    }
+    return f;
+}
+
 void CheckOnScreen(const QWidget* window, const QString& what) {
-    Check(Area(window).contains(window->frameGeometry()),
-          what + " lies on the screen, frame included",
-          QStringLiteral("frame %1 in %2").arg(Text(window->frameGeometry()), Text(Area(window))));
+    const NativeFrame f = NativeFrameOf(window);
+    const QRect screen = NativeScreen();
+    Check(f.announced && screen.contains(f.frame), what + " lies on the screen, frame included",
+          QStringLiteral("frame %1 (client %2, %3) in %4 device pixels")
+              .arg(Text(f.frame), Text(f.client),
+                   f.announced ? QStringLiteral("extents announced")
+                               : QStringLiteral("no extents announced"),
+                   Text(screen)));
+}
+
+// Every window the program shows, each with its frame as the window manager
+// drew it, lies on the screen.
+void CheckEveryWindow(const QString& when) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip || window->isMaximized())
+            continue;
+        CheckOnScreen(window, QStringLiteral("%1 (\"%2\") %3")
+                                  .arg(QString::fromLatin1(window->metaObject()->className()),
+                                       window->windowTitle(), when));
+    }
+}
+
+// The program's windows from the bottom of the stacking order up, as the
+// window manager keeps it.
+QList<WId> Stacking() {
+    const QString list =
+        Run(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<WId> ids;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(list.section(QLatin1Char('#'), 1)); it.hasNext();)
+        ids << it.next().captured(0).toULongLong(nullptr, 16);
+    return ids;
+}
+
+bool Above(const QWidget* upper, const QWidget* lower) {
+    const QList<WId> ids = Stacking();
+    return ids.indexOf(upper->winId()) > ids.indexOf(lower->winId());
+}
+
+// A real click of the mouse at a point of the screen in device pixels,
+// through the X server, so that the window manager sees it.
+void ClickAt(const QPoint& native) {
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(native.x()), QString::number(native.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // In view without scrolling: inside every scroll area around it and on the
@@ -249,6 +357,8 @@ void CheckCalculate(CMainFrame* frame) {
     Shoot(QStringLiteral("calculated"));
 }
 
+void CheckInputsReachable(CMainFrame* frame, CDrawerWnd* drawer, CEffectSizePanel* panel);
+
 void CheckDrawer(CMainFrame* frame) {
     CQuorixMainCompForm* form = frame->EditFieldForm();
     const int row = form->EffectSizeRow();
@@ -277,6 +387,7 @@ void CheckDrawer(CMainFrame* frame) {
           QStringLiteral("field %1, drawer %2").arg(Text(fieldAt), Text(drawerAt)));
     auto* panel = dynamic_cast<CEffectSizePanel*>(drawer->Panel(drawer->PanelCount() - 1));
     Shoot(QStringLiteral("drawer"));
+    CheckInputsReachable(frame, drawer, panel);
     if (panel) {
         QAbstractButton* close = panel->Button(CEffectSizePanel::kCloseButtonId);
         if (auto* scroller = drawer->findChild<QScrollArea*>())
@@ -289,10 +400,98 @@ void CheckDrawer(CMainFrame* frame) {
     CheckOnScreen(frame, "the main window after the drawer closed");
 }
 
+QRect NativeOf(const QWidget* control) {
+    const double scale = control->window()->devicePixelRatio();
+    const QRect at = Global(control);
+    return {QPoint(qFloor(at.x() * scale), qFloor(at.y() * scale)),
+            QSize(qCeil(at.width() * scale), qCeil(at.height() * scale))};
+}
+
+// Where the drawer lies over the main window, the user can still reach the
+// inputs and Calculate: clicked on a part the drawer leaves free, the main
+// window comes in front of it; "Determine =>" brings the drawer back, and
+// after "Calculate and transfer" the main window is in front again.
+void CheckInputsReachable(CMainFrame* frame, CDrawerWnd* drawer, CEffectSizePanel* panel) {
+    CQuorixMainCompForm* form = frame->EditFieldForm();
+    QList<QWidget*> needed;
+    for (int row = 0; QWidget* edit = form->Control(form_tables::InputEditId(row)); ++row) {
+        if (edit->isVisible()) needed << edit;
+    }
+    needed << frame->CommandForm()->Button(form_tables::kCalculateButton);
+    const NativeFrame over = NativeFrameOf(drawer);
+    int covered = 0;
+    for (QWidget* control : needed) covered += NativeOf(control).intersects(over.frame) ? 1 : 0;
+    if (covered == 0) {
+        Check(true, "the drawer leaves the inputs and Calculate uncovered");
+        return;
+    }
+    std::printf("      the drawer covers %d of %d inputs and Calculate\n", covered,
+                static_cast<int>(needed.size()));
+    // The main window's title bar, where the drawer leaves it free.
+    const NativeFrame main = NativeFrameOf(frame);
+    const int titleY = main.frame.top() + (main.client.top() - main.frame.top()) / 2;
+    QPoint spot(-1, -1);
+    for (int x = main.frame.left() + 60; x < main.frame.right() - 60; x += 20) {
+        if (!over.frame.contains(QPoint(x, titleY))) {
+            spot = QPoint(x, titleY);
+            break;
+        }
+    }
+    Check(spot.x() >= 0, "the drawer leaves part of the main window's title bar free");
+    if (spot.x() < 0) return;
+    ClickAt(spot);
+    Settle(600);
+    Check(Above(frame, drawer), "clicked, the main window comes in front of the drawer over it");
+    for (QWidget* control : needed) {
+        if (!control->isVisible()) continue;
+        Check(!control->visibleRegion().isEmpty(), "an input or Calculate is shown, not hidden");
+        break;
+    }
+    Shoot(QStringLiteral("main-in-front"));
+    CQuorixMainCompForm* shown = frame->EditFieldForm();
+    QWidget* determine = shown->Control(form_tables::DetermineButtonId(shown->EffectSizeRow()));
+    if (determine && determine->isVisible()) {
+        Click(determine);
+        Settle(600);
+        Check(Above(drawer, frame), "Determine => brings the drawer in front again");
+        Shoot(QStringLiteral("drawer-in-front-again"));
+    }
+    if (!panel) return;
+    QAbstractButton* transfer = panel->Button(CEffectSizePanel::kTransferButtonId);
+    if (!transfer) return;
+    if (auto* scroller = drawer->findChild<QScrollArea*>())
+        scroller->ensureWidgetVisible(transfer, 0, 0);
+    Click(transfer);
+    Settle(600);
+    Check(Above(frame, drawer), "after Calculate and transfer the main window is in front");
+    Shoot(QStringLiteral("transferred"));
+    // The drawer in front again, for the checks that follow.
+    if (determine && determine->isVisible()) {
+        Click(determine);
+        Settle(400);
+    }
+}
+
+// Maximised and restored by a double click on the title bar, as a user does.
+void DoubleClickTitle(QWidget* window) {
+    const NativeFrame f = NativeFrameOf(window);
+    const QPoint at(f.frame.left() + f.frame.width() / 3,
+                    f.frame.top() + (f.client.top() - f.frame.top()) / 2);
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+}
+
 void CheckMaximise(CMainFrame* frame) {
-    const QSize normal = frame->frameGeometry().size();
-    frame->showMaximized();
-    WaitFor([frame] { return frame->isMaximized(); }, 3000);
+    const QSize normal = frame->size();
+    const QRect normalFrame = NativeFrameOf(frame).frame;
+    DoubleClickTitle(frame);
+    if (!WaitFor([frame] { return frame->isMaximized(); }, 3000)) {
+        std::printf("      no maximise by the title bar: shown maximised by the program\n");
+        frame->showMaximized();
+        WaitFor([frame] { return frame->isMaximized(); }, 3000);
+    }
     SettleWindow(frame);
     Settle(300);
     Check(frame->isMaximized(), "the window manager maximises the main window");
@@ -302,18 +501,35 @@ void CheckMaximise(CMainFrame* frame) {
     Check(Area(frame).adjusted(0, 0, 1, 1).contains(frame->geometry()),
           "the maximised main window lies on the screen",
           QStringLiteral("client %1 in %2").arg(Text(frame->geometry()), Text(Area(frame))));
-    Check(frame->frameGeometry().size() != normal || normal == Area(frame).size(),
-          "maximising sizes the main window to the screen",
-          QStringLiteral("%1 in %2").arg(Text(frame->frameGeometry()), Text(Area(frame))));
+    // Nothing grey beside or below the panes: they fill what the window shows.
+    if (auto* scroller = qobject_cast<QScrollArea*>(frame->centralWidget())) {
+        const QSize view = scroller->viewport()->size();
+        const QSize panes = scroller->widget() ? scroller->widget()->size() : QSize();
+        Check(panes.width() >= view.width() && panes.height() >= view.height(),
+              "maximised, the main window shows its panes, not grey beyond them",
+              QStringLiteral("panes %1x%2 in a view of %3x%4")
+                  .arg(panes.width())
+                  .arg(panes.height())
+                  .arg(view.width())
+                  .arg(view.height()));
+    }
     Shoot(QStringLiteral("maximised"));
-    frame->showNormal();
-    WaitFor([frame] { return !frame->isMaximized(); }, 3000);
+    DoubleClickTitle(frame);
+    if (!WaitFor([frame] { return !frame->isMaximized(); }, 3000)) frame->showNormal();
     SettleWindow(frame);
     // On a loaded machine the window manager's restore can come after the
     // state has changed: the frame has a while to come back on the screen.
     WaitFor([frame] { return Area(frame).contains(frame->frameGeometry()); }, 3000);
-    Settle(300);
+    Settle(500);
     CheckOnScreen(frame, "the main window restored");
+    Check(frame->size() == normal, "restored, the main window has its size from before",
+          QStringLiteral("%1x%2, before %3x%4 (frame %5, before %6)")
+              .arg(frame->width())
+              .arg(frame->height())
+              .arg(normal.width())
+              .arg(normal.height())
+              .arg(Text(NativeFrameOf(frame).frame), Text(normalFrame)));
+    Shoot(QStringLiteral("restored"));
 }
 
 void CheckXYPlot(CMainFrame* frame) {
@@ -335,6 +551,14 @@ void CheckXYPlot(CMainFrame* frame) {
         Settle(400);
         Check(plot->PlotValid(), "Draw plot draws");
         Check(draw->mapToGlobal(QPoint(0, 0)) == before, "Draw plot stays where it was clicked");
+        // The graph's y axis in view: the graph lies within the view sideways.
+        if (auto* scroller = plot->findChild<QScrollArea*>()) {
+            const QRect graph = Global(plot->GraphView());
+            const QRect view = Global(scroller->viewport());
+            Check(graph.left() >= view.left() && graph.right() <= view.right(),
+                  "the graph, its y axis included, is in view sideways",
+                  QStringLiteral("graph %1 in view %2").arg(Text(graph), Text(view)));
+        }
         Shoot(QStringLiteral("xyplot-drawn"));
     }
     plot->close();
@@ -414,6 +638,65 @@ void CheckDialogs(CMainFrame* frame) {
         });
 }
 
+// Test 103's drawer, "From predictor correlations", "Specify matrices": the
+// matrix dialog, once with the main window where it is and once moved so
+// that the drawer lies at the screen's top right.
+void CheckMatrixDialog(CMainFrame* frame, bool drawerTopRight) {
+    const QString where = drawerTopRight ? QStringLiteral(", drawer at the top right") : QString();
+    frame->SelectTest(103);
+    Settle(300);
+    if (drawerTopRight) {
+        const QRect area = Area(frame);
+        const int drawerWidth = 400;
+        const int x =
+            std::max(area.left(), area.right() + 1 - frame->frameGeometry().width() - drawerWidth);
+        frame->move(x, area.top());
+        SettleWindow(frame);
+    }
+    CQuorixMainCompForm* form = frame->EditFieldForm();
+    Click(form->Button(form_tables::DetermineButtonId(form->EffectSizeRow())));
+    CDrawerWnd* drawer = nullptr;
+    WaitFor([&] { return (drawer = frame->EffectSizeDrawer()) && drawer->isVisible(); }, 3000);
+    Check(drawer != nullptr, "test 103: Determine => opens the drawer" + where);
+    if (!drawer) return;
+    SettleWindow(drawer);
+    Settle(300);
+    CheckOnScreen(drawer, "test 103's drawer" + where);
+    auto* scroller = drawer->findChild<QScrollArea*>();
+    CFormViewEx* panel = drawer->Panel(0);
+    auto* radio = qobject_cast<QAbstractButton*>(
+        panel ? panel->Control(CEff_F_MRC_Omni::kFromCorrelationsRadioId) : nullptr);
+    if (radio && scroller) scroller->ensureWidgetVisible(radio, 0, 0);
+    // On the round button itself: a radio button takes clicks on its
+    // indicator and text only.
+    if (radio)
+        QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
+    Settle(200);
+    auto* specify = qobject_cast<QAbstractButton*>(
+        panel ? panel->Control(CEff_F_MRC_Omni::kSpecifyMatricesId) : nullptr);
+    Shoot(QStringLiteral("drawer-103") +
+          (drawerTopRight ? QStringLiteral("-top-right") : QString()));
+    Check(specify && specify->isEnabled(), "\"Specify matrices\" is there" + where,
+          QStringLiteral("panel %1, radio %2, button %3")
+              .arg(panel ? QString::fromLatin1(typeid(*panel).name()) : QStringLiteral("none"))
+              .arg(radio ? (radio->isChecked() ? QStringLiteral("checked")
+                                               : QStringLiteral("not checked"))
+                         : QStringLiteral("missing"))
+              .arg(specify ? (specify->isEnabled() ? QStringLiteral("enabled")
+                                                   : QStringLiteral("disabled"))
+                           : QStringLiteral("missing")));
+    if (specify && specify->isEnabled()) {
+        if (scroller) scroller->ensureWidgetVisible(specify, 0, 0);
+        WhileModal([specify] { Click(specify); }, "the matrix dialog" + where,
+                   [&](QWidget* dialog) {
+                       CheckDialog(dialog, "the matrix dialog" + where,
+                                   {QStringLiteral("Accept values"), QStringLiteral("Cancel")});
+                   });
+    }
+    frame->CloseEffectSizeDrawer();
+    Settle(300);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -439,6 +722,8 @@ int main(int argc, char** argv) {
     CheckMaximise(frame);
     CheckXYPlot(frame);
     CheckDialogs(frame);
+    CheckMatrixDialog(frame, false);
+    CheckMatrixDialog(frame, true);
     std::printf("%d fault(s)\n", faults);
     return faults;
 }
