@@ -123,6 +123,56 @@ BENCHMARK(OneTail)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(Null)->Apply([](benchmark::internal::Benchmark* b) { Cases(b, {0, 1, 2, 3, 4, 5, 6}); });
 
+// The exact limit raised to 1,000,000 and 50,000 + 50,000, the Criterion
+// and Compromise of each statistic, with the effects of `Offset` and `Null`
+// moved towards H0 by the root of ten (the same power): range(0) the
+// statistic, range(1) the analysis type, range(2) 1 for the test of
+// equality.
+void RaisedLimit(benchmark::State& state) {
+    const int code = static_cast<int>(state.range(0));
+    const auto type = static_cast<AnalysisType>(state.range(1));
+    Texts texts = Common();
+    texts["Sample size group 1"] = texts["Sample size group 2"] = "50000";
+    const auto raise = [](auto& test) { test.exactLimit = 1e6; };
+    if (state.range(2) == 1) {
+        texts["Effect direction"] = "p1$\\ge$p2";
+        texts["Diff (p1-p2)"] = "0.011";
+        bench::RunFresh<PowerExactUncTwoPropNull>(state, type, texts, [&](auto& test) {
+            raise(test);
+            test.SetEffectIndex(1);
+            test.SetStatistic(code);
+        });
+        return;
+    }
+    texts["Effect direction"] = "p|H1$\\ge$p|H0";
+    int index = 0;
+    if (code <= 9) {
+        texts["Prop. p1|H1"] = "0.561";
+        texts["Prop. p1|H0"] = "0.55";
+    } else if (code <= 12) {
+        index = 2;
+        texts["(p1/p2)|H1"] = "1.122";
+        texts["(p1/p2)|H0"] = "1.1";
+    } else {
+        index = 3;
+        texts["Odds ratio|H1"] = "1.2815";
+        texts["Odds ratio|H0"] = "1.2222";
+    }
+    bench::RunFresh<PowerExactUncTwoPropOffset>(state, type, texts, [&](auto& test) {
+        raise(test);
+        test.SetEffectIndex(index);
+        test.SetStatistic(code);
+    });
+}
+BENCHMARK(RaisedLimit)->Apply([](benchmark::internal::Benchmark* b) {
+    b->ArgNames({"code", "type", "equality"});
+    for (int type : {kCriterion, kCompromise}) {
+        for (int code : {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14}) b->Args({code, type, 0});
+        for (int code : {0, 1, 2, 3, 4, 5, 6}) b->Args({code, type, 1});
+    }
+    b->Unit(benchmark::kMillisecond)->Iterations(1);
+});
+
 }  // namespace
 
 BENCHMARK_MAIN();
