@@ -1,0 +1,180 @@
+// The explorer's report where one or two cells carry a weight far below the
+// others' (1e-16 down to subnormal numbers): each row of a random model
+// against its value in exact arithmetic, and one report for every writing
+// of the hypothesis. Reference: verification/explorer_weights/
+// (fractions, scipy), read from random_designs.tsv.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "glm/explorer_report.h"
+#include "glm/explorer_report_test_support.h"
+#include "glm/model/power_glmm.h"
+#include "verification/explorer_document/report_text.h"
+
+namespace {
+
+using report_test::Contrast;
+using report_test::Labeled;
+using report_test::ListOf;
+using report_test::Text;
+using report_test::Text3;
+
+const std::string kTable = QUORIX_SOURCE_DIR "/verification/explorer_weights/random_designs.tsv";
+
+struct Case {
+    std::string name, kind;
+    int g = 0, q = 0, k = 0;
+    std::vector<double> x, weights, means, c;
+    double lambda = 0.0, power = 0.0;
+    int n = 0;
+};
+
+// Read with strtod: stod refuses subnormal numbers (as out of range).
+double Number(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> values;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) values.push_back(Number(item));
+    return values;
+}
+
+std::vector<Case> ReadCases() {
+    std::ifstream in(kTable);
+    std::vector<Case> cases;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream cells(line);
+        std::vector<std::string> f;
+        std::string cell;
+        while (std::getline(cells, cell, '\t')) f.push_back(cell);
+        if (f.size() != 12) {
+            ADD_FAILURE() << "bad line: " << line;
+            continue;
+        }
+        Case c;
+        c.name = f[0];
+        c.kind = f[1];
+        c.g = std::stoi(f[2]);
+        c.q = std::stoi(f[3]);
+        c.k = std::stoi(f[4]);
+        c.x = Numbers(f[5]);
+        c.weights = Numbers(f[6]);
+        c.means = Numbers(f[7]);
+        c.c = Numbers(f[8]);
+        c.lambda = Number(f[9]);
+        c.power = Number(f[10]);
+        c.n = std::stoi(f[11]);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+void Set(PowerGLMM& glmm, const Case& c, int responses, const std::vector<double>& means,
+         const std::vector<double>& sigma) {
+    ASSERT_FALSE(SetModelMatrices(glmm, Labeled(c.g, c.q, c.x), Labeled(c.g, 1, c.weights),
+                                  Labeled(c.q, responses, means),
+                                  Labeled(responses, responses, sigma)));
+}
+
+// The rows of C written anew: unimodular integer steps (each row plus a
+// whole multiple of another, exact), or a real T of moderate condition
+// (I plus entries up to 0.3 in size, rounded as doubles are), so that the
+// rows that together avoid a light cell avoid it only to rounding.
+std::vector<double> Rewritten(const std::vector<double>& c, int k, int q, bool integer,
+                              std::mt19937& rng) {
+    auto uniform = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<double> out = c;
+    if (integer) {
+        if (k == 1) {
+            for (double& v : out) v *= -1.0;
+            return out;
+        }
+        for (int step = 0; step < 3; ++step) {
+            const int i = pick(0, k - 1), j = (i + pick(1, k - 1)) % k;
+            const int f = pick(0, 1) == 0 ? pick(1, 2) : -pick(1, 2);
+            for (int l = 0; l < q; ++l) out[i * q + l] += f * out[j * q + l];
+        }
+        return out;
+    }
+    std::vector<double> t(k * k);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) t[i * k + j] = (i == j ? 1.0 : 0.0) + uniform(-0.3, 0.3);
+    for (int i = 0; i < k; ++i)
+        for (int l = 0; l < q; ++l) {
+            double sum = 0.0;
+            for (int j = 0; j < k; ++j) sum += t[i * k + j] * c[j * q + l];
+            out[i * q + l] = sum;
+        }
+    return out;
+}
+
+// The texts that say what a one-response report found: its failure, λ and
+// Power of the F test (of the two-tailed t test for one row) post hoc, N a
+// priori.
+std::vector<std::wstring> Found(PowerGLMM& glmm, const Case& c, const std::vector<double>& rows) {
+    const auto cList = ListOf(Contrast(L"C", c.k, c.q, rows));
+    const auto aList = ListOf(Contrast(L"A", 1, 1, {1}));
+    const auto postHoc = BuildReport(glmm, cList, aList, {0.05, 0.8, 40, false});
+    const auto aPriori = BuildReport(glmm, cList, aList, {0.05, 0.8, 24, true});
+    if (postHoc.at(0).results.empty() || aPriori.at(0).results.empty())
+        return {postHoc[0].failure, aPriori.at(0).failure};
+    const std::size_t row = c.k == 1 ? 2 : 1;
+    return {postHoc[0].failure, Text(postHoc[0].results[0], row, L"λ"),
+            Text(postHoc[0].results[0], row, L"Power"), Text(aPriori[0].results[0], row, L"N")};
+}
+
+// Every row of the table: λ, power and the a priori N as exact arithmetic
+// gives them, whatever the weight of the light cells (down to 4e-320); and
+// each of three further writings of C (two unimodular, one real) gives the
+// same texts, and with two responses (A = I, Σ not spherical) the same
+// univariate and multivariate tables, post hoc.
+TEST(ExplorerWeights, ALightCellGivesTheExactReportForEveryWritingOfC) {
+    const std::vector<Case> cases = ReadCases();
+    ASSERT_EQ(cases.size(), 160u);
+    std::mt19937 rng(20261216);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PowerGLMM glmm;
+        Set(glmm, c, 1, c.means, {1});
+        const std::vector<std::wstring> first = Found(glmm, c, c.c);
+        const std::wstring n = c.n == 0 ? L"no sample size found" : std::to_wstring(c.n);
+        EXPECT_EQ(first, (std::vector<std::wstring>{L"", Text3(c.lambda), Text3(c.power), n}));
+
+        PowerGLMM two;
+        std::vector<double> means2;
+        for (double m : c.means) means2.insert(means2.end(), {m, 0.5 - m * m});
+        Set(two, c, 2, means2, {1, 0.3, 0.3, 2});
+        const auto aList = ListOf(Contrast(L"A", 2, 2, {1, 0, 0, 1}));
+        const auto firstTwo =
+            BuildReport(two, ListOf(Contrast(L"C", c.k, c.q, c.c)), aList, {0.05, 0.8, 40, false});
+        ASSERT_EQ(firstTwo.at(0).results.size(), 2u) << ReportText(std::nullopt, firstTwo);
+        for (int writing = 0; writing < 3; ++writing) {
+            SCOPED_TRACE(writing);
+            const std::vector<double> rows = Rewritten(c.c, c.k, c.q, writing < 2, rng);
+            EXPECT_EQ(Found(glmm, c, rows), first);
+            const auto report = BuildReport(two, ListOf(Contrast(L"C", c.k, c.q, rows)), aList,
+                                            {0.05, 0.8, 40, false});
+            ASSERT_EQ(report.at(0).results.size(), 2u) << ReportText(std::nullopt, report);
+            EXPECT_EQ(report[0].results, firstTwo[0].results)
+                << ReportText(std::nullopt, report) << ReportText(std::nullopt, firstTwo);
+        }
+    }
+}
+
+}  // namespace
