@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "glm/explorer_model.h"
 #include "glm/explorer_report.h"
 #include "glm/explorer_report_test_support.h"
 #include "glm/model/power_glmm.h"
@@ -24,10 +26,11 @@ namespace {
 using report_test::Contrast;
 using report_test::Labeled;
 using report_test::ListOf;
+using report_test::ReadBytes;
 using report_test::Text;
 using report_test::Text3;
 
-const std::string kTable = QUORIX_SOURCE_DIR "/verification/explorer_weights/random_designs.tsv";
+const std::string kFolder = QUORIX_SOURCE_DIR "/verification/explorer_weights/";
 
 struct Case {
     std::string name, kind;
@@ -51,7 +54,7 @@ std::vector<double> Numbers(const std::string& text) {
 }
 
 std::vector<Case> ReadCases() {
-    std::ifstream in(kTable);
+    std::ifstream in(kFolder + "random_designs.tsv");
     std::vector<Case> cases;
     std::string line;
     while (std::getline(in, line)) {
@@ -175,6 +178,81 @@ TEST(ExplorerWeights, ALightCellGivesTheExactReportForEveryWritingOfC) {
                 << ReportText(std::nullopt, report) << ReportText(std::nullopt, firstTwo);
         }
     }
+}
+
+// The model files of light cells: every writing of one hypothesis, and
+// contrasts that the heavy cells estimate beside ones only a light cell
+// does (weights 1e-34 to 2e-200), against model_files.tsv: λ and Power
+// post hoc (the F test; the two-tailed t test for one row), N a priori;
+// and the univariate rows beside a weight of 1e-310, λ 60 at N 24 as at
+// 1e-307.
+TEST(ExplorerWeights, ModelFilesGiveTheirReferenceRows) {
+    std::ifstream in(kFolder + "model_files.tsv");
+    std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> reference;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream cells(line);
+        std::string file, contrast, key, value;
+        std::getline(cells, file, '\t');
+        std::getline(cells, contrast, '\t');
+        std::getline(cells, key, '\t');
+        std::getline(cells, value, '\t');
+        reference[file][contrast][key] = value;
+    }
+    ASSERT_EQ(reference.size(), 13u);
+    auto calculate = [](const std::string& file, const wchar_t* n, bool aPriori) {
+        ExplorerModel model;
+        EXPECT_FALSE(model.Load(ReadBytes(kFolder + "models/" + file + ".gmm")));
+        model.settings.totalN = n;
+        model.settings.aPriori = aPriori;
+        PowerGLMM glmm;
+        std::vector<ReportBlock> blocks;
+        EXPECT_FALSE(model.Calculate(glmm, blocks));
+        return blocks;
+    };
+    const std::map<std::string, const wchar_t*> sizes = {
+        {"weights-2e-100-writing-", L"38"},
+        {"weight-2e-200-writing-", L"73"},
+        {"interior-weight-1e-34-three-writings", L"60"},
+        {"tiny-cell-completes-rank-1e-40", L"60"},
+    };
+    for (const auto& [file, contrasts] : reference) {
+        if (file == "subnormal-weight") continue;
+        SCOPED_TRACE(file);
+        const wchar_t* n = nullptr;
+        for (const auto& [prefix, size] : sizes)
+            if (file.rfind(prefix, 0) == 0) n = size;
+        ASSERT_NE(n, nullptr);
+        const auto postHoc = calculate(file, n, false);
+        const auto aPriori = calculate(file, n, true);
+        ASSERT_EQ(postHoc.size(), contrasts.size());
+        ASSERT_EQ(aPriori.size(), contrasts.size());
+        for (std::size_t i = 0; i < postHoc.size(); ++i) {
+            const std::string label = "C" + std::to_string(i + 1);
+            SCOPED_TRACE(label);
+            const auto& ref = contrasts.at(label);
+            ASSERT_EQ(postHoc[i].results.size(), 1u) << postHoc[i].failure;
+            ASSERT_EQ(aPriori[i].results.size(), 1u) << aPriori[i].failure;
+            const ReportTable& t = postHoc[i].results[0];
+            const std::size_t row = t.at(1).at(0) == L"F test" ? 1 : 2;
+            EXPECT_EQ(Text(t, row, L"λ"), Text3(Number(ref.at("lambda"))));
+            EXPECT_EQ(Text(t, row, L"Power"), Text3(Number(ref.at("power"))));
+            const std::string size = ref.at("n");
+            EXPECT_EQ(
+                Text(aPriori[i].results[0], row, L"N"),
+                size == "0" ? L"no sample size found" : std::wstring(size.begin(), size.end()));
+        }
+    }
+    const auto subnormal = calculate("subnormal-weight", L"24", false);
+    ASSERT_EQ(subnormal.size(), 1u);
+    ASSERT_EQ(subnormal[0].results.size(), 2u) << subnormal[0].failure;
+    const ReportTable& univariate = subnormal[0].results[0];
+    ASSERT_EQ(univariate.at(1).at(0), L"Unc");
+    EXPECT_EQ(Text(univariate, 1, L"λ"),
+              Text3(Number(reference.at("subnormal-weight").at("Contrast 1").at("Unc lambda"))));
+    for (std::size_t row = 1; row < univariate.size(); ++row)
+        EXPECT_EQ(Text(univariate, row, L"Power"), L"1.000") << univariate[row][0];
 }
 
 }  // namespace
