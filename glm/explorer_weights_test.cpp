@@ -255,4 +255,39 @@ TEST(ExplorerWeights, ModelFilesGiveTheirReferenceRows) {
         EXPECT_EQ(Text(univariate, row, L"Power"), L"1.000") << univariate[row][0];
 }
 
+// A null value Θ0 goes with the rows of C as they are combined: C B = Θ0
+// written as T C B = T Θ0 is one hypothesis. Cells of weight 2, 1e-100, 2
+// with means 0.3, 0.1, -0.2, and Θ0 0.1, 0.2 for the rows 1 -1 0 and
+// 0 1 -1: only their sum 1 0 -1 avoids the light cell, with effect
+// 0.5 - 0.3 = 0.2 and variance 1/0.5 + 1/0.5, so λ = N 0.04 / 4 = 0.5 at
+// N 50 (to 1e-100), for the rows as typed and for 1 0 -1 / 0 1 -1 with
+// Θ0 0.3, 0.2.
+TEST(ExplorerWeights, ANullValueFollowsTheRowsCombined) {
+    const struct {
+        std::vector<double> c, theta0;
+    } writings[] = {{{1, -1, 0, 0, 1, -1}, {0.1, 0.2}}, {{1, 0, -1, 0, 1, -1}, {0.3, 0.2}}};
+    for (const auto& w : writings) {
+        PowerGLMM glmm;
+        glmm.SetDimensions(3, 3, 1);
+        glmm.X = 0.0;
+        for (int i = 0; i < 3; ++i) glmm.X(i, i) = 1.0;
+        glmm.SetCellWeights({2, 1e-100, 2});
+        const double means[] = {0.3, 0.1, -0.2};
+        for (int i = 0; i < 3; ++i) glmm.B(i, 0) = means[i];
+        glmm.Sigma(0, 0) = 1.0;
+        glmm.C.resize(2, 3);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j) glmm.C(i, j) = w.c[i * 3 + j];
+        glmm.A.resize(1, 1);
+        glmm.A(0, 0) = 1.0;
+        glmm.Theta0.resize(2, 1);
+        glmm.Theta0(0, 0) = w.theta0[0];
+        glmm.Theta0(1, 0) = w.theta0[1];
+        glmm.N = 50;
+        ASSERT_TRUE(glmm.Compute()) << glmm.failure;
+        ASSERT_TRUE(glmm.ContrastF());
+        EXPECT_NEAR(glmm.lambda, 0.5, 1e-13);
+    }
+}
+
 }  // namespace
