@@ -185,7 +185,9 @@ TEST(ExplorerWeights, ALightCellGivesTheExactReportForEveryWritingOfC) {
 // does (weights 1e-34 to 2e-200), against model_files.tsv: λ and Power
 // post hoc (the F test; the two-tailed t test for one row), N a priori;
 // and the univariate rows beside a weight of 1e-310, λ 60 at N 24 as at
-// 1e-307.
+// 1e-307. The light cell keeps its place down to the smallest subnormal
+// weight (5e-324, whose share of a sum of 3 falls below the range of
+// numbers): the rank of X, the error df and what it estimates stay.
 TEST(ExplorerWeights, ModelFilesGiveTheirReferenceRows) {
     std::ifstream in(kFolder + "model_files.tsv");
     std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> reference;
@@ -200,10 +202,17 @@ TEST(ExplorerWeights, ModelFilesGiveTheirReferenceRows) {
         std::getline(cells, value, '\t');
         reference[file][contrast][key] = value;
     }
-    ASSERT_EQ(reference.size(), 13u);
-    auto calculate = [](const std::string& file, const wchar_t* n, bool aPriori) {
+    ASSERT_EQ(reference.size(), 16u);
+    // "file@w": the file with w typed in place of its light cell's weight.
+    auto calculate = [](const std::string& key, const wchar_t* n, bool aPriori) {
+        const std::size_t at = key.find('@');
+        std::string bytes = ReadBytes(kFolder + "models/" + key.substr(0, at) + ".gmm");
+        if (at != std::string::npos) {
+            const std::string typed = key.rfind("subnormal", 0) == 0 ? "1e-310" : "1e-40";
+            bytes.replace(bytes.find(typed + ","), typed.size(), key.substr(at + 1));
+        }
         ExplorerModel model;
-        EXPECT_FALSE(model.Load(ReadBytes(kFolder + "models/" + file + ".gmm")));
+        EXPECT_FALSE(model.Load(bytes));
         model.settings.totalN = n;
         model.settings.aPriori = aPriori;
         PowerGLMM glmm;
@@ -218,7 +227,7 @@ TEST(ExplorerWeights, ModelFilesGiveTheirReferenceRows) {
         {"tiny-cell-completes-rank-1e-40", L"60"},
     };
     for (const auto& [file, contrasts] : reference) {
-        if (file == "subnormal-weight") continue;
+        if (file.rfind("subnormal-weight", 0) == 0) continue;
         SCOPED_TRACE(file);
         const wchar_t* n = nullptr;
         for (const auto& [prefix, size] : sizes)
@@ -244,15 +253,18 @@ TEST(ExplorerWeights, ModelFilesGiveTheirReferenceRows) {
                 size == "0" ? L"no sample size found" : std::wstring(size.begin(), size.end()));
         }
     }
-    const auto subnormal = calculate("subnormal-weight", L"24", false);
-    ASSERT_EQ(subnormal.size(), 1u);
-    ASSERT_EQ(subnormal[0].results.size(), 2u) << subnormal[0].failure;
-    const ReportTable& univariate = subnormal[0].results[0];
-    ASSERT_EQ(univariate.at(1).at(0), L"Unc");
-    EXPECT_EQ(Text(univariate, 1, L"λ"),
-              Text3(Number(reference.at("subnormal-weight").at("Contrast 1").at("Unc lambda"))));
-    for (std::size_t row = 1; row < univariate.size(); ++row)
-        EXPECT_EQ(Text(univariate, row, L"Power"), L"1.000") << univariate[row][0];
+    for (const char* key : {"subnormal-weight", "subnormal-weight@4.9406564584124654e-324"}) {
+        SCOPED_TRACE(key);
+        const auto subnormal = calculate(key, L"24", false);
+        ASSERT_EQ(subnormal.size(), 1u);
+        ASSERT_EQ(subnormal[0].results.size(), 2u) << subnormal[0].failure;
+        const ReportTable& univariate = subnormal[0].results[0];
+        ASSERT_EQ(univariate.at(1).at(0), L"Unc");
+        EXPECT_EQ(Text(univariate, 1, L"λ"),
+                  Text3(Number(reference.at(key).at("Contrast 1").at("Unc lambda"))));
+        for (std::size_t row = 1; row < univariate.size(); ++row)
+            EXPECT_EQ(Text(univariate, row, L"Power"), L"1.000") << univariate[row][0];
+    }
 }
 
 // A null value Θ0 goes with the rows of C as they are combined: C B = Θ0

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "distributions/chi.h"
 #include "distributions/f.h"
@@ -135,7 +136,15 @@ void PowerGLMM::SetCellWeights(const std::vector<double>& w) {
     const int n = static_cast<int>(w.size());
     W.resize(n, n);
     W = 0.0;
-    for (int i = 0; i < n; ++i) W(i, i) = total > 0.0 ? std::ldexp(w[i], shift) / total : 0.0;
+    for (int i = 0; i < n; ++i) {
+        W(i, i) = total > 0.0 ? std::ldexp(w[i], shift) / total : 0.0;
+        // A positive weight whose quotient falls below the range of numbers
+        // (5e-324 beside 3) stays the smallest positive one: the cell keeps
+        // its subjects, and with them the rank of X, the error df and what
+        // it estimates; its share lies below any digit shown either way.
+        if (W(i, i) == 0.0 && w[i] > 0.0 && total > 0.0)
+            W(i, i) = std::numeric_limits<double>::denorm_min();
+    }
 }
 
 bool PowerGLMM::SetTestSelector(unsigned int selectorValue) {

@@ -16,7 +16,9 @@ to 1e9 does). A file of several writings of one hypothesis has the one
 reference for each writing.
 
 Keys of model_files.tsv (read by glm/explorer_weights_test.cpp): the file's
-name, the contrast's label, then lambda, power and n at the N given.
+name (with "@" and the weight typed in place of its lightest cell's, down
+to the smallest subnormal number 4.9406564584124654e-324), the contrast's
+label, then lambda, power and n at the N given.
 
 Run: cd verification/explorer_weights && /usr/bin/python3 model_files.py > model_files.tsv
 """
@@ -46,8 +48,13 @@ def blocks(path):
     return out
 
 
-def read(path):
+def read(path, light=None):
+    """The file's matrices; `light` (typed, as 5e-324) in place of the
+    weight of its lightest cell."""
     design, means, sigma, cblock, ablock = blocks(path)
+    if light is not None:
+        lightest = min((r for r in design if float(r[-1]) > 0), key=lambda r: float(r[-1]))
+        lightest[-1] = light
     x = [[Fr(float(v)) for v in r[1:-1]] for r in design]
     w = [Fr(float(r[-1])) for r in design]
     b = [[Fr(float(v)) for v in r[1:]] for r in means]
@@ -104,6 +111,11 @@ def h0(x, w, b, c):
 
 
 def power(df1, df2, lam):
+    # scipy's noncentral F fails at a subnormal noncentrality (1e-323 gave
+    # 0 and -0.95); there the power is alpha to every digit, its slope in
+    # lambda being below 1.
+    if lam < 1e-200:
+        return ALPHA
     return float(stats.ncf.sf(stats.f.isf(ALPHA, df1, df2), df1, df2, lam))
 
 
@@ -127,10 +139,16 @@ def main():
     print('# file\tcontrast\tkey\tvalue (verification/explorer_weights/model_files.py)')
     single = [('weights-2e-100-writing-%d' % i, 38) for i in range(5)]
     single += [('weight-2e-200-writing-%d' % i, 73) for i in range(5)]
-    single += [('interior-weight-1e-34-three-writings', 60),
-               ('tiny-cell-completes-rank-1e-40', 60)]
-    for name, n in single:
-        x, w, b, s, cs, (a,) = read(f'models/{name}.gmm')
+    single = [(name, n, None) for name, n in single]
+    single += [('interior-weight-1e-34-three-writings', 60, None)]
+    # The light cell that completes X's rank at 1e-40 and far below, to the
+    # smallest subnormal number.
+    for light in (None, '1e-300', '4.9406564584124654e-324'):
+        single += [('tiny-cell-completes-rank-1e-40', 60, light)]
+    for name, n, light in single:
+        x, w, b, s, cs, (a,) = read(f'models/{name}.gmm', light)
+        if light is not None:
+            name += '@' + light
         r = len(x[0])  # every file's weighted cells have full column rank
         av = [row[0] for row in a[1]]
         ab = [[v] for v in av]
@@ -139,11 +157,13 @@ def main():
             var = mul(mul(t(ab), s), ab)[0][0]
             f_rows(name, label, h[0][0] / var, len(c), r, n)
     # Univariate rows of the subnormal weight at N 24: A of full rank.
-    x, w, b, s, ((label, c),), _ = read('models/subnormal-weight.gmm')
-    h = h0(x, w, b, c)
-    p = len(s)
-    lam = Fr(24) * p * sum(h[i][i] for i in range(p)) / sum(s[i][i] for i in range(p))
-    print(f'subnormal-weight\t{label}\tUnc lambda\t{float(lam)!r}')
+    for light in (None, '4.9406564584124654e-324'):
+        x, w, b, s, ((label, c),), _ = read('models/subnormal-weight.gmm', light)
+        h = h0(x, w, b, c)
+        p = len(s)
+        lam = Fr(24) * p * sum(h[i][i] for i in range(p)) / sum(s[i][i] for i in range(p))
+        name = 'subnormal-weight' + ('' if light is None else '@' + light)
+        print(f'{name}\t{label}\tUnc lambda\t{float(lam)!r}')
 
 
 main()

@@ -91,6 +91,11 @@ def shift(x, w, c, means):
 
 
 def power(df1, df2, lam):
+    # scipy's noncentral F fails at some subnormal noncentralities (1e-323
+    # gave 0 and -0.95); there the power is alpha to every digit, its slope
+    # in lambda being below 1.
+    if lam < 1e-200:
+        return ALPHA
     return float(stats.ncf.sf(stats.f.isf(ALPHA, df1, df2), df1, df2, lam))
 
 
