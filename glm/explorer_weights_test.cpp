@@ -143,7 +143,7 @@ std::vector<std::wstring> Found(PowerGLMM& glmm, const Case& c, const std::vecto
 }
 
 // Every row of the table: λ, power and the a priori N as exact arithmetic
-// gives them, whatever the weight of the light cells (down to 4e-320); and
+// gives them, whatever the weight of the light cells (down to 5e-324); and
 // each of three further writings of C (two unimodular, one real) gives the
 // same texts, and with two responses (A = I, Σ not spherical) the same
 // univariate and multivariate tables, post hoc.

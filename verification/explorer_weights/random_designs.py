@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reference rows for random models in which one or two cells carry a weight
-far below the others' (1e-16 down to the subnormal 4e-320), from the
+far below the others' (1e-16 down to the subnormal 5e-324), from the
 model's theory alone, in exact arithmetic: every number is read as the
 binary value the program is given (Fraction of each double), and for one
 response (variance 1) the F test of C B = 0 has
@@ -39,7 +39,7 @@ warnings.filterwarnings('ignore', category=RuntimeWarning)
 
 ALPHA, TARGET, N = 0.05, 0.8, 40
 TINY = [1e-16, 1e-20, 1e-25, 1e-30, 1e-34, 1e-40, 1e-60, 1e-100, 1e-150, 1e-200,
-        3e-250, 1e-300, 1e-305, 1e-310, 4e-320]
+        3e-250, 1e-300, 1e-305, 1e-310, 4e-320, 5e-324]
 
 
 def inverse(m):
