@@ -302,4 +302,29 @@ TEST(ExplorerWeights, ANullValueFollowsTheRowsCombined) {
     }
 }
 
+// A light cell elsewhere changes nothing of a contrast of heavy cells
+// whose means lie a unit in the last place apart: the effect is the
+// difference found (λ near 0, "too small", not "no effect") as beside a
+// cell of weight 0.5, where the design is not graded.
+TEST(ExplorerWeights, ADifferenceInTheLastPlaceStaysAnEffectBesideALightCell) {
+    const auto cList = ListOf(Contrast(L"C", 1, 3, {1, 0, -1}));
+    const auto aList = ListOf(Contrast(L"A", 1, 1, {1}));
+    std::vector<std::vector<ReportBlock>> reports;
+    for (double light : {0.5, 1e-30, 1e-300}) {
+        PowerGLMM glmm;
+        Case c;
+        c.g = c.q = 3;
+        c.x = report_test::IdentityValues(3);
+        c.weights = {1, light, 1};
+        Set(glmm, c, 1, {0.1, 0.5, std::nextafter(0.1, 1.0)}, {1});
+        reports.push_back(BuildReport(glmm, cList, aList, {0.05, 0.8, 24, true}));
+    }
+    ASSERT_EQ(reports[0].at(0).notes.size(), 1u) << ReportText(std::nullopt, reports[0]);
+    EXPECT_NE(reports[0][0].notes[0].find(L"the effect is too small"), std::wstring::npos);
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].at(0).results, reports[0][0].results) << i;
+        EXPECT_EQ(reports[i][0].notes, reports[0][0].notes) << i;
+    }
+}
+
 }  // namespace

@@ -587,14 +587,22 @@ void ProductWithBound(const Matrix& x, bool xTransposed, const Matrix& y, bool y
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
             double sum = 0.0, magnitude = 0.0;
+            bool exact = true;
             for (int l = 0; l < inner; ++l) {
-                const double term =
-                    (xTransposed ? x(l, i) : x(i, l)) * (yTransposed ? y(j, l) : y(l, j));
-                sum += term;
+                const double a = xTransposed ? x(l, i) : x(i, l);
+                const double b = yTransposed ? y(j, l) : y(l, j);
+                const double term = a * b;
+                const double next = sum + term;
+                // A product and a sum that made no rounding (a basis that
+                // only permutes coordinates, whole coefficients) leave the
+                // element exact: its bound is 0, and a difference of means
+                // a unit in the last place apart stays the effect it is.
+                exact = exact && ProductExact(a, b, term) && SumExact(sum, term, next);
+                sum = next;
                 magnitude += std::fabs(term);
             }
             product(i, j) = sum;
-            bound(i, j) = 2.0 * (inner + 2) * kUnitRounding * magnitude;
+            bound(i, j) = exact ? 0.0 : 2.0 * (inner + 2) * kUnitRounding * magnitude;
         }
 }
 
@@ -641,6 +649,7 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
     CopyMatrix(out.ceError, error0);
     std::vector<double> dropped(width, 0.0), v(k);
     std::vector<int> open(k);
+    bool mixed = false;
     for (int i = 0; i < k; ++i) open[i] = i;
     for (int c : lightFirst) {
         if (open.empty()) break;
@@ -671,6 +680,7 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
             };
             reflect(ce);
             reflect(t);
+            mixed = true;
             double residue = 0.0;
             for (int i : open)
                 if (i != first) {
@@ -687,7 +697,8 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
     // orthogonal, so no entry exceeds its column's norm).
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < width; ++j) {
-            double bound = dropped[j] + 4.0 * (k + 2) * kUnitRounding * columnNorm[j];
+            double bound =
+                dropped[j] + (mixed ? 4.0 * (k + 2) * kUnitRounding * columnNorm[j] : 0.0);
             for (int l = 0; l < k; ++l) bound += std::fabs(t(i, l)) * error0(l, j);
             out.ceError(i, j) = bound;
         }
