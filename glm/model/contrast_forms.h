@@ -55,7 +55,7 @@ double ConditionOf(const Matrix& S, const RealVector& singular);
 
 // op(x) op(y), op the transpose where asked, with a bound of each element's
 // rounding: 2 (n + 2) u times the sum of its terms' magnitudes, n the inner
-// dimension.
+// dimension; 0 for an element whose products and sums made no rounding.
 void ProductWithBound(const Matrix& x, bool xTransposed, const Matrix& y, bool yTransposed,
                       Matrix& product, Matrix& bound);
 

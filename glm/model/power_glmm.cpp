@@ -259,11 +259,9 @@ bool PowerGLMM::Compute() {
                 // The rows as ContrastOnDesign took them: each typed row
                 // scaled, or, where it combined them, those combinations.
                 double typed = 0.0;
-                if (!nullValue)
-                    typed = 0.0;  // no null value: the hypothesis is C B A = 0
-                else if (onDesign.mix.size() == 0)
+                if (nullValue && onDesign.mix.size() == 0)
                     typed = Theta0(cRows[i], aCols[j]) * onDesign.scale[i];
-                else
+                else if (nullValue)
                     for (int l = 0; l < k; ++l)
                         typed += onDesign.mix(i, l) * Theta0(cRows[l], aCols[j]);
                 t0(i, j) = std::ldexp(typed * onResponses.toUnit[j] * onResponses.toCorrelation[j],
