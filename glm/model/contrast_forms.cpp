@@ -587,20 +587,131 @@ void ProductWithBound(const Matrix& x, bool xTransposed, const Matrix& y, bool y
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
             double sum = 0.0, magnitude = 0.0;
+            bool exact = true;
             for (int l = 0; l < inner; ++l) {
-                const double term =
-                    (xTransposed ? x(l, i) : x(i, l)) * (yTransposed ? y(j, l) : y(l, j));
-                sum += term;
+                const double a = xTransposed ? x(l, i) : x(i, l);
+                const double b = yTransposed ? y(j, l) : y(l, j);
+                const double term = a * b;
+                const double next = sum + term;
+                // A product and a sum that made no rounding (a basis that
+                // only permutes coordinates, whole coefficients) leave the
+                // element exact: its bound is 0, and a difference of means
+                // a unit in the last place apart stays the effect it is.
+                exact = exact && ProductExact(a, b, term) && SumExact(sum, term, next);
+                sum = next;
                 magnitude += std::fabs(term);
             }
             product(i, j) = sum;
-            bound(i, j) = 2.0 * (inner + 2) * kUnitRounding * magnitude;
+            bound(i, j) = exact ? 0.0 : 2.0 * (inner + 2) * kUnitRounding * magnitude;
         }
 }
 
+namespace {
+
+// The rows of `out.ce` (C on a design whose coordinates are graded by the
+// cells' weights) combined into echelon form from the lightest coordinate
+// (smallest pivot of the design's factor R) on: a Householder reflection
+// of the rows not yet taken brings each coordinate's coefficients into one
+// row, and the others' become exactly 0. Two rows whose coefficients on
+// the cells of weight 1e-100 are parallel (-1 -1 and 2 2) then give one
+// row on those cells and one that avoids them exactly, which keeps the
+// contrast of the heavy cells that the other rows only reach together;
+// combined as they were typed, rounding of 1e-16 in that combination was
+// read as a coefficient on the light cells and outweighed everything the
+// heavy cells estimate. A coefficient within kGradedTolerance of the
+// largest row is made 0, its size added to the rounding bound, as is that
+// of the reflections; the hypothesis does not change with the rows'
+// writing, so the orthogonal combination changes no answer.
+void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vector<int>& pivots) {
+    Matrix& ce = out.ce;
+    const int k = ce.rows(), width = ce.cols();
+    std::vector<double> weightOf(width, 0.0);
+    for (int j = 0; j < width; ++j) weightOf[pivots[j]] = std::fabs(factor(j, j));
+    std::vector<int> lightFirst(width);
+    for (int j = 0; j < width; ++j) lightFirst[j] = j;
+    std::stable_sort(lightFirst.begin(), lightFirst.end(),
+                     [&](int x, int y) { return weightOf[x] < weightOf[y]; });
+    double largestRow = 0.0;
+    std::vector<double> columnNorm(width, 0.0);
+    for (int i = 0; i < k; ++i) {
+        double squares = 0.0;
+        for (int j = 0; j < width; ++j) {
+            squares += ce(i, j) * ce(i, j);
+            columnNorm[j] += ce(i, j) * ce(i, j);
+        }
+        largestRow = std::max(largestRow, std::sqrt(squares));
+    }
+    for (double& x : columnNorm) x = std::sqrt(x);
+    const double bar = kGradedTolerance * largestRow;
+    Matrix t(k, k), error0;
+    t = 0.0;
+    for (int i = 0; i < k; ++i) t(i, i) = 1.0;
+    CopyMatrix(out.ceError, error0);
+    std::vector<double> dropped(width, 0.0), v(k);
+    std::vector<int> open(k);
+    bool mixed = false;
+    for (int i = 0; i < k; ++i) open[i] = i;
+    for (int c : lightFirst) {
+        if (open.empty()) break;
+        double squares = 0.0;
+        for (int i : open) squares += ce(i, c) * ce(i, c);
+        const double norm = std::sqrt(squares);
+        if (!(norm > bar)) {
+            dropped[c] += norm;
+            for (int i : open) ce(i, c) = 0.0;
+            continue;
+        }
+        const int first = open.front();
+        if (open.size() > 1) {
+            const double alpha = ce(first, c) >= 0.0 ? -norm : norm;
+            double beta = 0.0;
+            for (int i : open) {
+                v[i] = ce(i, c) - (i == first ? alpha : 0.0);
+                beta += v[i] * v[i];
+            }
+            auto reflect = [&](Matrix& x) {
+                for (int col = 0; col < x.cols(); ++col) {
+                    double along = 0.0;
+                    for (int i : open) along += v[i] * x(i, col);
+                    if (along == 0.0) continue;
+                    const double f = 2.0 * along / beta;
+                    for (int i : open) x(i, col) -= f * v[i];
+                }
+            };
+            reflect(ce);
+            reflect(t);
+            mixed = true;
+            double residue = 0.0;
+            for (int i : open)
+                if (i != first) {
+                    residue += ce(i, c) * ce(i, c);
+                    ce(i, c) = 0.0;
+                }
+            dropped[c] += std::sqrt(residue);
+            ce(first, c) = alpha;
+        }
+        open.erase(open.begin());
+    }
+    // The rounding: that of the rows combined, what was made 0 and the
+    // reflections' own, each bounded per coordinate (the combinations are
+    // orthogonal, so no entry exceeds its column's norm).
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < width; ++j) {
+            double bound =
+                dropped[j] + (mixed ? 4.0 * (k + 2) * kUnitRounding * columnNorm[j] : 0.0);
+            for (int l = 0; l < k; ++l) bound += std::fabs(t(i, l)) * error0(l, j);
+            out.ceError(i, j) = bound;
+        }
+    out.mix.resize(k, k);
+    for (int i = 0; i < k; ++i)
+        for (int l = 0; l < k; ++l) out.mix(i, l) = t(i, l) * out.scale[l];
+}
+
+}  // namespace
+
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
-                                const Matrix& rowSpace, bool rotated, const Matrix& factor,
-                                const std::vector<int>& pivots) {
+                                const Matrix& rowSpace, bool rotated, bool graded,
+                                const Matrix& factor, const std::vector<int>& pivots) {
     const int k = static_cast<int>(rows.size()), q = C.cols(), width = factor.rows();
     DesignContrast out;
     out.scale.resize(k);
@@ -622,6 +733,7 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
         ProductWithBound(cr, false, rowSpace, false, out.ce, out.ceError);
     else if (width > 0)
         CopyMatrix(cr, out.ce);
+    if (graded && rotated && k > 0 && width > 0) EchelonByWeight(out, factor, pivots);
     // The factor is of the columns in pivoted order (Y P = Q R), so K R
     // = C P: C's columns are taken in that order.
     Matrix kf(k, width), kBound(k, width);
@@ -643,6 +755,7 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
         for (int j = 0; j < width; ++j) largest = std::max(largest, std::fabs(kf(i, j)));
         const double f = UnitScale(largest);
         out.scale[i] *= f;
+        for (int l = 0; l < out.mix.cols(); ++l) out.mix(i, l) *= f;
         for (int j = 0; j < width; ++j) {
             kf(i, j) *= f;
             kBound(i, j) *= f;

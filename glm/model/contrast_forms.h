@@ -23,6 +23,12 @@ inline constexpr double kUnitRounding = 1.1102230246251565e-16;
 // design nor that of a contrast changes the judgement.
 inline constexpr double kContrastTolerance = 1e-5;
 
+// Where the cells' weights lie orders of magnitude apart, a design row or a
+// contrast coefficient this small against its row (or its contrast) is
+// rounding of a zero: a direction that only a light cell estimates takes
+// no rounding of the heavy cells' rows or of the other coefficients.
+inline constexpr double kGradedTolerance = 0x1p-40;
+
 // Whether M is 1 x 1 and finite: its decompositions take their closed forms.
 bool IsFiniteScalar(const Matrix& M);
 // The exponent e with 2^e <= |x| < 2^(e + 1).
@@ -49,7 +55,7 @@ double ConditionOf(const Matrix& S, const RealVector& singular);
 
 // op(x) op(y), op the transpose where asked, with a bound of each element's
 // rounding: 2 (n + 2) u times the sum of its terms' magnitudes, n the inner
-// dimension.
+// dimension; 0 for an element whose products and sums made no rounding.
 void ProductWithBound(const Matrix& x, bool xTransposed, const Matrix& y, bool yTransposed,
                       Matrix& product, Matrix& bound);
 
@@ -84,15 +90,21 @@ struct Metric {
 // rounding of that product in `ceError`), and M = K K' with K R = C P,
 // each row brought to largest element near 1, so that M lies within powers
 // of two of its correlation form: `metric` holds M, its rounding and the
-// rows of K.
+// rows of K. On a design graded by weight (`graded`, its coordinates
+// ordered heaviest first), the rows are first combined by an orthogonal
+// matrix into echelon form from the lightest coordinate on, a coefficient
+// at rounding of zero made 0: rows that together avoid a light cell then
+// have a row that avoids it exactly. `mix` (k x k, empty where the rows
+// are only scaled) gives the rows taken: row i is sum_l mix(i, l) C(rows[l]).
 struct DesignContrast {
     std::vector<double> scale;
+    Matrix mix;
     Matrix ce, ceError;
     Metric metric;
 };
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
-                                const Matrix& rowSpace, bool rotated, const Matrix& factor,
-                                const std::vector<int>& pivots);
+                                const Matrix& rowSpace, bool rotated, bool graded,
+                                const Matrix& factor, const std::vector<int>& pivots);
 
 // Sigma = D R D, D diagonal powers of two that bring R's diagonal into
 // [1, 4), and R = L L' (`lower`, row-major); `ok` only where R's pivots

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "distributions/chi.h"
 #include "distributions/f.h"
@@ -135,7 +136,15 @@ void PowerGLMM::SetCellWeights(const std::vector<double>& w) {
     const int n = static_cast<int>(w.size());
     W.resize(n, n);
     W = 0.0;
-    for (int i = 0; i < n; ++i) W(i, i) = total > 0.0 ? std::ldexp(w[i], shift) / total : 0.0;
+    for (int i = 0; i < n; ++i) {
+        W(i, i) = total > 0.0 ? std::ldexp(w[i], shift) / total : 0.0;
+        // A positive weight whose quotient falls below the range of numbers
+        // (5e-324 beside 3) stays the smallest positive one: the cell keeps
+        // its subjects, and with them the rank of X, the error df and what
+        // it estimates; its share lies below any digit shown either way.
+        if (W(i, i) == 0.0 && w[i] > 0.0 && total > 0.0)
+            W(i, i) = std::numeric_limits<double>::denorm_min();
+    }
 }
 
 bool PowerGLMM::SetTestSelector(unsigned int selectorValue) {
@@ -204,7 +213,7 @@ bool PowerGLMM::Compute() {
         if (aCols.empty()) aCols = {0};
         const int k = static_cast<int>(cRows.size()), m = static_cast<int>(aCols.size());
         const glmm::DesignContrast onDesign = glmm::ContrastOnDesign(
-            C, cRows, rowSpace_, designRotated_, designFactor_, designPivots_);
+            C, cRows, rowSpace_, designRotated_, designGraded_, designFactor_, designPivots_);
         const glmm::ResponseContrast onResponses =
             glmm::ResponseColumns(A, aCols, Sigma, sigmaFactor_);
         CopyMatrix(onResponses.sigmaStar, SigmaStar);
@@ -246,12 +255,18 @@ bool PowerGLMM::Compute() {
         const bool nullValue = Theta0.rows() == C.rows() && Theta0.cols() == A.cols();
         Matrix t0(k, m);
         for (int i = 0; i < k; ++i)
-            for (int j = 0; j < m; ++j)
-                t0(i, j) =
-                    nullValue ? std::ldexp(Theta0(cRows[i], aCols[j]) * onDesign.scale[i] *
-                                               onResponses.toUnit[j] * onResponses.toCorrelation[j],
-                                           -effectExponent_)
-                              : 0.0;
+            for (int j = 0; j < m; ++j) {
+                // The rows as ContrastOnDesign took them: each typed row
+                // scaled, or, where it combined them, those combinations.
+                double typed = 0.0;
+                if (nullValue && onDesign.mix.size() == 0)
+                    typed = Theta0(cRows[i], aCols[j]) * onDesign.scale[i];
+                else if (nullValue)
+                    for (int l = 0; l < k; ++l)
+                        typed += onDesign.mix(i, l) * Theta0(cRows[l], aCols[j]);
+                t0(i, j) = std::ldexp(typed * onResponses.toUnit[j] * onResponses.toCorrelation[j],
+                                      -effectExponent_);
+            }
         Matrix d, dBound;
         glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *bc,
                                  bcError, onResponses.scaled, nullValue ? &t0 : nullptr, d, dBound);
@@ -409,6 +424,7 @@ void PowerGLMM::DecomposeWeightedCells() {
     const int q = X.cols(), rows = static_cast<int>(carried.size());
     designRank_ = 0.0;
     designRotated_ = false;
+    designGraded_ = false;
     rowSpace_.resize(q, 0);
     designFactor_.resize(0, 0);
     if (rows == 0) return;
@@ -429,13 +445,22 @@ void PowerGLMM::DecomposeWeightedCells() {
     if (rank == 0) return;
     designRotated_ = rank < q;
     const int width = designRotated_ ? rank : q;
+    // The cells' rows in the coordinates of the row space (X itself where
+    // it has full column rank).
+    Matrix z(rows, width);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < width; ++j)
+            z(i, j) = designRotated_ ? left(i, j) * values(j) : xc(i, j);
+    std::vector<double> weight(rows);
+    for (int i = 0; i < rows; ++i) weight[i] = W(carried[i], carried[i]);
+    designGraded_ = GradeDesign(z, weight);
     std::vector<std::pair<double, int>> order;
     Matrix y(rows, width);
     for (int i = 0; i < rows; ++i) {
-        const double root = std::sqrt(W(carried[i], carried[i]));
+        const double root = std::sqrt(weight[i]);
         double length = 0.0;
         for (int j = 0; j < width; ++j) {
-            y(i, j) = root * (designRotated_ ? left(i, j) * values(j) : xc(i, j));
+            y(i, j) = root * z(i, j);
             length = std::max(length, std::fabs(y(i, j)));
         }
         order.push_back({-length, i});
@@ -454,6 +479,89 @@ void PowerGLMM::DecomposeWeightedCells() {
         for (int j = i; j < width; ++j) designFactor_(i, j) = sorted(i, j);
     designPivots_.assign(width, 0);
     for (int j = 0; j < width; ++j) designPivots_[j] = static_cast<int>(pivots(0, j)) - 1;
+}
+
+// Cells whose weights lie orders of magnitude apart: the rows of the design
+// in the coordinates of an orthonormal basis U built from the rows in order
+// of weight, heaviest first, each adding the direction of what it leaves
+// off the rows before it (LQ by Householder reflections). A row within
+// kGradedTolerance of the span of heavier rows adds none, and what it
+// leaves is set to exactly 0, as are the coordinates of every row in the
+// directions that lighter rows add. So no rounding of the heavy cells'
+// rows lands in a direction only a light cell estimates, where it would
+// outweigh that cell's share of X'WX (a cell of weight 1e-40 beside cells
+// of weight 1 gives its direction a share of 1e-40, rounding of the others
+// 1e-32). The rows are changed in place (z U), the coordinates of the
+// row space become U's (V U where X has not full column rank); false,
+// nothing changed, for weights near each other or where the rows do not
+// reach the row space's dimension by this rule.
+bool PowerGLMM::GradeDesign(Matrix& z, const std::vector<double>& weight) {
+    const int rows = z.rows(), width = z.cols();
+    double largest = 0.0, smallest = HUGE_VAL;
+    for (double w : weight) {
+        largest = std::max(largest, w);
+        smallest = std::min(smallest, w);
+    }
+    constexpr double kWeightsApart = 0x1p-20;
+    if (!(smallest < kWeightsApart * largest) || width == 0) return false;
+    std::vector<int> byWeight(rows);
+    for (int i = 0; i < rows; ++i) byWeight[i] = i;
+    std::stable_sort(byWeight.begin(), byWeight.end(),
+                     [&](int x, int y) { return weight[x] > weight[y]; });
+    Matrix g, u(width, width);
+    CopyMatrix(z, g);
+    u = 0.0;
+    for (int j = 0; j < width; ++j) u(j, j) = 1.0;
+    std::vector<double> v(width);
+    int added = 0;
+    // x := x H on the columns from `added` on, H = I - 2 v v' / beta.
+    auto reflect = [&](Matrix& x, int row, double beta) {
+        double along = 0.0;
+        for (int c = added; c < width; ++c) along += v[c] * x(row, c);
+        if (along == 0.0) return;
+        const double f = 2.0 * along / beta;
+        for (int c = added; c < width; ++c) x(row, c) -= f * v[c];
+    };
+    for (int i : byWeight) {
+        if (added == width) break;
+        double top = 0.0;
+        for (int c = 0; c < width; ++c) top = std::max(top, std::fabs(g(i, c)));
+        if (!(top > 0.0 && std::isfinite(top))) continue;
+        double all = 0.0, rest = 0.0;
+        for (int c = 0; c < width; ++c) {
+            const double x = g(i, c) / top;
+            all += x * x;
+            if (c >= added) rest += x * x;
+        }
+        if (!(rest > glmm::kGradedTolerance * glmm::kGradedTolerance * all)) {
+            for (int c = added; c < width; ++c) g(i, c) = 0.0;
+            continue;
+        }
+        const double norm = top * std::sqrt(rest);
+        const double diagonal = g(i, added) >= 0.0 ? -norm : norm;
+        double beta = 0.0;
+        for (int c = added; c < width; ++c) {
+            v[c] = (g(i, c) - (c == added ? diagonal : 0.0)) / top;
+            beta += v[c] * v[c];
+        }
+        for (int other = 0; other < rows; ++other)
+            if (other != i) reflect(g, other, beta);
+        for (int row = 0; row < width; ++row) reflect(u, row, beta);
+        g(i, added) = diagonal;
+        for (int c = added + 1; c < width; ++c) g(i, c) = 0.0;
+        ++added;
+    }
+    if (added < width) return false;
+    z.reference(g);
+    if (designRotated_) {
+        Matrix basis;
+        MatMul(rowSpace_, u, basis);
+        rowSpace_.reference(basis);
+    } else {
+        rowSpace_.reference(u);
+    }
+    designRotated_ = true;
+    return true;
 }
 
 // A contrast of the parameters is estimable when each of its rows is a

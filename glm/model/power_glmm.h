@@ -186,6 +186,7 @@ class PowerGLMM : public Root {
     void OrthonormalContrastForms(const Matrix& scaledA, const std::vector<double>& typedToScaled,
                                   const Matrix& h, const Matrix& sigmaStar);
     void DecomposeWeightedCells();
+    bool GradeDesign(Matrix& z, const std::vector<double>& weight);
     bool RowsInDesignSpace(const Matrix& contrast) const;
     // The single-contrast tests' noncentrality of one observation.
     double contrastShift_ = 0.0;
@@ -210,6 +211,9 @@ class PowerGLMM : public Root {
     glmm::SigmaFactor sigmaFactor_;
     bool computed_ = false;
     bool designRotated_ = false;
+    // Whether the design's coordinates are graded by the cells' weights
+    // (GradeDesign), so that C is brought onto them by weight too.
+    bool designGraded_ = false;
     double designRank_ = 0.0;
     // s - V, s - VN and the logarithms of U and UN, for the effects.
     double pillaiRest_ = 0.0, pillaiRestN_ = 0.0, wilksLog_ = 0.0, wilksLogN_ = 0.0;
