@@ -826,8 +826,19 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     rules.nearestTried = true;
     rules.bracketFromStart = true;
     const double start = std::clamp(alpha, exact_search::kAlphaFloor, exact_search::kLargestAlpha);
-    const exact_search::CompromiseResult found = exact_search::ShownCompromiseAlpha(
-        at, q, exact_search::CompromiseAlpha(at, q, start, rules));
+    const exact_search::CompromiseResult searched =
+        exact_search::CompromiseAlpha(at, q, start, rules);
+    if (!searched.bracketed && searched.ratio < q) {
+        // The walk down ended with the ratio still below q: where it lies
+        // below q at the floor too and a region that only alphas below the
+        // floor build comes nearer, no alpha the row shows is the answer.
+        const exact_search::Step floor = at(exact_search::kAlphaFloor);
+        if (floor.ratio < q && exact_search::NearerBelowFloor(at, floor, q)) {
+            exact_search::NoAlphaAboveFloor("Solver-Compromise");
+        }
+    }
+    const exact_search::CompromiseResult found =
+        exact_search::ShownCompromiseAlpha(at, q, searched);
     ratioBeyond = sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     return found.ratio;
@@ -842,7 +853,15 @@ double PowerExactMcNemar::SolveCompromise(double oddsRatio, double q, double n) 
     double result;
     {
         const Restore<bool> clamped(strictCriticalRegion, false);
-        result = PowerExactBinomial::SolveCompromise(oddsRatio, q, DiscordantPairs(n));
+        try {
+            result = PowerExactBinomial::SolveCompromise(oddsRatio, q, DiscordantPairs(n));
+        } catch (const QuorixError& e) {
+            // The approximation's answer lies below the floor: the exact
+            // search starts there and decides for itself.
+            if (Approximates(n) || e.GetCode() != QuorixError::kBelowLowerBound) throw;
+            alpha = exact_search::kAlphaFloor;
+            result = 0.0;
+        }
         sampleSize = n;
     }
     if (!Approximates(n)) result = ExactCompromise(oddsRatio, q, n);
