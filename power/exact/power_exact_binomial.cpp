@@ -16,6 +16,7 @@
 #include "power/exact/balanced_steps.h"
 #include "power/exact/exact_search.h"
 #include "power/exact/exact_solve.h"
+#include "power/exact/restore.h"
 
 namespace {
 
@@ -881,12 +882,13 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
     };
     exact_search::CompromiseResult found{};
     bool floorStep = false;
-    if (!searched.bracketed && searched.ratio < q) {
+    if (compromiseAtFloor_ && !searched.bracketed && searched.ratio < q) {
         // The walk down ended with the ratio still below q, at the floor or
         // after its steps, far above an answer that only alphas near the
         // floor reach (the outermost counts of a large effect): the floor
         // decides.
         const exact_search::Step floor = at(exact_search::kAlphaFloor);
+        const double floorLower = criticalValue, floorUpper = criticalValue2;
         if (!(floor.ratio < q)) {
             // q lies between the floor and the walk's end.
             exact_search::CompromiseResult bracket = searched;
@@ -896,22 +898,36 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
         } else if (smallestAtFloor()) {
             found = exact_search::ShownCompromiseAlpha(at, q, searched);
         } else {
-            // q lies above every ratio an alpha the row shows gives; the
-            // floor's step has the largest of them. A smaller region that
-            // only alphas below the floor build has a larger ratio still:
-            // where the next of them comes nearer to q, so does the answer,
-            // and no alpha can show it.
-            // The step is told by its counts: where a clamped count holds
-            // most of the size, the next region's size and ratio may have
-            // the floor's bits.
-            const double floorLower = criticalValue, floorUpper = criticalValue2;
-            const bool nearer = exact_search::NearerBelowFloor(at, floor, q, [&](const auto&) {
-                return criticalValue == floorLower && criticalValue2 == floorUpper;
-            });
+            // The largest ratio an alpha the row shows gives: the floor's,
+            // where the regions only grow with alpha. A balancing rule
+            // builds regions that hold those of alpha/2 on each side at the
+            // same alpha, and these grow with alpha, so their ratio at the
+            // floor bounds every ratio the rule shows.
+            exact_search::Step top = floor;
+            if (Balanced()) {
+                const Restore<int> halves(alphaBalancing, kHalfEachSide);
+                top.ratio = evaluate(exact_search::kAlphaFloor).ratio;
+            }
+            at(exact_search::kAlphaFloor);
+            // Where q lies above it, a smaller region that only alphas below
+            // the floor build has a larger ratio still: where the next of
+            // them comes nearer to q than that bound, so does the answer,
+            // and no alpha can show it. The step is told by its counts:
+            // where a clamped count holds most of the size, the next
+            // region's size and ratio may have the floor's bits.
+            const bool nearer =
+                top.ratio < q && exact_search::NearerBelowFloor(at, top, q, [&](const auto&) {
+                    return criticalValue == floorLower && criticalValue2 == floorUpper;
+                });
             if (nearer) exact_search::NoAlphaAboveFloor("Solver-Compromise");
-            found.alpha = lastOnFloorStep({searched.alpha, from});
-            found.ratio = floor.ratio;
-            floorStep = true;
+            if (Balanced()) {
+                found = exact_search::ShownCompromiseAlpha(at, q, searched);
+            } else {
+                // The floor's step is the nearest: q lies above every ratio.
+                found.alpha = lastOnFloorStep({searched.alpha, from});
+                found.ratio = floor.ratio;
+                floorStep = true;
+            }
         }
     } else {
         found = exact_search::ShownCompromiseAlpha(at, q, searched);

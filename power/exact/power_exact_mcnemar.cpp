@@ -833,7 +833,22 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
         // below q at the floor too and a region that only alphas below the
         // floor build comes nearer, no alpha the row shows is the answer.
         const exact_search::Step floor = at(exact_search::kAlphaFloor);
-        if (floor.ratio < q && exact_search::NearerBelowFloor(at, floor, q)) {
+        // The largest ratio an alpha the row shows gives: the floor's, where
+        // the regions only grow with alpha. A balancing rule builds regions
+        // that hold those of alpha/2 on each side at the same alpha, and
+        // these grow with alpha, so their ratio at the floor bounds every
+        // ratio the rule shows (worked out without the regions remembered
+        // for the rule).
+        exact_search::Step top = floor;
+        if (!oneTailed && alphaBalancing != kHalfEachSide) {
+            const Restore<bool> forgetting(rememberPairs_, false);
+            const Restore<int> halves(alphaBalancing, kHalfEachSide);
+            top.ratio = evaluate(exact_search::kAlphaFloor).ratio;
+            at(exact_search::kAlphaFloor);
+        }
+        if (top.ratio < q && exact_search::NearerBelowFloor(at, top, q, [&](const auto& s) {
+                return exact_search::SameStep(s, floor);
+            })) {
             exact_search::NoAlphaAboveFloor("Solver-Compromise");
         }
     }
@@ -853,15 +868,10 @@ double PowerExactMcNemar::SolveCompromise(double oddsRatio, double q, double n) 
     double result;
     {
         const Restore<bool> clamped(strictCriticalRegion, false);
-        try {
-            result = PowerExactBinomial::SolveCompromise(oddsRatio, q, DiscordantPairs(n));
-        } catch (const QuorixError& e) {
-            // The approximation's answer lies below the floor: the exact
-            // search starts there and decides for itself.
-            if (Approximates(n) || e.GetCode() != QuorixError::kBelowLowerBound) throw;
-            alpha = exact_search::kAlphaFloor;
-            result = 0.0;
-        }
+        // Where the exact search follows, the approximation's answer is only
+        // its start, and the exact test decides what lies below the floor.
+        const Restore<bool> atFloor(compromiseAtFloor_, Approximates(n));
+        result = PowerExactBinomial::SolveCompromise(oddsRatio, q, DiscordantPairs(n));
         sampleSize = n;
     }
     if (!Approximates(n)) result = ExactCompromise(oddsRatio, q, n);

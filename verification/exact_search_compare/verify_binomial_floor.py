@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the binomial tests' Compromise lines of exact_compare (OUT files,
-tests binomial, oneprop and sign) at the end of
+tests binomial, oneprop and sign, and McNemar's test by its
+approximation) at the end of
 the smallest regions, by ../exact_edges/compromise_floor_reference.py:
 
 - N up to 60: every region in fractions; the line shows the region whose
@@ -50,6 +51,13 @@ def design(line):
     elif kind == "sign":
         p1 = "0.5"
         p2 = str(Fraction(p1) + Fraction(re.search(r"Effect size g=(\S+)", line).group(1)))
+    elif kind == "mcnemar" and "approx1" in line:
+        # The approximation: ceil(N pd) discordant pairs at 1/2 against
+        # OR/(1 + OR).
+        odds = Fraction(re.search(r"Odds ratio=(\S+)", line).group(1))
+        pd = Fraction(re.search(r"Prop discordant pairs=(\S+)", line).group(1))
+        p1, p2 = "0.5", str(odds / (1 + odds))
+        n = -(-n * pd.numerator // pd.denominator)
     else:
         return None
     return p1, p2, n, q
@@ -72,6 +80,7 @@ def check(line):
     line = line.replace("~", " ")
     if " t4 " not in line:
         return None
+    # McNemar's approximation holds its counts within 0..N.
     strict = "strict1" in line
     d = design(line)
     if d is None:
