@@ -849,6 +849,63 @@ double LastShownOnStep(OnStep onStep, double on, double off) {
     return lo;
 }
 
+// Where q lies above the ratio of the floor's step (`floor`, its last
+// evaluation): whether a step below the floor comes nearer to q. The
+// regions below the floor's are smaller, so their ratios are larger, even
+// where their bits are alike (a beta that underflows, a count or outcome
+// of next to no mass); the nearest of them is the next, just below the
+// floor's step. A walk down from the floor by widening factors (to 1e-300,
+// where the quantiles still hold their digits) finds a region that differs;
+// where its ratio lies between the floor's and q, so does the next one's,
+// else halving on the logarithm of alpha finds the next. The ratios are
+// compared, not their distances to q, which round alike where the ratios
+// lie far below q. `at` as CompromiseAlpha takes it; `onFloorStep(s)` tells
+// whether the evaluation that gave s lies on the floor's step (by default
+// its ratio and size have the floor's bits). The members are left at an
+// alpha below the floor.
+template <class At, class OnFloorStep>
+bool NearerBelowFloor(At& at, const Step& floor, double q, OnFloorStep onFloorStep) {
+    auto nearer = [&](const Step& s) {
+        return s.size > 0.0 && !(s.ratio < floor.ratio) &&
+               (s.ratio <= q || s.ratio - q < q - floor.ratio);
+    };
+    constexpr double kLowest = 1e-300;
+    const double logFloor = std::log(kAlphaFloor);
+    const double logLowest = std::log(kLowest);
+    double hi = logFloor, lo = logLowest;
+    Step below{};
+    bool differs = false;
+    // Where the steps lie dense the next lies just below the floor.
+    for (double depth = 1e-9; !differs; depth *= 8.0) {
+        const double x = std::max(logFloor - depth, logLowest);
+        const Step s = at(std::exp(x));
+        if (onFloorStep(s)) {
+            if (x == logLowest) return false;
+            hi = x;
+        } else {
+            lo = x;
+            below = s;
+            differs = true;
+        }
+    }
+    if (nearer(below) && below.ratio <= q) return true;
+    for (int i = 0; i < 200 && hi - lo > 1e-9; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        const Step s = at(std::exp(mid));
+        if (onFloorStep(s)) {
+            hi = mid;
+        } else {
+            lo = mid;
+            below = s;
+        }
+    }
+    return nearer(below);
+}
+template <class At>
+bool NearerBelowFloor(At& at, const Step& floor, double q) {
+    return NearerBelowFloor(at, floor, q, [&](const Step& s) { return SameStep(s, floor); });
+}
+
 }  // namespace exact_search
 
 // ------------------------------------------- A priori: the first total N

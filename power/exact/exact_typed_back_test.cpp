@@ -460,3 +460,53 @@ TEST(ExactAnswersTypedBack, QBeyondEveryRatioOfSmallDesigns) {
 }
 
 }  // namespace
+
+// Compromise near the largest ratio, that of the smallest region, which
+// only alphas near or below the floor build (verification/exact_edges/
+// compromise_floor_reference.py: small designs in fractions, large ones in
+// mpmath). Two tails under balancing 0 stopped their walk down near 1e-10
+// and answered a step far from q: N 54, p1 0.039, p2 0.86, q 8.56286 showed
+// alpha 0.7249669 with ratio 9.0e-42 where the region X = 0 or X = 54 gives
+// 8.5666486. Where every ratio an alpha from 1e-99 shows lies below q and a
+// region only smaller alphas build comes nearer, the tests showed an alpha
+// with beta 0 and ratio 0, or 1e-99 with a ratio far from q; the answer is
+// the limit message. An answer's alpha, put back into the test's power,
+// builds the regions and the ratio shown, however small it is (Post hoc
+// takes none below 1e-7).
+TEST(ExactAnswersTypedBack, CompromiseAtTheEndOfTheSmallestRegions) {
+    const std::string table = "verification/exact_edges/compromise_floor.tsv";
+    for (const int id : {601, 602, 603, 604}) {
+        const ExactTest& test = TestWithId(id);
+        EXPECT_GT(kForm.ExpectReferenceRows(table, id, test.make), 0u)
+            << table << " has no row of " << id;
+        for (const calc_test::ReferenceCase& c : calc_test::ReadReferenceCases(table, id)) {
+            auto object = test.make();
+            if (c.noSolution) {
+                try {
+                    kForm.Calculate(*object, c.type, c.inputs);
+                    ADD_FAILURE() << c.line << ": no error";
+                } catch (const QuorixError& e) {
+                    EXPECT_STREQ(e.what(), "Solver-Compromise: no alpha >= 1e-99") << c.line;
+                    EXPECT_EQ(e.GetCode(), QuorixError::kBelowLowerBound) << c.line;
+                }
+                continue;
+            }
+            EXPECT_TRUE(ExpectTypedBackCase(test, c.type, c.inputs)) << c.line;
+            const auto run = kForm.Calculate(*object, c.type, c.inputs);
+            const double alpha = std::stod(TextOf(*run, calc_test::label::kAlpha));
+            const double shownRatio = run->Value("actualratio");
+            const double lower = std::min(object->criticalValue, object->criticalValue2);
+            const double upper = std::max(object->criticalValue, object->criticalValue2);
+            const double n = object->sampleSize;
+            const double power = object->ComputePower(object->effectSize, alpha, n);
+            EXPECT_EQ(std::min(object->criticalValue, object->criticalValue2), lower) << c.line;
+            EXPECT_EQ(std::max(object->criticalValue, object->criticalValue2), upper) << c.line;
+            // 1 - power keeps the ratio's digits where beta is not small.
+            if (1.0 - power > 1e-3) {
+                EXPECT_NEAR((1.0 - power) / object->actualAlpha, shownRatio,
+                            calc_test::DisplayTolerance(shownRatio))
+                    << c.line << ": alpha " << alpha;
+            }
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "power/exact/balanced_steps.h"
 #include "power/exact/exact_search.h"
 #include "power/exact/exact_solve.h"
+#include "power/exact/restore.h"
 
 namespace {
 
@@ -846,9 +848,91 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
     rules.nearestTried = true;
     rules.bracketFromStart = true;
     const double from = std::clamp(start, exact_search::kAlphaFloor, exact_search::kLargestAlpha);
-    exact_search::CompromiseResult found = exact_search::ShownCompromiseAlpha(
-        at, q, exact_search::CompromiseAlpha(at, q, from, rules));
-    if (Balanced()) {
+    const exact_search::CompromiseResult searched =
+        exact_search::CompromiseAlpha(at, q, from, rules);
+    // Counts held within 0..N stop shrinking at the outermost count: the
+    // region of the floor is then that of every smaller alpha.
+    auto smallestAtFloor = [&] {
+        if (strictCriticalRegion) return false;
+        const double lower = std::min(criticalValue, criticalValue2);
+        const double upper = std::max(criticalValue, criticalValue2);
+        if (!oneTailed) return lower <= 0.0 && upper >= n;
+        return proportion2 >= proportion1 ? upper >= n : lower <= 0.0;
+    };
+    // The largest alpha the row shows on the floor's step, told by its
+    // counts: a count of next to no mass leaves the ratio's bits alike. The
+    // first of `candidates` above the floor that lies on another step bounds
+    // it; where none does, every alpha the row shows lies on it.
+    auto lastOnFloorStep = [&](std::initializer_list<double> candidates) {
+        at(exact_search::kAlphaFloor);
+        const double floorLower = criticalValue, floorUpper = criticalValue2;
+        auto onFloorStep = [&](double x) {
+            at(x);
+            return criticalValue == floorLower && criticalValue2 == floorUpper;
+        };
+        double off = exact_search::kLargestAlpha;
+        for (const double x : candidates) {
+            if (x > exact_search::kAlphaFloor && !onFloorStep(x)) {
+                off = x;
+                break;
+            }
+        }
+        if (off == exact_search::kLargestAlpha && onFloorStep(off)) return off;
+        return exact_search::LastShownOnStep(onFloorStep, exact_search::kAlphaFloor, off);
+    };
+    exact_search::CompromiseResult found{};
+    bool floorStep = false;
+    if (compromiseAtFloor_ && !searched.bracketed && searched.ratio < q) {
+        // The walk down ended with the ratio still below q, at the floor or
+        // after its steps, far above an answer that only alphas near the
+        // floor reach (the outermost counts of a large effect): the floor
+        // decides.
+        const exact_search::Step floor = at(exact_search::kAlphaFloor);
+        const double floorLower = criticalValue, floorUpper = criticalValue2;
+        if (!(floor.ratio < q)) {
+            // q lies between the floor and the walk's end.
+            exact_search::CompromiseResult bracket = searched;
+            bracket.lo = exact_search::kAlphaFloor;
+            bracket.hi = searched.alpha;
+            found = exact_search::NearestShownStep(at, q, bracket);
+        } else if (smallestAtFloor()) {
+            found = exact_search::ShownCompromiseAlpha(at, q, searched);
+        } else {
+            // The largest ratio an alpha the row shows gives: the floor's,
+            // where the regions only grow with alpha. A balancing rule
+            // builds regions that hold those of alpha/2 on each side at the
+            // same alpha, and these grow with alpha, so their ratio at the
+            // floor bounds every ratio the rule shows.
+            exact_search::Step top = floor;
+            if (Balanced()) {
+                const Restore<int> halves(alphaBalancing, kHalfEachSide);
+                top.ratio = evaluate(exact_search::kAlphaFloor).ratio;
+            }
+            at(exact_search::kAlphaFloor);
+            // Where q lies above it, a smaller region that only alphas below
+            // the floor build has a larger ratio still: where the next of
+            // them comes nearer to q than that bound, so does the answer,
+            // and no alpha can show it. The step is told by its counts:
+            // where a clamped count holds most of the size, the next
+            // region's size and ratio may have the floor's bits.
+            const bool nearer =
+                top.ratio < q && exact_search::NearerBelowFloor(at, top, q, [&](const auto&) {
+                    return criticalValue == floorLower && criticalValue2 == floorUpper;
+                });
+            if (nearer) exact_search::NoAlphaAboveFloor("Solver-Compromise");
+            if (Balanced()) {
+                found = exact_search::ShownCompromiseAlpha(at, q, searched);
+            } else {
+                // The floor's step is the nearest: q lies above every ratio.
+                found.alpha = lastOnFloorStep({searched.alpha, from});
+                found.ratio = floor.ratio;
+                floorStep = true;
+            }
+        }
+    } else {
+        found = exact_search::ShownCompromiseAlpha(at, q, searched);
+    }
+    if (Balanced() && !floorStep) {
         // The ratio moves both ways with alpha, and the search may stop at
         // a step whose neighbour comes nearer to q: of every step of the
         // regions between the alphas whose bounds on the ratio allow a
@@ -872,33 +956,20 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
             if (last != found.alpha) at(found.alpha);
         }
     }
-    // Counts held within 0..N stop shrinking at the outermost count: the
-    // region of the floor is then that of every smaller alpha.
-    const exact_search::Beyond beyond = sides.Side(at, found.alpha, found.ratio, [&] {
-        if (strictCriticalRegion) return false;
-        const double lower = std::min(criticalValue, criticalValue2);
-        const double upper = std::max(criticalValue, criticalValue2);
-        if (!oneTailed) return lower <= 0.0 && upper >= n;
-        return proportion2 >= proportion1 ? upper >= n : lower <= 0.0;
-    });
+    const exact_search::Beyond beyond =
+        floorStep ? exact_search::Beyond::kAbove
+                  : sides.Side(at, found.alpha, found.ratio, smallestAtFloor);
     ratioBeyond = beyond != exact_search::Beyond::kNone;
-    if (beyond == exact_search::Beyond::kAbove && !strictCriticalRegion) {
+    if (beyond == exact_search::Beyond::kAbove && !strictCriticalRegion && !floorStep) {
         // Counts held within 0..N: every region holds the floor's, so its
         // ratio is the largest, and q lies above it. A walk from far above
-        // may stop many decades short of that step. The step is told by its
-        // counts: a count of next to no mass leaves the ratio's bits alike.
+        // may stop many decades short of that step.
         const double lower = criticalValue, upper = criticalValue2;
         const double floorRatio = at(exact_search::kAlphaFloor).ratio;
-        const double floorLower = criticalValue, floorUpper = criticalValue2;
-        if (lower == floorLower && upper == floorUpper) {
+        if (lower == criticalValue && upper == criticalValue2) {
             at(found.alpha);
         } else {
-            auto onFloorStep = [&](double x) {
-                at(x);
-                return criticalValue == floorLower && criticalValue2 == floorUpper;
-            };
-            found.alpha =
-                exact_search::LastShownOnStep(onFloorStep, exact_search::kAlphaFloor, found.alpha);
+            found.alpha = lastOnFloorStep({found.alpha});
             found.ratio = floorRatio;
         }
     }

@@ -159,6 +159,10 @@ class PowerExactBinomial : public PowerExact {
     // same from any start; a near one costs two or three tails, where the
     // normal guess, far out in a tail, costs dozens.
     bool regionsInTurn_ = false;
+    // Cleared by a caller that takes the Compromise answer only as the start
+    // of a search of its own (McNemar's exact test): the answer stays that
+    // of the walk and halving, never the limit message.
+    bool compromiseAtFloor_ = true;
 
   private:
     enum class CountSlot { kLowerHalf, kUpperHalf, kLowerWhole, kUpperWhole };

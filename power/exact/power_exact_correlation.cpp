@@ -181,7 +181,8 @@ double CriterionAlpha(Test& test, double effect, double target, double n,
 // Compromise: the alpha at which beta, summed over the acceptance region,
 // is q alpha, searched on the log scale as log(q alpha) - log(beta), which
 // grows with alpha. Where even the floor of 1e-99 leaves beta below
-// q alpha (or the top leaves it above) no alpha solves it.
+// q alpha the answer lies below every alpha the row shows; where the top
+// leaves it above, no alpha solves it.
 template <class Test>
 double CompromiseAlpha(Test& test, double effect, double q, double n) {
     test.effectSize = effect;
@@ -194,7 +195,14 @@ double CompromiseAlpha(Test& test, double effect, double q, double n) {
         return std::log(q) + t - std::log(beta);
     };
     double lo = 0.0, gLo = 0.0, hi = 0.0, gHi = 0.0;
-    if (!BracketLogAlpha(test, g, &lo, &gLo, &hi, &gHi)) NoCompromise();
+    if (!BracketLogAlpha(test, g, &lo, &gLo, &hi, &gHi)) {
+        // Where beta at the floor still lies below q alpha, the root lies
+        // below every alpha the row shows.
+        if (hi == std::log(kSmallestAlpha) && gHi > 0.0) {
+            exact_search::NoAlphaAboveFloor("Solver-Compromise");
+        }
+        NoCompromise();
+    }
     const double a =
         ShownAlpha(std::exp(RootInLogAlpha(test, "Solver-Compromise", g, lo, gLo, hi, gHi)));
     test.alpha = a;

@@ -310,22 +310,25 @@ TEST(ExactCorrelationTest, CriterionFindsAlphaFarBelowTheDoubles) {
     ExpectTailRows<PowerExactOneCorr>(605, kCriterion, true, 2);
 }
 
-// A power that alpha 1e-99 already reaches has its answer below every
-// alpha the row shows: the failure says so as the other exact tests do (it
-// said "Underflow"), never a made-up alpha (verification/exact_edges/
-// below_floor_reference.py: the power at 1e-99 by the exact distribution
-// of r in mpmath).
-TEST(ExactCorrelationTest, CriterionBelowTheFloorSaysSo) {
+// A power that alpha 1e-99 already reaches, or a ratio beta/alpha already
+// below q there, has its answer below every alpha the row shows: the
+// failure says so as the other exact tests do (Criterion said "Underflow",
+// Compromise "no solution"), never a made-up alpha (verification/
+// exact_edges/below_floor_reference.py: the power and beta at 1e-99 by the
+// exact distribution of r in mpmath).
+TEST(ExactCorrelationTest, CriterionAndCompromiseBelowTheFloorSaySo) {
     const auto rows =
         calc_test::ReadReferenceCases("verification/exact_edges/below_floor.tsv", 605);
-    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.size(), 6u);
     for (const calc_test::ReferenceCase& c : rows) {
         PowerExactOneCorr test;
         try {
             Calculate(test, c.type, c.inputs);
             ADD_FAILURE() << c.line << ": no error";
         } catch (const QuorixError& e) {
-            EXPECT_STREQ(e.what(), "Exact-Correlation: no alpha >= 1e-99") << c.line;
+            EXPECT_STREQ(e.what(), c.type == kCriterion ? "Exact-Correlation: no alpha >= 1e-99"
+                                                        : "Solver-Compromise: no alpha >= 1e-99")
+                << c.line;
             EXPECT_EQ(e.GetCode(), QuorixError::kBelowLowerBound) << c.line;
         }
     }

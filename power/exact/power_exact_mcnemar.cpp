@@ -826,8 +826,34 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     rules.nearestTried = true;
     rules.bracketFromStart = true;
     const double start = std::clamp(alpha, exact_search::kAlphaFloor, exact_search::kLargestAlpha);
-    const exact_search::CompromiseResult found = exact_search::ShownCompromiseAlpha(
-        at, q, exact_search::CompromiseAlpha(at, q, start, rules));
+    const exact_search::CompromiseResult searched =
+        exact_search::CompromiseAlpha(at, q, start, rules);
+    if (!searched.bracketed && searched.ratio < q) {
+        // The walk down ended with the ratio still below q: where it lies
+        // below q at the floor too and a region that only alphas below the
+        // floor build comes nearer, no alpha the row shows is the answer.
+        const exact_search::Step floor = at(exact_search::kAlphaFloor);
+        // The largest ratio an alpha the row shows gives: the floor's, where
+        // the regions only grow with alpha. A balancing rule builds regions
+        // that hold those of alpha/2 on each side at the same alpha, and
+        // these grow with alpha, so their ratio at the floor bounds every
+        // ratio the rule shows (worked out without the regions remembered
+        // for the rule).
+        exact_search::Step top = floor;
+        if (!oneTailed && alphaBalancing != kHalfEachSide) {
+            const Restore<bool> forgetting(rememberPairs_, false);
+            const Restore<int> halves(alphaBalancing, kHalfEachSide);
+            top.ratio = evaluate(exact_search::kAlphaFloor).ratio;
+            at(exact_search::kAlphaFloor);
+        }
+        if (top.ratio < q && exact_search::NearerBelowFloor(at, top, q, [&](const auto& s) {
+                return exact_search::SameStep(s, floor);
+            })) {
+            exact_search::NoAlphaAboveFloor("Solver-Compromise");
+        }
+    }
+    const exact_search::CompromiseResult found =
+        exact_search::ShownCompromiseAlpha(at, q, searched);
     ratioBeyond = sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     return found.ratio;
@@ -842,6 +868,9 @@ double PowerExactMcNemar::SolveCompromise(double oddsRatio, double q, double n) 
     double result;
     {
         const Restore<bool> clamped(strictCriticalRegion, false);
+        // Where the exact search follows, the approximation's answer is only
+        // its start, and the exact test decides what lies below the floor.
+        const Restore<bool> atFloor(compromiseAtFloor_, Approximates(n));
         result = PowerExactBinomial::SolveCompromise(oddsRatio, q, DiscordantPairs(n));
         sampleSize = n;
     }

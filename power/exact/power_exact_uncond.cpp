@@ -790,53 +790,6 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
     auto at = sides.Track(evaluate);
     const exact_search::CompromiseResult searched =
         exact_search::CompromiseAlpha(at, q, start, CompromiseSearchRules());
-    // Whether a step below the floor comes nearer to q than the floor's,
-    // whose ratio lies below q. The regions below the floor's are smaller,
-    // so their ratios are larger, even where their bits are alike (a beta
-    // that underflows, an outcome of next to no mass); the nearest of them
-    // is the next, just below the floor's step. A walk down from the floor
-    // by widening factors (to 1e-300, where the quantiles still hold their
-    // digits) finds a region that differs; where its ratio lies between the
-    // floor's and q, so does the next one's, else halving on the logarithm
-    // of alpha finds the next. The ratios are compared, not their distances
-    // to q, which round alike where the ratios lie far below q.
-    auto nearerBelowFloor = [&](const exact_search::Step& floor) {
-        auto nearer = [&](const exact_search::Step& s) {
-            return s.size > 0.0 && !(s.ratio < floor.ratio) &&
-                   (s.ratio <= q || s.ratio - q < q - floor.ratio);
-        };
-        constexpr double kLowest = 1e-300;
-        const double logFloor = std::log(exact_search::kAlphaFloor);
-        const double logLowest = std::log(kLowest);
-        double hi = logFloor, lo = logLowest;
-        exact_search::Step below{};
-        bool differs = false;
-        // Where the steps lie dense the next lies just below the floor.
-        for (double depth = 1e-9; !differs; depth *= 8.0) {
-            const double x = std::max(logFloor - depth, logLowest);
-            const exact_search::Step s = at(std::exp(x));
-            if (exact_search::SameStep(s, floor)) {
-                if (x == logLowest) return false;
-                hi = x;
-            } else {
-                lo = x;
-                below = s;
-                differs = true;
-            }
-        }
-        if (nearer(below) && below.ratio <= q) return true;
-        for (int i = 0; i < 200 && hi - lo > 1e-9; ++i) {
-            const double mid = 0.5 * (lo + hi);
-            const exact_search::Step s = at(std::exp(mid));
-            if (exact_search::SameStep(s, floor)) {
-                hi = mid;
-            } else {
-                lo = mid;
-                below = s;
-            }
-        }
-        return nearer(below);
-    };
     // A walk up that ends at the top with the ratio still above q has met
     // q below every ratio of the design: the top step is the nearest. A
     // walk down that ends with the ratio still below q, at the floor or
@@ -857,7 +810,9 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
                 // region that only alphas below the floor build has a
                 // larger ratio still: where the next of them comes nearer
                 // to q, so does the answer, and no alpha can show it.
-                if (nearerBelowFloor(floor)) exact_search::NoAlphaAboveFloor("Solver-Compromise");
+                if (exact_search::NearerBelowFloor(at, floor, q)) {
+                    exact_search::NoAlphaAboveFloor("Solver-Compromise");
+                }
                 // The alpha shown is the end of the floor's step: the first
                 // of the walk's end, its start and the largest alpha that
                 // lies on another step bounds it.

@@ -71,7 +71,8 @@ BENCHMARK(McNemarExactCompromise)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 // A Compromise at a large effect where beta underflows to 0 at every alpha
 // (OR 19.56, discordant 0.7856, N 13,207, q 0.104), on a new object each
 // run: beta is summed beyond the numbers of pairs the power counts as long
-// as a term there could be other than 0.
+// as a term there could be other than 0, and the regions below the floor
+// decide that the answer lies below it ("no alpha >= 1e-99").
 void McNemarExactCompromiseBetaUnderflow(benchmark::State& state) {
     bench::RunFresh<PowerExactMcNemar>(
         state, kCompromise,
@@ -100,10 +101,27 @@ void McNemarExactCompromiseFarTail(benchmark::State& state) {
 }
 BENCHMARK(McNemarExactCompromiseFarTail)->Unit(benchmark::kMillisecond);
 
-// The same far below 1e-16 under alpha balancing 1 and 2 (alpha 1.06e-84
-// and 5.70e-91), whose regions move both ways with alpha: each number of
+// The same far below 1e-16 under alpha balancing 1 and 2 (alpha 4.65e-95
+// under both), whose regions move both ways with alpha: each number of
 // pairs searches its counts at every alpha tried, with no ladder.
 void McNemarExactCompromiseBalancedFarTail(benchmark::State& state) {
+    bench::RunFresh<PowerExactMcNemar>(state, kCompromise,
+                                       {{kTails, "Two"},
+                                        {kN, "1000000"},
+                                        {"Prop discordant pairs", "0.1"},
+                                        {"$\\beta$/$\\alpha$ ratio", "1"},
+                                        {"Odds ratio", "1.3"}},
+                                       [&](PowerExactMcNemar& test) {
+                                           test.useApproximation = false;
+                                           test.alphaBalancing = static_cast<int>(state.range(0));
+                                       });
+}
+
+// Balancing 1 and 2 where beta underflows at every alpha the row shows
+// (N 896,294, discordant 0.4345, OR 1.54, q 0.02736; N 559,189, 0.7491,
+// 0.3526, q 0.1312): the answer lies below the floor, and the ratio of the
+// regions of alpha/2 on each side at the floor bounds every ratio shown.
+void McNemarExactCompromiseBalancedBelowFloor(benchmark::State& state) {
     const bool rest = state.range(0) == 1;
     bench::RunFresh<PowerExactMcNemar>(state, kCompromise,
                                        {{kTails, "Two"},
@@ -116,6 +134,11 @@ void McNemarExactCompromiseBalancedFarTail(benchmark::State& state) {
                                            test.alphaBalancing = static_cast<int>(state.range(0));
                                        });
 }
+BENCHMARK(McNemarExactCompromiseBalancedBelowFloor)
+    ->ArgName("balancing")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(McNemarExactCompromiseBalancedFarTail)
     ->ArgName("balancing")
     ->Arg(1)

@@ -1,0 +1,469 @@
+#!/usr/bin/python3
+"""Compromise of the binomial tests (601, 602, 603, McNemar's test by its
+approximation) near the largest ratio beta/actual alpha, the one of the
+smallest region, which only alphas near or below the floor of 1e-99 build.
+
+Small designs (N 5 to 60), every probability an exact sum of binomial terms
+in fractions (../exact_tests/binomial_reference.py, the regions of each
+balancing as Post hoc builds them): every step of the power, each a region
+and the alphas that build it (between two cuts of the forms F(l), 2 F(l),
+S(u), 2 S(u), F(l) + S(u), or one cut itself). q is drawn just inside the
+ratios (between the largest and the next, or the smallest and the next)
+and just outside (above the largest, below the smallest), typed with six
+significant digits. The answer is the region whose ratio is nearest to q:
+status -1 where q lies within the ratios of the steps that hold an alpha
+the row shows, -2 (with the note) where it lies beyond them, and "none"
+(the limit message) where the nearest region is one that only alphas below
+1e-99 build. A design whose nearest region only alphas too narrow to show
+build, or where two regions tie, is dropped.
+
+Large designs (N 1,000 to 1,000,000) in mpmath at 50 digits, terms summed
+from the far end of each tail (log-space: the tails reach 1e-2000 and
+below), one tail and two tails with alpha/2 on each side, where the ratio
+never falls as alpha falls: the region at the floor (the outermost counts
+whose tails the floor allows) and the next region below it, the first that
+a smaller alpha builds. Every ratio an alpha from 1e-99 shows is at most
+the floor's; where q lies above it, the nearest step lies below the floor
+exactly when the next region's ratio lies nearer to q than the floor's
+(the ratios below rise further still). Rows: "none" there, else the
+floor's region with the note.
+
+    /usr/bin/python3 compromise_floor_reference.py
+
+writes compromise_floor.tsv beside this script (a few minutes).
+"""
+from fractions import Fraction
+import math
+import os
+import random
+import sys
+
+import mpmath as mp
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "exact_tests"))
+import binomial_reference as br  # noqa: E402
+
+FLOOR = Fraction(1, 10**99)
+LARGEST = Fraction(9999999, 10**7)
+HEADER = "# test\ttype\tstatus\tinputs\toutputs"
+
+
+# ------------------------------------------------------- values shown
+
+
+def decade(x):
+    e = math.floor(math.log10(float(x))) if x > Fraction(1, 10**300) else -300
+    while Fraction(10) ** e > x:
+        e -= 1
+    while Fraction(10) ** (e + 1) <= x:
+        e += 1
+    return e
+
+
+def unit(x):
+    """One unit of the last digit the alpha row shows at x."""
+    return Fraction(1, 10**7) if x > Fraction(1, 100) else Fraction(10) ** (decade(x) - 6)
+
+
+def shown_above(x):
+    """The smallest value the alpha row shows above x (not below 1e-99)."""
+    if x < FLOOR:
+        return FLOOR
+    u = unit(x)
+    return (x // u + 1) * u
+
+
+def is_shown(x):
+    return FLOOR <= x <= LARGEST and (x / unit(x)).denominator == 1
+
+
+def six_digits(x):
+    return float(f"{float(x):.6g}")
+
+
+# ------------------------------------------------- small designs, exact
+
+
+def regions(t, n):
+    """{(lower, upper): [actual alpha, power, ratio, shown, below floor]}
+    over every step: shown where an alpha the row shows builds the region,
+    below where only alphas below 1e-99 do."""
+    f = [br.F(n, t.p1, k) for k in range(-1, n + 1)]
+    s = [br.S(n, t.p1, k) for k in range(0, n + 2)]
+    cuts = {Fraction(0), Fraction(1)}
+    for a in f + s:
+        cuts.update((a, 2 * a))
+    for a in f:
+        for b in s:
+            cuts.add(a + b)
+    cuts = sorted(c for c in cuts if 0 <= c <= 1)
+    out = {}
+
+    def note(a, shown, below):
+        c1, c2, act, pw = br.power(t, a, n)
+        if act == 0:
+            return
+        key = (min(c1, c2), max(c1, c2))
+        r = out.setdefault(key, [act, pw, (1 - pw) / act, False, True])
+        r[3] = r[3] or shown
+        r[4] = r[4] and below
+
+    for lo, hi in zip(cuts, cuts[1:]):
+        note((lo + hi) / 2, shown_above(lo) < hi and shown_above(lo) <= LARGEST, hi <= FLOOR)
+    for c in cuts:
+        if c > 0:
+            note(c, is_shown(c), c < FLOOR)
+    return out
+
+
+def answer(steps, q):
+    """(status, region) of the nearest region to q, or None (a tie, or a
+    nearest region no alpha shows above the floor)."""
+    qf = Fraction(q)
+    ranked = sorted(steps.items(), key=lambda kv: abs(kv[1][2] - qf))
+    best, second = ranked[0], ranked[1] if len(ranked) > 1 else None
+    if second is not None and abs(second[1][2] - qf) == abs(best[1][2] - qf):
+        return None
+    if not best[1][3]:
+        return ("none", best) if best[1][4] else None
+    shown = [v[2] for v in steps.values() if v[3]]
+    beyond = qf > max(shown) or qf < min(shown)
+    return ("-2" if beyond else "-1", best)
+
+
+def design_text(test_id, one, bal, p1, g_or_p2, q, n):
+    tails = "One" if one else "Two"
+    if test_id == 601:
+        return f"tails={tails} bal={bal} p2={g_or_p2} q={q:g} n={n} p1={p1}"
+    if test_id == 602:
+        return f"tails={tails} bal={bal} g={g_or_p2} q={q:g} n={n} p0={p1}"
+    return f"tails={tails} bal={bal} g={g_or_p2} q={q:g} n={n}"
+
+
+def row(test_id, status, inputs, region=None):
+    if status == "none":
+        return f"{test_id}\tcompromise\tnone\t{inputs}\t"
+    (lo, up), (act, pw, r, _, _) = region
+    return (f"{test_id}\tcompromise\t{status}\t{inputs}\tlower={lo} upper={up} "
+            f"power={float(pw)!r} actualratio={float(r)!r}")
+
+
+def small_row(test_id, one, bal, p1, g_or_p2, q, n, steps=None):
+    p2 = str(Fraction(p1) + Fraction(g_or_p2)) if test_id != 601 else g_or_p2
+    t = br.Test(p1, p2, one, bal)
+    steps = steps or regions(t, n)
+    found = answer(steps, q)
+    if found is None:
+        return None
+    status, region = found
+    return row(test_id, status, design_text(test_id, one, bal, p1, g_or_p2, q, n), region)
+
+
+def draw_small(rng, test_id):
+    """(p1, g or p2 as typed): half the draws with p1 near an end, where the
+    smallest regions keep their ratio far below alpha 1e-10."""
+    if test_id == 603:
+        return "0.5", f"{rng.choice((-1, 1)) * rng.uniform(0.05, 0.45):.3f}"
+    u = rng.random()
+    if u < 0.35:
+        p1, p2 = rng.uniform(0.02, 0.98), rng.uniform(0.02, 0.98)
+    elif u < 0.6:
+        # A small effect beside a proportion near an end: the ratios of
+        # one tail stay within 0.01 to 100 at both ends.
+        p1 = rng.uniform(0.75, 0.97)
+        p2 = rng.uniform(p1 + 0.03, 0.997)
+        if rng.random() < 0.5:
+            p1, p2 = 1 - p1, 1 - p2
+    else:
+        p1 = rng.uniform(0.003, 0.15)
+        p2 = rng.uniform(0.2, 0.95)
+        if rng.random() < 0.5:
+            p1, p2 = 1 - p1, 1 - p2
+    p1 = f"{p1:.3f}"
+    if abs(float(p2) - float(p1)) < 0.03:
+        return None
+    if test_id == 601:
+        return p1, f"{p2:.3f}"
+    return p1, f"{float(f'{p2:.3f}') - float(p1):.3f}"
+
+
+def small_rows(rng):
+    rows = []
+    # Reported: q just below the largest ratio, two tails, balancing 0.
+    for test_id, p1, x, n, q in ((601, "0.039", "0.86", 54, 8.56286),
+                                 (601, "0.048", "0.466", 21, 2.80946),
+                                 (601, "0.125", "0.66", 22, 18.8666),
+                                 (602, "0.065", "0.844", 11, 1.351)):
+        r = small_row(test_id, False, 0, p1, x, q, n)
+        assert r is not None and "\t-1\t" in r, r
+        rows.append(r)
+    kinds = [(True, 0), (False, 0), (False, 1), (False, 2)]
+    for n in (5, 9, 14, 22, 31, 40):
+        for one, bal in kinds:
+            # q just inside at the top, just outside at the top, just
+            # inside at the bottom, just outside at the bottom.
+            for where in ("top-in", "top-out", "bottom-in", "bottom-out"):
+                for _ in range(40):
+                    test_id = rng.choice([601, 602] + ([603] if n <= 22 else []))
+                    d = draw_small(rng, test_id)
+                    if d is None:
+                        continue
+                    p1, x = d
+                    p2 = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
+                    if not (Fraction(1, 1000) <= Fraction(p2) <= Fraction(999, 1000)):
+                        continue
+                    steps = regions(br.Test(p1, p2, one, bal), n)
+                    shown = sorted({v[2] for v in steps.values() if v[3]})
+                    if len(shown) < 2:
+                        continue
+                    if where == "top-in":
+                        q = six_digits(shown[-2] + (shown[-1] - shown[-2]) *
+                                       Fraction(rng.uniform(0.05, 0.95)))
+                    elif where == "top-out":
+                        q = six_digits(shown[-1] * Fraction(rng.uniform(1.0005, 1.3)))
+                    elif where == "bottom-in":
+                        q = six_digits(shown[0] + (shown[1] - shown[0]) *
+                                       Fraction(rng.uniform(0.05, 0.95)))
+                    else:
+                        q = six_digits(shown[0] * Fraction(rng.uniform(0.75, 0.9995)))
+                    if not (0.01 <= q <= 100):
+                        continue
+                    r = small_row(test_id, one, bal, p1, x, q, n, steps)
+                    if r is None:
+                        continue
+                    rows.append(r)
+                    break
+                else:
+                    print("no design", n, one, bal, where, file=sys.stderr)
+    # Regions that only alphas below 1e-99 build, in fractions: p1 near 0
+    # and a large effect, q above the floor's ratio.
+    found = 0
+    for _ in range(400):
+        test_id = rng.choice((601, 602))
+        one, bal = rng.choice(kinds[:2])
+        n = rng.randint(30, 60)
+        p1 = f"{rng.uniform(0.001, 0.006):.3f}"
+        p2 = f"{rng.uniform(0.3, 0.9):.3f}"
+        x = p2 if test_id == 601 else f"{float(p2) - float(p1):.3f}"
+        p2 = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
+        steps = regions(br.Test(p1, p2, one, bal), n)
+        shown = [v[2] for v in steps.values() if v[3]]
+        q = six_digits(max(shown) * Fraction(rng.uniform(1.5, 30)))
+        if not (0.01 <= q <= 100):
+            continue
+        r = small_row(test_id, one, bal, p1, x, q, n, steps)
+        if r is not None and "\tnone\t" in r:
+            rows.append(r)
+            found += 1
+            if found == 6:
+                break
+    return rows
+
+
+# ------------------------------------------------- large designs, mpmath
+
+mp.mp.dps = 50
+
+
+def log_pmf(n, p, k):
+    return (mp.loggamma(n + 1) - mp.loggamma(k + 1) - mp.loggamma(n - k + 1) +
+            k * mp.log(p) + (n - k) * mp.log(1 - p))
+
+
+def lower(n, p, k):
+    """P(X <= k), summed down from k where k lies below the mean, else as
+    one minus the upper tail above k."""
+    if k < 0:
+        return mp.mpf(0)
+    if k >= n:
+        return mp.mpf(1)
+    p = mp.mpf(p)
+    if k > n * p:
+        return 1 - upper(n, p, k + 1)
+    term = mp.exp(log_pmf(n, p, k))
+    total, j = term, k
+    ratio = (1 - p) / p
+    while j > 0:
+        term *= j / (n - j + 1) * ratio
+        total += term
+        j -= 1
+        if term < total * mp.mpf(10) ** -45:
+            break
+    return total
+
+
+def upper(n, p, k):
+    """P(X >= k)."""
+    if k <= 0:
+        return mp.mpf(1)
+    if k > n:
+        return mp.mpf(0)
+    p = mp.mpf(p)
+    if k < n * p:
+        return 1 - lower(n, p, k - 1)
+    term = mp.exp(log_pmf(n, p, k))
+    total, j = term, k
+    ratio = p / (1 - p)
+    while j < n:
+        term *= (n - j) / (j + 1) * ratio
+        total += term
+        j += 1
+        if term < total * mp.mpf(10) ** -45:
+            break
+    return total
+
+
+def first_upper(n, p, a):
+    """The smallest count k with P(X >= k) <= a (n + 1 where none)."""
+    lo, hi = 0, n + 1
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if upper(n, p, mid) <= a:
+            hi = mid
+        else:
+            lo = mid
+    return hi if upper(n, p, lo) > a else lo
+
+
+def last_lower(n, p, a, strict=False):
+    """The largest count k with P(X <= k) <= a (< a when strict), -1 where
+    none."""
+    ok = (lambda v: v < a) if strict else (lambda v: v <= a)
+    lo, hi = -1, n
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if ok(lower(n, p, mid)):
+            lo = mid
+        else:
+            hi = mid
+    return hi if ok(lower(n, p, hi)) else lo
+
+
+def ratio_of(n, p1, p2, lo, up):
+    """(size, beta, ratio) of the region X <= lo or X >= up."""
+    size = (lower(n, p1, lo) if lo >= 0 else 0) + (upper(n, p1, up) if up <= n else 0)
+    # beta: the counts strictly between, from the side away from p2's bulk.
+    if n * mp.mpf(p2) >= (lo + up) / 2:
+        beta = lower(n, p2, up - 1) - (lower(n, p2, lo) if lo >= 0 else 0)
+    else:
+        beta = upper(n, p2, lo + 1) - (upper(n, p2, up) if up <= n else 0)
+    return size, beta, beta / size
+
+
+def far_regions(n, p1, p2, one):
+    """The floor's region and the next one below it (None where the
+    floor's is the smallest, counts held within 0..N)."""
+    a = mp.mpf(10) ** -99
+    if one:
+        if p2 >= p1:
+            k = min(first_upper(n, p1, a), n)
+            return (-1, k), ((-1, k + 1) if k < n else None)
+        s = max(last_lower(n, p1, a), 0)
+        return (s, n + 1), ((s - 1, n + 1) if s > 0 else None)
+    lo = max(last_lower(n, p1, a / 2, strict=True), 0)
+    up = min(first_upper(n, p1, a / 2), n)
+    # Below the floor the lower count moves at alpha 2 F(lo), the upper at
+    # 2 S(up): the larger of the two comes first.
+    drop_lo = 2 * lower(n, p1, lo) if lo > 0 and lower(n, p1, lo) < a / 2 else mp.mpf(0)
+    drop_up = 2 * upper(n, p1, up) if up < n else mp.mpf(0)
+    if drop_lo == 0 and drop_up == 0:
+        return (lo, up), None
+    if drop_lo >= drop_up:
+        return (lo, up), (lo - 1, up)
+    return (lo, up), (lo, up + 1)
+
+
+def far_row(test_id, one, p1, p2, q, n, inputs):
+    region, below = far_regions(n, mp.mpf(p1), mp.mpf(p2), one)
+    size, beta, r_floor = ratio_of(n, p1, p2, *region)
+    assert r_floor < q, inputs
+    if below is not None:
+        _, _, r_next = ratio_of(n, p1, p2, *below)
+        assert r_next > r_floor, inputs
+        if r_next <= q or r_next - q < q - r_floor:
+            return f"{test_id}\tcompromise\tnone\t{inputs}\t", r_floor, r_next
+    lo, up = region
+    lo, up = (up, up) if one and lo < 0 else ((lo, lo) if one else (lo, up))
+    return (f"{test_id}\tcompromise\t-2\t{inputs}\tlower={lo} upper={up} "
+            f"actualratio={float(r_floor)!r}"), r_floor, None
+
+
+def far_rows(rng):
+    rows = []
+    # Reported: (test, tails, p1, p2 as typed or g, constant, N, q).
+    reported = [
+        (601, True, "0.286", "0.7", None, 14060, 9.68),
+        (603, True, "0.5", "-0.41", None, 8250, 18.5),
+        (603, False, "0.5", "-0.41", None, 8250, 18.5),
+        (602, True, "0.35", "-0.309", None, 3436, 8.57),
+        (602, False, "0.35", "-0.309", None, 3436, 8.57),
+        (601, True, "0.772", "0.4", None, 4734, 0.0162),
+        (601, False, "0.772", "0.4", None, 4734, 0.0162),
+        (601, True, "0.5", "0.5652174", None, 500000, 1.0),
+        (603, True, "0.5", "0.0652174", None, 500000, 1.0),
+        # X = 0 holds nearly all of the size at every alpha below 1e-23:
+        # the regions below the floor's differ only in the upper count.
+        (601, False, "0.02495", "0.6545", None, 2096, 1.199),
+    ]
+    for test_id, one, p1, x, _, n, q in reported:
+        p2 = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
+        inputs = design_text(test_id, one, 0, p1, x, q, n)
+        r, rf, rn = far_row(test_id, one, mp.mpf(p1), mp.mpf(p2), q, n, inputs)
+        print(f"# {inputs}: floor ratio {mp.nstr(rf, 6)}, next "
+              f"{mp.nstr(rn, 6) if rn is not None else '-'}", file=sys.stderr)
+        rows.append(r)
+    # McNemar's test by its approximation: N pairs, pd of them discordant,
+    # the binomial test of ceil(N pd) pairs at 1/2 against OR/(1 + OR).
+    for one, orr, pd, n, q in ((True, "1.3", "0.5", 1000000, 1.0),
+                               (False, "1.3", "0.5", 1000000, 1.0),
+                               (True, "0.4", "0.3", 200000, 3.5)):
+        pairs = math.ceil(n * Fraction(pd))
+        p2 = Fraction(orr) / (1 + Fraction(orr))
+        tails = "One" if one else "Two"
+        inputs = f"approx=1 tails={tails} bal=0 or={orr} q={q:g} n={n} pd={pd}"
+        r, rf, rn = far_row(604, one, mp.mpf("0.5"), mp.mpf(p2.numerator) / p2.denominator,
+                            q, pairs, inputs)
+        rows.append(r)
+    # Random large designs: one tail and two, 601 and 602.
+    count = 0
+    for _ in range(200):
+        test_id = rng.choice((601, 602))
+        one = rng.random() < 0.5
+        n = int(rng.choice((1, 10, 100, 1000)) * rng.uniform(1000, 9000)) // 10 * 10 + 7
+        n = max(n, 1000)
+        p1 = rng.uniform(0.05, 0.95)
+        g = rng.choice((-1, 1)) * rng.uniform(0.02, 0.5)
+        if not 0.01 < p1 + g < 0.99:
+            continue
+        p1 = f"{p1:.3f}"
+        x = f"{float(p1) + g:.3f}" if test_id == 601 else f"{g:.3f}"
+        p2 = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
+        q = float(f"{rng.uniform(0.01, 100):.3g}")
+        if n > 200000 and count % 2:
+            continue
+        inputs = design_text(test_id, one, 0, p1, x, q, n)
+        region, _ = far_regions(n, mp.mpf(p1), mp.mpf(p2), one)
+        if ratio_of(n, p1, p2, *region)[2] >= q / 1000:
+            continue
+        r, rf, rn = far_row(test_id, one, mp.mpf(p1), mp.mpf(p2), q, n, inputs)
+        rows.append(r)
+        count += 1
+        if count == 12:
+            break
+    return rows
+
+
+def main():
+    rng = random.Random(112)
+    rows = [HEADER]
+    rows += small_rows(rng)
+    rows += far_rows(rng)
+    for r in rows[1:]:
+        print(r, flush=True)
+    with open(os.path.join(HERE, "compromise_floor.tsv"), "w") as f:
+        f.write("\n".join(rows) + "\n")
+
+
+if __name__ == "__main__":
+    main()
