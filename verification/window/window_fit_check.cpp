@@ -1,7 +1,8 @@
 // Goes through the program's windows as a new user does, on an X display
 // with a window manager that draws frames, and checks that each window lies
 // on the screen with its frame, that the controls a user needs first are in
-// view, and that the main window can be sized and maximised. A window's frame
+// view, and that the main window can be sized and maximised and, moved by
+// its title bar and restored, comes back to the same pixel. A window's frame
 // is taken from the X server, not from the program: the client area's place
 // (xwininfo) with the frame extents the window manager announced
 // (_NET_FRAME_EXTENTS, xprop), in device pixels; every window shown at each
