@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/wheel_focus.h"
+
 namespace platform {
 
 namespace {
@@ -109,6 +111,7 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv) {
     auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
     UseCLocale();
+    WheelTurnsOnlyFocusedBoxes();
     return application;
 }
 

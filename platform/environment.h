@@ -16,8 +16,9 @@ namespace platform {
 // because it adopts the environment's locale for the C library.
 void UseCLocale();
 
-// The application object, followed at once by UseCLocale. `argc` must outlive
-// the application.
+// The application object, followed at once by UseCLocale, with combo and
+// spin boxes taking the wheel only when focused (WheelTurnsOnlyFocusedBoxes).
+// `argc` must outlive the application.
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv);
 
 // The floating-point environment (rounding mode, exception masks and flags).

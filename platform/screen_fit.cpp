@@ -36,6 +36,11 @@ namespace {
 constexpr int kSettleMs = 2000;
 // A window manager that keeps putting a window back is not fought for ever.
 constexpr int kMaxCorrections = 8;
+// How long after the window manager restored a window from maximised its
+// place is still the one the user left it at: the window manager's own
+// moves, Qt's requests from a place it still believes and the program's
+// fitting may all come late.
+constexpr int kRestoreMs = 1000;
 
 // What the window manager tells an X11 client about its windows, read from
 // the server: it is current before Qt has handled the events that announce
@@ -67,9 +72,8 @@ class X11Window {
     // the server has it.
     std::optional<QPoint> ClientOrigin() const {
         if (!Valid()) return std::nullopt;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, id_, root, 0, 0), nullptr);
+            connection_, xcb_translate_coordinates(connection_, id_, Root(), 0, 0), nullptr);
         std::optional<QPoint> at;
         if (reply) at = QPoint(reply->dst_x, reply->dst_y);
         std::free(reply);
@@ -85,6 +89,42 @@ class X11Window {
         if (reply) size = QSize(reply->width, reply->height);
         std::free(reply);
         return size;
+    }
+
+    // The frame's top-left corner and the client area's size in device
+    // pixels, as the server has them; none before the frame is announced.
+    std::optional<QRect> FramePlace() const {
+        const std::optional<QPoint> origin = ClientOrigin();
+        const std::optional<QMargins> extents = origin ? FrameExtents() : std::nullopt;
+        const std::optional<QSize> size = extents ? ClientSize() : std::nullopt;
+        if (!size) return std::nullopt;
+        return QRect(*origin - QPoint(extents->left(), extents->top()), *size);
+    }
+
+    // Asks the window manager to put the frame's top-left corner at
+    // `place`'s and to size the client area to `place`'s size, in device
+    // pixels; false where it does not take such requests.
+    bool RequestFramePlace(const QRect& place) const {
+        const xcb_atom_t request = Atom("_NET_MOVERESIZE_WINDOW");
+        if (!Valid() || request == XCB_ATOM_NONE || !Supported(request)) return false;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id_;
+        message.type = request;
+        // North-west gravity (the frame's corner is given), x, y, width and
+        // height given, sent by an application.
+        constexpr uint32_t kNorthWest = 1;
+        message.data.data32[0] = kNorthWest | (0xfu << 8) | (1u << 12);
+        message.data.data32[1] = static_cast<uint32_t>(place.x());
+        message.data.data32[2] = static_cast<uint32_t>(place.y());
+        message.data.data32[3] = static_cast<uint32_t>(place.width());
+        message.data.data32[4] = static_cast<uint32_t>(place.height());
+        xcb_send_event(connection_, 0, Root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+        return true;
     }
 
     // Maximised, full screen or minimised in the window manager's state.
@@ -115,10 +155,27 @@ class X11Window {
     }
 
   private:
+    xcb_window_t Root() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+
+    // Whether the window manager names `atom` among what it supports.
+    bool Supported(xcb_atom_t atom) const {
+        const std::vector<uint32_t> atoms =
+            Cardinals(Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, Root(), 4096);
+        return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+    }
+
     std::vector<uint32_t> Cardinals(xcb_atom_t property, xcb_atom_t type) const {
+        return Cardinals(property, type, id_, 64);
+    }
+
+    std::vector<uint32_t> Cardinals(xcb_atom_t property, xcb_atom_t type, xcb_window_t window,
+                                    uint32_t length) const {
         if (!Valid() || property == XCB_ATOM_NONE) return {};
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, id_, property, type, 0, 64), nullptr);
+            connection_, xcb_get_property(connection_, 0, window, property, type, 0, length),
+            nullptr);
         std::vector<uint32_t> values;
         if (reply && reply->type == type && reply->format == 32) {
             const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -143,6 +200,12 @@ class X11Window {
     }
     std::optional<QSize> ClientSize() const {
         return std::nullopt;
+    }
+    std::optional<QRect> FramePlace() const {
+        return std::nullopt;
+    }
+    bool RequestFramePlace(const QRect&) const {
+        return false;
     }
     bool SizedByWindowManager() const {
         return false;
@@ -253,6 +316,12 @@ class ScreenKeeper : public QObject {
         settle_.setSingleShot(true);
         settle_.setInterval(kSettleMs);
         connect(&settle_, &QTimer::timeout, this, [this] { settling_ = false; });
+        restore_.setSingleShot(true);
+        restore_.setInterval(kRestoreMs);
+        connect(&restore_, &QTimer::timeout, this, [this] {
+            restoring_ = false;
+            Schedule(false);
+        });
     }
 
     void SetFit(std::function<void()> fit) { fit_ = std::move(fit); }
@@ -307,12 +376,30 @@ class ScreenKeeper : public QObject {
         const bool managed = SizedByWindowManager(window_);
         const bool restored = managed_ && !managed;
         managed_ = managed;
-        if (managed) return;
-        // Restored from maximised, the window takes the size it had before,
-        // whatever size the window manager gives back.
-        if (restored && normalSize_.isValid() && window_->size() != normalSize_)
-            window_->resize(normalSize_);
-        force = force || restored;
+        if (managed) {
+            restoring_ = false;
+            restore_.stop();
+            return;
+        }
+        if (restored && normalPlace_) {
+            // Restored from maximised, the window goes back to the place and
+            // the size that the window manager last reported for it before,
+            // to the device pixel; neither Qt's idea of where it is nor the
+            // program's fitting moves it meanwhile.
+            restoring_ = true;
+            putBacks_ = 0;
+            restore_.start();
+        } else if (restored) {
+            // Where the window system tells no place, the size at least
+            // comes back, whatever size the window manager gives.
+            if (normalSize_.isValid() && window_->size() != normalSize_)
+                window_->resize(normalSize_);
+            force = true;
+        }
+        if (restoring_) {
+            PutBack();
+            return;
+        }
         SyncSize();
         const QSize decoration = FrameDecoration(window_);
         const QScreen* screen = window_->screen();
@@ -346,7 +433,24 @@ class ScreenKeeper : public QObject {
         }
         if (!window_) return;
         KeepFrameInside();
-        if (!SizedByWindowManager(window_)) normalSize_ = window_->size();
+        if (SizedByWindowManager(window_)) return;
+        normalSize_ = window_->size();
+        if (std::optional<QRect> place = X11Window(window_).FramePlace()) normalPlace_ = place;
+    }
+
+    // Asks for the place from before maximising again while the window
+    // manager, or anyone, has the restored window elsewhere.
+    void PutBack() {
+        const X11Window x11(window_);
+        const std::optional<QRect> place = x11.FramePlace();
+        if (!place || *place == *normalPlace_ || putBacks_ >= kMaxCorrections) return;
+        ++putBacks_;
+        if (x11.RequestFramePlace(*normalPlace_)) return;
+        // A window manager that takes no such request restores the window
+        // itself; the size is made sure of as without a known place.
+        restoring_ = false;
+        restore_.stop();
+        if (normalSize_.isValid() && window_->size() != normalSize_) window_->resize(normalSize_);
     }
 
     // Qt keeps the size it asked for when the window manager answered an
@@ -412,7 +516,13 @@ class ScreenKeeper : public QObject {
     QSize decoration_{-1, -1};
     const QScreen* screen_ = nullptr;
     QSize normalSize_;  // the size before the window manager last sized it
+    // The frame's corner and the client's size (device pixels) before the
+    // window manager last sized the window.
+    std::optional<QRect> normalPlace_;
     QTimer settle_;
+    QTimer restore_;
+    bool restoring_ = false;
+    int putBacks_ = 0;
     bool pending_ = false;
     bool force_ = false;
     bool framed_ = false;

@@ -104,8 +104,9 @@ void FitToScreen(QWidget* window, ScreenScroller* scroller, const QSize& decorat
 // Whatever `fit` did, a window whose frame the window manager has announced
 // is then moved until its frame lies inside the area: every time while it
 // settles after showing, and later whenever its title bar would be above
-// the area. A window restored from maximised gets back the size it had
-// before.
+// the area. A window restored from maximised goes back to the place and the
+// size it had before, frame and all, to the device pixel where the window
+// system tells them, and is not fitted meanwhile: where the user left it.
 void KeepOnScreen(QWidget* window, std::function<void()> fit);
 
 // Every top-level window and dialog that is shown without KeepOnScreen of

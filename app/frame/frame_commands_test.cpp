@@ -175,12 +175,15 @@ TEST_F(FrameCommands, SaveDialogsOfferANameOfTheirKindInTheDocumentsFolder) {
     const struct {
         const char* name;
         const char* suffix;
-    } expected[] = {{"*.emf", "emf"}, {"*.rtf", "rtf"}};
+        const char* types;
+    } expected[] = {{"*.emf", "emf", "Enhanced meta files (*.emf);;All files (*)"},
+                    {"*.rtf", "rtf", "Rich Text Format (*.rtf)"}};
     for (int i = 0; i < 2; ++i) {
         const platform::FileDialogRequest& request = dialogs.fileQuestions[i].request;
         EXPECT_TRUE(dialogs.fileQuestions[i].save);
         EXPECT_EQ(request.fileName, expected[i].name);
         EXPECT_EQ(request.defaultSuffix, expected[i].suffix);
+        EXPECT_EQ(request.filter, expected[i].types);
         EXPECT_EQ(QDir(request.folder).absolutePath(),
                   QDir(platform::DocumentsFolder()).absolutePath());
     }

@@ -285,6 +285,7 @@ void CProtocolView::OnSave() {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Name of protocol file");
     GetMyDocumentsFolder(&request.folder);
+    request.filter = QStringLiteral("Rich Text Format (*.rtf)");
     request.defaultSuffix = QStringLiteral("rtf");
     request.fileName = QStringLiteral("*.rtf");
     const auto chosen = platform::FileDialogs().SaveFileName(window(), request);

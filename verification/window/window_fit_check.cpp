@@ -1,7 +1,8 @@
 // Goes through the program's windows as a new user does, on an X display
 // with a window manager that draws frames, and checks that each window lies
 // on the screen with its frame, that the controls a user needs first are in
-// view, and that the main window can be sized and maximised. A window's frame
+// view, and that the main window can be sized and maximised and, moved by
+// its title bar and restored, comes back to the same pixel. A window's frame
 // is taken from the X server, not from the program: the client area's place
 // (xwininfo) with the frame extents the window manager announced
 // (_NET_FRAME_EXTENTS, xprop), in device pixels; every window shown at each
@@ -104,8 +105,10 @@ void Check(bool ok, const QString& what, const QString& detail = {}) {
 
 void CheckEveryWindow(const QString& when);
 
-void Shoot(const QString& name) {
-    CheckEveryWindow(QStringLiteral("at ") + name);
+// A picture of the screen; every window is checked on the screen first
+// unless the user has just moved one beyond its edge.
+void Shoot(const QString& name, bool checkWindows = true) {
+    if (checkWindows) CheckEveryWindow(QStringLiteral("at ") + name);
     const QString path = QDir(out).filePath(
         QStringLiteral("%1-%2.png").arg(++shot, 2, 10, QLatin1Char('0')).arg(name));
     QGuiApplication::primaryScreen()->grabWindow(0).save(path);
@@ -529,7 +532,78 @@ void CheckMaximise(CMainFrame* frame) {
               .arg(normal.width())
               .arg(normal.height())
               .arg(Text(NativeFrameOf(frame).frame), Text(normalFrame)));
+    Check(NativeFrameOf(frame).frame.topLeft() == normalFrame.topLeft(),
+          "restored, the main window is back where it was",
+          QStringLiteral("frame %1, before %2")
+              .arg(Text(NativeFrameOf(frame).frame), Text(normalFrame)));
     Shoot(QStringLiteral("restored"));
+}
+
+QString Point(const QPoint& p) {
+    return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+}
+
+// Maximised and restored by the title bar: the frame comes back to the
+// device pixel where it was.
+void CheckRestoredPlace(CMainFrame* frame, const QString& what) {
+    const QPoint before = NativeFrameOf(frame).frame.topLeft();
+    DoubleClickTitle(frame);
+    if (!WaitFor([frame] { return frame->isMaximized(); }, 3000)) {
+        Check(false, "the window manager maximises the main window " + what);
+        return;
+    }
+    SettleWindow(frame);
+    Settle(300);
+    DoubleClickTitle(frame);
+    WaitFor([frame] { return !frame->isMaximized(); }, 3000);
+    SettleWindow(frame);
+    Settle(700);
+    const NativeFrame after = NativeFrameOf(frame);
+    Check(!frame->isMaximized() && after.frame.topLeft() == before,
+          "restored, the main window is back where it was " + what,
+          QStringLiteral("frame at %1, before %2 (device pixels)")
+              .arg(Point(after.frame.topLeft()), Point(before)));
+}
+
+// The main window dragged by its title bar until its frame's top-left
+// corner lies at `to` (device pixels), as a user moves it.
+bool DragTo(CMainFrame* frame, const QPoint& to) {
+    const NativeFrame f = NativeFrameOf(frame);
+    const QPoint grip(f.frame.left() + f.frame.width() / 3,
+                      f.frame.top() + (f.client.top() - f.frame.top()) / 2);
+    const QPoint drop = grip + (to - f.frame.topLeft());
+    auto number = [](int v) { return QString::number(v); };
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), number(grip.x()), number(grip.y()),
+         QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+         QStringLiteral("0.1"), QStringLiteral("mousemove"), number((grip.x() + drop.x()) / 2),
+         number((grip.y() + drop.y()) / 2), QStringLiteral("sleep"), QStringLiteral("0.1"),
+         QStringLiteral("mousemove"), number(drop.x()), number(drop.y()), QStringLiteral("sleep"),
+         QStringLiteral("0.1"), QStringLiteral("mouseup"), QStringLiteral("1")});
+    SettleWindow(frame);
+    Settle(500);
+    const QPoint at = NativeFrameOf(frame).frame.topLeft();
+    Check(at == to, "the main window is dragged to " + Point(to),
+          QStringLiteral("frame at %1").arg(Point(at)));
+    return at == to;
+}
+
+// Restored as it opened, then moved by the user to the middle of the screen
+// and to (300, 100), where a large window reaches beyond the screen's edge;
+// afterwards the window goes back to where it opened.
+void CheckRestorePlaces(CMainFrame* frame) {
+    CheckRestoredPlace(frame, QStringLiteral("(as it opened)"));
+    const NativeFrame f = NativeFrameOf(frame);
+    const QRect screen = NativeScreen();
+    const QPoint opened = f.frame.topLeft();
+    const QPoint centred(std::max(0, (screen.width() - f.frame.width()) / 2),
+                         std::max(0, (screen.height() - f.frame.height()) / 2));
+    for (const QPoint& to : {centred, QPoint(300, 100)}) {
+        if (to != NativeFrameOf(frame).frame.topLeft() && !DragTo(frame, to)) continue;
+        CheckRestoredPlace(frame, QStringLiteral("(moved to %1)").arg(Point(to)));
+        Shoot(QStringLiteral("restored-at-%1-%2").arg(to.x()).arg(to.y()), false);
+    }
+    if (NativeFrameOf(frame).frame.topLeft() != opened) DragTo(frame, opened);
 }
 
 void CheckXYPlot(CMainFrame* frame) {
@@ -717,6 +791,7 @@ int main(int argc, char** argv) {
                 qPrintable(Text(frame->screen()->geometry())), qPrintable(Text(Area(frame))),
                 qgetenv("QT_SCALE_FACTOR").constData());
     CheckMainWindow(frame);
+    CheckRestorePlaces(frame);
     CheckCalculate(frame);
     CheckDrawer(frame);
     CheckMaximise(frame);
