@@ -177,6 +177,55 @@ double IntegrateHead(ImhofIntegrand& integrand, double upper) {
     return result;
 }
 
+// Whether the sum lies on the side of 0 its mean is on with a probability
+// that rounds to 1: by Chernoff's bound P(Q <= 0) <= exp(K(s)) for every
+// s < 0 where the cumulant generating function
+//   K(s) = sum -df/2 log(1 - 2 w s) + nc w s / (1 - 2 w s)
+// is defined (for mean < 0, P(Q >= 0) <= exp(K(s)) for s > 0). K is convex
+// with K(0) = 0, so its minimum on that side, where K' changes sign, gives
+// the tightest bound; below exp(-45), some 3e-20, the probability is 0 or
+// 1 to double precision. A mean some dozens of standard deviations from 0
+// gets there, and the characteristic function of such a sum turns too fast
+// for any quadrature (a noncentrality of 1e8 turns it some 5,000 times per
+// unit of u at a standard deviation of 1), so it is never integrated.
+// `terms` have df > 0 and weight != 0.
+bool SignIsCertain(const std::vector<ChiSquareTerm>& terms, double mean) {
+    if (mean == 0.0) return false;
+    const double side = mean > 0.0 ? -1.0 : 1.0;
+    // The first pole of K on that side; none where every weight has the
+    // mean's sign, and then the sum never reaches 0.
+    double pole = HUGE_VAL;
+    for (const ChiSquareTerm& t : terms)
+        if (t.weight * side > 0.0) pole = std::min(pole, 0.5 / std::fabs(t.weight));
+    if (pole == HUGE_VAL) return true;
+    const auto slope = [&](double s) {
+        double k1 = 0.0;
+        for (const ChiSquareTerm& t : terms) {
+            const double d = 1.0 / (1.0 - 2.0 * t.weight * s);
+            k1 += t.weight * d * (t.df + t.noncentrality * d);
+        }
+        return k1;
+    };
+    // K' runs from -side * infinity at the pole to the mean at 0: bisect
+    // for its zero in |s|.
+    double inner = 0.0, outer = pole;
+    for (int i = 0; i < 64 && inner < outer; ++i) {
+        const double mid = 0.5 * (inner + outer);
+        if (mid == inner || mid == outer) break;
+        if (slope(side * mid) * side < 0.0)
+            inner = mid;
+        else
+            outer = mid;
+    }
+    const double s = side * inner;
+    double k = 0.0;
+    for (const ChiSquareTerm& t : terms) {
+        const double ws = t.weight * s;
+        k += -0.5 * t.df * std::log1p(-2.0 * ws) + t.noncentrality * ws / (1.0 - 2.0 * ws);
+    }
+    return k < -45.0;
+}
+
 }  // namespace
 
 double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
@@ -205,6 +254,9 @@ double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
         if (t.weight == 0.0 || !(t.df > 0.0)) continue;
         scaled.push_back({t.weight * unit / scale, t.df, t.noncentrality});
     }
+    double mean = 0.0;
+    for (const ChiSquareTerm& t : scaled) mean += t.weight * (t.df + t.noncentrality);
+    if (SignIsCertain(scaled, mean)) return mean > 0.0 ? 1.0 : 0.0;
     ImhofIntegrand integrand(scaled);
     // Where the integrand has died out: log rho grows in log u with a slope
     // m(u) that itself grows, so beyond U the rest of the integral is below
