@@ -185,9 +185,10 @@ double IntegrateHead(ImhofIntegrand& integrand, double upper) {
 // with K(0) = 0, so its minimum on that side, where K' changes sign, gives
 // the tightest bound; below exp(-45), some 3e-20, the probability is 0 or
 // 1 to double precision. A mean some dozens of standard deviations from 0
-// gets there, and the characteristic function of such a sum turns too fast
-// for any quadrature (a noncentrality of 1e8 turns it some 5,000 times per
-// unit of u at a standard deviation of 1), so it is never integrated.
+// gets there; the phase of such a sum's characteristic function turns at
+// half the mean, in units of its standard deviation, too fast to integrate
+// (a noncentrality of 1e8 alone: 2,500 radians per unit of u, some 6,000
+// turns before the integrand dies out), so it is never integrated.
 // `terms` have df > 0 and weight != 0.
 bool SignIsCertain(const std::vector<ChiSquareTerm>& terms, double mean) {
     if (mean == 0.0) return false;
@@ -256,7 +257,10 @@ double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
     }
     double mean = 0.0;
     for (const ChiSquareTerm& t : scaled) mean += t.weight * (t.df + t.noncentrality);
-    if (SignIsCertain(scaled, mean)) return mean > 0.0 ? 1.0 : 0.0;
+    // Within a few standard deviations of 0 the bound is far from exp(-45)
+    // (near exp(-m^2/2) at m standard deviations for sums close to normal)
+    // and the integrand turns slowly: it is not worth the search.
+    if (std::fabs(mean) > 6.0 && SignIsCertain(scaled, mean)) return mean > 0.0 ? 1.0 : 0.0;
     ImhofIntegrand integrand(scaled);
     // Where the integrand has died out: log rho grows in log u with a slope
     // m(u) that itself grows, so beyond U the rest of the integral is below
