@@ -112,34 +112,47 @@ TEST(ExplorerHugeNoncentrality, APrioriAnswersTheSmallestN) {
     }
 }
 
-// At alpha 1e-8 the corrected rows' critical values at N 3 reach 1e15 and
-// more, and their power is not computed there. The search does not move
-// on to a larger N as if that one fell short: the row says where it
-// stopped. (The uncorrected and Greenhouse-Geisser rows compute at N 3,
-// fall short of the target there, and answer 4.)
-TEST(ExplorerHugeNoncentrality, APrioriSaysWhereAPowerCannotBeComputed) {
+// At alpha 1e-8 the critical values at the first N reach 1e8 against a
+// numerator near 1e8 (power about 0.37), where the inversion cannot
+// follow the sum; Chernoff's bound shows such an N short of the target, and
+// the walk goes on to the N that reaches it: "Unc" 4 (power 0.386 at N 3,
+// 1 at N 4), "Box" 5 (0.371 at N 4, 1 at N 5), with mpmath
+// (verification/chi_square_sum/tiny_alpha_a_priori.py).
+TEST(ExplorerHugeNoncentrality, APrioriWalksOnWhereABoundShowsThePowerShort) {
     ExplorerModel document = Loaded("univariate-lambda-band-a-priori.gmm");
     document.settings.aPriori = true;
     document.settings.alpha = L"1e-8";
+    const ReportTable table = Univariate(document);
+    EXPECT_EQ(Text(table, RowOf(table, L"Unc"), L"N"), L"4");
+    EXPECT_EQ(Text(table, RowOf(table, L"Box"), L"N"), L"5");
+    for (const wchar_t* test : kUnivariateRows)
+        EXPECT_EQ(Text(table, RowOf(table, test), L"Power"), L"1.000") << Utf8(test);
+}
+
+// At alpha 1e-20, 1 - alpha is 1 in the doubles and no critical value can
+// be computed at any N. A search that cannot tell whether N reaches the
+// target does not move on to a larger N as if it fell short: every row
+// says where it stopped.
+TEST(ExplorerHugeNoncentrality, APrioriSaysWhereAPowerCannotBeComputed) {
+    ExplorerModel document = Loaded("univariate-lambda-band-a-priori.gmm");
+    document.settings.aPriori = true;
+    document.settings.alpha = L"1e-20";
     PowerGLMM model;
     std::vector<ReportBlock> blocks;
     ASSERT_FALSE(document.Calculate(model, blocks));
     ASSERT_EQ(blocks.size(), 1u);
-    const ReportTable& table = blocks[0].results.at(0);
     std::wstring notes;
     for (const std::wstring& note : blocks[0].notes) notes += note + L"\n";
-    for (const wchar_t* test : kUnivariateRows) {
-        const std::wstring n = Text(table, RowOf(table, test), L"N");
-        if (n == kNoSampleSize) {
-            EXPECT_NE(notes.find(std::wstring(test)), std::wstring::npos) << Utf8(test);
-            continue;
-        }
-        EXPECT_EQ(n, L"4") << Utf8(test);
-    }
-    EXPECT_EQ(Text(table, RowOf(table, L"Box"), L"N"), kNoSampleSize);
+    for (const ReportTable& table : blocks[0].results)
+        for (std::size_t row = 1; row < table.size(); ++row)
+            EXPECT_EQ(Text(table, row, L"N"), kNoSampleSize) << Utf8(table[row][0]);
     EXPECT_NE(notes.find(L"Box: no sample size found: the power cannot be computed at N = 3 (df1 = "
                          L"1, df2 = 1, lambda = 4.76485e+07), so the smallest N that reaches the "
                          L"target is not known."),
+              std::wstring::npos)
+        << Utf8(notes);
+    EXPECT_NE(notes.find(L"Wilks OS, Pillai OS1, Hotelling OS1: no sample size found: the power "
+                         L"cannot be computed at N = 4"),
               std::wstring::npos)
         << Utf8(notes);
 }

@@ -177,28 +177,23 @@ double IntegrateHead(ImhofIntegrand& integrand, double upper) {
     return result;
 }
 
-// Whether the sum lies on the side of 0 its mean is on with a probability
-// that rounds to 1: by Chernoff's bound P(Q <= 0) <= exp(K(s)) for every
-// s < 0 where the cumulant generating function
+// Chernoff's bound on the side of 0 away from the sum's mean:
+// P(Q <= 0) <= exp(K(s)) for every s < 0 where the cumulant generating
+// function
 //   K(s) = sum -df/2 log(1 - 2 w s) + nc w s / (1 - 2 w s)
-// is defined (for mean < 0, P(Q >= 0) <= exp(K(s)) for s > 0). K is convex
-// with K(0) = 0, so its minimum on that side, where K' changes sign, gives
-// the tightest bound; below exp(-45), some 3e-20, the probability is 0 or
-// 1 to double precision. A mean some dozens of standard deviations from 0
-// gets there; the phase of such a sum's characteristic function turns at
-// half the mean, in units of its standard deviation, too fast to integrate
-// (a noncentrality of 1e8 alone: 2,500 radians per unit of u, some 6,000
-// turns before the integrand dies out), so it is never integrated.
-// `terms` have df > 0 and weight != 0.
-bool SignIsCertain(const std::vector<ChiSquareTerm>& terms, double mean) {
-    if (mean == 0.0) return false;
+// is defined (for a negative mean, P(Q >= 0) <= exp(K(s)) for s > 0). K is
+// convex with K(0) = 0, so its minimum on that side, where K' changes
+// sign, gives the tightest bound. Returns its logarithm: -infinity where
+// every weight has the mean's sign (the sum never reaches 0), 0 for a mean
+// of 0. `terms` have df > 0 and weight != 0.
+double LogChernoffBound(const std::vector<ChiSquareTerm>& terms, double mean) {
+    if (mean == 0.0) return 0.0;
     const double side = mean > 0.0 ? -1.0 : 1.0;
-    // The first pole of K on that side; none where every weight has the
-    // mean's sign, and then the sum never reaches 0.
+    // The first pole of K on that side.
     double pole = HUGE_VAL;
     for (const ChiSquareTerm& t : terms)
         if (t.weight * side > 0.0) pole = std::min(pole, 0.5 / std::fabs(t.weight));
-    if (pole == HUGE_VAL) return true;
+    if (pole == HUGE_VAL) return -HUGE_VAL;
     const auto slope = [&](double s) {
         double k1 = 0.0;
         for (const ChiSquareTerm& t : terms) {
@@ -224,17 +219,16 @@ bool SignIsCertain(const std::vector<ChiSquareTerm>& terms, double mean) {
         const double ws = t.weight * s;
         k += -0.5 * t.df * std::log1p(-2.0 * ws) + t.noncentrality * ws / (1.0 - 2.0 * ws);
     }
-    return k < -45.0;
+    return std::min(k, 0.0);
 }
 
-}  // namespace
-
-double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
-    // The sum's sign does not change with a common scale of the weights.
-    // Scaled to a standard deviation of 1, the integrand varies on a scale
-    // of about 1 in u whatever the df. The weights are first brought near 1
-    // by a power of two, which is exact, so that their squares neither
-    // overflow nor underflow for variances anywhere in the range of numbers.
+// The terms that carry variance, their weights scaled to a standard
+// deviation of 1 (the sign of the sum does not change with a common scale).
+// Scaled so, the integrand varies on a scale of about 1 in u whatever the
+// df. The weights are first brought near 1 by a power of two, which is
+// exact, so that their squares neither overflow nor underflow for
+// variances anywhere in the range of numbers.
+std::vector<ChiSquareTerm> ScaledTerms(const std::vector<ChiSquareTerm>& terms) {
     double largest = 0.0;
     for (const ChiSquareTerm& t : terms)
         if (t.df > 0.0) largest = std::max(largest, std::fabs(t.weight));
@@ -255,12 +249,31 @@ double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
         if (t.weight == 0.0 || !(t.df > 0.0)) continue;
         scaled.push_back({t.weight * unit / scale, t.df, t.noncentrality});
     }
+    return scaled;
+}
+
+double MeanOf(const std::vector<ChiSquareTerm>& terms) {
     double mean = 0.0;
-    for (const ChiSquareTerm& t : scaled) mean += t.weight * (t.df + t.noncentrality);
-    // Within a few standard deviations of 0 the bound is far from exp(-45)
-    // (near exp(-m^2/2) at m standard deviations for sums close to normal)
-    // and the integrand turns slowly: it is not worth the search.
-    if (std::fabs(mean) > 6.0 && SignIsCertain(scaled, mean)) return mean > 0.0 ? 1.0 : 0.0;
+    for (const ChiSquareTerm& t : terms) mean += t.weight * (t.df + t.noncentrality);
+    return mean;
+}
+
+}  // namespace
+
+double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
+    const std::vector<ChiSquareTerm> scaled = ScaledTerms(terms);
+    // Where Chernoff's bound puts the far side of 0 below exp(-45), some
+    // 3e-20, the probability is 0 or 1 to double precision. A mean some
+    // dozens of standard deviations from 0 gets there; the phase of such a
+    // sum's characteristic function turns at half the mean, in units of its
+    // standard deviation, too fast to integrate (a noncentrality of 1e8
+    // alone: 2,500 radians per unit of u, some 6,000 turns before the
+    // integrand dies out). Within a few standard deviations the bound is far
+    // from exp(-45) (near exp(-m^2/2) at m standard deviations for sums
+    // close to normal) and the integrand turns slowly: no need to look.
+    const double mean = MeanOf(scaled);
+    if (std::fabs(mean) > 6.0 && LogChernoffBound(scaled, mean) < -45.0)
+        return mean > 0.0 ? 1.0 : 0.0;
     ImhofIntegrand integrand(scaled);
     // Where the integrand has died out: log rho grows in log u with a slope
     // m(u) that itself grows, so beyond U the rest of the integral is below
@@ -291,4 +304,10 @@ double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
         }
     }
     return std::clamp(0.5 + integral / std::numbers::pi, 0.0, 1.0);
+}
+
+double SumAboveZeroUpperBound(const std::vector<ChiSquareTerm>& terms) {
+    const std::vector<ChiSquareTerm> scaled = ScaledTerms(terms);
+    const double mean = MeanOf(scaled);
+    return mean < 0.0 ? std::exp(LogChernoffBound(scaled, mean)) : 1.0;
 }

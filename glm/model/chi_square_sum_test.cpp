@@ -90,7 +90,8 @@ TEST(ChiSquareSum, UnivariateRowsAgainstTheirInversionAt30Digits) {
 // noncentral F tail by conditioning on its numerator, with mpmath
 // (verification/chi_square_sum/huge_noncentrality.py). Every row computes;
 // the worst error is some 1.3e-12, where an oscillating tail carries the
-// probability (1e-8 at a critical value 1e4 times the mean).
+// probability (1e-8 at a critical value 1e4 times the mean). Chernoff's
+// upper bound holds on every row.
 TEST(ChiSquareSum, HugeNoncentralitiesAgainstTheirReferenceTable) {
     std::ifstream table(QUORIX_SOURCE_DIR "/verification/chi_square_sum/huge_noncentrality.tsv");
     ASSERT_TRUE(table) << "reference table missing";
@@ -118,6 +119,11 @@ TEST(ChiSquareSum, HugeNoncentralitiesAgainstTheirReferenceTable) {
         double p = -1.0;
         EXPECT_NO_THROW(p = ProbabilitySumAboveZero(terms)) << line;
         EXPECT_NEAR(p, std::stod(upper), 1e-10) << line;
+        // The bound that stands in where the inversion fails lies above the
+        // probability, and is of use where the probability is small.
+        const double bound = SumAboveZeroUpperBound(terms);
+        EXPECT_GE(bound, std::stod(upper) - 1e-15) << line;
+        if (std::stod(upper) < 1e-6) EXPECT_LT(bound, 1e-2) << line;
         ++rows;
     }
     EXPECT_GE(rows, 100);

@@ -940,7 +940,12 @@ double PowerGLMM::TraceRatioPower(double criticalValue) const {
         std::equal(terms.begin(), terms.end(), lastSumTerms_.begin(), same))
         return lastSumProbability_;
     lastSumTerms_.clear();
-    lastSumProbability_ = ProbabilitySumAboveZero(terms);
+    try {
+        lastSumProbability_ = ProbabilitySumAboveZero(terms);
+    } catch (const QuorixError&) {
+        failedPowerBound_ = SumAboveZeroUpperBound(terms);
+        throw;
+    }
     lastSumTerms_ = terms;
     return lastSumProbability_;
 }
@@ -1168,14 +1173,18 @@ double PowerGLMM::SolveN() {
     // A test whose degrees of freedom allow it at N but whose power could
     // not be computed there: whether N reaches the target is not known, so
     // the search stops and says so rather than pass N by for a larger one.
+    // Where a bound shows the power below the target, N falls short as
+    // surely as if it had been computed.
     std::string uncomputed;
     auto runs = [&]() {
+        failedPowerBound_ = 1.0;
         if (RunTests()) return true;
         const bool univariate = selector <= kGlmmBox;
         const bool defined =
             Allowed() && df1 > 0.0 && df2 > 0.0 && lambda >= 0.0 && std::isfinite(lambda) &&
             (!univariate || (std::isfinite(eps) && df1Crit >= 1.0 && df2Crit >= 1.0 &&
                              df1Power >= 1.0 && df2Power >= 1.0));
+        if (defined && failedPowerBound_ < target) return true;
         if (defined && uncomputed.empty()) {
             char text[200];
             std::snprintf(text, sizeof text,
