@@ -177,14 +177,58 @@ double IntegrateHead(ImhofIntegrand& integrand, double upper) {
     return result;
 }
 
-}  // namespace
+// Chernoff's bound on the side of 0 away from the sum's mean:
+// P(Q <= 0) <= exp(K(s)) for every s < 0 where the cumulant generating
+// function
+//   K(s) = sum -df/2 log(1 - 2 w s) + nc w s / (1 - 2 w s)
+// is defined (for a negative mean, P(Q >= 0) <= exp(K(s)) for s > 0). K is
+// convex with K(0) = 0, so its minimum on that side, where K' changes
+// sign, gives the tightest bound. Returns its logarithm: -infinity where
+// every weight has the mean's sign (the sum never reaches 0), 0 for a mean
+// of 0. `terms` have df > 0 and weight != 0.
+double LogChernoffBound(const std::vector<ChiSquareTerm>& terms, double mean) {
+    if (mean == 0.0) return 0.0;
+    const double side = mean > 0.0 ? -1.0 : 1.0;
+    // The first pole of K on that side.
+    double pole = HUGE_VAL;
+    for (const ChiSquareTerm& t : terms)
+        if (t.weight * side > 0.0) pole = std::min(pole, 0.5 / std::fabs(t.weight));
+    if (pole == HUGE_VAL) return -HUGE_VAL;
+    const auto slope = [&](double s) {
+        double k1 = 0.0;
+        for (const ChiSquareTerm& t : terms) {
+            const double d = 1.0 / (1.0 - 2.0 * t.weight * s);
+            k1 += t.weight * d * (t.df + t.noncentrality * d);
+        }
+        return k1;
+    };
+    // K' runs from -side * infinity at the pole to the mean at 0: bisect
+    // for its zero in |s|.
+    double inner = 0.0, outer = pole;
+    for (int i = 0; i < 64 && inner < outer; ++i) {
+        const double mid = 0.5 * (inner + outer);
+        if (mid == inner || mid == outer) break;
+        if (slope(side * mid) * side < 0.0)
+            inner = mid;
+        else
+            outer = mid;
+    }
+    const double s = side * inner;
+    double k = 0.0;
+    for (const ChiSquareTerm& t : terms) {
+        const double ws = t.weight * s;
+        k += -0.5 * t.df * std::log1p(-2.0 * ws) + t.noncentrality * ws / (1.0 - 2.0 * ws);
+    }
+    return std::min(k, 0.0);
+}
 
-double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
-    // The sum's sign does not change with a common scale of the weights.
-    // Scaled to a standard deviation of 1, the integrand varies on a scale
-    // of about 1 in u whatever the df. The weights are first brought near 1
-    // by a power of two, which is exact, so that their squares neither
-    // overflow nor underflow for variances anywhere in the range of numbers.
+// The terms that carry variance, their weights scaled to a standard
+// deviation of 1 (the sign of the sum does not change with a common scale).
+// Scaled so, the integrand varies on a scale of about 1 in u whatever the
+// df. The weights are first brought near 1 by a power of two, which is
+// exact, so that their squares neither overflow nor underflow for
+// variances anywhere in the range of numbers.
+std::vector<ChiSquareTerm> ScaledTerms(const std::vector<ChiSquareTerm>& terms) {
     double largest = 0.0;
     for (const ChiSquareTerm& t : terms)
         if (t.df > 0.0) largest = std::max(largest, std::fabs(t.weight));
@@ -205,6 +249,31 @@ double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
         if (t.weight == 0.0 || !(t.df > 0.0)) continue;
         scaled.push_back({t.weight * unit / scale, t.df, t.noncentrality});
     }
+    return scaled;
+}
+
+double MeanOf(const std::vector<ChiSquareTerm>& terms) {
+    double mean = 0.0;
+    for (const ChiSquareTerm& t : terms) mean += t.weight * (t.df + t.noncentrality);
+    return mean;
+}
+
+}  // namespace
+
+double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
+    const std::vector<ChiSquareTerm> scaled = ScaledTerms(terms);
+    // Where Chernoff's bound puts the far side of 0 below exp(-45), some
+    // 3e-20, the probability is 0 or 1 to double precision. A mean some
+    // dozens of standard deviations from 0 gets there; the phase of such a
+    // sum's characteristic function turns at half the mean, in units of its
+    // standard deviation, too fast to integrate (a noncentrality of 1e8
+    // alone: 2,500 radians per unit of u, some 6,000 turns before the
+    // integrand dies out). Within a few standard deviations the bound is far
+    // from exp(-45) (near exp(-m^2/2) at m standard deviations for sums
+    // close to normal) and the integrand turns slowly: no need to look.
+    const double mean = MeanOf(scaled);
+    if (std::fabs(mean) > 6.0 && LogChernoffBound(scaled, mean) < -45.0)
+        return mean > 0.0 ? 1.0 : 0.0;
     ImhofIntegrand integrand(scaled);
     // Where the integrand has died out: log rho grows in log u with a slope
     // m(u) that itself grows, so beyond U the rest of the integral is below
@@ -235,4 +304,10 @@ double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
         }
     }
     return std::clamp(0.5 + integral / std::numbers::pi, 0.0, 1.0);
+}
+
+double SumAboveZeroUpperBound(const std::vector<ChiSquareTerm>& terms) {
+    const std::vector<ChiSquareTerm> scaled = ScaledTerms(terms);
+    const double mean = MeanOf(scaled);
+    return mean < 0.0 ? std::exp(LogChernoffBound(scaled, mean)) : 1.0;
 }

@@ -14,3 +14,8 @@ struct ChiSquareTerm {
 // weight 0 add nothing. Throws QuorixError("Math overflow") when the
 // integration fails.
 double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms);
+
+// An upper bound of that probability that holds where the inversion fails:
+// Chernoff's, small where the sum's mean lies far below 0, and 1 where the
+// mean is not below 0.
+double SumAboveZeroUpperBound(const std::vector<ChiSquareTerm>& terms);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,4 +81,50 @@ TEST(ChiSquareSum, UnivariateRowsAgainstTheirInversionAt30Digits) {
         EXPECT_NEAR(ProbabilitySumAboveZero(terms), c.upper, 1e-9)
             << c.a << " " << c.nu << " " << c.c << " " << c.psiAndShift.size();
     }
+}
+
+// Noncentralities from 1e6 to 1e12, a few a decade and the band 1e8 ... 5e8
+// once refused: where the critical value lies far below the mean the
+// probability is 1 to double precision (Chernoff's bound under 1e-20 at 30
+// digits); where it lies near the mean, far above or far below, the
+// noncentral F tail by conditioning on its numerator, with mpmath
+// (verification/chi_square_sum/huge_noncentrality.py). Every row computes;
+// the worst error is some 1.3e-12, where an oscillating tail carries the
+// probability (1e-8 at a critical value 1e4 times the mean). Chernoff's
+// upper bound holds on every row.
+TEST(ChiSquareSum, HugeNoncentralitiesAgainstTheirReferenceTable) {
+    std::ifstream table(QUORIX_SOURCE_DIR "/verification/chi_square_sum/huge_noncentrality.tsv");
+    ASSERT_TRUE(table) << "reference table missing";
+    std::string line;
+    int rows = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string a, nu, c, shifts, upper;
+        std::getline(fields, a, '\t');
+        std::getline(fields, nu, '\t');
+        std::getline(fields, c, '\t');
+        std::getline(fields, shifts, '\t');
+        std::getline(fields, upper, '\t');
+        std::vector<ChiSquareTerm> terms;
+        std::istringstream pairs(shifts);
+        std::string pair;
+        while (pairs >> pair) {
+            const double psi = std::stod(pair.substr(0, pair.find(';')));
+            const double shift = std::stod(pair.substr(pair.find(';') + 1));
+            terms.push_back({psi, std::stod(a), shift});
+            terms.push_back(
+                {-std::stod(c) * std::stod(a) / std::stod(nu) * psi, std::stod(nu), 0.0});
+        }
+        double p = -1.0;
+        EXPECT_NO_THROW(p = ProbabilitySumAboveZero(terms)) << line;
+        EXPECT_NEAR(p, std::stod(upper), 1e-10) << line;
+        // The bound that stands in where the inversion fails lies above the
+        // probability, and is of use where the probability is small.
+        const double bound = SumAboveZeroUpperBound(terms);
+        EXPECT_GE(bound, std::stod(upper) - 1e-15) << line;
+        if (std::stod(upper) < 1e-6) EXPECT_LT(bound, 1e-2) << line;
+        ++rows;
+    }
+    EXPECT_GE(rows, 100);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -1047,7 +1048,12 @@ double PowerGLMM::TraceRatioPower(double criticalValue) const {
         std::equal(terms.begin(), terms.end(), lastSumTerms_.begin(), same))
         return lastSumProbability_;
     lastSumTerms_.clear();
-    lastSumProbability_ = ProbabilitySumAboveZero(terms);
+    try {
+        lastSumProbability_ = ProbabilitySumAboveZero(terms);
+    } catch (const QuorixError&) {
+        failedPowerBound_ = SumAboveZeroUpperBound(terms);
+        throw;
+    }
     lastSumTerms_ = terms;
     return lastSumProbability_;
 }
@@ -1272,15 +1278,48 @@ double PowerGLMM::SolveN() {
         N = 0.0;
         return 0.0;
     }
-    auto reaches = [this](double n) {
+    // A test whose degrees of freedom allow it at N but whose power could
+    // not be computed there: whether N reaches the target is not known, so
+    // the search stops and says so rather than pass N by for a larger one.
+    // Where a bound shows the power below the target, N falls short as
+    // surely as if it had been computed.
+    std::string uncomputed;
+    auto runs = [&]() {
+        failedPowerBound_ = 1.0;
+        if (RunTests()) return true;
+        const bool univariate = selector <= kGlmmBox;
+        const bool defined =
+            Allowed() && df1 > 0.0 && df2 > 0.0 && lambda >= 0.0 && std::isfinite(lambda) &&
+            (!univariate || (std::isfinite(eps) && df1Crit >= 1.0 && df2Crit >= 1.0 &&
+                             df1Power >= 1.0 && df2Power >= 1.0));
+        if (defined && failedPowerBound_ < target) return true;
+        if (defined && uncomputed.empty()) {
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "The power cannot be computed at N = %.0f (df1 = %g, df2 = %g, "
+                          "lambda = %g), so the smallest N that reaches the target is not known.",
+                          N, df1, df2, lambda);
+            uncomputed = text;
+        }
+        return false;
+    };
+    auto reaches = [&](double n) {
         CancelCheck::Poll();
         N = n;
-        return RunTests() && power >= target;
+        return runs() && power >= target;
     };
-    auto computes = [this](double at) {
+    auto computes = [&](double at) {
         CancelCheck::Poll();
         N = at;
-        return Allowed() && RunTests();
+        return Allowed() && runs();
+    };
+    auto givesUp = [&](double found) {
+        if (!uncomputed.empty()) failure = uncomputed;
+        if (found == 0.0 || !uncomputed.empty()) {
+            N = 0.0;
+            return true;
+        }
+        return false;
     };
     // The first whole N from `from` at which `holds`, for a predicate that
     // stays true once true: the step doubles until it holds, then halves
@@ -1310,14 +1349,12 @@ double PowerGLMM::SolveN() {
     };
     // The smallest N whose error df and approximation allow the test.
     double n = firstN(r + 1.0, computes, [&]() -> const char* {
+        if (!uncomputed.empty()) return uncomputed.c_str();
         return N > kLargestN ? "No sample size up to 1e9 gives the test degrees of freedom it "
                                "can be computed with."
                              : nullptr;
     });
-    if (n == 0.0) {
-        N = 0.0;
-        return 0.0;
-    }
+    if (givesUp(n)) return 0.0;
     if (!HasEffect()) {
         failure =
             "The contrast has no effect in this model (noncentrality 0): no sample size "
@@ -1344,6 +1381,7 @@ double PowerGLMM::SolveN() {
         "The power stays below the target up to N = 1e9: the effect is too small against the "
         "variances in Sigma.";
     n = firstN(n, reaches, [&]() -> const char* {
+        if (!uncomputed.empty()) return uncomputed.c_str();
         if (!std::isfinite(lambda))
             return "Its noncentrality is not finite: the variances in Sigma are tiny against "
                    "the contrasted means.";
@@ -1352,15 +1390,15 @@ double PowerGLMM::SolveN() {
         if (!endTried && lambda / N * last <= kSmallAtTheEnd) {
             endTried = true;
             const double at = N;
-            if (!reaches(last) && std::isfinite(lambda)) return tooSmall;
+            if (!reaches(last)) {
+                if (!uncomputed.empty()) return uncomputed.c_str();
+                if (std::isfinite(lambda)) return tooSmall;
+            }
             N = at;
         }
         return nullptr;
     });
-    if (n == 0.0) {
-        N = 0.0;
-        return 0.0;
-    }
+    if (givesUp(n)) return 0.0;
     // Every result field for the answer.
     N = n;
     RunTests();

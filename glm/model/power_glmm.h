@@ -229,5 +229,9 @@ class PowerGLMM : public Root {
     // the uncorrected row) take it again without a second inversion.
     mutable std::vector<ChiSquareTerm> lastSumTerms_;
     mutable double lastSumProbability_ = 0.0;
+    // Where the last univariate power could not be computed, a bound above
+    // it (1 where none is known): the sample-size search can still tell
+    // that such an N falls short of the target.
+    mutable double failedPowerBound_ = 1.0;
     double ErrorDf() const { return N - r; }
 };
