@@ -194,8 +194,10 @@ bool PowerAnalysis::CheckEffectRatio(double ratioValue, double min) {
 bool PowerAnalysis::CheckEffectGivesProportion(double effect, double p, double margin) {
     const double p1 = p + effect;
     if (margin < p1 && p1 < 1.0 - margin) return true;
+    // No-break spaces keep "p1 = 1.1" on one line where a message box wraps
+    // this long line.
     messages << "Effect size specification (" << effect << ") leads to a proportion "
-             << "p1 = " << p1 << '\n'
+             << "p1\u00a0=\u00a0" << p1 << '\n'
              << "that falls outside the admissible range (" << margin << ", 1-" << margin << ").";
     return false;
 }

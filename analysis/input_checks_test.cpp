@@ -111,7 +111,7 @@ const CheckCase kCases[] = {
      [](PowerAnalysis& t) { return t.CheckEffectGivesProportion(0.2, 0.7, 1e-6); }, true, ""},
     {"effect gives proportion outside",
      [](PowerAnalysis& t) { return t.CheckEffectGivesProportion(0.4, 0.7, 1e-6); }, false,
-     "Effect size specification (0.4) leads to a proportion p1 = 1.1\n"
+     "Effect size specification (0.4) leads to a proportion p1\u00a0=\u00a01.1\n"
      "that falls outside the admissible range (1e-06, 1-1e-06)."},
     {"two measurements", [](PowerAnalysis& t) { return t.CheckAtLeastTwoMeasurements(1); }, false,
      "There must be at least 2 measurements."},

@@ -62,8 +62,9 @@ void RestoreNumberFields(PropertyList* store, int count, const Keys& keys, Texts
 struct ParameterWrite {
     std::string label;
     double value = 0.0;
-    // Skip the write when the shown value differs by at most this much; a
-    // negative tolerance always writes.
+    // Skip the write when the shown value differs by at most this much (this
+    // much times the larger value where both lie below 1); a negative
+    // tolerance always writes.
     double skipWithin = -1.0;
     // Asked Yes / No / Cancel before the write; empty asks nothing.
     std::string question;

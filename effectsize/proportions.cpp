@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
@@ -139,10 +140,49 @@ std::optional<std::string> UpdateValue(Inputs* inputs, const Roles& roles) {
     return message;
 }
 
+namespace {
+
+// Whether the base alone leaves the mode's value without a meaning: a ratio
+// over 0, odds of 0 or 1, or a base so small (1e-310) that the ratio or the
+// odds overflow. The value field then shows a stand-in that says nothing of
+// the derived proportion.
+bool BaseLeavesValueUndefined(const Inputs& inputs, const Roles& roles) {
+    const double base = Value(inputs, roles.base);
+    const double derived = Value(inputs, roles.derived);
+    switch (inputs.calcMode) {
+        case kDifference:
+            return false;
+        case kRatio:
+            return base == 0.0 || !std::isfinite(derived / base);
+        default:
+            return base == 0.0 || base == 1.0 ||
+                   (derived != 1.0 && !std::isfinite(derived / ((1.0 - derived) * base)));
+    }
+}
+
+// The derived proportion written with the fewest digits, seven at least,
+// from which the value field's seven digits come back: seven alone would
+// turn a typed difference of 3e-8 from 0.5 into 0.5 and g into 0, and an
+// odds ratio of 0.5 into 0.4999999 at the next click on its mode.
+void WriteDerived(Inputs* inputs, const Roles& roles, double derived) {
+    const std::string wanted = Format("%.7g", Value(*inputs, kValue));
+    for (int digits = 7; digits <= 17; ++digits) {
+        const std::string format = "%." + std::to_string(digits) + "g";
+        inputs->text[roles.derived] = Format(format.c_str(), derived);
+        std::optional<std::string> undefined;
+        const double value = ValueOfProportions(*inputs, roles, &undefined);
+        if (!undefined && Format("%.7g", value) == wanted) return;
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles) {
     // A proportion the user typed is a source: the value field follows it,
-    // never the reverse.
-    if (ValueFollowsProportions(*inputs, roles)) return std::nullopt;
+    // never the reverse, and a value field the base leaves undefined moves
+    // nothing.
+    if (ValueFollowsProportions(*inputs, roles) || BaseLeavesValueUndefined(*inputs, roles))
+        return std::nullopt;
     const double base = Value(*inputs, roles.base);
     const double value = Value(*inputs, kValue);
     double derived = 0.0;
@@ -159,7 +199,7 @@ std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles) {
             break;
     }
     if (InUnitInterval(derived)) {
-        inputs->text[roles.derived] = Format("%.7g", derived);
+        WriteDerived(inputs, roles, derived);
         return std::nullopt;
     }
     // NaN (an infinite odds ratio against a base of 1) is no side of the
@@ -173,6 +213,9 @@ std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles) {
 std::vector<std::string> SwitchMode(Inputs* inputs, const Roles& roles, int newMode) {
     std::vector<std::string> messages;
     if (auto message = UpdateDerived(inputs, roles)) messages.push_back(*message);
+    // The mode already chosen keeps the value as typed: the proportions now
+    // give it back, and written again "0.50" would become "0.5".
+    if (newMode == inputs->calcMode) return messages;
     inputs->calcMode = newMode;
     if (auto message = UpdateValue(inputs, roles)) messages.push_back(*message);
     return messages;

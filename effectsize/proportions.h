@@ -69,16 +69,20 @@ std::optional<FieldError> Check(const Inputs& inputs);
 // the message is returned.
 std::optional<std::string> UpdateValue(Inputs* inputs, const Roles& roles);
 // The derived proportion from the base and the value field by the mode,
-// written with "%.7g", where the value field says something the proportions
-// do not. A value field that shows, to its seven digits, the value of the
-// proportions as they stand (the user typed a proportion, and the value
-// followed it) leaves both proportions as typed. A result outside [0, 1] is clamped to the nearer
-// end, the value field recomputed from the clamped proportion, and the clamp message returned (the
-// form then focuses the value field); the calculation goes on with the clamped proportion.
+// written with the fewest digits, seven at least, that give the value
+// field's seven digits back, where the value field says something the
+// proportions do not. A base that leaves the mode's value undefined (0, 1
+// for the odds, or small enough to overflow the ratio) derives nothing. A value field that shows,
+// to its seven digits, the value of the proportions as they stand (the user typed a proportion, and
+// the value followed it) leaves both proportions as typed. A result outside [0, 1] is clamped to
+// the nearer end, the value field recomputed from the clamped proportion, and the clamp message
+// returned (the form then focuses the value field); the calculation goes on with the clamped
+// proportion.
 std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles);
 // A click on a mode: the derived proportion follows the value under the old
-// mode, then the value field is recomputed under the new one. The messages
-// in the order they are shown.
+// mode, then the value field is recomputed under the new one; a click on
+// the mode already chosen leaves the value field as typed. The messages in
+// the order they are shown.
 std::vector<std::string> SwitchMode(Inputs* inputs, const Roles& roles, int newMode);
 
 // 3. The effect sizes, from inputs after UpdateDerived: g = P2 - P1 of the
@@ -96,7 +100,8 @@ void Restore(PropertyList* store, const Roles& roles, Inputs* inputs);
 
 // 5. The transfer: the proportion the main window holds as an input (P1 as
 // "Constant proportion", P2 as "Proportion p2") when it differs by more than
-// 1e-10 from what is shown there, then the effect size.
+// 1e-10 from what is shown there (relative to values below 1), then the
+// effect size.
 inline constexpr double kUnchangedWithin = 1e-10;
 TransferPlan PlanTransfer(const Inputs& inputs, const Roles& roles, double effect);
 

@@ -146,6 +146,75 @@ TEST(Proportions, ATypedProportionIsNeverDerivedAgainFromTheValueField) {
     EXPECT_EQ(inputs.text[kP1], "0.6999999");
 }
 
+// A proportion derived from a typed value carries the digits that give the
+// value back: seven alone turn g = 3e-8 from 0.5 into 0.5 (g 0), and an odds
+// ratio of 0.5 into 0.4999999 at the next click on its mode, which then
+// keeps the value as typed.
+TEST(Proportions, ADerivedProportionGivesTheTypedValueBack) {
+    const struct {
+        const Roles* roles;
+        int mode;
+        const char* base;
+        const char* value;
+        const char* derived;
+    } cases[] = {
+        {&kOneProportion, kDifference, "0.5", "3e-8", "0.50000003"},
+        {&kOneProportion, kDifference, "0.5", "1.23456789e-6", "0.500001234568"},
+        {&kOneProportion, kDifference, "0.5", "0.1", "0.6"},
+        {&kOneProportion, kOddsRatio, "0.5", "0.5", "0.33333333"},
+        {&kOneProportion, kOddsRatio, "0.5", "0.75", "0.42857143"},
+        {&kOneProportion, kOddsRatio, "0.5", "0.50", "0.33333333"},
+        {&kTwoProportions, kDifference, "0.3", "2e-9", "0.300000002"},
+        {&kTwoProportions, kOddsRatio, "0.6", "1.555555", "0.6999999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.roles->storePrefix << " " << c.value);
+        Inputs inputs;
+        inputs.calcMode = c.mode;
+        inputs.text[c.roles->base] = c.base;
+        inputs.text[c.roles->derived] = "0.55";
+        inputs.text[kValue] = c.value;
+        EXPECT_FALSE(UpdateDerived(&inputs, *c.roles).has_value());
+        EXPECT_EQ(inputs.text[c.roles->derived], c.derived);
+        EXPECT_TRUE(SwitchMode(&inputs, *c.roles, c.mode).empty());
+        EXPECT_EQ(inputs.text[kValue], c.value);
+        EXPECT_EQ(inputs.text[c.roles->derived], c.derived);
+    }
+    Inputs g = Make("0.5", "0.55", "3e-8", kDifference);
+    UpdateDerived(&g, kOneProportion);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", ComputeG(g));
+    EXPECT_STREQ(text, "3e-08");
+}
+
+// A base that leaves the mode's value undefined (0, 1 for the odds, or so
+// small that the ratio overflows) moves nothing: the value field's stand-in
+// 1 says nothing of the other proportion, which stays as typed.
+TEST(Proportions, ABaseThatLeavesTheValueUndefinedMovesNothing) {
+    const struct {
+        const Roles* roles;
+        Inputs inputs;
+    } cases[] = {
+        {&kOneProportion, Make("1e-310", "0.55", "1", kOddsRatio)},
+        {&kOneProportion, Make("1e-310", "0.55", "1", kRatio)},
+        {&kOneProportion, Make("0", "0.55", "1", kRatio)},
+        {&kOneProportion, Make("1", "0.55", "1", kOddsRatio)},
+        {&kTwoProportions, Make("0.6", "1e-310", "1", kOddsRatio)},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.inputs.text[kP1] << " " << c.inputs.text[kP2]);
+        const Inputs typed = c.inputs;
+        EXPECT_FALSE(UpdateDerived(&c.inputs, *c.roles).has_value());
+        EXPECT_EQ(c.inputs.text, typed.text);
+    }
+    EXPECT_EQ(ComputeG(Make("1e-310", "0.55", "1", kOddsRatio)), 0.55);
+    // A derived proportion of 1 leaves the odds undefined too, but the base
+    // does not: a typed odds ratio still moves it.
+    Inputs one = Make("0.5", "1", "3", kOddsRatio);
+    EXPECT_FALSE(UpdateDerived(&one, kOneProportion).has_value());
+    EXPECT_EQ(one.text[kP2], "0.75");
+}
+
 TEST(Proportions, TwoProportionsDeriveP1FromP2AsTheirCaptionsSay) {
     // "ratio P1/P2" of 2 with P2 0.3 gives P1 0.6; P2 stays.
     Inputs inputs = Make("0.5", "0.3", "2", kRatio);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "analysis/property.h"
-#include "numerics/rounding.h"
 
 namespace effectsize::regression {
 
@@ -137,16 +136,10 @@ void RestoreMode(PropertyList* store, const char* key, int count, int* mode) {
         *mode = static_cast<int>(stored);
 }
 
-// Seven decimals tidy a computed SD or ratio for the main window. A value
-// too large to scale by 1e7 has no decimals left to round, and one too small
-// for them would round to 0: both go as they are, finite and positive.
-double RoundedForTransfer(double value) {
-    if (!(std::fabs(value) >= 1e-7 && std::fabs(value) < 1e15)) return value;
-    return RoundTo(value, 7);
-}
-
-void AddRoundedWrite(TransferPlan* plan, const ShownInput& shown, const char* label, double value) {
-    if (shown && shown(label)) plan->writes.push_back({label, RoundedForTransfer(value), -1.0, {}});
+// The value as computed or typed: the main window writes every transferred
+// value with the effect size's digits, so a typed 1.5e-7 arrives as typed.
+void AddWrite(TransferPlan* plan, const ShownInput& shown, const char* label, double value) {
+    if (shown && shown(label)) plan->writes.push_back({label, value, -1.0, {}});
 }
 
 }  // namespace
@@ -290,8 +283,8 @@ void Restore(PropertyList* store, Inputs* inputs) {
 
 TransferPlan PlanTransfer(const Members& members, const ShownInput& shown) {
     TransferPlan plan;
-    AddRoundedWrite(&plan, shown, "Std dev $\\sigma$_x", members.sdX);
-    AddRoundedWrite(&plan, shown, "Std dev $\\sigma$_y", members.sdY);
+    AddWrite(&plan, shown, "Std dev $\\sigma$_x", members.sdX);
+    AddWrite(&plan, shown, "Std dev $\\sigma$_y", members.sdY);
     plan.effectSize = members.slope;
     return plan;
 }
@@ -494,10 +487,10 @@ void Restore(PropertyList* store, Inputs* inputs) {
 
 TransferPlan PlanTransfer(const Result& result, const ShownInput& shown) {
     TransferPlan plan;
-    AddRoundedWrite(&plan, shown, "Std dev $\\sigma$_x1", result.group[0].sdX);
-    AddRoundedWrite(&plan, shown, "Std dev $\\sigma$_x2", result.group[1].sdX);
-    AddRoundedWrite(&plan, shown, "Std dev residual $\\sigma$", result.pooledResidualSd);
-    AddRoundedWrite(&plan, shown, "Allocation ratio N2/N1", result.ratio);
+    AddWrite(&plan, shown, "Std dev $\\sigma$_x1", result.group[0].sdX);
+    AddWrite(&plan, shown, "Std dev $\\sigma$_x2", result.group[1].sdX);
+    AddWrite(&plan, shown, "Std dev residual $\\sigma$", result.pooledResidualSd);
+    AddWrite(&plan, shown, "Allocation ratio N2/N1", result.ratio);
     plan.effectSize = result.effect;
     return plan;
 }
@@ -636,8 +629,8 @@ void Restore(PropertyList* store, Inputs* inputs) {
 
 TransferPlan PlanTransfer(const Result& result, const ShownInput& shown) {
     TransferPlan plan;
-    AddRoundedWrite(&plan, shown, "Std dev $\\sigma$_x1", result.regression.sdX);
-    AddRoundedWrite(&plan, shown, "Std dev residual $\\sigma$", result.regression.residualSd);
+    AddWrite(&plan, shown, "Std dev $\\sigma$_x1", result.regression.sdX);
+    AddWrite(&plan, shown, "Std dev residual $\\sigma$", result.regression.residualSd);
     plan.effectSize = result.effect;
     return plan;
 }

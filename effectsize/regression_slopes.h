@@ -100,8 +100,7 @@ void TakeMainValues(const MainValues& main, Inputs* inputs);
 void Save(const Inputs& inputs, PropertyList* store);
 void Restore(PropertyList* store, Inputs* inputs);
 
-// 5. The SDs of x and y rounded to 7 decimals where the main window has
-// them, then the slope.
+// 5. The SDs of x and y where the main window has them, then the slope.
 TransferPlan PlanTransfer(const regression::Members& members, const regression::ShownInput& shown);
 
 }  // namespace effectsize::one_slope
@@ -163,8 +162,8 @@ void TakeMainValues(const MainValues& main, Inputs* inputs);
 void Save(const Inputs& inputs, PropertyList* store);
 void Restore(PropertyList* store, Inputs* inputs);
 
-// 5. Both SDs of x, the pooled residual SD and the ratio, each rounded to 7
-// decimals where the main window has it, then the effect size.
+// 5. Both SDs of x, the pooled residual SD and the ratio, each where the
+// main window has it, then the effect size.
 TransferPlan PlanTransfer(const Result& result, const regression::ShownInput& shown);
 
 }  // namespace effectsize::two_slopes
@@ -212,8 +211,8 @@ void TakeMainValues(const MainValues& main, Inputs* inputs);
 void Save(const Inputs& inputs, PropertyList* store);
 void Restore(PropertyList* store, Inputs* inputs);
 
-// 5. The SD of x and the residual SD, rounded to 7 decimals where the main
-// window has them, then the effect size.
+// 5. The SD of x and the residual SD where the main window has them, then
+// the effect size.
 TransferPlan PlanTransfer(const Result& result, const regression::ShownInput& shown);
 
 }  // namespace effectsize::two_intercepts

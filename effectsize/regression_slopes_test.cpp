@@ -439,7 +439,7 @@ TEST(RegressionPanels, FirstOpeningStartsFromTheMainWindow) {
     EXPECT_EQ(three.text[two_intercepts::kIntercept2], "0");
 }
 
-TEST(RegressionPanels, TransfersWriteTheShownInputsRoundedThenTheEffect) {
+TEST(RegressionPanels, TransfersWriteTheShownInputsAsTheyAreThenTheEffect) {
     Members m;
     m.sdX = 1.234567891;
     m.sdY = 0.12345674999;
@@ -448,10 +448,10 @@ TEST(RegressionPanels, TransfersWriteTheShownInputsRoundedThenTheEffect) {
         m, Shows({"Std dev $\\sigma$_x", "Std dev $\\sigma$_y", "Slope H1"}));
     ASSERT_EQ(one.writes.size(), 2u);
     EXPECT_EQ(one.writes[0].label, "Std dev $\\sigma$_x");
-    EXPECT_EQ(one.writes[0].value, 1.2345679);
+    EXPECT_EQ(one.writes[0].value, 1.234567891);  // the main window writes the digits
     EXPECT_EQ(one.writes[1].label, "Std dev $\\sigma$_y");
-    EXPECT_EQ(one.writes[1].value, 0.1234567);
-    EXPECT_EQ(one.effectSize, 0.123456789123);  // the effect size is not rounded
+    EXPECT_EQ(one.writes[1].value, 0.12345674999);
+    EXPECT_EQ(one.effectSize, 0.123456789123);
     EXPECT_TRUE(one_slope::PlanTransfer(m, Shows({})).writes.empty());
 
     two_slopes::Result r;
@@ -465,8 +465,8 @@ TEST(RegressionPanels, TransfersWriteTheShownInputsRoundedThenTheEffect) {
                   "Allocation ratio N2/N1"}));
     ASSERT_EQ(all.writes.size(), 4u);
     const std::pair<const char*, double> order[] = {{"Std dev $\\sigma$_x1", 1.5},
-                                                    {"Std dev $\\sigma$_x2", 2.0},
-                                                    {"Std dev residual $\\sigma$", 0.6123724},
+                                                    {"Std dev $\\sigma$_x2", 2.000000049},
+                                                    {"Std dev residual $\\sigma$", 0.61237243569},
                                                     {"Allocation ratio N2/N1", 1.5}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(all.writes[i].label, order[i].first);
@@ -487,15 +487,16 @@ TEST(RegressionPanels, TransfersWriteTheShownInputsRoundedThenTheEffect) {
     ASSERT_EQ(intercepts.writes.size(), 2u);  // never the second SD of x
     EXPECT_EQ(intercepts.writes[0].label, "Std dev $\\sigma$_x1");
     EXPECT_EQ(intercepts.writes[1].label, "Std dev residual $\\sigma$");
-    EXPECT_EQ(intercepts.writes[1].value, 1.7320508);
+    EXPECT_EQ(intercepts.writes[1].value, 1.7320508);  // as computed
     EXPECT_EQ(intercepts.effectSize, 2.0);
 }
 
-TEST(RegressionPanels, TransferKeepsValuesThatSevenDecimalsCannotRound) {
-    // 1e308 scaled by 1e7 overflows, and 4e-8 rounds to 0: both go as they
-    // are, so that an SD or a ratio stays finite and above 0.
-    const std::pair<double, double> cases[] = {
-        {1e308, 1e308}, {1e20, 1e20}, {4e-8, 4e-8}, {1e-320, 1e-320}, {1.23456789e-7, 1e-7}};
+TEST(RegressionPanels, TransferKeepsValuesThatSevenDecimalsWouldRound) {
+    // Neither overflows nor rounds away: an SD or a ratio stays finite and
+    // above 0, and a typed 1.5e-7 is not 2e-7.
+    const std::pair<double, double> cases[] = {{1e308, 1e308},   {1e20, 1e20},
+                                               {4e-8, 4e-8},     {1e-320, 1e-320},
+                                               {1.5e-7, 1.5e-7}, {1.23456789e-7, 1.23456789e-7}};
     for (const auto& [value, written] : cases) {
         two_slopes::Result r;
         r.group[0].sdX = r.group[1].sdX = r.pooledResidualSd = r.ratio = value;

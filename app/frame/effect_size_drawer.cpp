@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/transferred_value.h"
 #include "app/drawer/drawer_placement.h"
 #include "app/drawer/drawer_wnd.h"
 #include "app/drawer/field_texts.h"
@@ -299,9 +300,17 @@ void CMainFrame::SetParameterValue(std::string label, double value) {
                     static_cast<PropertySelection*>(input)->SetIndex(static_cast<int>(whole));
                 break;
             case Property::kDouble:
-            case Property::kExDouble:
-                static_cast<PropertyDouble*>(input)->SetValue(value);
+            case Property::kExDouble: {
+                // A real value is written as the effect size is, so that every
+                // transferred field shows the digits the user typed and no
+                // more; a count keeps its whole-number text.
+                auto* real = static_cast<PropertyDouble*>(input);
+                if (real->integral)
+                    real->SetValue(value);
+                else
+                    real->SetText(TransferredValueText(value));
                 break;
+            }
             default:
                 break;
         }

@@ -411,8 +411,9 @@ TEST_F(PanelServices, SetParameterValueSetsTheInputByItsType) {
         {n, 2.9, "0.05", "2"},    // whole numbers truncate toward zero
         {n, -2.9, "0.05", "-2"},  // also below zero
         {n, 1e12, "0.05", "2147483647"},
-        {n, std::nan(""), "0.05", "2147483647"},  // NaN leaves the input
-        {alpha, 0.025, "0.025", "2147483647"},
+        {n, std::nan(""), "0.05", "2147483647"},    // NaN leaves the input
+        {alpha, 0.025, "0.0250000", "2147483647"},  // written as a transfer writes
+        {alpha, 3e-8, "3e-08", "2147483647"},
     };
     for (const Case& c : cases) {
         frame->SetParameterValue(c.label, c.value);

@@ -146,7 +146,7 @@ TEST_F(DepCorrForm, SetUpFormulaTransferAndStore) {
     EXPECT_EQ(Field(dep::kRab)->text(), "=0.6/2");
     EXPECT_EQ(Field(dep::kQ)->text(), "");
     Click(CEffectSizePanel::kTransferButtonId);
-    EXPECT_EQ(LastMessage(), effectsize::kEmptyFieldMessage);
+    EXPECT_EQ(LastMessage(), "Cohen's effect size q: Input error (empty field)");
     EXPECT_EQ(panel->focusWidget(), Field(dep::kQ));
     EXPECT_EQ(host.writes.size(), 1u);  // nothing after the refusal
 }

@@ -1,7 +1,10 @@
 #include "app/panels/effect_size_panel.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +33,55 @@ platform::DialogTemplate DummyPanelForm() {
                           platform::kStyleNone,
                           {}});
     return t;
+}
+
+// The caption that names `edit` on its form, as the user reads it: the
+// label or choice button next to it on the left, else the label right above
+// it. Without a trailing colon or equals sign; empty where another control
+// stands between (a table's cell, a field under a grid).
+QString FieldCaption(const QLineEdit* edit) {
+    QWidget* form = edit ? edit->parentWidget() : nullptr;
+    if (!form) return QString();
+    const QRect field = edit->geometry();
+    const auto names = [](const QWidget* w) {
+        return qobject_cast<const QLabel*>(w) || qobject_cast<const QRadioButton*>(w) ||
+               qobject_cast<const QCheckBox*>(w);
+    };
+    const QWidget* left = nullptr;
+    const QWidget* above = nullptr;
+    for (const QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == edit || w->isHidden() || qobject_cast<const QGroupBox*>(w)) continue;
+        const QRect r = w->geometry();
+        const bool sameRow = r.top() <= field.center().y() && field.center().y() <= r.bottom();
+        // A label's box may reach a little under the field it names.
+        if (sameRow && r.left() < field.left() && r.right() <= field.center().x()) {
+            if (!left || r.right() > left->geometry().right()) left = w;
+        } else if (r.bottom() <= field.top() + 2 && r.left() <= field.right() &&
+                   field.left() <= r.right()) {
+            if (!above || r.bottom() > above->geometry().bottom()) above = w;
+        }
+    }
+    const QWidget* caption = left && names(left) ? left : above && names(above) ? above : nullptr;
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(caption)) text = label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(caption)) text = button->text();
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char('=')))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+// A message that does not say which field it refuses ("Input error (empty
+// field)", a formula's syntax error) names it first, as the main window
+// names its row.
+QString FieldMessage(const QLineEdit* edit, const std::string& message) {
+    const QString text = ToDisplayLabel(message);
+    const bool nameless = message.rfind("Input error", 0) == 0 ||
+                          message.rfind("Syntax error", 0) == 0 ||
+                          message.rfind("Math error", 0) == 0;
+    const QString caption = nameless ? FieldCaption(edit) : QString();
+    return caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
 }
 
 }  // namespace
@@ -139,8 +191,12 @@ bool CEffectSizePanel::RunTransfer(const effectsize::TransferPlan& plan) {
         if (write.skipWithin >= 0.0) {
             Property* shown = host_->FindParameter(write.label);
             double current = 0.0;
+            // The tolerance is absolute from 1 up and relative below: a
+            // proportion of 1e-9 is not the 1.05e-9 the user typed.
             if (shown && effectsize::ReadPanelNumber(shown->text, &current) &&
-                std::fabs(current - write.value) <= write.skipWithin)
+                std::fabs(current - write.value) <=
+                    write.skipWithin *
+                        std::min(1.0, std::max(std::fabs(current), std::fabs(write.value))))
                 continue;
         }
         if (!write.question.empty()) {
@@ -182,7 +238,7 @@ void CEffectSizePanel::ShowFieldError(int controlId, const std::string& message)
 }
 
 void CEffectSizePanel::ReportField(QLineEdit* edit, const std::string& message) {
-    platform::ShowMessage(window(), ToDisplayLabel(message), QString::fromLatin1(kCaption),
+    platform::ShowMessage(window(), FieldMessage(edit, message), QString::fromLatin1(kCaption),
                           platform::MessageIcon::Warning);
     if (edit) {
         FocusAfterMessage(edit);

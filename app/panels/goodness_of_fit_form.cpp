@@ -239,8 +239,10 @@ bool CEff_CHI_GoF_Cont::RefuseCellThatIsNoNumber(int skipColumn, int rows) {
             if (column == skipColumn || !CellIsNoNumber(row, column)) continue;
             FocusCells(row, column, column);
             const std::string text = grid_->GetItemText(row, column).toStdString();
+            // Named by its column's heading, as a field by its label.
             platform::ShowMessage(window(),
-                                  QString::fromLatin1(effectsize::NotANumberMessage(text)),
+                                  grid_->GetItemText(0, column) + QStringLiteral(": ") +
+                                      QString::fromLatin1(effectsize::NotANumberMessage(text)),
                                   QString::fromLatin1(kCaption), platform::MessageIcon::Warning);
             FocusAfterMessage(grid_);
             return true;

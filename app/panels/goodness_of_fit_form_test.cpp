@@ -101,8 +101,8 @@ TEST_F(GoodnessOfFitForm, ChecksFocusTheirCellAndTransferNothing) {
         {3, 1, "0.15", std::string(gof::kP0SumMessage) + "small.", 1},
         {2, 1, "0", gof::kP0TooSmallMessage, 1},
         {3, 2, "-0.25", gof::kP1NegativeMessage, 2},
-        {3, 1, "0,25", "Input error (illegal character?)", 1},
-        {2, 2, "abc", "Input error (illegal character?)", 2},
+        {3, 1, "0,25", "p(H0): Input error (illegal character?)", 1},
+        {2, 2, "abc", "p(H1): Input error (illegal character?)", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -182,7 +182,7 @@ TEST_F(GoodnessOfFitForm, ACellThatIsNoNumberIsRefusedAndKeptByEveryPath) {
         dialogs.messages.clear();
         path.act();
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+        EXPECT_EQ(dialogs.messages[0].text, "p(H1): Input error (illegal character?)");
         EXPECT_EQ(Grid()->GetFocusCell().row, 2);
         EXPECT_EQ(Grid()->GetFocusCell().col, 2);
         EXPECT_EQ(Cell(2, 2), "0,25");
@@ -215,7 +215,7 @@ TEST_F(GoodnessOfFitForm, ACellThatIsNoNumberIsRefusedAndKeptByEveryPath) {
     dialogs.messages.clear();
     again.Grid()->OnEndEditCell(1, 1, "0.1");
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+    EXPECT_EQ(dialogs.messages[0].text, "p(H0): Input error (illegal character?)");
     EXPECT_EQ(again.Grid()->GetItemText(3, 1), "x");
     EXPECT_EQ(again.Grid()->GetItemText(4, 1), last);
 }
@@ -241,8 +241,8 @@ TEST_F(GoodnessOfFitForm, ACellCountOutsideTheRangeOrNoNumberIsRefusedOnItsField
         const char* text;
         const char* message;
     } counts[] = {
-        {"6,5", "Input error (illegal character?)"},
-        {"", "Input error (empty field)"},
+        {"6,5", "Number of cells: Input error (illegal character?)"},
+        {"", "Number of cells: Input error (empty field)"},
         {"1e300", range},
         {"1e999", range},
         {"1e-300", range},

@@ -85,7 +85,7 @@ TEST_F(LogisticForm, EachErrorFocusesItsOwnField) {
         {true, lr::kP0, "0", lr::kP0Message},
         {true, lr::kP0, "1", lr::kP0Message},
         {false, lr::kInput1, "=1e-11", lr::kOddsRatioMessage},
-        {false, lr::kP0, "", effectsize::kEmptyFieldMessage},
+        {false, lr::kP0, "", "Pr(Y=1|X=1) H0: Input error (empty field)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -165,7 +165,7 @@ TEST_F(LogisticFromMainWindow, AFieldLeftAsNoNumberIsKeptOverTheMainWindowsValue
         p0 = panel->Edit(CEff_Z_LogRegress::kFieldIds[lr::kP0]);
         EXPECT_EQ(p0->text(), "0,3");
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+        EXPECT_EQ(dialogs.messages[0].text, "Pr(Y=1|X=1) H0: Input error (illegal character?)");
         EXPECT_EQ(panel->focusWidget(), p0);
         EXPECT_EQ(MainText(kPrY1X1H0Id), mainP0);
         QTest::keyClick(p0, Qt::Key_Escape);

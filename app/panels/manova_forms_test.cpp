@@ -75,7 +75,7 @@ TEST_F(ManovaForm, AFailedCheckFocusesItsFieldAndWritesNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {manova::kCriterion, "abc", effectsize::kNotANumberMessage},
+        {manova::kCriterion, "abc", "Wilks U: Input error (illegal character?)"},
         {manova::kCriterion, "1.5", manova::kNoEffectMessage},  // Wilks U above 1
         {manova::kPredictors, "0", manova::kCountMessage},
     };

@@ -342,12 +342,14 @@ TEST_F(HotellingForm, StoreRoundTripUnderTheTestsPrefix) {
     dialogs.messages.clear();
     EXPECT_FALSE(again.Calculate());
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, QString::fromLatin1(effectsize::kEmptyFieldMessage));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Corr.: ") + QString::fromLatin1(effectsize::kEmptyFieldMessage));
     again.Edit(CEff_F_Hotelling::kCorrId)->setText("0.5");
     dialogs.messages.clear();
     EXPECT_FALSE(again.Calculate());
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, QString::fromLatin1(effectsize::kNotANumberMessage));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Multiply all means by: ") +
+                                            QString::fromLatin1(effectsize::kNotANumberMessage));
 }
 
 // The way a user goes: "Determine =>" beside the main window's effect size.

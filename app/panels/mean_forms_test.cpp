@@ -70,7 +70,7 @@ TEST_F(OneMeanForm, StoreRoundTripKeepsTextsAndEmptiedFields) {
     EXPECT_EQ(Field(om::kMeanH1)->text(), "");
     EXPECT_EQ(Field(om::kSd)->text(), "2");
     Click(CEffectSizePanel::kCalculateButtonId);
-    EXPECT_EQ(LastMessage(), effectsize::kEmptyFieldMessage);
+    EXPECT_EQ(LastMessage(), "Mean H1: Input error (empty field)");
     EXPECT_EQ(panel->focusWidget(), Field(om::kMeanH1));
 }
 
@@ -115,7 +115,7 @@ TEST_F(PairedForm, EachCheckFocusesItsField) {
         {pm::kSd1, "1e-12", effectsize::kSdMessage},
         {pm::kSd2, "-1", effectsize::kSdMessage},
         {pm::kCorr, "-0.99999999", pm::kCorrMessage},
-        {pm::kMean2, "=1", effectsize::kNotANumberMessage},
+        {pm::kMean2, "=1", "Mean group 2: Input error (illegal character?)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -126,7 +126,8 @@ TEST_F(OneProportionForm, LeavingAProportionChecksItOnceAndKeepsTheFocus) {
 
 TEST_F(OneProportionForm, TransferSkipsAnUnchangedConstantProportion) {
     const std::string label = ParameterNames[kConstantProportionId];
-    host.ShowInput(label, "0.50000000005");
+    // Within 1e-10 times the proportion of 0.5 the main window shows.
+    host.ShowInput(label, "0.50000000002");
     Click(CEffectSizePanel::kTransferButtonId);
     EXPECT_TRUE(host.writes.empty());
     ASSERT_EQ(host.effectSizes.size(), 1u);
@@ -200,7 +201,7 @@ TEST_F(TwoProportionsForm, AProportionThatIsNoNumberMovesNothingAndIsNotReplaced
     host.ShowInput(ParameterNames[kProportionP1Id], "0.3");
     form->SetUpAfterOpening(kFisherTestId);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Input error (illegal character?)");
+    EXPECT_EQ(Messages()[0], "P2: Input error (illegal character?)");
     EXPECT_EQ(form->focusWidget(), Field(prop::kP2));
     EXPECT_EQ(Text(prop::kP1), "0.4");
     EXPECT_EQ(Text(prop::kP2), "0,7");
@@ -264,7 +265,10 @@ TEST_F(ProportionsFromMainWindow, TextThatIsNoNumberIsRefusedOnItsField) {
         dialogs.messages.clear();
         panel->Button(c.button)->click();
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+        // Named by its label; the value field by the mode on whose row it stands.
+        const char* names[] = {"P1", "P2", "difference P1 - P2"};
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QString::fromLatin1(names[c.field]) + ": Input error (illegal character?)");
         EXPECT_EQ(panel->focusWidget(), panel->Edit(CEffProportionsForm::kFieldIds[c.field]));
         for (int field = 0; field < prop::kFieldCount; ++field) {
             EXPECT_EQ(panel->Edit(CEffProportionsForm::kFieldIds[field])->text(),
@@ -318,7 +322,7 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
     ASSERT_NE(panel, nullptr);
     p2 = panel->Edit(CEffProportionsForm::kP2Id);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+    EXPECT_EQ(dialogs.messages[0].text, "P2: Input error (illegal character?)");
     EXPECT_EQ(p2->text(), "0,7");
     EXPECT_TRUE(DrawerHasFocusOn(p2));
     EXPECT_EQ(p2->selectedText(), "0,7");
@@ -329,7 +333,7 @@ TEST_F(ProportionsFromMainWindow, ACommaLeftInP2IsRefusedOnItWhenTheDrawerOpensA
     // focus back to it.
     QTest::keyClick(p2, Qt::Key_Return);
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[1].text, "Input error (illegal character?)");
+    EXPECT_EQ(dialogs.messages[1].text, "P2: Input error (illegal character?)");
     EXPECT_TRUE(DrawerHasFocusOn(p2));
     EXPECT_EQ(panel->Edit(CEffectSizePanel::kEffectSizeId)->text(), "?");
 
@@ -438,7 +442,7 @@ TEST_P(RefusedProportionComesBack, AndTheOthersFollowWhatIsShown) {
     ASSERT_NE(panel(), nullptr);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
-              *refused ? "Input error (illegal character?)" : "Input error (empty field)");
+              *refused ? "P2: Input error (illegal character?)" : "P2: Input error (empty field)");
     p2 = panel()->Edit(CEffProportionsForm::kP2Id);
     EXPECT_TRUE(DrawerHasFocusOn(p2));
     EXPECT_EQ(text(CEffProportionsForm::kP2Id), refused);

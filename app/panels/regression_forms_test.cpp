@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -29,6 +30,17 @@ using FakeHost = panel_test::PairFakeHost;
 using panel_test::PressKey;
 
 using Writes = std::vector<std::pair<std::string, double>>;
+
+// The writes a transfer made, each value to within a few units in the last
+// place: the panel hands over computed values unrounded.
+void ExpectWrites(const Writes& made, const Writes& expected) {
+    ASSERT_EQ(made.size(), expected.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i].first, expected[i].first);
+        EXPECT_NEAR(made[i].second, expected[i].second, 4e-16 * expected[i].second)
+            << made[i].first;
+    }
+}
 
 // One form on the fake host, created as the drawer creates it.
 template <class Form>
@@ -116,7 +128,7 @@ TEST_F(OneSlopeForm, ModesBindTheirEditsAndCarryComputedMembers) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(OneSlopeForm, StartsFromTheMainWindowAndTransfersRoundedSds) {
+TEST_F(OneSlopeForm, StartsFromTheMainWindowAndTransfersTheSdsAsTyped) {
     host.Show("Slope H1", 0.4);
     host.Show("Std dev $\\sigma$_x", 2.0);
     host.Show("Std dev $\\sigma$_y", 3.0);
@@ -128,7 +140,7 @@ TEST_F(OneSlopeForm, StartsFromTheMainWindowAndTransfersRoundedSds) {
     Type(1178, "0.123456789");
     Click(CEffectSizePanel::kTransferButtonId);
     EXPECT_EQ(host.writes,
-              (Writes{{"Std dev $\\sigma$_x", 0.1234568}, {"Std dev $\\sigma$_y", 3.0}}));
+              (Writes{{"Std dev $\\sigma$_x", 0.123456789}, {"Std dev $\\sigma$_y", 3.0}}));
     ASSERT_EQ(host.effectSizes.size(), 1u);
     EXPECT_NEAR(host.effectSizes[0], 3.0 * 0.3 / 0.123456789, 1e-12);
 
@@ -148,7 +160,8 @@ TEST_F(OneSlopeForm, StoreRoundTripKeepsModeTextsFormulaAndEmptiedField) {
     ChooseMode(3);
     Type(1045, "=0.3");
     Type(1178, "");
-    ExpectRefusal(1045, effectsize::kNotANumberMessage);  // no formulas here
+    // No formulas here; the field is named as the panel labels it in mode 3.
+    ExpectRefusal(1045, std::string("SD residual $\\sigma$: ") + effectsize::kNotANumberMessage);
     ASSERT_TRUE(form->SaveInputs(&host.store));
 
     CEff_T_LinRegress again(&host);
@@ -182,10 +195,10 @@ TEST_F(TwoSlopesForm, SampleSizesSetTheRatioAndTheTransferWritesFourInputs) {
     EXPECT_EQ(Text(1202), "1");
     EXPECT_EQ(Text(1187), "0.5");
     EXPECT_EQ(Text(1195), "0.6123724");
-    EXPECT_EQ(host.writes, (Writes{{"Std dev $\\sigma$_x1", 1.0},
-                                   {"Std dev $\\sigma$_x2", 1.0},
-                                   {"Std dev residual $\\sigma$", 0.6123724},
-                                   {"Allocation ratio N2/N1", 1.0}}));
+    ExpectWrites(host.writes, Writes{{"Std dev $\\sigma$_x1", 1.0},
+                                     {"Std dev $\\sigma$_x2", 1.0},
+                                     {"Std dev residual $\\sigma$", std::sqrt(0.375)},
+                                     {"Allocation ratio N2/N1", 1.0}});
     EXPECT_EQ(host.effectSizes, std::vector<double>{0.5});
 
     Type(1045, "2");  // sd x 1 = 2, sd y 1 = 1, slope 1 = 1: rho 2
@@ -230,8 +243,8 @@ TEST_F(TwoInterceptsForm, InterceptsMakeTheEffectAndTheRegressionItsCompanions) 
     Type(CEff_T_LinRegress2GI::kIntercept2Id, "3");
     Click(CEffectSizePanel::kTransferButtonId);
     EXPECT_EQ(Text(1187), "1.732051");
-    EXPECT_EQ(host.writes,
-              (Writes{{"Std dev $\\sigma$_x1", 1.0}, {"Std dev residual $\\sigma$", 1.7320508}}));
+    ExpectWrites(host.writes, Writes{{"Std dev $\\sigma$_x1", 1.0},
+                                     {"Std dev residual $\\sigma$", std::sqrt(3.0)}});
     EXPECT_EQ(host.effectSizes, std::vector<double>{2.0});
     ChooseMode(0);  // the computed sd y becomes an input
     EXPECT_EQ(form->Edit(1178)->text(), "2");
@@ -241,7 +254,8 @@ TEST_F(TwoInterceptsForm, InterceptsMakeTheEffectAndTheRegressionItsCompanions) 
     ExpectRefusal(1178, rg::kSmallCorrelationMessage);
     Type(1178, "0.5");
     Type(CEff_T_LinRegress2GI::kIntercept2Id, "x");
-    ExpectRefusal(CEff_T_LinRegress2GI::kIntercept2Id, effectsize::kNotANumberMessage);
+    ExpectRefusal(CEff_T_LinRegress2GI::kIntercept2Id,
+                  std::string("Intercept group 2: ") + effectsize::kNotANumberMessage);
     ASSERT_TRUE(form->SaveInputs(&host.store));
     CEff_T_LinRegress2GI again(&host);
     ASSERT_TRUE(again.Create(nullptr, QPoint(0, 0)));

@@ -228,8 +228,9 @@ TEST(TetrachoricFromMainWindow, DetermineCalculatesAndTransfers) {
         Property* input = frame->FindParameter(ParameterNames[id]);
         return input ? input->text : std::string("<none>");
     };
-    EXPECT_EQ(shown(kMarginalPropXId), "0.5");
-    EXPECT_EQ(shown(kMarginalPropYId), "0.4");
+    // Written as every transferred value is.
+    EXPECT_EQ(shown(kMarginalPropXId), "0.5000000");
+    EXPECT_EQ(shown(kMarginalPropYId), "0.4000000");
     EXPECT_EQ(shown(kH1CorrRhoId),
               panel->ControlText(CEffectSizePanel::kEffectSizeId).toStdString());
     EXPECT_TRUE(dialogs.messages.empty());

@@ -8,10 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -19,8 +21,15 @@
 
 #include "analysis/ids.h"
 #include "app/panels/anova_forms.h"
+#include "app/panels/correlation_forms.h"
+#include "app/panels/logistic_form.h"
 #include "app/panels/panel_test_support.h"
 #include "app/panels/proportions_form.h"
+#include "app/panels/regression_slope_form.h"
+#include "app/panels/rm_forms.h"
+#include "app/panels/rm_selector_forms.h"
+#include "app/panels/two_intercepts_form.h"
+#include "app/panels/two_slopes_form.h"
 #include "platform/widget_test_main.h"
 
 namespace {
@@ -44,6 +53,28 @@ std::vector<Row> ReadRows() {
         cells.resize(7);
         rows.push_back({std::atoi(cells[0].c_str()), cells[1], cells[2], cells[3], cells[4],
                         cells[5], cells[6]});
+    }
+    return rows;
+}
+
+// One value typed into a field a panel transfers, and the main window's
+// text after the transfer.
+struct FieldRow {
+    int test = 0;
+    std::string field, typed, main;
+};
+
+std::vector<FieldRow> ReadFieldRows() {
+    std::ifstream in(QUORIX_SOURCE_DIR "/verification/drawer_transfer/transferred_fields.csv");
+    std::vector<FieldRow> rows;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        cells.resize(4);
+        rows.push_back({std::atoi(cells[0].c_str()), cells[1], cells[2], cells[3]});
     }
     return rows;
 }
@@ -96,6 +127,97 @@ class TransferAsTyped : public panel_test::MainWindowTest {
         QTest::keyClick(transfer, Qt::Key_Space);
     }
 };
+
+// Every field a panel transfers to the main window, typed as a user types
+// it and transferred by a click: the main window shows the typed value with
+// at most the transfer's digits (seven decimals, or seven significant digits
+// where those are closer), never sixteen (0.07 as 0.07000000000000001) nor
+// fewer (an SD of 1.5e-7 as 2e-07, g 3e-8 as 0).
+TEST_F(TransferAsTyped, EveryTransferredFieldShowsTheTypedDigits) {
+    using Prepare = std::function<QLineEdit*(CEffectSizePanel*)>;
+    const auto mode = [](CEffectSizePanel* panel, int listId, int index) {
+        QComboBox* list = panel->List(listId);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    };
+    const auto proportion = [](int typed, int other, const char* otherText) -> Prepare {
+        return [=](CEffectSizePanel* panel) {
+            TypeInto(panel->Edit(other), otherText);
+            return panel->Edit(typed);
+        };
+    };
+    const auto regression = [&](int listId, int index, int editId) -> Prepare {
+        return [=](CEffectSizePanel* panel) {
+            mode(panel, listId, index);
+            return panel->Edit(editId);
+        };
+    };
+    const auto edit = [](int editId) -> Prepare {
+        return [=](CEffectSizePanel* panel) { return panel->Edit(editId); };
+    };
+    using Props = CEffProportionsForm;
+    using OneSlope = CEff_T_LinRegress;
+    using TwoSlopes = CEff_T_LinRegress2G;
+    using Intercepts = CEff_T_LinRegress2GI;
+    const struct {
+        int test;
+        const char* field;
+        int mainId;
+        Prepare prepare;
+    } fields[] = {
+        {kProportionTestId, "P1", kConstantProportionId,
+         proportion(Props::kP1Id, Props::kP2Id, "0.55")},
+        {kProportionTestId, "g", kEffectSizeGId,
+         [](CEffectSizePanel* panel) {
+             TypeInto(panel->Edit(Props::kP1Id), "0.5");
+             QAbstractButton* difference = panel->Button(Props::kModeIds[prop::kDifference]);
+             QTest::mouseClick(difference, Qt::LeftButton, {}, QPoint(6, difference->height() / 2));
+             return panel->Edit(Props::kValueId);
+         }},
+        {kFisherTestId, "P2", kProportionP2Id, proportion(Props::kP2Id, Props::kP1Id, "0.5")},
+        {kFisherTestId, "P1", kProportionP1Id, proportion(Props::kP1Id, Props::kP2Id, "0.6")},
+        {kLogisticRegressionTestId, "p0", kPrY1X1H0Id, edit(CEff_Z_LogRegress::kFieldIds[1])},
+        {kDependentCorrelationsCommonIndexTestId, "rab", kH0CorrRhoAbId,
+         edit(CEff_Z_2DepCorr::kFieldIds[0])},
+        // rho, residual SD, sd x; then rho, sd x, sd y.
+        {kOneSlopeTestId, "sdx", kStdDevSigmaXId,
+         regression(OneSlope::kModeListId, 0, OneSlope::kEditIds[2])},
+        {kOneSlopeTestId, "sdy", kStdDevSigmaYId,
+         regression(OneSlope::kModeListId, 2, OneSlope::kEditIds[2])},
+        // sd x, sd y, rho of each group.
+        {kTwoSlopesTestId, "sdx1", kStdDevSigmaX1Id,
+         regression(TwoSlopes::kModeListId, 0, TwoSlopes::kEditIds[0][0])},
+        {kTwoSlopesTestId, "sdx2", kStdDevSigmaX2Id,
+         regression(TwoSlopes::kModeListId, 0, TwoSlopes::kEditIds[1][0])},
+        {kTwoSlopesTestId, "ratio", kAllocationRatioId, edit(TwoSlopes::kRatioId)},
+        {kTwoInterceptsTestId, "sdx", kStdDevSigmaX1Id,
+         regression(Intercepts::kModeListId, 0, Intercepts::kEditIds[0])},
+    };
+    const std::vector<FieldRow> rows = ReadFieldRows();
+    ASSERT_EQ(rows.size(), 465u);
+    size_t checked = 0;
+    for (const auto& f : fields) {
+        CEffectSizePanel* panel = OpenDrawer(f.test);
+        ASSERT_NE(panel, nullptr) << f.test;
+        QLineEdit* typed = f.prepare(panel);
+        ASSERT_NE(typed, nullptr) << f.test << " " << f.field;
+        ASSERT_NE(MainText(f.mainId), "<none>") << f.test << " " << f.field;
+        for (const FieldRow& row : rows) {
+            if (row.test != f.test || row.field != f.field) continue;
+            SCOPED_TRACE(::testing::Message()
+                         << "test " << f.test << " " << f.field << " " << row.typed);
+            TypeInto(typed, row.typed);
+            QTest::mouseClick(panel->Button(CEffectSizePanel::kTransferButtonId), Qt::LeftButton);
+            ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+            EXPECT_EQ(MainText(f.mainId), row.main);
+            EXPECT_EQ(typed->text().toStdString(), row.typed);
+            ++checked;
+        }
+        panel->Button(CEffectSizePanel::kCloseButtonId)->click();
+        ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+    }
+    EXPECT_EQ(checked, rows.size());
+}
 
 // Every proportion 0.01-0.99 typed into either field of the binomial test's
 // and Fisher's test's panels, and values seven decimals would round away:
@@ -231,7 +353,7 @@ TEST_F(TransferAsTyped, AnEmptyFieldIsCalledEmpty) {
     TypeInto(error, "  ");
     QTest::keyClick(error, Qt::Key_Return);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Input error (empty field)");
+    EXPECT_EQ(dialogs.messages[0].text, "Error variance: Input error (empty field)");
     EXPECT_EQ(QApplication::focusWidget(), error);
     panel->Button(CEffectSizePanel::kCloseButtonId)->click();
 
@@ -242,12 +364,127 @@ TEST_F(TransferAsTyped, AnEmptyFieldIsCalledEmpty) {
     TypeInto(p2, "");
     QTest::keyClick(p2, Qt::Key_Tab);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Input error (empty field)");
+    EXPECT_EQ(dialogs.messages[0].text, "P2: Input error (empty field)");
     // Text that is no number keeps its message.
     TypeInto(p2, "0,5");
     QTest::mouseClick(panel->Button(CEffectSizePanel::kCalculateButtonId), Qt::LeftButton);
     ASSERT_GE(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages.back().text, "Input error (illegal character?)");
+    EXPECT_EQ(dialogs.messages.back().text, "P2: Input error (illegal character?)");
+}
+
+// The paths users reported on the proportion panels: a proportion that
+// differs from the main window's by less than 1e-10 but is a different
+// number; a click on the mode already chosen; a subnormal proportion.
+TEST_F(TransferAsTyped, ProportionPathsKeepWhatWasTyped) {
+    auto* one = dynamic_cast<CEffProportionsForm*>(OpenDrawer(kProportionTestId));
+    ASSERT_NE(one, nullptr);
+    QLineEdit* p1 = one->Edit(CEffProportionsForm::kP1Id);
+    QLineEdit* p2 = one->Edit(CEffProportionsForm::kP2Id);
+    QLineEdit* value = one->Edit(CEffProportionsForm::kValueId);
+    QAbstractButton* transfer = one->Button(CEffectSizePanel::kTransferButtonId);
+    TypeInto(p2, "0.55");
+    TypeInto(p1, "1e-9");
+    QTest::mouseClick(transfer, Qt::LeftButton);
+    EXPECT_EQ(MainText(kConstantProportionId), "1e-09");
+    TypeInto(p1, "1.05e-9");
+    QTest::mouseClick(transfer, Qt::LeftButton);
+    EXPECT_EQ(MainText(kConstantProportionId), "1.05e-09");
+    // Equal to what the main window shows, its own text stays.
+    TypeInMain(kConstantProportionId, "0.50");
+    TypeInto(p1, "0.5");
+    QTest::mouseClick(transfer, Qt::LeftButton);
+    EXPECT_EQ(MainText(kConstantProportionId), "0.50");
+
+    // An odds ratio typed, then its mode clicked again: it stays as typed,
+    // and P2 carries the digits that give it back.
+    const struct {
+        const char* typed;
+        const char* p2;
+    } odds[] = {{"0.5", "0.33333333"}, {"0.75", "0.42857143"}, {"0.50", "0.33333333"}};
+    for (const auto& c : odds) {
+        SCOPED_TRACE(c.typed);
+        TypeInto(value, c.typed);
+        // On its round button: the control reaches well past its caption.
+        QAbstractButton* oddsRatio = one->Button(CEffProportionsForm::kModeIds[prop::kOddsRatio]);
+        for (int click = 0; click < 2; ++click)
+            QTest::mouseClick(oddsRatio, Qt::LeftButton, {}, QPoint(6, oddsRatio->height() / 2));
+        EXPECT_EQ(value->text().toStdString(), c.typed);
+        EXPECT_EQ(p2->text().toStdString(), c.p2);
+        EXPECT_EQ(p1->text(), "0.5");
+    }
+
+    // A subnormal P1 leaves P2 as typed: g = 0.55 - 1e-310.
+    TypeInto(p2, "0.55");
+    TypeInto(p1, "1e-310");
+    QTest::mouseClick(transfer, Qt::LeftButton);
+    EXPECT_EQ(p2->text(), "0.55");
+    EXPECT_EQ(MainText(kEffectSizeGId), "0.5500000");
+    EXPECT_EQ(MainText(kConstantProportionId), "1e-310");
+    one->Button(CEffectSizePanel::kCloseButtonId)->click();
+
+    auto* two = dynamic_cast<CEffProportionsForm*>(OpenDrawer(kFisherTestId));
+    ASSERT_NE(two, nullptr);
+    TypeInto(two->Edit(CEffProportionsForm::kP1Id), "0.6");
+    TypeInto(two->Edit(CEffProportionsForm::kP2Id), "1e-310");
+    QTest::mouseClick(two->Button(CEffectSizePanel::kTransferButtonId), Qt::LeftButton);
+    EXPECT_EQ(two->Edit(CEffProportionsForm::kP1Id)->text(), "0.6");
+    EXPECT_EQ(MainText(kProportionP1Id), "0.6000000");
+    EXPECT_EQ(MainText(kProportionP2Id), "1e-310");
+    // Messages on leaving a field (the odds ratio undefined) are allowed;
+    // none may come from the transfer itself, which changed nothing else.
+    two->Button(CEffectSizePanel::kCloseButtonId)->click();
+}
+
+// The regression slope's SD of x typed as 1.5e-7 arrives as typed, and the
+// main window's A priori answers as for 1.5: the slope scales with 1/sd x,
+// so the power is the same.
+TEST_F(TransferAsTyped, ATinySdGivesTheSampleSizeOfItsScale) {
+    std::vector<std::string> sampleSizes;
+    for (const char* sdX : {"1.5", "1.5e-7"}) {
+        CEffectSizePanel* panel = OpenDrawer(kOneSlopeTestId);
+        ASSERT_NE(panel, nullptr);
+        QLineEdit* edit = panel->Edit(CEff_T_LinRegress::kEditIds[2]);  // rho, residual, sd x
+        TypeInto(edit, sdX);
+        Transfer(panel, edit, Path::kClicks);
+        panel->Button(CEffectSizePanel::kCloseButtonId)->click();
+        EXPECT_EQ(Number(MainText(kStdDevSigmaXId)), Number(sdX)) << MainText(kStdDevSigmaXId);
+        frame->OnCalculate();
+        Property* n = frame->Outputs().Find(ParameterNames[kTotalSampleSizeId]);
+        ASSERT_NE(n, nullptr);
+        sampleSizes.push_back(n->text);
+    }
+    EXPECT_EQ(sampleSizes[0], "34");
+    EXPECT_EQ(sampleSizes[1], sampleSizes[0]);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A field the drawer refuses is named as the main window names its rows:
+// the label as the panel shows it, a colon, the message.
+TEST_F(TransferAsTyped, ARefusedFieldIsNamed) {
+    ASSERT_NE(OpenDrawer(kRepeatedBetweenTestId), nullptr);
+    auto* selector = dynamic_cast<CEff_SelectRMMOmniSpecial*>(frame->EffectSizeDrawer()->Panel(0));
+    ASSERT_NE(selector, nullptr);
+    auto* omni = dynamic_cast<CEff_F_RMM_Omni*>(frame->EffectSizeDrawer()->Panel(1));
+    ASSERT_NE(omni, nullptr);
+    TypeInto(omni->Edit(CEff_F_RMM_Omni::kSigmaId), "1,5");
+    QTest::mouseClick(omni->Button(CEffectSizePanel::kCalculateButtonId), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QString::fromUtf8("SD \u03c3 within each group: Input error (illegal character?)"));
+    EXPECT_EQ(dialogs.messages[0].caption, "Quorix");
+    TypeInto(omni->Edit(CEff_F_RMM_Omni::kSigmaId), "1.5");
+
+    QComboBox* list = selector->List(CRmSelectorPanel::kMethodListId);
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    auto* special = dynamic_cast<CEff_F_RM_Special*>(frame->EffectSizeDrawer()->Panel(1));
+    ASSERT_NE(special, nullptr);
+    QTest::mouseClick(special->Button(CEff_F_RM_Special::kFromVariancesRadioId), Qt::LeftButton);
+    dialogs.messages.clear();
+    TypeInto(special->Edit(CEff_F_RM_Special::kErrorVarianceId), "");
+    QTest::mouseClick(special->Button(CEffectSizePanel::kCalculateButtonId), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Variance within group: Input error (empty field)");
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(TwoGroupsForm, AFailedCheckFocusesItsFieldAndTransfersNothing) {
     const Case cases[] = {
         {tgm::kSd11, "1e-12", tgm::kSdsMessage},
         {tgm::kSd22, "0", tgm::kSdsMessage},
-        {tgm::kMean22, "one", effectsize::kNotANumberMessage},
+        {tgm::kMean22, "one", "Mean group 2: Input error (illegal character?)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -127,7 +127,7 @@ TEST_F(VarianceRatioFromMainWindow, ABlankVarianceAndATransferOfRatio0AreRefused
         panel->Button(CEffectSizePanel::kTransferButtonId)->click();
         ASSERT_EQ(dialogs.messages.size(), 2u);
         for (const auto& message : dialogs.messages)
-            EXPECT_EQ(message.text, "Input error (empty field)");
+            EXPECT_EQ(message.text, "Variance var1: Input error (empty field)");
         EXPECT_EQ(panel->focusWidget(), var1);
         EXPECT_EQ(panel->ControlText(CEffectSizePanel::kEffectSizeId), "?");
 

@@ -407,7 +407,7 @@ TEST(ExactBinomialTests, RefusedInputsNameTheirRow) {
          kPostHoc,
          {{"p0", "0.8"}, {"g", "0.2"}},
          "g",
-         "Effect size specification (0.2) leads to a proportion p1 = 1\n"
+         "Effect size specification (0.2) leads to a proportion p1\u00a0=\u00a01\n"
          "that falls outside the admissible range (1e-06, 1-1e-06)."},
         {603, kPostHoc, {{"g", "-0.499999"}}, nullptr, ""},
         {603, kAPriori, {{"g", "0.0000005"}}, "g", "Effect size g must be greater 1e-06."},

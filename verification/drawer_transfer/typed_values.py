@@ -16,6 +16,12 @@ Writes typed_values.csv:
   p1, p2    the panel's two proportions after the calculation (typed or kept)
   effect    the main window's effect size (g, P1, f), 7 significant digits
   input     the main window's proportion input written, or empty
+
+and transferred_fields.csv, a value typed into each field a panel transfers
+(the proportions, 310's Pr(Y=1|X=1) H0, 306's H0 rho_ab, 602's g typed as a
+difference, the SDs and the allocation ratio of 208, 209 and 211):
+  test, field, typed
+  main      the text the main window shows after the transfer
 """
 import csv
 from decimal import Decimal, getcontext
@@ -58,3 +64,61 @@ with open("typed_values.csv", "w", newline="") as out:
     w.writerow(["test", "field", "typed", "p1", "p2", "effect", "input"])
     w.writerows(rows)
 print(len(rows), "rows")
+
+
+# Every field a panel transfers, typed: the main window's text. A transfer
+# writes seven decimals ("%.7f") unless seven significant digits ("%.7g")
+# lie strictly closer to the value; either must read back as the typed
+# number wherever that has no more digits than the transfer keeps.
+def transferred(text):
+    exact = Decimal(text)
+    fixed = "%.7f" % float(text)
+    significant = "%.7g" % float(text)
+    if abs(Decimal(significant) - exact) < abs(Decimal(fixed) - exact):
+        return significant
+    return fixed
+
+
+def short(text):
+    """Whether seven decimals or seven significant digits hold the value."""
+    exact = Decimal(text)
+    return exact == exact.quantize(Decimal("1e-7")) or len(exact.normalize().as_tuple().digits) <= 7
+
+
+percents = ["0.%02d" % k for k in range(1, 100)]
+small = ["1e-%d" % k for k in range(3, 10)]
+# The proportions whose "%.16g" is not what was typed (0.07 would arrive as
+# 0.07000000000000001), beside a few ordinary ones.
+longhand = [p for p in percents if "%.16g" % float(p) != p.rstrip("0")]
+assert longhand == ["0.07", "0.56", "0.69", "0.81", "0.94"], longhand
+some = sorted(set(longhand + ["0.01", "0.25", "0.5", "0.99"]), key=Decimal)
+
+fields = [
+    # test, field of the panel, values typed
+    (602, "P1", percents + small),
+    (606, "P2", percents + small),
+    (606, "P1", some + small),
+    (310, "p0", percents + small),
+    (306, "rab", some + small),
+    # g typed in the mode "Difference P2 - P1" against P1 0.5.
+    (602, "g", ["0.01", "0.07", "0.25", "0.49"] + small + ["3e-8", "1.23456789e-6"]),
+    (211, "sdx", some + small + ["1.5e-7"]),
+    (211, "sdy", some + small + ["1.5e-7"]),
+    (208, "sdx1", some + small + ["1.5e-7"]),
+    (208, "sdx2", some + small + ["1.5e-7"]),
+    (208, "ratio", some + small + ["1.5e-7"]),
+    (209, "sdx", some + small + ["1.5e-7"]),
+]
+typed_rows = []
+for test, field, values in fields:
+    for text in values:
+        shown = transferred(text)
+        if short(text):
+            assert Decimal(shown) == Decimal(text), (text, shown)
+        typed_rows.append((test, field, text, shown))
+
+with open("transferred_fields.csv", "w", newline="") as out:
+    w = csv.writer(out, lineterminator="\n")
+    w.writerow(["test", "field", "typed", "main"])
+    w.writerows(typed_rows)
+print(len(typed_rows), "transferred field rows")
