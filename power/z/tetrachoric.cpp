@@ -250,9 +250,13 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
     const bool swapped = cross < 0.0;
     const double pr = (a1 + b1) / n;
     const double pc = swapped ? (b1 + d1) / n : (a1 + c1) / n;
+    // Each threshold from the smaller side of its margin: 1 - p of a margin
+    // near 1 would keep only the leading digits of its small complement.
+    const double prAbove = (c1 + d1) / n;
+    const double pcAbove = swapped ? (a1 + c1) / n : (b1 + d1) / n;
     const double target = swapped ? b1 / n : a1 / n;
-    const double h = PhiInverse(pr);
-    double k = PhiInverse(pc);
+    const double h = pr <= prAbove ? PhiInverse(pr) : -PhiInverse(prAbove);
+    double k = pc <= pcAbove ? PhiInverse(pc) : -PhiInverse(pcAbove);
 
     if (!fixed) {
         if (a == d && b == c) {
@@ -270,6 +274,7 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
             const double cellTolerance = kRelativeTolerance * std::min({a1, b1, c1, d1}) / n;
             const double excessNoise = 4.0 * kEpsilon * (a1 * d1 + b1 * c1) / (n * n);
             const double smallTerm = std::min(1e-12, 1e-2 * cellTolerance);
+            double below = 0.0, above = 2.0;
             r = std::pow(std::sqrt(a1 * d1) - std::sqrt(b1 * c1), 2) / std::fabs(cross);
             if (r > kSeriesLimit) {
                 quadrature = true;
@@ -287,9 +292,16 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
                         e.fault = 1;
                         return e;
                     }
+                    // The series grows with r: the root stays between the
+                    // last r below it and the last above. Where the margins
+                    // are extreme the series flattens soon after the root,
+                    // and a Newton step from there would leave that range
+                    // and cycle; it is halved instead.
+                    (s.value < excess ? below : above) = r;
                     double step = (s.value - excess) / s.derivative;
                     if (iterations == 1) step *= 0.5;
                     r = std::clamp(r - step, 0.0, kMaxR);
+                    if (!(r > below && r < above) && above <= kMaxR) r = (below + above) / 2.0;
                     if (r > kSeriesLimit) {
                         quadrature = true;
                         break;

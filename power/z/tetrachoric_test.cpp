@@ -79,8 +79,11 @@ TEST(Tetrachoric, DiscordantCellIsRelativelyAccurate) {
 }
 
 // Tables of cell probabilities with a tiny cell (1e-12 to 1e-3) in each of
-// the four positions beside cells of a quarter and a half, and ordinary
-// tables, estimated as the effect-size panel does (the cells times 1000):
+// the four positions beside cells of a quarter and a half, ordinary tables
+// and tables with extreme margins (two small cells in a row or column,
+// where Newton's steps on the series used to cycle and the threshold of a
+// margin near 1 lost digits), estimated as the effect-size panel does (the
+// cells times 1000):
 // rho within 1e-9 of the root of the bivariate normal that two independent
 // integrals agree on (verification/tetrachoric, mpmath). A cell of 1e-10
 // needs the bivariate normal cell to a relative 1e-10, not within 1e-10 of

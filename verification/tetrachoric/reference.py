@@ -18,7 +18,8 @@ cell p11 at the root to 1e-20 relative.
 
 The cell probabilities are the decimal texts as typed; the tables hold tiny
 cells (1e-12 to 1e-3) in each of the four positions beside cells of a
-quarter and a half, and ordinary tables.
+quarter and a half, ordinary tables, and tables with extreme margins (two
+small cells in one row or column).
 
 Rows: p11, p12, p21, p22 (texts), rho (17 digits).
 """
@@ -87,6 +88,11 @@ def tables():
                 ("0.6", "0.05", "0.05", "0.3"), ("0.1", "0.3", "0.4", "0.2"),
                 ("0.45", "0.05", "0.02", "0.48"), ("0.01", "0.09", "0.3", "0.6"),
                 ("0.2", "0.3", "0.3", "0.2"), ("0.26", "0.24", "0.24", "0.26")):
+        yield row
+    # Extreme margins: two small cells in one row or column.
+    for row in (("1e-8", "0.07", "5e-9", "0.929999985"), ("8e-7", "1e-5", "0.87", "0.1299892"),
+                ("0.9", "1e-10", "0.0999999989", "1e-9"), ("1e-3", "0.17", "3e-5", "0.82897"),
+                ("3e-7", "6e-7", "0.95", "0.0499991"), ("0.8799989", "0.12", "1e-6", "1e-7")):
         yield row
 
 
