@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "analysis/property.h"
+#include "numerics/rounding.h"
 
 namespace {
 
@@ -100,6 +101,33 @@ TEST(Tetrachoric, CellProbabilitiesOfABivariateNormalGiveItsRhoBack) {
         EXPECT_EQ(result.effectSize, result.probabilities.r);
         EXPECT_NEAR(result.probabilities.marginalX, std::stod(row[3]) + std::stod(row[5]), 1e-15);
         EXPECT_NEAR(result.probabilities.marginalY, std::stod(row[4]) + std::stod(row[5]), 1e-15);
+    }
+}
+
+// A tiny cell beside cells of a quarter and a half: the panel shows and
+// transfers the correlation to its 7 decimals, where a cell found only
+// within 1e-10 gave -0.9999717 for 1e-10 and refused 1e-6 to 5e-9
+// (verification/tetrachoric, mpmath, two independent integrals).
+TEST(Tetrachoric, ATinyCellGivesItsCorrelation) {
+    const struct {
+        std::array<std::string, 4> p;
+        double rho;
+    } cases[] = {
+        {{"1e-10", "0.4999999999", "0.25", "0.25"}, -0.99266240712892997},
+        {{"1e-9", "0.499999999", "0.25", "0.25"}, -0.9915145898631774},
+        {{"1e-12", "0.499999999999", "0.25", "0.25"}, -0.99424378713738435},
+        {{"5e-9", "0.499999995", "0.25", "0.25"}, -0.99048647742109615},
+        {{"1e-7", "0.4999999", "0.25", "0.25"}, -0.98778083139135487},
+        {{"1e-6", "0.499999", "0.25", "0.25"}, -0.9844886477500652},
+        {{"0.25", "0.25", "0.4999999999", "1e-10"}, -0.99266240712892997},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p[0] + " " + c.p[1] + " " + c.p[2] + " " + c.p[3]);
+        const Inputs inputs = Probabilities(c.p);
+        ASSERT_FALSE(Check(inputs).has_value());
+        const Result result = Compute(inputs);
+        EXPECT_EQ(result.probabilities.r, RoundTo(c.rho, 7));
+        EXPECT_EQ(PlanTransfer(result, {true, true, true}).effectSize, RoundTo(c.rho, 7));
     }
 }
 

@@ -142,16 +142,42 @@ double PowerFManovaGlobal::NoncentralityFromEffect(double f2) {
                                               HypothesisDf(), responses_);
 }
 
-double PowerFManovaGlobal::SearchStart() {
-    return std::max(groups_ + 1.0,
-                    std::ceil(criterion->MinimumSampleSize(groups_, HypothesisDf(), responses_)));
+// The lowest total that the A priori search may look at: on the grid of
+// `unit` (whole groups in the global test, whole subjects otherwise), above
+// k, from where the criterion's denominator df grows with N, and the first
+// such total whose df2 is positive. Below it the F distribution has no
+// denominator df, so neither the search nor its bracket may evaluate there.
+double PowerFManovaGlobal::LowestAdmissibleTotal(double unit) {
+    const int h = HypothesisDf();
+    const double start =
+        std::max(groups_ + 1.0, criterion->LowestRegularSampleSize(groups_, h, responses_));
+    auto positiveDf = [&](double j) {
+        criterion->ComputeDf(j * unit, groups_, h, responses_);
+        return criterion->df2 > 0.0;
+    };
+    // df2 grows with N from `start` on: step up by doubling, then bisect
+    // between the last index without a positive df and the first with one.
+    double lower = std::ceil(start / unit - 1e-10);
+    if (positiveDf(lower)) return lower * unit;
+    double step = 1.0;
+    for (int i = 0; i < 1100 && !positiveDf(lower + step); ++i) {
+        lower += step;
+        step *= 2.0;
+    }
+    double upper = lower + step;
+    while (upper - lower > 1.0) {
+        if (IsCancelled()) throw CancelledError();
+        const double middle = std::floor((lower + upper) / 2.0);
+        (positiveDf(middle) ? upper : lower) = middle;
+    }
+    return upper * unit;
 }
 
-// The search starts above k, at the criterion's closed-form minimum N; the
-// totals below it, down to the first with a positive denominator df, are
-// looked at after the search (SolveSampleSize).
+// The search for the sample size sees only totals with a positive
+// denominator df: where the lowest of them reaches the target, it is the
+// answer; otherwise the root lies above it.
 void PowerFManovaGlobal::BracketSampleSize() {
-    const double lowest = SearchStart();
+    const double lowest = LowestAdmissibleTotal(1.0);
     BracketSampleSizeFrom(lowest, std::max(groups_ + 100.0, lowest + 1.0));
 }
 
@@ -165,40 +191,34 @@ bool PowerFManovaGlobal::ReachesTarget(double n, double effect, double alphaValu
     }
 }
 
-// The closed-form minimum can lie above the smallest N whose denominator df
-// is positive (Pillai's k + q + s + 1 against k + q - s + 1), and so above
-// the smallest N that reaches the target. Where the search ends at its lower
-// end, the totals below it are bisected, in the steps RoundSampleSize gives,
-// down to the first with a positive df: a few powers, however large the
-// design. Power grows with N, so the first total that reaches the target
-// is the answer.
+// The answer is the smallest admissible total whose power reaches the
+// target. Power grows with N there (the noncentrality and df2 both grow),
+// so the root of the continuous search, rounded up, is that total; the
+// root's tolerance can leave the rounded total one step off where the
+// power at a total lies within it of the target, and the neighbours decide.
 double PowerFManovaGlobal::SolveSampleSize(double effect, double alphaValue, double powerValue,
                                            bool round) {
-    PowerAnalysis::SolveSampleSize(effect, alphaValue, powerValue, round);
+    effectSize = effect;
+    alpha = alphaValue;
+    power = powerValue;
+    analysisType = kAPriori;
     const double unit = round ? RoundSampleSize(1.0) : 1.0;
-    const double answer = sampleSize;
-    if (!(answer <= RoundSampleSize(SearchStart()))) return answer;
-    // The first step count whose total lies above k with a positive df, by
-    // bisection on the df, which grows with N.
-    auto positiveDf = [&](double j) {
-        criterion->ComputeDf(j * unit, groups_, HypothesisDf(), responses_);
-        return j * unit > groups_ && criterion->df2 > 0.0;
-    };
-    double below = 0.0, best = answer / unit;
-    while (best - below > 1.0) {
-        const double middle = std::floor((below + best) / 2.0);
-        (positiveDf(middle) ? best : below) = middle;
+    const double lowest = LowestAdmissibleTotal(unit);
+    double n = lowest;
+    if (!ReachesTarget(lowest, effect, alphaValue, powerValue)) {
+        BracketSampleSizeFrom(lowest, std::max(groups_ + 100.0, lowest + unit));
+        n = std::max(SolveInBracket("Solver-SampleSize", 300, true), lowest);
+        if (round) {
+            n = std::max(RoundSampleSize(n), lowest);
+            for (int i = 0; i < 2 && !ReachesTarget(n, effect, alphaValue, powerValue); ++i)
+                n += unit;
+            for (int i = 0; i < 2 && n - unit >= lowest &&
+                            ReachesTarget(n - unit, effect, alphaValue, powerValue);
+                 ++i)
+                n -= unit;
+        }
     }
-    // Then the first from there whose power reaches the target: `below`
-    // never reaches it, `best` does.
-    below = best - 1.0;
-    best = answer / unit;
-    while (best - below > 1.0) {
-        if (IsCancelled()) throw CancelledError();
-        const double middle = std::floor((below + best) / 2.0);
-        (ReachesTarget(middle * unit, effect, alphaValue, powerValue) ? best : below) = middle;
-    }
-    sampleSize = best * unit;
+    sampleSize = n;
     actualPower = ComputePower(effect, alphaValue, sampleSize);
     return sampleSize;
 }

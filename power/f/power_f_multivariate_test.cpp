@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "analysis/calculation_test_support.h"
 #include "power/f/power_f_anova_global.h"
@@ -81,6 +84,60 @@ TEST(Manova, APrioriFindsTheSmallestAdmissibleTotal) {
         table, kManovaSpecialTestId, [] { return std::make_unique<PowerFManovaSpecial>(); }, 1);
     calc_test::ExpectReferenceCases(
         table, kManovaGlobalTestId, [] { return std::make_unique<PowerFManovaGlobal>(); }, 1);
+}
+
+// A priori over random designs of every criterion and algorithm, in both
+// MANOVA tests, half of them drawn so that the answer lies at the lowest
+// totals: the smallest admissible total (above k, a multiple of k in the
+// global test, a positive denominator df, and for T2 not below k + q + 2)
+// whose power reaches the target, found by a scan over every total with
+// mpmath's noncentral F (verification/manova_apriori). The first rows are
+// Wilks U designs whose search used to start at a total with df2 = 0 and
+// hand the F quantile an impossible df.
+TEST(Manova, APrioriIsTheSmallestTotalOfEveryCriterion) {
+    std::ifstream in(std::string(QUORIX_SOURCE_DIR) + "/verification/manova_apriori/cases.tsv");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        int testId = 0, criterion = 0, k = 0, predictors = 0, responses = 0;
+        double n = 0.0, actual = 0.0;
+        std::string f2, alpha, power;
+        row >> testId >> criterion >> k >> predictors >> responses >> f2 >> alpha >> power >> n >>
+            actual;
+        std::unique_ptr<PowerFManovaGlobal> test;
+        if (testId == kManovaGlobalTestId) {
+            test = std::make_unique<PowerFManovaGlobal>();
+        } else {
+            test = std::make_unique<PowerFManovaSpecial>();
+        }
+        ASSERT_TRUE(test->SetCriterion(criterion)) << line;
+        PropertyList inputs;
+        test->BuildInputList(kAPriori, &inputs);
+        const std::pair<std::string, std::string> texts[] = {
+            {ParameterNames[test->GetEffectSizeId()], f2},
+            {"$\\alpha$ err prob", alpha},
+            {"Power (1-$\\beta$ err prob)", power},
+            {"Number of groups", std::to_string(k)},
+            {"Number of predictors", std::to_string(predictors)},
+            {"Response variables", std::to_string(responses)}};
+        for (const auto& [label, text] : texts) {
+            if (Property* input = inputs.Find(label)) input->SetText(text);
+        }
+        ++rows;
+        CalculateStatus status = 0;
+        try {
+            status = test->Calculate(kAPriori, &inputs);
+        } catch (const QuorixError& e) {
+            ADD_FAILURE() << line << "\n" << e.what();
+            continue;
+        }
+        ASSERT_EQ(status, kCalculateDone) << line << "\n" << test->GetMessage();
+        EXPECT_EQ(test->sampleSize, n) << line;
+        EXPECT_NEAR(test->actualPower, actual, 1e-7) << line;
+    }
+    EXPECT_GE(rows, 90);
 }
 
 // Reductions that catch formula errors (verification/multivariate/

@@ -53,6 +53,10 @@ class PowerMultCriterion {
     double EffectFromNoncentrality(double lambda, double n, int k, int pd, int qd);
     // The smallest admissible N of the design.
     virtual double MinimumSampleSize(int k, int pd, int qd) const = 0;
+    // The N from which df2 grows with N. The linear df rules grow
+    // everywhere; T2's factor has a pole below k + q + 1, and below its
+    // minimum N the scale kappa is not positive, so no design lies there.
+    virtual double LowestRegularSampleSize(int, int, int) const { return 0.0; }
     virtual double GetCriterionLimit() const = 0;
     virtual int GetCriterionId() const = 0;
     std::string GetLongName() const;
@@ -196,6 +200,9 @@ class HotellingLawley2Criterion : public HotellingLawleyCriterion {
     double ComputeDf(double n, int k, int pd, int qd) override;
     double MinimumSampleSize(int k, int, int qd) const override {
         return static_cast<double>(k) + qd + 2.0;
+    }
+    double LowestRegularSampleSize(int k, int pd, int qd) const override {
+        return MinimumSampleSize(k, pd, qd);
     }
     std::string GetShortName() const override { return "Hotelling-Lawley T2"; }
 

@@ -1,10 +1,13 @@
 #include "power/z/tetrachoric.h"
 
+#include <gsl/gsl_errno.h>
 #include <gsl/gsl_integration.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <string>
 
@@ -14,10 +17,14 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 constexpr int kMaxIterations = 1000;
-constexpr double kTolerance = 1e-10;
+// The estimate reproduces every cell of the table to this part of the
+// cell: an absolute rule would take any rho for a cell below it.
+constexpr double kRelativeTolerance = 1e-10;
 constexpr double kSeriesLimit = 0.95;
 constexpr double kMaxR = 0.9999;
+constexpr size_t kCellIntervals = 200;
 
 double Phi(double x) {
     NormalDistribution n(0.0, 1.0);
@@ -38,15 +45,19 @@ double BivariateDensity(double h, double k, double r) {
     return std::exp(-(h * h - 2.0 * r * h * k + k * k) / (2.0 * s * s)) / (2.0 * kPi * s);
 }
 
-// The tetrachoric series P(r) = p_r p_c + phi(h) phi(k) sum_j r^j/j!
-// H_{j-1}(h) H_{j-1}(k) and its derivative; `terms` is the index reached.
+// The tetrachoric series P(r) - p_r p_c = phi(h) phi(k) sum_j r^j/j!
+// H_{j-1}(h) H_{j-1}(k), its derivative, and the sum of the magnitudes of
+// its terms (the scale of its rounding); `terms` is the index reached.
 struct Series {
     double value = 0.0;
     double derivative = 0.0;
+    double magnitude = 0.0;
     int terms = 0;
 };
 
-Series EvaluateSeries(double r, double h, double k, double base) {
+// Terms count as small at `smallTerm` or below; the sum stops after two
+// small terms in a row, not before the fifth.
+Series EvaluateSeries(double r, double h, double k, double smallTerm) {
     Series s;
     // d_j = phi(h) phi(k) r^(j-1)/(j-1)!, carried from term to term; the
     // Hermite values are scaled down together with it scaled up, so that
@@ -54,7 +65,7 @@ Series EvaluateSeries(double r, double h, double k, double base) {
     // range of doubles.
     double d = Density(h) * Density(k);
     double hPrev = 0.0, hCur = 1.0, kPrev = 0.0, kCur = 1.0;  // H_{j-2}, H_{j-1}
-    double sum = 0.0, derivative = 0.0;
+    double sum = 0.0, derivative = 0.0, magnitude = 0.0;
     int small = 0;
     int j = 1;
     for (;; ++j) {
@@ -63,7 +74,8 @@ Series EvaluateSeries(double r, double h, double k, double base) {
         const double term = dTerm * r / j;
         sum += term;
         derivative += dTerm;
-        small = std::fabs(term) <= 1e-12 ? small + 1 : 0;
+        magnitude += std::fabs(term);
+        small = std::fabs(term) <= smallTerm ? small + 1 : 0;
         if (small >= 2 && j >= 5) break;
         if (j > 100000) break;
         // Next: H_j(x) = x H_{j-1}(x) - (j - 1) H_{j-2}(x); d_{j+1} = d_j r/j.
@@ -83,32 +95,116 @@ Series EvaluateSeries(double r, double h, double k, double base) {
         }
         if (d == 0.0 && r == 0.0 && j >= 5) break;
     }
-    s.value = base + sum;
+    s.value = sum;
     s.derivative = derivative;
+    s.magnitude = magnitude;
     s.terms = j + 1;
     return s;
 }
 
-// P(X <= h, Y > k) at r by the 32-point Gauss-Legendre rule on [k, 5].
-double UpperCell(double r, double h, double k) {
-    static const std::unique_ptr<gsl_integration_glfixed_table,
-                                 decltype(&gsl_integration_glfixed_table_free)>
-        table(gsl_integration_glfixed_table_alloc(32), &gsl_integration_glfixed_table_free);
-    const double s = std::sqrt(1.0 - r * r);
-    const double mid = (k + 5.0) / 2.0, half = (5.0 - k) / 2.0;
-    double sum = 0.0;
-    for (size_t i = 0; i < 32; ++i) {
-        double x = 0.0, w = 0.0;
-        gsl_integration_glfixed_point(-1.0, 1.0, i, &x, &w, table.get());
-        const double y = mid + half * x;
-        const double arg = (h - r * y) / s;
-        if (arg < -30.0) continue;
-        sum += w * Phi(arg) * std::exp(-0.5 * y * y) / std::sqrt(2.0 * kPi);
+// The integrand of BivariateDiscordantCell at the angle phi in (0, acos r];
+// params holds (h - k)^2/2 and -h k.
+double SheppardIntegrand(double phi, void* params) {
+    const double* hk = static_cast<const double*>(params);  // (h - k)^2/2, -h k
+    const double sine = std::sin(phi);
+    if (!(sine > 0.0)) return hk[0] > 0.0 ? 0.0 : std::exp(hk[1] / 2.0);
+    return std::exp(-hk[0] / (sine * sine) + hk[1] / (1.0 + std::cos(phi)));
+}
+
+// The strongly associated table: the correlation r in [0, 1] at which the
+// discordant cell of the table (oriented for a positive association) that
+// vanishes at r = 1 is `target`: P(X <= h, Y > k) for h <= k, else
+// P(X > h, Y <= k). The other one tends to |Phi(h) - Phi(k)| and would give
+// a tiny cell only as a difference of two large ones. The cell falls from
+// the product of its margins at r = 0 to 0 at r = 1; the search keeps the
+// root between a correlation whose cell lies above the target and one whose
+// cell lies below, and steps by false position (the Illinois variant) on
+// the logarithm of the cell, whose fall steepens without bound towards
+// r = 1. False when `iterations` reaches the limit, the cell is not
+// positive or its integral fails.
+bool SolveStrongAssociation(double h, double k, double target, double* r, int* iterations) {
+    if (!(target > 0.0)) return false;
+    if (h > k) {
+        h = -h;
+        k = -k;
     }
-    return half * sum;
+    auto excess = [&](double x) { return std::log(BivariateDiscordantCell(h, k, x) / target); };
+    // At r = 0 the cell is the product of its margins, at least the target.
+    double lo = 0.0, gLo = std::log(Phi(h) * Phi(-k) / target);
+    double hi = 1.0, gHi = -std::numeric_limits<double>::infinity();
+    double x = std::clamp(*r, 0.0, 1.0);
+    int side = 0;
+    for (;;) {
+        double g = 0.0;
+        try {
+            g = excess(x);
+        } catch (const QuorixError&) {
+            return false;
+        }
+        if (std::fabs(std::expm1(g)) <= kRelativeTolerance) break;
+        if (++*iterations >= kMaxIterations) return false;
+        if (g > 0.0) {
+            lo = x;
+            gLo = g;
+            if (side == 1 && std::isfinite(gHi)) gHi /= 2.0;
+            side = 1;
+        } else {
+            hi = x;
+            gHi = g;
+            if (side == -1) gLo /= 2.0;
+            side = -1;
+        }
+        double next;
+        if (std::isfinite(gHi) && std::isfinite(gLo)) {
+            next = hi - gHi * (hi - lo) / (gHi - gLo);
+        } else if (hi == 1.0) {
+            // No cell below the target yet: move towards 1 in steps that
+            // shrink the distance to it.
+            next = 1.0 - (1.0 - lo) / 4.0;
+        } else {
+            next = 1.0 - std::sqrt((1.0 - lo) * (1.0 - hi));
+        }
+        if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2.0;
+        // The bracket has closed to neighbouring doubles: the nearer end is
+        // the answer.
+        if (next <= lo || next >= hi) {
+            x = std::fabs(gLo) <= std::fabs(gHi) ? lo : hi;
+            break;
+        }
+        x = next;
+    }
+    *r = x;
+    return true;
 }
 
 }  // namespace
+
+// Sheppard's formula for the lower orthant of (X, -Y) at correlation -r
+// gives the cell as (1/2 pi) times the integral over phi from 0 to acos r of
+//   exp(-(h - k)^2 / (2 sin^2 phi) - h k / (1 + cos phi)),
+// a positive integrand with nothing subtracted, so that an adaptive rule
+// with a relative tolerance gives a tiny cell to a relative accuracy (the
+// mass gathers at the upper end as r nears 1). GSL's status is read after
+// the call; a rule that cannot meet the tolerance is a failure.
+double BivariateDiscordantCell(double h, double k, double r) {
+    if (r >= 1.0) return 0.0;
+    // GSL's default handler would abort the process on a rule it cannot
+    // settle; the status is read instead. The handler is process-wide.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { gsl_set_error_handler_off(); });
+    double params[2] = {(h - k) * (h - k) / 2.0, -h * k};
+    gsl_function f{&SheppardIntegrand, params};
+    std::unique_ptr<gsl_integration_workspace, decltype(&gsl_integration_workspace_free)> work(
+        gsl_integration_workspace_alloc(kCellIntervals), &gsl_integration_workspace_free);
+    double result = 0.0, error = 0.0;
+    const int status = gsl_integration_qag(&f, 0.0, std::acos(r), 0.0, 1e-13, kCellIntervals,
+                                           GSL_INTEG_GAUSS21, work.get(), &result, &error);
+    if (status != GSL_SUCCESS && !(error <= 1e-11 * result)) {
+        throw QuorixError("Tetrachoric-R: bivariate normal cell not found", QuorixError::kUnknown,
+                          r);
+    }
+    return result / (2.0 * kPi);
+}
 
 TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d) {
     TetrachoricEstimate e;
@@ -154,9 +250,13 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
     const bool swapped = cross < 0.0;
     const double pr = (a1 + b1) / n;
     const double pc = swapped ? (b1 + d1) / n : (a1 + c1) / n;
+    // Each threshold from the smaller side of its margin: 1 - p of a margin
+    // near 1 would keep only the leading digits of its small complement.
+    const double prAbove = (c1 + d1) / n;
+    const double pcAbove = swapped ? (a1 + c1) / n : (b1 + d1) / n;
     const double target = swapped ? b1 / n : a1 / n;
-    const double h = PhiInverse(pr);
-    double k = PhiInverse(pc);
+    const double h = pr <= prAbove ? PhiInverse(pr) : -PhiInverse(prAbove);
+    double k = pc <= pcAbove ? PhiInverse(pc) : -PhiInverse(pcAbove);
 
     if (!fixed) {
         if (a == d && b == c) {
@@ -164,16 +264,26 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
             e.method = 2;
         } else {
             int iterations = 0;
-            double previousR = 0.0;
-            double previousValue = pr * pc;
             bool quadrature = false;
+            // The series solves for the concordant cell less the product of
+            // its margins, (a'd' - b'c')/N^2, the same quantity in all four
+            // cells, so that none is found as a small difference of large
+            // ones. Each cell to a relative 1e-10 asks that of the
+            // smallest, or as near as the rounding of the sums allows.
+            const double excess = std::fabs(cross) / (n * n);
+            const double cellTolerance = kRelativeTolerance * std::min({a1, b1, c1, d1}) / n;
+            const double excessNoise = 4.0 * kEpsilon * (a1 * d1 + b1 * c1) / (n * n);
+            const double smallTerm = std::min(1e-12, 1e-2 * cellTolerance);
+            double below = 0.0, above = 2.0;
             r = std::pow(std::sqrt(a1 * d1) - std::sqrt(b1 * c1), 2) / std::fabs(cross);
             if (r > kSeriesLimit) {
                 quadrature = true;
             } else {
                 for (;;) {
-                    const Series s = EvaluateSeries(r, h, k, pr * pc);
-                    if (std::fabs(s.value - target) <= kTolerance) {
+                    const Series s = EvaluateSeries(r, h, k, smallTerm);
+                    const double tolerance =
+                        std::max(cellTolerance, excessNoise + 4.0 * kEpsilon * s.magnitude);
+                    if (std::fabs(s.value - excess) <= tolerance) {
                         e.method = s.terms;
                         break;
                     }
@@ -182,11 +292,16 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
                         e.fault = 1;
                         return e;
                     }
-                    previousR = r;
-                    previousValue = s.value;
-                    double step = (s.value - target) / s.derivative;
+                    // The series grows with r: the root stays between the
+                    // last r below it and the last above. Where the margins
+                    // are extreme the series flattens soon after the root,
+                    // and a Newton step from there would leave that range
+                    // and cycle; it is halved instead.
+                    (s.value < excess ? below : above) = r;
+                    double step = (s.value - excess) / s.derivative;
                     if (iterations == 1) step *= 0.5;
                     r = std::clamp(r - step, 0.0, kMaxR);
+                    if (!(r > below && r < above) && above <= kMaxR) r = (below + above) / 2.0;
                     if (r > kSeriesLimit) {
                         quadrature = true;
                         break;
@@ -195,23 +310,13 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
             }
             if (quadrature) {
                 e.method = 1;
-                const double target2 = swapped ? a1 / n : b1 / n;
-                double previousF = pr - previousValue;
-                for (;;) {
-                    const double f = UpperCell(r, h, k);
-                    if (std::fabs(target2 - f) <= kTolerance) break;
-                    if (++iterations >= kMaxIterations) {
-                        e = TetrachoricEstimate{};
-                        e.fault = 1;
-                        return e;
-                    }
-                    const double g = target2 - f, gPrev = target2 - previousF;
-                    const double next =
-                        std::clamp((g * previousR - gPrev * r) / (g - gPrev), 0.0, kMaxR);
-                    previousR = r;
-                    previousF = f;
-                    if (next == r) break;
-                    r = next;
+                // The discordant cell that vanishes at r = 1, as oriented:
+                // row 1 in column 2 where h <= k, else row 2 in column 1.
+                const double cell = (h <= k ? (swapped ? a1 : b1) : (swapped ? d1 : c1)) / n;
+                if (!SolveStrongAssociation(h, k, cell, &r, &iterations)) {
+                    e = TetrachoricEstimate{};
+                    e.fault = 1;
+                    return e;
                 }
             }
         }

@@ -30,6 +30,12 @@ struct TetrachoricEstimate {
 // standard errors use N = a + b + c + d of the (adjusted) table.
 TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d);
 
+// P(X <= h, Y > k) of the standard bivariate normal with correlation r in
+// [0, 1], for h <= k: the cell that falls to 0 as r goes to 1, to a relative
+// accuracy of about 1e-13 however small it is (down to the smallest
+// doubles). Throws QuorixError where the integration fails.
+double BivariateDiscordantCell(double h, double k, double r);
+
 // The asymptotic standard error of the tetrachoric r at rho for a table of
 // expected proportions a, b, c, d (summing to 1) and a sample of N. Throws
 // QuorixError where the variance formula is negative (no valid table).

@@ -57,6 +57,56 @@ TEST(Tetrachoric, EstimatesAgreeWithTheReference) {
     }
 }
 
+// The cell that vanishes as r goes to 1, from a quarter down to 1e-141, to
+// a relative 1e-12 (verification/tetrachoric/cells.tsv, mpmath,
+// two independent integrals): the estimator's root search for a tiny cell
+// rests on it.
+TEST(Tetrachoric, DiscordantCellIsRelativelyAccurate) {
+    std::ifstream in(QUORIX_SOURCE_DIR "/verification/tetrachoric/cells.tsv");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        double h = 0.0, k = 0.0, r = 0.0, cell = 0.0;
+        fields >> h >> k >> r >> cell;
+        EXPECT_NEAR(BivariateDiscordantCell(h, k, r) / cell, 1.0, 1e-12) << line;
+        ++rows;
+    }
+    EXPECT_GE(rows, 15);
+    // At r = 1 the cell is empty.
+    EXPECT_EQ(BivariateDiscordantCell(0.0, 0.5, 1.0), 0.0);
+}
+
+// Tables of cell probabilities with a tiny cell (1e-12 to 1e-3) in each of
+// the four positions beside cells of a quarter and a half, ordinary tables
+// and tables with extreme margins (two small cells in a row or column,
+// where Newton's steps on the series used to cycle and the threshold of a
+// margin near 1 lost digits), estimated as the effect-size panel does (the
+// cells times 1000):
+// rho within 1e-9 of the root of the bivariate normal that two independent
+// integrals agree on (verification/tetrachoric, mpmath). A cell of 1e-10
+// needs the bivariate normal cell to a relative 1e-10, not within 1e-10 of
+// it, and its quadrature to that relative accuracy near rho = -1.
+TEST(Tetrachoric, TinyCellsAgreeWithTheBivariateNormal) {
+    std::ifstream in(QUORIX_SOURCE_DIR "/verification/tetrachoric/cases.tsv");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        double p[4], rho = 0.0;
+        fields >> p[0] >> p[1] >> p[2] >> p[3] >> rho;
+        const TetrachoricEstimate e =
+            EstimateTetrachoricR(1000.0 * p[0], 1000.0 * p[1], 1000.0 * p[2], 1000.0 * p[3]);
+        EXPECT_EQ(e.fault, 0) << line;
+        EXPECT_NEAR(e.r, rho, 1e-9) << line;
+        EXPECT_TRUE(std::isfinite(e.standardError) && e.standardError >= 0.0) << line;
+        ++rows;
+    }
+    EXPECT_GE(rows, 40);
+}
+
 TEST(Tetrachoric, SpecialTablesAndTheirMethods) {
     struct Case {
         double a, b, c, d;

@@ -1,0 +1,109 @@
+"""Tetrachoric correlations of 2x2 tables of cell probabilities, in mpmath.
+
+    /usr/bin/python3 reference.py > cases.tsv
+
+A table p11, p12 (row 1), p21, p22 (row 2) is the dichotomised standard
+bivariate normal (X, Y) with correlation rho: X below h in row 1, Y below k
+in column 1, h = Phi^-1(p11 + p12), k = Phi^-1(p11 + p21), and
+p11 = P(X <= h, Y <= k; rho). rho is the root of that equation, found by
+bisection on the first of two independent integrals of the bivariate normal
+and checked with the second:
+
+  Plackett:     P = Phi(h) Phi(k) + int_0^rho phi2(h, k; t) dt
+  conditional:  P = int_-inf^h phi(x) Phi((k - rho x)/sqrt(1 - rho^2)) dx
+
+both at 60 digits, so that the cancellation of the first for a tiny p11
+costs nothing. The row is written only when the two integrals agree on the
+cell p11 at the root to 1e-20 relative.
+
+The cell probabilities are the decimal texts as typed; the tables hold tiny
+cells (1e-12 to 1e-3) in each of the four positions beside cells of a
+quarter and a half, ordinary tables, and tables with extreme margins (two
+small cells in one row or column).
+
+Rows: p11, p12, p21, p22 (texts), rho (17 digits).
+"""
+import mpmath as mp
+
+mp.mp.dps = 60
+
+
+def phi2(h, k, t):
+    s2 = 1 - t * t
+    return mp.exp(-(h * h - 2 * t * h * k + k * k) / (2 * s2)) / (2 * mp.pi * mp.sqrt(s2))
+
+
+def plackett(h, k, rho):
+    return mp.ncdf(h) * mp.ncdf(k) + mp.quad(lambda t: phi2(h, k, t), [0, rho])
+
+
+def conditional(h, k, rho):
+    s = mp.sqrt(1 - rho * rho)
+    f = lambda x: mp.npdf(x) * mp.ncdf((k - rho * x) / s)
+    # Break points where the integrand turns: at h, and where the argument
+    # of Phi crosses zero, on the scale s of its steepness.
+    points = {h}
+    if rho != 0:
+        centre = k / rho
+        for w in (-30, -10, -3, -1, -0.3, 0, 0.3, 1, 3, 10, 30):
+            x = centre + w * s / abs(rho)
+            if x < h:
+                points.add(x)
+    for w in (0.01, 0.1, 0.3, 1, 3, 10):
+        points.add(h - w * s)
+        points.add(h - w)
+    points = sorted(p for p in points if p <= h)
+    return mp.quad(f, [-mp.inf] + points)
+
+
+def tetrachoric(p11, p12, p21, p22):
+    h = mp.sqrt(2) * mp.erfinv(2 * (p11 + p12) - 1)
+    k = mp.sqrt(2) * mp.erfinv(2 * (p11 + p21) - 1)
+    # P(rho) rises with rho: bisect on log P - log p11.
+    lo, hi = mp.mpf(-1) + mp.mpf(10) ** -40, mp.mpf(1) - mp.mpf(10) ** -40
+    for _ in range(120):
+        mid = (lo + hi) / 2
+        if plackett(h, k, mid) < p11:
+            lo = mid
+        else:
+            hi = mid
+    rho = (lo + hi) / 2
+    a, b = plackett(h, k, rho), conditional(h, k, rho)
+    agreement = abs(a - b) / p11
+    if agreement > mp.mpf(10) ** -20:
+        raise RuntimeError("integrals disagree: %s %s %s" % (rho, a, b))
+    return rho
+
+
+def tables():
+    half, quarter = mp.mpf("0.5"), mp.mpf("0.25")
+    for e in ("1e-12", "1e-10", "1e-9", "5e-9", "1e-8", "1e-7", "1e-6", "1e-5", "1e-4", "1e-3"):
+        t = mp.mpf(e)
+        rest = mp.nstr(half - t, 15, strip_zeros=True)
+        yield (e, rest, "0.25", "0.25")
+        yield (rest, e, "0.25", "0.25")
+        yield ("0.25", "0.25", e, rest)
+        yield ("0.25", "0.25", rest, e)
+    for row in (("0.3", "0.2", "0.1", "0.4"), ("0.05", "0.15", "0.2", "0.6"),
+                ("0.6", "0.05", "0.05", "0.3"), ("0.1", "0.3", "0.4", "0.2"),
+                ("0.45", "0.05", "0.02", "0.48"), ("0.01", "0.09", "0.3", "0.6"),
+                ("0.2", "0.3", "0.3", "0.2"), ("0.26", "0.24", "0.24", "0.26")):
+        yield row
+    # Extreme margins: two small cells in one row or column.
+    for row in (("1e-8", "0.07", "5e-9", "0.929999985"), ("8e-7", "1e-5", "0.87", "0.1299892"),
+                ("0.9", "1e-10", "0.0999999989", "1e-9"), ("1e-3", "0.17", "3e-5", "0.82897"),
+                ("3e-7", "6e-7", "0.95", "0.0499991"), ("0.8799989", "0.12", "1e-6", "1e-7")):
+        yield row
+
+
+def main():
+    print("# p11\tp12\tp21\tp22\trho")
+    for row in tables():
+        p = [mp.mpf(x) for x in row]
+        assert abs(sum(p) - 1) < mp.mpf(10) ** -40, row
+        rho = tetrachoric(*p)
+        print("\t".join(row) + "\t" + mp.nstr(rho, 17))
+
+
+if __name__ == "__main__":
+    main()
