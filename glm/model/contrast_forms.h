@@ -27,8 +27,8 @@ inline constexpr double kContrastTolerance = 1e-5;
 bool IsFiniteScalar(const Matrix& M);
 // The exponent e with 2^e <= |x| < 2^(e + 1).
 int ExponentOf(double x);
-// The power of two that brings `largest` into [1, 2); 1 for 0 or not a
-// number.
+// The power of two that brings `largest` into [1, 2) (a subnormal one as
+// near as a double allows, to 2^-52 or above); 1 for 0 or not a number.
 double UnitScale(double largest);
 
 // The lines (rows, or columns with `columns`) of M that are contrasts of
@@ -95,12 +95,14 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const std::vector<int>& pivots);
 
 // Sigma = D R D, D diagonal powers of two that bring R's diagonal into
-// [1, 4), and R = L L' (`lower`, row-major); `ok` only where R's pivots
-// stand above rounding (Sigma positive definite to rounding).
+// [1, 4), and R = L L' (`lower`, row-major) with R's rows and columns taken
+// in `order` (the responses by D, largest first); `ok` only where R's
+// pivots stand above rounding (Sigma positive definite to rounding).
 struct SigmaFactor {
     bool ok = false;
     int size = 0;
     std::vector<double> scale, lower;
+    std::vector<int> order;
 };
 SigmaFactor FactorOfSigma(const Matrix& Sigma);
 // The columns of A in Sigma's metric, (L' D A)' (a row each), whose Gram
@@ -147,5 +149,31 @@ struct EigenvaluesWithErrors {
 EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound, const Metric& m,
                                           const Metric& S, int count, int used, double condition,
                                           double conditionOfForms, int shift);
+
+// A basis Z of the space A's columns span, orthonormal in Sigma's metric
+// (Z' Sigma Z = I), from those columns in Sigma's metric (`vectors`, rows
+// as InSigmaMetric gives them): vectors' P = Q r, Z = (L' D)^-1 Q, so that
+// Z = A P r^-1 with column j of A P column pivots[j] of A. Its
+// coefficients keep the responses' units however far apart they lie,
+// where A's columns, combined in Z's product with B or with each other,
+// would lose to rounding what a response of small variance adds. `ok`
+// false where Sigma has no factor or the columns are not independent.
+struct BasisInSigma {
+    bool ok = false;
+    Matrix z, r;
+    std::vector<int> pivots;
+};
+BasisInSigma OrthonormalInSigma(const Matrix& vectors, const SigmaFactor& factor);
+
+// The univariate rows' terms from Z above and the effect F on it whitened
+// by M (F = L_M^-1 C B Z, k x m): the eigenvalues psi_j of A' Sigma A on a
+// basis orthonormal in the plain metric, each over the largest (`share`,
+// largest first), and for each the length of the effect along its
+// eigenvector over the square root of psi_j (`along`, at F's scale).
+struct UnivariateTerms {
+    bool ok = false;
+    std::vector<double> share, along;
+};
+UnivariateTerms UnivariateOnBasis(const Matrix& z, const Matrix& f);
 
 }  // namespace glmm

@@ -247,14 +247,34 @@ bool PowerGLMM::Compute() {
         Matrix t0(k, m);
         for (int i = 0; i < k; ++i)
             for (int j = 0; j < m; ++j)
-                t0(i, j) =
-                    nullValue ? std::ldexp(Theta0(cRows[i], aCols[j]) * onDesign.scale[i] *
-                                               onResponses.toUnit[j] * onResponses.toCorrelation[j],
-                                           -effectExponent_)
-                              : 0.0;
+                // A's scales as exponents: together they may lie beyond the
+                // range of numbers (a subnormal coefficient).
+                t0(i, j) = nullValue
+                               ? std::ldexp(Theta0(cRows[i], aCols[j]) * onDesign.scale[i],
+                                            glmm::ExponentOf(onResponses.toUnit[j]) +
+                                                glmm::ExponentOf(onResponses.toCorrelation[j]) -
+                                                effectExponent_)
+                               : 0.0;
+        const int t0Exponent = effectExponent_;
         Matrix d, dBound;
         glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *bc,
                                  bcError, onResponses.scaled, nullValue ? &t0 : nullptr, d, dBound);
+        // The sizes above bound the effect from above; where it came out far
+        // from 1 all the same (means of 1e100 against a response contrast of
+        // 1e-100 on them), it is brought near 1 before H squares it, which
+        // would leave it below or beyond the range of numbers.
+        constexpr int kFarFromOneEffect = 256;
+        if (const double largest = largestOf(d); largest > 0.0 && std::isfinite(largest)) {
+            const int e = glmm::ExponentOf(largest);
+            if (std::abs(e) > kFarFromOneEffect) {
+                for (int i = 0; i < k; ++i)
+                    for (int j = 0; j < m; ++j) {
+                        d(i, j) = std::ldexp(d(i, j), -e);
+                        dBound(i, j) = std::ldexp(dBound(i, j), -e);
+                    }
+                effectExponent_ += e;
+            }
+        }
         CopyMatrix(d, Theta);
 
         // H = d' M^-1 d from M's factor, taken from the rows of K (M = K K'),
@@ -299,14 +319,30 @@ bool PowerGLMM::Compute() {
         if (onResponses.metric.byVectors) {
             std::vector<int> columns(m);
             for (int j = 0; j < m; ++j) columns[j] = j;
-            std::vector<double> ls;
-            if (onResponses.metric.Factor(columns, ls)) {
+            std::vector<double> ls, graded;
+            // The rank on the coordinates of Sigma's factor each brought
+            // near 1 by a power of two, with their rounding: a coordinate of
+            // 1e-50 beside one of 1 (contrasts of whole coefficients over
+            // responses 1e50 apart in units) is told apart by its own
+            // rounding, not by that of the large one.
+            const Matrix& vectors = onResponses.metric.vectors;
+            Matrix scaledVectors(m, p), scaledBound(m, p);
+            for (int c = 0; c < p; ++c) {
+                double largest = 0.0;
+                for (int j = 0; j < m; ++j) largest = std::max(largest, std::fabs(vectors(j, c)));
+                const double f = glmm::UnitScale(largest);
+                for (int j = 0; j < m; ++j) {
+                    scaledVectors(j, c) = vectors(j, c) * f;
+                    scaledBound(j, c) = onResponses.metric.vectorsBound(j, c) * f;
+                }
+            }
+            if (onResponses.metric.Factor(columns, ls) &&
+                glmm::RowFactor(scaledVectors, columns, graded)) {
                 int rank = 0;
                 for (int j = 0; j < m; ++j) {
                     double rounding = 0.0;
-                    for (int r = 0; r < p; ++r)
-                        rounding += std::pow(onResponses.metric.vectorsBound(j, r), 2);
-                    if (ls[j * m + j] > 4.0 * std::sqrt(rounding)) ++rank;
+                    for (int c = 0; c < p; ++c) rounding += std::pow(scaledBound(j, c), 2);
+                    if (graded[j * m + j] > 4.0 * std::sqrt(rounding)) ++rank;
                 }
                 sigmaStarRank = rank;
                 if (rank == m) {
@@ -317,12 +353,93 @@ bool PowerGLMM::Compute() {
         }
         contrastShift_ = std::ldexp(Q(0, 0), 2 * effectExponent_);
 
+        // Where A'ΣA comes from Sigma's factor, both tables take the effect
+        // on a basis Z of A's span orthonormal in Sigma's metric: C B A with
+        // A's columns as typed adds the contributions of responses far apart
+        // in units (whole coefficients over responses 1e50 apart), and those
+        // of the responses of small variance fall below the rounding of the
+        // others; C B Z takes each response at its own scale. The effect is
+        // then whitened by M alone (Z' Sigma Z = I).
+        const glmm::BasisInSigma basis =
+            sFactored && mFactored
+                ? glmm::OrthonormalInSigma(onResponses.metric.vectors, sigmaFactor_)
+                : glmm::BasisInSigma();
+        Matrix dz, dzBound, fz;
+        int zExponent = 0;
+        if (basis.ok) {
+            zExponent = 0;
+            const double zLargest = largestOf(basis.z);
+            if (sizes[0] > 0.0 && sizes[1] > 0.0 && zLargest > 0.0 && std::isfinite(sizes[0]) &&
+                std::isfinite(sizes[1]) && std::isfinite(zLargest)) {
+                const int e = glmm::ExponentOf(sizes[0]) + glmm::ExponentOf(sizes[1]) +
+                              glmm::ExponentOf(zLargest);
+                if (std::abs(e) > 400) zExponent = e;
+            }
+            Matrix zMeans, zError;
+            const Matrix* zbc = &meansOnDesign_;
+            const Matrix* zbcError = designRotated_ ? &meansError_ : nullptr;
+            if (zExponent != 0) {
+                zMeans.resize(zbc->rows(), p);
+                zError.resize(zbc->rows(), p);
+                for (int l = 0; l < zbc->rows(); ++l)
+                    for (int j = 0; j < p; ++j) {
+                        zMeans(l, j) = std::ldexp((*zbc)(l, j), -zExponent);
+                        if (zbcError) zError(l, j) = std::ldexp((*zbcError)(l, j), -zExponent);
+                    }
+                zbc = &zMeans;
+                if (zbcError) zbcError = &zError;
+            }
+            // The null value on Z: t0 P r^-1, row by row, at Z's scale.
+            Matrix tz(k, m);
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < m; ++j) {
+                    double v = nullValue
+                                   ? std::ldexp(t0(i, basis.pivots[j]), t0Exponent - zExponent)
+                                   : 0.0;
+                    for (int l = 0; l < j; ++l) v -= tz(i, l) * basis.r(l, j);
+                    tz(i, j) = v / basis.r(j, j);
+                }
+            glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr,
+                                     *zbc, zbcError, basis.z, nullValue ? &tz : nullptr, dz,
+                                     dzBound);
+            if (const double largest = largestOf(dz); largest > 0.0 && std::isfinite(largest)) {
+                const int e = glmm::ExponentOf(largest);
+                if (std::abs(e) > kFarFromOneEffect) {
+                    for (int i = 0; i < k; ++i)
+                        for (int j = 0; j < m; ++j) {
+                            dz(i, j) = std::ldexp(dz(i, j), -e);
+                            dzBound(i, j) = std::ldexp(dzBound(i, j), -e);
+                        }
+                    zExponent += e;
+                }
+            }
+            fz.resize(k, m);
+            for (int j = 0; j < m; ++j)
+                for (int i = 0; i < k; ++i) {
+                    double v = dz(i, j);
+                    for (int l = 0; l < i; ++l) v -= lm[i * k + l] * fz(l, j);
+                    fz(i, j) = v / lm[i * k + i];
+                }
+        }
+        glmm::Metric identity;
+        if (basis.ok) {
+            identity.gram.resize(m, m);
+            identity.gram = 0.0;
+            for (int j = 0; j < m; ++j) identity.gram(j, j) = 1.0;
+            identity.gramBound.resize(m, m);
+            identity.gramBound = 0.0;
+        }
+        const Matrix& dUsed = basis.ok ? dz : d;
+        const Matrix& dUsedBound = basis.ok ? dzBound : dBound;
+        const glmm::Metric& sUsed = basis.ok ? identity : onResponses.metric;
+        const int shiftUsed = basis.ok ? zExponent : effectExponent_;
+
         // The eigenvalues of Q with what each may be off by.
         std::vector<double> errors;
         if (Q.rows() == 1 && Q.cols() == 1) {
             eigen = {std::ldexp(Q(0, 0), 2 * effectExponent_)};
             errors = {8.0 * (k + m) * glmm::kUnitRounding * conditionM * std::fabs(eigen[0])};
-        } else if (SameMatrix(d, eigenEffect_) && effectExponent_ == eigenShift_ &&
+        } else if (SameMatrix(dUsed, eigenEffect_) && shiftUsed == eigenShift_ &&
                    SameMatrix(onDesign.metric.gram, eigenM_) &&
                    SameMatrix(SigmaStar, eigenSigmaStar_)) {
             eigen = eigenOfThose_;
@@ -334,14 +451,14 @@ bool PowerGLMM::Compute() {
             const double condition =
                 (mFactored ? 1.0 : conditionM) + (sFactored ? 1.0 : conditionSigmaStar);
             glmm::EigenvaluesWithErrors found = glmm::EigenvaluesOfEffect(
-                d, dBound, onDesign.metric, onResponses.metric, Q.rows(), static_cast<int>(s),
-                condition, conditionM + conditionSigmaStar, effectExponent_);
+                dUsed, dUsedBound, onDesign.metric, sUsed, Q.rows(), static_cast<int>(s), condition,
+                conditionM + conditionSigmaStar, shiftUsed);
             eigen = found.values;
             errors = found.errors;
-            CopyMatrix(d, eigenEffect_);
+            CopyMatrix(dUsed, eigenEffect_);
             CopyMatrix(onDesign.metric.gram, eigenM_);
             CopyMatrix(SigmaStar, eigenSigmaStar_);
-            eigenShift_ = effectExponent_;
+            eigenShift_ = shiftUsed;
             eigenOfThose_ = eigen;
             errorOfThose_ = errors;
         }
@@ -351,15 +468,24 @@ bool PowerGLMM::Compute() {
         for (double& e : eigen) e = std::max(e, 0.0);
         eigenError_ = errors;
 
-        // The univariate rows: H on A's columns scaled to largest element in
-        // [1, 2), from H on the correlation scale.
-        std::vector<double> back(m);
-        for (int j = 0; j < m; ++j) back[j] = 1.0 / onResponses.toCorrelation[j];
-        Matrix hUnit;
-        CopyMatrix(H, hUnit);
-        glmm::ScaleRowsAndColumns(hUnit, back, back);
-        OrthonormalContrastForms(onResponses.unit, onResponses.toUnit, hUnit,
-                                 onResponses.sigmaUnit);
+        // The univariate rows: on Z where there is one; else H on A's
+        // columns scaled to largest element in [1, 2), from H on the
+        // correlation scale.
+        const glmm::UnivariateTerms onBasis =
+            basis.ok ? glmm::UnivariateOnBasis(basis.z, fz) : glmm::UnivariateTerms();
+        if (onBasis.ok) {
+            orthonormalA = ColumnsOrthonormal(A);
+            TermsOnBasis(onBasis, zExponent);
+        } else {
+            std::vector<double> back(m);
+            for (int j = 0; j < m; ++j) back[j] = 1.0 / onResponses.toCorrelation[j];
+            Matrix hUnit;
+            CopyMatrix(H, hUnit);
+            glmm::ScaleRowsAndColumns(hUnit, back, back);
+            univariateExponent_ = effectExponent_;
+            OrthonormalContrastForms(onResponses.unit, onResponses.toUnit, hUnit,
+                                     onResponses.sigmaUnit);
+        }
         for (auto [from, to] : {std::pair{&C, &computedC_}, std::pair{&A, &computedA_},
                                 std::pair{&Theta0, &computedTheta0_}}) {
             if (from->size() == 0)
@@ -493,6 +619,38 @@ bool PowerGLMM::RowsInDesignSpace(const Matrix& contrast) const {
     return true;
 }
 
+bool PowerGLMM::ColumnsOrthonormal(const Matrix& contrast) {
+    for (int i = 0; i < contrast.cols(); ++i)
+        for (int j = 0; j < contrast.cols(); ++j) {
+            double dot = 0.0;
+            for (int k = 0; k < contrast.rows(); ++k) dot += contrast(k, i) * contrast(k, j);
+            if (!(std::fabs(dot - (i == j ? 1.0 : 0.0)) <= 1e-12)) return false;
+        }
+    return true;
+}
+
+// The univariate forms on the eigenvectors of A'ΣA on an orthonormal basis:
+// SigmaStarUni holds the eigenvalues relative to the largest, HUni the
+// effect along each (at the scale 2^-2 `exponent`); only their traces and
+// the terms are read.
+void PowerGLMM::TermsOnBasis(const glmm::UnivariateTerms& terms, int exponent) {
+    const int m = static_cast<int>(terms.share.size());
+    univariateExponent_ = exponent;
+    SigmaStarUni.resize(m, m);
+    SigmaStarUni = 0.0;
+    HUni.resize(m, m);
+    HUni = 0.0;
+    uniTerms.clear();
+    psiAll = terms.share;
+    for (int j = 0; j < m; ++j) {
+        SigmaStarUni(j, j) = terms.share[j];
+        HUni(j, j) = terms.share[j] * terms.along[j] * terms.along[j];
+        if (!(terms.share[j] > 1e-12)) continue;
+        const double along = std::ldexp(terms.along[j], exponent);
+        uniTerms.push_back({terms.share[j], along * along});
+    }
+}
+
 // The univariate approach is defined on orthonormal response contrasts:
 // on others its statistic, epsilon and df change with the scaling of the
 // contrasts, although the hypothesis does not. With A = U S V' (U's first
@@ -505,16 +663,7 @@ void PowerGLMM::OrthonormalContrastForms(const Matrix& scaled,
                                          const Matrix& sigmaStar) {
     RealVector values;
     Matrix left, right;
-    orthonormalA = true;
-    for (int i = 0; i < A.cols() && orthonormalA; ++i)
-        for (int j = 0; j < A.cols(); ++j) {
-            double dot = 0.0;
-            for (int k = 0; k < A.rows(); ++k) dot += A(k, i) * A(k, j);
-            if (!(std::fabs(dot - (i == j ? 1.0 : 0.0)) <= 1e-12)) {
-                orthonormalA = false;
-                break;
-            }
-        }
+    orthonormalA = ColumnsOrthonormal(A);
     const int m = scaled.cols();
     if (orthonormalA) {
         // A's own columns (all of them independent): H and SigmaStar back
@@ -572,7 +721,8 @@ void PowerGLMM::OrthonormalContrastForms(const Matrix& scaled,
         double shift = 0.0;
         for (int k = 0; k < dim; ++k)
             for (int l = 0; l < dim; ++l) shift += left(k, j) * HUni(k, l) * left(l, j);
-        uniTerms.push_back({psiJ, std::ldexp(std::max(0.0, shift / psiJ), 2 * effectExponent_)});
+        uniTerms.push_back(
+            {psiJ, std::ldexp(std::max(0.0, shift / psiJ), 2 * univariateExponent_)});
     }
     psiAll = glmm::SortedEigenvalues(SigmaStarUni);
 }
@@ -957,7 +1107,8 @@ double PowerGLMM::TraceRatioPower(double criticalValue) const {
 // (verification/explorer_univariate).
 bool PowerGLMM::Univariate(unsigned int which) {
     const double nu = ErrorDf();
-    const double ratioOfTraces = std::ldexp(Trace(HUni) / Trace(SigmaStarUni), 2 * effectExponent_);
+    const double ratioOfTraces =
+        std::ldexp(Trace(HUni) / Trace(SigmaStarUni), 2 * univariateExponent_);
     const double ab = a * b;
     df1 = ab;
     df2 = nu * b;

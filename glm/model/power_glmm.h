@@ -185,6 +185,12 @@ class PowerGLMM : public Root {
     // `typedToScaled`).
     void OrthonormalContrastForms(const Matrix& scaledA, const std::vector<double>& typedToScaled,
                                   const Matrix& h, const Matrix& sigmaStar);
+    // HUni, SigmaStarUni and the terms from the eigenvalues and effects on
+    // a basis orthonormal in Sigma's metric.
+    void TermsOnBasis(const glmm::UnivariateTerms& terms, int exponent);
+    static bool ColumnsOrthonormal(const Matrix& contrast);
+    // The scale of HUni: it holds the effect times 2^(-2 univariateExponent_).
+    int univariateExponent_ = 0;
     void DecomposeWeightedCells();
     bool RowsInDesignSpace(const Matrix& contrast) const;
     // The single-contrast tests' noncentrality of one observation.
