@@ -704,6 +704,66 @@ SigmaFactor FactorOfSigma(const Matrix& Sigma) {
     return out;
 }
 
+double ConditionOfSigma(const SigmaFactor& factor) {
+    if (!factor.ok) return HUGE_VAL;
+    const int p = factor.size;
+    double largest = 0.0, smallest = HUGE_VAL;
+    for (int l = 0; l < p; ++l) {
+        largest = std::max(largest, factor.lower[l * p + l]);
+        smallest = std::min(smallest, factor.lower[l * p + l]);
+    }
+    return smallest > 0.0 ? (largest / smallest) * (largest / smallest) : HUGE_VAL;
+}
+
+SigmaFactor MovedTowardsSingular(const Matrix& Sigma, const SigmaFactor& factor) {
+    SigmaFactor out;
+    if (!factor.ok) return out;
+    const int p = factor.size;
+    out.size = p;
+    out.scale = factor.scale;
+    out.order = factor.order;
+    // The direction of least variance of R by inverse iteration on its
+    // factor (in the factor's order), from a start of alternating signs.
+    std::vector<double> x(p), y(p);
+    for (int l = 0; l < p; ++l) x[l] = (l % 2 == 0 ? 1.0 : -1.0) * (1.0 + 0.1 * l);
+    const std::vector<double>& L = factor.lower;
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        for (int l = 0; l < p; ++l) {
+            double v = x[l];
+            for (int t = 0; t < l; ++t) v -= L[l * p + t] * y[t];
+            y[l] = v / L[l * p + l];
+        }
+        for (int l = p - 1; l >= 0; --l) {
+            double v = y[l];
+            for (int t = l + 1; t < p; ++t) v -= L[t * p + l] * x[t];
+            x[l] = v / L[l * p + l];
+        }
+        double largest = 0.0;
+        for (double v : x) largest = std::max(largest, std::fabs(v));
+        if (!(largest > 0.0 && std::isfinite(largest))) return out;
+        for (double& v : x) v /= largest;
+    }
+    // R in the factor's order, moved by (p + 2) u sqrt(R_ii R_jj) with the
+    // signs of that direction, so that its variance along it falls.
+    Matrix r(p, p);
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < p; ++j) {
+            const int a = factor.order[i], b = factor.order[j];
+            const double rij = Sigma(a, b) / (factor.scale[a] * factor.scale[b]);
+            const double rii = Sigma(a, a) / (factor.scale[a] * factor.scale[a]);
+            const double rjj = Sigma(b, b) / (factor.scale[b] * factor.scale[b]);
+            const double sign = (x[i] >= 0.0) == (x[j] >= 0.0) ? 1.0 : -1.0;
+            r(i, j) = rij - sign * (p + 2) * kUnitRounding * std::sqrt(rii * rjj);
+        }
+    std::vector<int> natural(p);
+    for (int l = 0; l < p; ++l) natural[l] = l;
+    if (!CholeskyInOrder(r, natural, out.lower)) return out;
+    for (int l = 0; l < p; ++l)
+        if (!(out.lower[l * p + l] > 0.0)) return out;
+    out.ok = true;
+    return out;
+}
+
 Matrix InSigmaMetric(const Matrix& A, const SigmaFactor& factor, Matrix* bound) {
     const int p = factor.size, m = A.cols();
     Matrix out(m, p), magnitude(m, p);

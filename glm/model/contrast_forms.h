@@ -105,6 +105,15 @@ struct SigmaFactor {
     std::vector<int> order;
 };
 SigmaFactor FactorOfSigma(const Matrix& Sigma);
+// The condition of R as its factor's pivots tell it (infinite without a
+// factor).
+double ConditionOfSigma(const SigmaFactor& factor);
+// The factor of Sigma moved within its rounding (the rounding of its
+// entries and of their factorisation, (p + 2) u of each sqrt(R_ii R_jj))
+// towards singular along the direction of R of least variance: where that
+// direction carries an eigenvalue, this moves it most. Not `ok` where the
+// move leaves R no longer positive definite.
+SigmaFactor MovedTowardsSingular(const Matrix& Sigma, const SigmaFactor& factor);
 // The columns of A in Sigma's metric, (L' D A)' (a row each), whose Gram
 // matrix is A' Sigma A; `bound` (if given) bounds their rounding.
 Matrix InSigmaMetric(const Matrix& A, const SigmaFactor& factor, Matrix* bound);

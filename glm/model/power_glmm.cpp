@@ -364,27 +364,29 @@ bool PowerGLMM::Compute() {
             sFactored && mFactored
                 ? glmm::OrthonormalInSigma(onResponses.metric.vectors, sigmaFactor_)
                 : glmm::BasisInSigma();
-        Matrix dz, dzBound, fz;
-        int zExponent = 0;
-        if (basis.ok) {
-            zExponent = 0;
-            const double zLargest = largestOf(basis.z);
+        // C B Z - t0 on the basis `onBasis`, its elements brought near 1 by
+        // a power of two (the exponent returned): from the sizes of its
+        // factors first, then, where it came out far from 1 all the same,
+        // from its own.
+        auto effectOnBasis = [&](const glmm::BasisInSigma& onBasis, Matrix& out, Matrix& bound) {
+            int exponent = 0;
+            const double zLargest = largestOf(onBasis.z);
             if (sizes[0] > 0.0 && sizes[1] > 0.0 && zLargest > 0.0 && std::isfinite(sizes[0]) &&
                 std::isfinite(sizes[1]) && std::isfinite(zLargest)) {
                 const int e = glmm::ExponentOf(sizes[0]) + glmm::ExponentOf(sizes[1]) +
                               glmm::ExponentOf(zLargest);
-                if (std::abs(e) > 400) zExponent = e;
+                if (std::abs(e) > 400) exponent = e;
             }
             Matrix zMeans, zError;
             const Matrix* zbc = &meansOnDesign_;
             const Matrix* zbcError = designRotated_ ? &meansError_ : nullptr;
-            if (zExponent != 0) {
+            if (exponent != 0) {
                 zMeans.resize(zbc->rows(), p);
                 zError.resize(zbc->rows(), p);
                 for (int l = 0; l < zbc->rows(); ++l)
                     for (int j = 0; j < p; ++j) {
-                        zMeans(l, j) = std::ldexp((*zbc)(l, j), -zExponent);
-                        if (zbcError) zError(l, j) = std::ldexp((*zbcError)(l, j), -zExponent);
+                        zMeans(l, j) = std::ldexp((*zbc)(l, j), -exponent);
+                        if (zbcError) zError(l, j) = std::ldexp((*zbcError)(l, j), -exponent);
                     }
                 zbc = &zMeans;
                 if (zbcError) zbcError = &zError;
@@ -394,25 +396,31 @@ bool PowerGLMM::Compute() {
             for (int i = 0; i < k; ++i)
                 for (int j = 0; j < m; ++j) {
                     double v = nullValue
-                                   ? std::ldexp(t0(i, basis.pivots[j]), t0Exponent - zExponent)
+                                   ? std::ldexp(t0(i, onBasis.pivots[j]), t0Exponent - exponent)
                                    : 0.0;
-                    for (int l = 0; l < j; ++l) v -= tz(i, l) * basis.r(l, j);
-                    tz(i, j) = v / basis.r(j, j);
+                    for (int l = 0; l < j; ++l) v -= tz(i, l) * onBasis.r(l, j);
+                    tz(i, j) = v / onBasis.r(j, j);
                 }
             glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr,
-                                     *zbc, zbcError, basis.z, nullValue ? &tz : nullptr, dz,
-                                     dzBound);
-            if (const double largest = largestOf(dz); largest > 0.0 && std::isfinite(largest)) {
+                                     *zbc, zbcError, onBasis.z, nullValue ? &tz : nullptr, out,
+                                     bound);
+            if (const double largest = largestOf(out); largest > 0.0 && std::isfinite(largest)) {
                 const int e = glmm::ExponentOf(largest);
                 if (std::abs(e) > kFarFromOneEffect) {
                     for (int i = 0; i < k; ++i)
                         for (int j = 0; j < m; ++j) {
-                            dz(i, j) = std::ldexp(dz(i, j), -e);
-                            dzBound(i, j) = std::ldexp(dzBound(i, j), -e);
+                            out(i, j) = std::ldexp(out(i, j), -e);
+                            bound(i, j) = std::ldexp(bound(i, j), -e);
                         }
-                    zExponent += e;
+                    exponent += e;
                 }
             }
+            return exponent;
+        };
+        Matrix dz, dzBound, fz;
+        int zExponent = 0;
+        if (basis.ok) {
+            zExponent = effectOnBasis(basis, dz, dzBound);
             fz.resize(k, m);
             for (int j = 0; j < m; ++j)
                 for (int i = 0; i < k; ++i) {
@@ -455,6 +463,59 @@ bool PowerGLMM::Compute() {
                 conditionM + conditionSigmaStar, shiftUsed);
             eigen = found.values;
             errors = found.errors;
+            // On Z the rounding of Sigma itself is not in the vectors' bounds:
+            // Sigma is the Gram matrix the user typed, and where its
+            // correlation form is ill-conditioned, its own rounding (and
+            // that of its factor) moves an eigenvalue along a direction of
+            // small variance by as much as the condition times the unit
+            // rounding. Where the eigenvalues spread or the forms are
+            // ill-conditioned, they are computed again from Sigma moved
+            // within its rounding towards singular along its direction of
+            // least variance, and from the vectors moved within theirs;
+            // four times the larger move counts as well.
+            const double conditionR = glmm::ConditionOfSigma(sigmaFactor_);
+            double smallest = HUGE_VAL;
+            for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i)
+                smallest = std::min(smallest, eigen[i]);
+            constexpr double kSpread = 1e6;
+            if (basis.ok && s > 0 && !eigen.empty() && eigen[0] > 0.0 &&
+                (!(eigen[0] <= kSpread * std::max(smallest, 1.0)) ||
+                 !(conditionM + conditionSigmaStar + conditionR <= kSpread))) {
+                const glmm::SigmaFactor moved = glmm::MovedTowardsSingular(Sigma, sigmaFactor_);
+                Matrix movedVectors(m, p);
+                for (int j = 0; j < m; ++j)
+                    for (int c = 0; c < p; ++c)
+                        movedVectors(j, c) = onResponses.metric.vectors(j, c) +
+                                             ((j * 7 + c * 5 + j * c) % 3 != 0 ? 1.0 : -1.0) *
+                                                 onResponses.metric.vectorsBound(j, c);
+                for (int variant = 0; variant < 2; ++variant) {
+                    const glmm::SigmaFactor& f = variant == 0 ? moved : sigmaFactor_;
+                    Matrix vectors;
+                    if (variant == 0) {
+                        if (f.ok)
+                            vectors.reference(glmm::InSigmaMetric(onResponses.scaled, f, nullptr));
+                    } else {
+                        vectors.reference(movedVectors);
+                    }
+                    const glmm::BasisInSigma other =
+                        f.ok ? glmm::OrthonormalInSigma(vectors, f) : glmm::BasisInSigma();
+                    std::vector<double> values;
+                    if (other.ok) {
+                        Matrix otherD, otherBound;
+                        const int exponent = effectOnBasis(other, otherD, otherBound);
+                        otherBound = 0.0;
+                        values =
+                            glmm::EigenvaluesOfEffect(otherD, otherBound, onDesign.metric, identity,
+                                                      Q.rows(), 0, 1.0, 0.0, exponent)
+                                .values;
+                    }
+                    for (std::size_t i = 0; i < errors.size(); ++i) {
+                        const double move =
+                            i < values.size() ? std::fabs(values[i] - eigen[i]) : HUGE_VAL;
+                        errors[i] = std::max(errors[i], 4.0 * move);
+                    }
+                }
+            }
             CopyMatrix(dUsed, eigenEffect_);
             CopyMatrix(onDesign.metric.gram, eigenM_);
             CopyMatrix(SigmaStar, eigenSigmaStar_);
