@@ -985,39 +985,96 @@ std::vector<std::pair<double, int>> RowsLargestFirst(const Matrix& x, bool trans
 
 }  // namespace
 
-// G' P = Q R by Householder QR with column pivoting on G's coordinates
-// sorted largest first, accurate row by row (Cox & Higham, 1998): a
-// coordinate of 1e-50 beside one of 1 keeps its digits in Q. Then
-// Z = (L' D)^-1 Q, by back substitution from the last coordinate of the
-// factor's order, which is of the smallest scale: each response's
-// coefficient is found from those of its own and smaller scales, so that Z
-// keeps the rows of A in their units as the coordinates of G kept them.
-BasisInSigma OrthonormalInSigma(const Matrix& vectors, const SigmaFactor& factor) {
+// G's columns in `order` (the caller's: the effect's shortest first, so
+// that each column of Z combines its own with shorter ones only and a huge
+// effect along one column does not round away an ordinary one along
+// another), G P = P_r' L U by Gaussian elimination with row pivoting, each
+// element carrying a bound of its rounding (its own, and what each step
+// adds of the pivot row's): elimination takes each element with the pivot
+// row's at the ratio of their pivot-column elements, so that what is small
+// keeps its digits beside what is large in any pattern of rows and columns
+// (two contrasts that weigh a response of variance 1e200 alike differ only
+// by 1e-100 of themselves on the others, where a third weighs those at 1;
+// a Householder step, or a Gram matrix, rounds that difference away). A
+// pivot within four times its bound ends the rank. L's columns span what
+// G's do (|L| <= 1); Q comes from L by Householder QR with its rows sorted
+// largest first (accurate row by row, Cox & Higham, 1998), so G P = Q r
+// with r = R_L U. Then Z = (L' D)^-1 Q, by
+// back substitution from the last coordinate of the factor's order, which
+// is of the smallest scale: each response's coefficient is found from
+// those of its own and smaller scales, so that Z keeps the rows of A in
+// their units as the coordinates of G kept them.
+BasisInSigma OrthonormalInSigma(const Matrix& vectors, const Matrix& bound,
+                                const SigmaFactor& factor, const std::vector<int>& order) {
     BasisInSigma out;
-    const int m = vectors.rows(), p = factor.size;
-    if (!factor.ok || vectors.cols() != p || m == 0 || p < m) return out;
-    const auto rows = RowsLargestFirst(vectors, true);
-    Matrix sorted(p, m), q, pivots;
+    const int m = vectors.rows(), p = vectors.cols();
+    if (m == 0 || p < m || bound.rows() != m || bound.cols() != p ||
+        static_cast<int>(order.size()) != m)
+        return out;
+    Matrix g(p, m), e(p, m);
     for (int i = 0; i < p; ++i)
-        for (int j = 0; j < m; ++j) sorted(i, j) = vectors(j, rows[i].second);
-    if (!QRPivoted(sorted, q, pivots, 0)) return out;
+        for (int j = 0; j < m; ++j) {
+            g(i, j) = vectors(order[j], i);
+            e(i, j) = bound(order[j], i);
+        }
+    std::vector<int> rowOf(p), colOf = order;
+    for (int i = 0; i < p; ++i) rowOf[i] = i;
+    auto swapRows = [&](int x, int y) {
+        if (x == y) return;
+        for (int j = 0; j < m; ++j) {
+            std::swap(g(x, j), g(y, j));
+            std::swap(e(x, j), e(y, j));
+        }
+        std::swap(rowOf[x], rowOf[y]);
+    };
+    for (int k = 0; k < m; ++k) {
+        int pi = k;
+        for (int i = k; i < p; ++i)
+            if (std::fabs(g(i, k)) > std::fabs(g(pi, k))) pi = i;
+        const double pivot = g(pi, k);
+        if (!(std::fabs(pivot) > 4.0 * e(pi, k) && std::isfinite(pivot))) break;
+        swapRows(k, pi);
+        out.rank = k + 1;
+        for (int i = k + 1; i < p; ++i) {
+            const double l = g(i, k) / pivot;
+            g(i, k) = l;
+            if (l == 0.0) continue;
+            for (int j = k + 1; j < m; ++j) {
+                g(i, j) -= l * g(k, j);
+                e(i, j) += std::fabs(l) * e(k, j) + 2.0 * kUnitRounding * std::fabs(g(i, j));
+            }
+        }
+    }
+    if (out.rank < m || !factor.ok || factor.size != p) return out;
+    // L in G's coordinates, its rows sorted largest first for its QR.
+    Matrix l(p, m);
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < m; ++j) l(rowOf[i], j) = i == j ? 1.0 : i > j ? g(i, j) : 0.0;
+    const auto rows = RowsLargestFirst(l, false);
+    Matrix sorted(p, m), q;
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < m; ++j) sorted(i, j) = l(rows[i].second, j);
+    if (!QRDecompose(sorted, q, 0)) return out;
     out.r.resize(m, m);
     out.r = 0.0;
-    out.pivots.resize(m);
-    for (int j = 0; j < m; ++j) {
-        if (!(std::fabs(sorted(j, j)) > 0.0 && std::isfinite(sorted(j, j)))) return out;
-        for (int i = 0; i <= j; ++i) out.r(i, j) = sorted(i, j);
-        out.pivots[j] = static_cast<int>(pivots(0, j)) - 1;
-    }
+    for (int i = 0; i < m; ++i)
+        for (int j = i; j < m; ++j) {
+            double v = 0.0;
+            for (int t = i; t <= j; ++t) v += sorted(i, t) * g(t, j);
+            out.r(i, j) = v;
+        }
+    out.pivots = colOf;
+    for (int j = 0; j < m; ++j)
+        if (!(std::fabs(out.r(j, j)) > 0.0 && std::isfinite(out.r(j, j)))) return out;
     out.z.resize(p, m);
     std::vector<double> w(p);
     for (int j = 0; j < m; ++j) {
         for (int i = 0; i < p; ++i) w[rows[i].second] = q(i, j);
-        for (int l = p - 1; l >= 0; --l) {
-            double v = w[l];
-            for (int t = l + 1; t < p; ++t) v -= factor.lower[t * p + l] * w[t];
-            w[l] = v / factor.lower[l * p + l];
-            out.z(factor.order[l], j) = w[l] / factor.scale[factor.order[l]];
+        for (int c = p - 1; c >= 0; --c) {
+            double v = w[c];
+            for (int t = c + 1; t < p; ++t) v -= factor.lower[t * p + c] * w[t];
+            w[c] = v / factor.lower[c * p + c];
+            out.z(factor.order[c], j) = w[c] / factor.scale[factor.order[c]];
         }
         for (int i = 0; i < p; ++i)
             if (!std::isfinite(out.z(i, j))) return out;

@@ -161,18 +161,23 @@ EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound,
 
 // A basis Z of the space A's columns span, orthonormal in Sigma's metric
 // (Z' Sigma Z = I), from those columns in Sigma's metric (`vectors`, rows
-// as InSigmaMetric gives them): vectors' P = Q r, Z = (L' D)^-1 Q, so that
-// Z = A P r^-1 with column j of A P column pivots[j] of A. Its
-// coefficients keep the responses' units however far apart they lie,
-// where A's columns, combined in Z's product with B or with each other,
-// would lose to rounding what a response of small variance adds. `ok`
-// false where Sigma has no factor or the columns are not independent.
+// as InSigmaMetric gives them, with the bound of their rounding), taken in
+// `order`: G P = Q r,
+// Z = (L' D)^-1 Q, so that Z = A P r^-1 with column j of A P column
+// pivots[j] of A. Its coefficients keep the responses' units however far
+// apart they lie, where A's columns, combined in Z's product with B or with
+// each other, would lose to rounding what a response of small variance
+// adds. `rank` counts the columns that stand out of the span of the others
+// above their rounding, judged element by element; `ok` where that is all
+// of them and Sigma has a factor.
 struct BasisInSigma {
     bool ok = false;
+    int rank = 0;
     Matrix z, r;
     std::vector<int> pivots;
 };
-BasisInSigma OrthonormalInSigma(const Matrix& vectors, const SigmaFactor& factor);
+BasisInSigma OrthonormalInSigma(const Matrix& vectors, const Matrix& bound,
+                                const SigmaFactor& factor, const std::vector<int>& order);
 
 // The univariate rows' terms from Z above and the effect F on it whitened
 // by M (F = L_M^-1 C B Z, k x m): the eigenvalues psi_j of A' Sigma A on a

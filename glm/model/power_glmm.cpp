@@ -315,55 +315,43 @@ bool PowerGLMM::Compute() {
         sigmaStarRank = 0;
         for (int i = 0; i < sSingular.extent(0); ++i)
             if (sSingular(i) > 1e-12 * m * sSingular(0)) ++sigmaStarRank;
+        // Where A'ΣA comes from Sigma's factor, its rank is that of the
+        // columns in Sigma's metric judged element by element against their
+        // rounding (a coordinate of 1e-100 beside one of 1, from contrasts of
+        // whole coefficients over responses 1e100 apart in units, is told
+        // apart by its own rounding, not by that of the large one); and both
+        // tables take the effect on a basis Z of A's span orthonormal in
+        // Sigma's metric: C B A with A's columns as typed adds the
+        // contributions of responses far apart in units, and those of the
+        // responses of small variance fall below the rounding of the others;
+        // C B Z takes each response at its own scale. The effect is then
+        // whitened by M alone (Z' Sigma Z = I).
+        std::vector<double> columnSizes(m, 0.0);
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < k; ++i) columnSizes[j] += std::fabs(d(i, j));
+        std::vector<int> shortestFirst(m);
+        for (int j = 0; j < m; ++j) shortestFirst[j] = j;
+        std::stable_sort(shortestFirst.begin(), shortestFirst.end(),
+                         [&](int x, int y) { return columnSizes[x] < columnSizes[y]; });
+        const glmm::BasisInSigma basis =
+            onResponses.metric.byVectors ? glmm::OrthonormalInSigma(onResponses.metric.vectors,
+                                                                    onResponses.metric.vectorsBound,
+                                                                    sigmaFactor_, shortestFirst)
+                                         : glmm::BasisInSigma();
         bool sFactored = false;
         if (onResponses.metric.byVectors) {
+            sigmaStarRank = basis.rank;
             std::vector<int> columns(m);
             for (int j = 0; j < m; ++j) columns[j] = j;
-            std::vector<double> ls, graded;
-            // The rank on the coordinates of Sigma's factor each brought
-            // near 1 by a power of two, with their rounding: a coordinate of
-            // 1e-50 beside one of 1 (contrasts of whole coefficients over
-            // responses 1e50 apart in units) is told apart by its own
-            // rounding, not by that of the large one.
-            const Matrix& vectors = onResponses.metric.vectors;
-            Matrix scaledVectors(m, p), scaledBound(m, p);
-            for (int c = 0; c < p; ++c) {
-                double largest = 0.0;
-                for (int j = 0; j < m; ++j) largest = std::max(largest, std::fabs(vectors(j, c)));
-                const double f = glmm::UnitScale(largest);
-                for (int j = 0; j < m; ++j) {
-                    scaledVectors(j, c) = vectors(j, c) * f;
-                    scaledBound(j, c) = onResponses.metric.vectorsBound(j, c) * f;
-                }
-            }
-            if (onResponses.metric.Factor(columns, ls) &&
-                glmm::RowFactor(scaledVectors, columns, graded)) {
-                int rank = 0;
-                for (int j = 0; j < m; ++j) {
-                    double rounding = 0.0;
-                    for (int c = 0; c < p; ++c) rounding += std::pow(scaledBound(j, c), 2);
-                    if (graded[j * m + j] > 4.0 * std::sqrt(rounding)) ++rank;
-                }
-                sigmaStarRank = rank;
-                if (rank == m) {
-                    sFactored = true;
-                    conditionSigmaStar = ConditionOfFactor(ls, m);
-                }
+            std::vector<double> ls;
+            if (basis.rank == m && onResponses.metric.Factor(columns, ls)) {
+                sFactored = true;
+                conditionSigmaStar = ConditionOfFactor(ls, m);
             }
         }
         contrastShift_ = std::ldexp(Q(0, 0), 2 * effectExponent_);
+        const bool viaBasis = basis.ok && sFactored && mFactored;
 
-        // Where A'ΣA comes from Sigma's factor, both tables take the effect
-        // on a basis Z of A's span orthonormal in Sigma's metric: C B A with
-        // A's columns as typed adds the contributions of responses far apart
-        // in units (whole coefficients over responses 1e50 apart), and those
-        // of the responses of small variance fall below the rounding of the
-        // others; C B Z takes each response at its own scale. The effect is
-        // then whitened by M alone (Z' Sigma Z = I).
-        const glmm::BasisInSigma basis =
-            sFactored && mFactored
-                ? glmm::OrthonormalInSigma(onResponses.metric.vectors, sigmaFactor_)
-                : glmm::BasisInSigma();
         // C B Z - t0 on the basis `onBasis`, its elements brought near 1 by
         // a power of two (the exponent returned): from the sizes of its
         // factors first, then, where it came out far from 1 all the same,
@@ -419,7 +407,7 @@ bool PowerGLMM::Compute() {
         };
         Matrix dz, dzBound, fz;
         int zExponent = 0;
-        if (basis.ok) {
+        if (viaBasis) {
             zExponent = effectOnBasis(basis, dz, dzBound);
             fz.resize(k, m);
             for (int j = 0; j < m; ++j)
@@ -430,17 +418,17 @@ bool PowerGLMM::Compute() {
                 }
         }
         glmm::Metric identity;
-        if (basis.ok) {
+        if (viaBasis) {
             identity.gram.resize(m, m);
             identity.gram = 0.0;
             for (int j = 0; j < m; ++j) identity.gram(j, j) = 1.0;
             identity.gramBound.resize(m, m);
             identity.gramBound = 0.0;
         }
-        const Matrix& dUsed = basis.ok ? dz : d;
-        const Matrix& dUsedBound = basis.ok ? dzBound : dBound;
-        const glmm::Metric& sUsed = basis.ok ? identity : onResponses.metric;
-        const int shiftUsed = basis.ok ? zExponent : effectExponent_;
+        const Matrix& dUsed = viaBasis ? dz : d;
+        const Matrix& dUsedBound = viaBasis ? dzBound : dBound;
+        const glmm::Metric& sUsed = viaBasis ? identity : onResponses.metric;
+        const int shiftUsed = viaBasis ? zExponent : effectExponent_;
 
         // The eigenvalues of Q with what each may be off by.
         std::vector<double> errors;
@@ -478,7 +466,7 @@ bool PowerGLMM::Compute() {
             for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i)
                 smallest = std::min(smallest, eigen[i]);
             constexpr double kSpread = 1e6;
-            if (basis.ok && s > 0 && !eigen.empty() && eigen[0] > 0.0 &&
+            if (viaBasis && s > 0 && !eigen.empty() && eigen[0] > 0.0 &&
                 (!(eigen[0] <= kSpread * std::max(smallest, 1.0)) ||
                  !(conditionM + conditionSigmaStar + conditionR <= kSpread))) {
                 const glmm::SigmaFactor moved = glmm::MovedTowardsSingular(Sigma, sigmaFactor_);
@@ -498,7 +486,9 @@ bool PowerGLMM::Compute() {
                         vectors.reference(movedVectors);
                     }
                     const glmm::BasisInSigma other =
-                        f.ok ? glmm::OrthonormalInSigma(vectors, f) : glmm::BasisInSigma();
+                        f.ok ? glmm::OrthonormalInSigma(vectors, onResponses.metric.vectorsBound, f,
+                                                        shortestFirst)
+                             : glmm::BasisInSigma();
                     std::vector<double> values;
                     if (other.ok) {
                         Matrix otherD, otherBound;
@@ -533,7 +523,7 @@ bool PowerGLMM::Compute() {
         // columns scaled to largest element in [1, 2), from H on the
         // correlation scale.
         const glmm::UnivariateTerms onBasis =
-            basis.ok ? glmm::UnivariateOnBasis(basis.z, fz) : glmm::UnivariateTerms();
+            viaBasis ? glmm::UnivariateOnBasis(basis.z, fz) : glmm::UnivariateTerms();
         if (onBasis.ok) {
             orthonormalA = ColumnsOrthonormal(A);
             TermsOnBasis(onBasis, zExponent);
