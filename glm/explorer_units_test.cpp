@@ -84,7 +84,8 @@ std::string File(const char* name) {
 // 1e-100 (A = I and the same space written 1e-100 / 1e100), a subnormal
 // coefficient of A (its row spans what `1 0` spans): the univariate and
 // multivariate rows of the reference at N 30, and a priori the N of "Unc"
-// and "Wilks OS".
+// and "Wilks OS"; the first two again with the responses 1e100 and 1e150
+// apart, the same hypothesis.
 TEST(ExplorerUnits, FarUnitsAndSubnormalCoefficientsGiveTheReferenceRows) {
     const auto reference = ReadReference();
     const struct {
@@ -125,6 +126,36 @@ TEST(ExplorerUnits, FarUnitsAndSubnormalCoefficientsGiveTheReferenceRows) {
         EXPECT_EQ(Cell(search.results[0], Row(search.results[0], L"Unc"), L"N"), ref.at("Unc n"));
         EXPECT_EQ(Cell(search.results[1], Row(search.results[1], L"Wilks OS"), L"N"),
                   ref.at("Wilks OS n"));
+    }
+
+    // The same hypothesis with the second response in units 1e100 and 1e150
+    // times the others' (variance 1e300): A of whole coefficients, and A
+    // written in those units.
+    const auto& same = reference.at("integer");
+    for (const int e : {100, 150}) {
+        for (const char* file : {"integer-a-units-1e50-apart", "a-written-in-units-1e50-apart"}) {
+            SCOPED_TRACE(testing::Message() << file << " at 1e" << e);
+            std::string bytes = File(file);
+            auto replace = [&bytes](const std::string& from, const std::string& to) {
+                for (std::size_t at = bytes.find(from); at != std::string::npos;
+                     at = bytes.find(from, at + to.size()))
+                    bytes.replace(at, from.size(), to);
+            };
+            replace("3.0000000000000002e+49", "3e" + std::to_string(e - 1));
+            replace("8.0000000000000006e+49", "8e" + std::to_string(e - 1));
+            replace("1.0000000000000002e+100", "1e" + std::to_string(2 * e));
+            replace("9.9999999999999989e-51", "1e-" + std::to_string(e));
+            const ReportBlock far = Calculated(bytes, L"C1 x A1", L"30", false);
+            ASSERT_EQ(far.results.size(), 2u) << Utf8(far.failure);
+            EXPECT_EQ(Text(far.results[0], Row(far.results[0], L"Unc"), L"Power"),
+                      Text3(same.at("Unc power")));
+            EXPECT_EQ(Text(far.results[0], Row(far.results[0], L"Unc"), L"λ"),
+                      Text3(same.at("Unc lambda")));
+            EXPECT_EQ(Text(far.results[1], Row(far.results[1], L"Wilks OS"), L"val"),
+                      Text3(same.at("Wilks OS statistic")));
+            EXPECT_EQ(Text(far.results[1], Row(far.results[1], L"Wilks OS"), L"Power"),
+                      Text3(same.at("Wilks OS power")));
+        }
     }
 
     // The response contrast of rank 1 `1e-100 1e100`: the t test.
