@@ -444,8 +444,12 @@ bool PowerGLMM::Compute() {
             // Factors from the vectors are accurate row by row, whatever
             // the conditions: their digits are judged by how far the
             // eigenvalues move with the vectors' own rounding.
+            // Off Z (M without its factor), Sigma's own rounding is taken
+            // by the condition of its correlation form.
+            const double conditionR = glmm::ConditionOfSigma(sigmaFactor_);
             const double condition =
-                (mFactored ? 1.0 : conditionM) + (sFactored ? 1.0 : conditionSigmaStar);
+                (mFactored ? 1.0 : conditionM) +
+                (sFactored ? (viaBasis ? 1.0 : 1.0 + conditionR) : conditionSigmaStar);
             glmm::EigenvaluesWithErrors found = glmm::EigenvaluesOfEffect(
                 dUsed, dUsedBound, onDesign.metric, sUsed, Q.rows(), static_cast<int>(s), condition,
                 conditionM + conditionSigmaStar, shiftUsed);
@@ -461,7 +465,6 @@ bool PowerGLMM::Compute() {
             // within its rounding towards singular along its direction of
             // least variance, and from the vectors moved within theirs;
             // four times the larger move counts as well.
-            const double conditionR = glmm::ConditionOfSigma(sigmaFactor_);
             double smallest = HUGE_VAL;
             for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i)
                 smallest = std::min(smallest, eigen[i]);
