@@ -150,7 +150,10 @@ class PowerGLMM : public Root {
     double eta2 = 0.0, effect = 0.0;
     double U = 0.0, UN = 0.0, V = 0.0, VN = 0.0, T = 0.0, TN = 0.0, value = 0.0;
     // Univariate approach: H and SigmaStar on an orthonormal basis of the
-    // space A's columns span (A's own when they are orthonormal).
+    // space A's columns span (A's own when they are orthonormal); where
+    // A'ΣA comes from Sigma's factor, on SigmaStar's eigenvectors, with
+    // SigmaStarUni relative to its largest eigenvalue (only their traces and
+    // uniTerms are read).
     Matrix HUni, SigmaStarUni;
     bool orthonormalA = true;
     // The eigenvalues of SigmaStarUni (descending) and, for those above
@@ -195,7 +198,7 @@ class PowerGLMM : public Root {
     bool RowsInDesignSpace(const Matrix& contrast) const;
     // The single-contrast tests' noncentrality of one observation.
     double contrastShift_ = 0.0;
-    // The effect's scale: H, Q and HUni hold it times 2^(-2 effectExponent_).
+    // The effect's scale: H and Q hold it times 2^(-2 effectExponent_).
     int effectExponent_ = 0;
     // X and W as last decomposed, with the rank of the weighted cells' rows
     // of X, an orthonormal basis V of their row space (q x rank), and R
