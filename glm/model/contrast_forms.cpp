@@ -134,7 +134,10 @@ std::vector<int> ShortestFirst(int n, const std::function<double(int)>& length) 
 // the smaller one's projection off the larger, which leaves the larger
 // unchanged to far below its rounding. The squares come back at their own
 // scale (infinite where beyond the range of numbers).
-std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n, int shift) {
+// With `exponents`, G is left holding the rotated rows, row i times
+// 2^-exponents[i].
+std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n, int shift,
+                                     std::vector<int>* exponents = nullptr) {
     constexpr double kEpsilon = 2.220446049250313e-16;
     constexpr int kLargestSweeps = 60;
     constexpr int kFarApart = 200;
@@ -217,6 +220,7 @@ std::vector<double> RowJacobiSquares(std::vector<double>& G, int m, int n, int s
         for (int k = 0; k < n; ++k) squares[i] += G[i * n + k] * G[i * n + k];
         squares[i] = std::ldexp(squares[i], 2 * (exponent[i] + shift));
     }
+    if (exponents) *exponents = exponent;
     return squares;
 }
 
@@ -328,8 +332,15 @@ int ExponentOf(double x) {
     return std::ilogb(x);
 }
 
+// Below the normal range the power of two that would bring `largest` to 1
+// is itself beyond the range of numbers; the largest one there is, 2^1023,
+// still brings a subnormal coefficient to 2^-52 or above, where the scalings
+// that follow take it as any other.
 double UnitScale(double largest) {
-    return largest > 0.0 && std::isfinite(largest) ? std::ldexp(1.0, -ExponentOf(largest)) : 1.0;
+    constexpr int kLargestExponent = 1023;
+    return largest > 0.0 && std::isfinite(largest)
+               ? std::ldexp(1.0, std::min(-ExponentOf(largest), kLargestExponent))
+               : 1.0;
 }
 
 // The lines (rows, or columns with `columns`) of M that are contrasts of
@@ -772,28 +783,96 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
     return out;
 }
 
+// The responses are factored largest scale first: L' D A then adds to each
+// coordinate only the rows of D A that come after it, of the same or a
+// smaller scale, so that a response of small variance keeps its own digits
+// beside one of variance 1e100 (in L' D A in the responses' order, the
+// coordinate of the first response took the 1e50 of the second, and with it
+// whatever of the first a contrast weighed).
 SigmaFactor FactorOfSigma(const Matrix& Sigma) {
     SigmaFactor out;
     const int p = Sigma.rows();
     out.size = p;
     out.scale.assign(p, 1.0);
+    out.order.resize(p);
+    for (int l = 0; l < p; ++l) out.order[l] = l;
     for (int l = 0; l < p; ++l) {
         const double variance = Sigma(l, l);
         if (!(variance > 0.0 && std::isfinite(variance))) return out;
         out.scale[l] = std::ldexp(1.0, static_cast<int>(std::floor(ExponentOf(variance) / 2.0)));
     }
+    std::stable_sort(out.order.begin(), out.order.end(),
+                     [&out](int x, int y) { return out.scale[x] > out.scale[y]; });
     Matrix r(p, p);
     for (int i = 0; i < p; ++i)
         for (int j = 0; j < p; ++j) r(i, j) = Sigma(i, j) / (out.scale[i] * out.scale[j]);
-    std::vector<int> order(p);
-    for (int l = 0; l < p; ++l) order[l] = l;
-    if (!CholeskyInOrder(r, order, out.lower)) return out;
+    if (!CholeskyInOrder(r, out.order, out.lower)) return out;
     // A pivot at rounding of its diagonal is a Sigma singular to rounding:
     // its factor tells nothing the Gram matrix does not.
     for (int l = 0; l < p; ++l) {
         const double pivot = out.lower[l * p + l];
-        if (!(pivot * pivot > 64.0 * p * kUnitRounding * r(l, l))) return out;
+        if (!(pivot * pivot > 64.0 * p * kUnitRounding * r(out.order[l], out.order[l]))) return out;
     }
+    out.ok = true;
+    return out;
+}
+
+double ConditionOfSigma(const SigmaFactor& factor) {
+    if (!factor.ok) return HUGE_VAL;
+    const int p = factor.size;
+    double largest = 0.0, smallest = HUGE_VAL;
+    for (int l = 0; l < p; ++l) {
+        largest = std::max(largest, factor.lower[l * p + l]);
+        smallest = std::min(smallest, factor.lower[l * p + l]);
+    }
+    return smallest > 0.0 ? (largest / smallest) * (largest / smallest) : HUGE_VAL;
+}
+
+SigmaFactor MovedTowardsSingular(const Matrix& Sigma, const SigmaFactor& factor) {
+    SigmaFactor out;
+    if (!factor.ok) return out;
+    const int p = factor.size;
+    out.size = p;
+    out.scale = factor.scale;
+    out.order = factor.order;
+    // The direction of least variance of R by inverse iteration on its
+    // factor (in the factor's order), from a start of alternating signs.
+    std::vector<double> x(p), y(p);
+    for (int l = 0; l < p; ++l) x[l] = (l % 2 == 0 ? 1.0 : -1.0) * (1.0 + 0.1 * l);
+    const std::vector<double>& L = factor.lower;
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        for (int l = 0; l < p; ++l) {
+            double v = x[l];
+            for (int t = 0; t < l; ++t) v -= L[l * p + t] * y[t];
+            y[l] = v / L[l * p + l];
+        }
+        for (int l = p - 1; l >= 0; --l) {
+            double v = y[l];
+            for (int t = l + 1; t < p; ++t) v -= L[t * p + l] * x[t];
+            x[l] = v / L[l * p + l];
+        }
+        double largest = 0.0;
+        for (double v : x) largest = std::max(largest, std::fabs(v));
+        if (!(largest > 0.0 && std::isfinite(largest))) return out;
+        for (double& v : x) v /= largest;
+    }
+    // R in the factor's order, moved by (p + 2) u sqrt(R_ii R_jj) with the
+    // signs of that direction, so that its variance along it falls.
+    Matrix r(p, p);
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < p; ++j) {
+            const int a = factor.order[i], b = factor.order[j];
+            const double rij = Sigma(a, b) / (factor.scale[a] * factor.scale[b]);
+            const double rii = Sigma(a, a) / (factor.scale[a] * factor.scale[a]);
+            const double rjj = Sigma(b, b) / (factor.scale[b] * factor.scale[b]);
+            const double sign = (x[i] >= 0.0) == (x[j] >= 0.0) ? 1.0 : -1.0;
+            r(i, j) = rij - sign * (p + 2) * kUnitRounding * std::sqrt(rii * rjj);
+        }
+    std::vector<int> natural(p);
+    for (int l = 0; l < p; ++l) natural[l] = l;
+    if (!CholeskyInOrder(r, natural, out.lower)) return out;
+    for (int l = 0; l < p; ++l)
+        if (!(out.lower[l * p + l] > 0.0)) return out;
     out.ok = true;
     return out;
 }
@@ -803,12 +882,13 @@ Matrix InSigmaMetric(const Matrix& A, const SigmaFactor& factor, Matrix* bound) 
     Matrix out(m, p), magnitude(m, p);
     out = 0.0;
     magnitude = 0.0;
-    // Element r of a column is the sum over l >= r of L(l, r) D_l A(l, j):
-    // taken over the coefficients that are not 0 (most contrasts weigh few
-    // responses).
+    // Element r of a column is the sum over l >= r of L(l, r) D A(l, j),
+    // l counting the responses in the factor's order: taken over the
+    // coefficients that are not 0 (most contrasts weigh few responses).
     for (int j = 0; j < m; ++j)
         for (int l = 0; l < p; ++l) {
-            const double x = factor.scale[l] * A(l, j);
+            const int response = factor.order[l];
+            const double x = factor.scale[response] * A(response, j);
             if (x == 0.0) continue;
             for (int r = 0; r <= l; ++r) {
                 const double term = factor.lower[l * p + r] * x;
@@ -992,11 +1072,192 @@ EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound,
         EigenvaluesOf(moved(d, dBound, false), movedMetric(m), movedMetric(S), count, shift,
                       values);
         for (std::size_t i = 0; i < out.errors.size(); ++i) {
-            const double shift =
+            const double change =
                 i < values.size() ? std::fabs(values[i] - out.values[i]) : HUGE_VAL;
-            out.errors[i] = std::max(out.errors[i], 4.0 * shift);
+            out.errors[i] = std::max(out.errors[i], 4.0 * change);
         }
     }
+    return out;
+}
+
+namespace {
+
+// The rows of `x` (rows x cols) largest first, as (minus largest, row).
+std::vector<std::pair<double, int>> RowsLargestFirst(const Matrix& x, bool transposed) {
+    const int rows = transposed ? x.cols() : x.rows(), cols = transposed ? x.rows() : x.cols();
+    std::vector<std::pair<double, int>> order(rows);
+    for (int r = 0; r < rows; ++r) {
+        double largest = 0.0;
+        for (int c = 0; c < cols; ++c)
+            largest = std::max(largest, std::fabs(transposed ? x(c, r) : x(r, c)));
+        order[r] = {-largest, r};
+    }
+    std::stable_sort(order.begin(), order.end());
+    return order;
+}
+
+}  // namespace
+
+// G's columns in `order` (the caller's: the effect's shortest first, so
+// that each column of Z combines its own with shorter ones only and a huge
+// effect along one column does not round away an ordinary one along
+// another), G P = P_r' L U by Gaussian elimination with row pivoting, each
+// element carrying a bound of its rounding (its own, and what each step
+// adds of the pivot row's): elimination takes each element with the pivot
+// row's at the ratio of their pivot-column elements, so that what is small
+// keeps its digits beside what is large in any pattern of rows and columns
+// (two contrasts that weigh a response of variance 1e200 alike differ only
+// by 1e-100 of themselves on the others, where a third weighs those at 1;
+// a Householder step, or a Gram matrix, rounds that difference away). A
+// pivot within four times its bound ends the rank. L's columns span what
+// G's do (|L| <= 1); Q comes from L by Householder QR with its rows sorted
+// largest first (accurate row by row, Cox & Higham, 1998), so G P = Q r
+// with r = R_L U. Then Z = (L' D)^-1 Q, by
+// back substitution from the last coordinate of the factor's order, which
+// is of the smallest scale: each response's coefficient is found from
+// those of its own and smaller scales, so that Z keeps the rows of A in
+// their units as the coordinates of G kept them.
+BasisInSigma OrthonormalInSigma(const Matrix& vectors, const Matrix& bound,
+                                const SigmaFactor& factor, const std::vector<int>& order) {
+    BasisInSigma out;
+    const int m = vectors.rows(), p = vectors.cols();
+    if (m == 0 || p < m || bound.rows() != m || bound.cols() != p ||
+        static_cast<int>(order.size()) != m)
+        return out;
+    Matrix g(p, m), e(p, m);
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < m; ++j) {
+            g(i, j) = vectors(order[j], i);
+            e(i, j) = bound(order[j], i);
+        }
+    std::vector<int> rowOf(p), colOf = order;
+    for (int i = 0; i < p; ++i) rowOf[i] = i;
+    auto swapRows = [&](int x, int y) {
+        if (x == y) return;
+        for (int j = 0; j < m; ++j) {
+            std::swap(g(x, j), g(y, j));
+            std::swap(e(x, j), e(y, j));
+        }
+        std::swap(rowOf[x], rowOf[y]);
+    };
+    for (int k = 0; k < m; ++k) {
+        int pi = k;
+        for (int i = k; i < p; ++i)
+            if (std::fabs(g(i, k)) > std::fabs(g(pi, k))) pi = i;
+        const double pivot = g(pi, k);
+        if (!(std::fabs(pivot) > 4.0 * e(pi, k) && std::isfinite(pivot))) break;
+        swapRows(k, pi);
+        out.rank = k + 1;
+        for (int i = k + 1; i < p; ++i) {
+            const double l = g(i, k) / pivot;
+            g(i, k) = l;
+            if (l == 0.0) continue;
+            for (int j = k + 1; j < m; ++j) {
+                g(i, j) -= l * g(k, j);
+                e(i, j) += std::fabs(l) * e(k, j) + 2.0 * kUnitRounding * std::fabs(g(i, j));
+            }
+        }
+    }
+    if (out.rank < m || !factor.ok || factor.size != p) return out;
+    // L in G's coordinates, its rows sorted largest first for its QR.
+    Matrix l(p, m);
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < m; ++j) l(rowOf[i], j) = i == j ? 1.0 : i > j ? g(i, j) : 0.0;
+    const auto rows = RowsLargestFirst(l, false);
+    Matrix sorted(p, m), q;
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < m; ++j) sorted(i, j) = l(rows[i].second, j);
+    if (!QRDecompose(sorted, q, 0)) return out;
+    out.r.resize(m, m);
+    out.r = 0.0;
+    for (int i = 0; i < m; ++i)
+        for (int j = i; j < m; ++j) {
+            double v = 0.0;
+            for (int t = i; t <= j; ++t) v += sorted(i, t) * g(t, j);
+            out.r(i, j) = v;
+        }
+    out.pivots = colOf;
+    for (int j = 0; j < m; ++j)
+        if (!(std::fabs(out.r(j, j)) > 0.0 && std::isfinite(out.r(j, j)))) return out;
+    out.z.resize(p, m);
+    std::vector<double> w(p);
+    for (int j = 0; j < m; ++j) {
+        for (int i = 0; i < p; ++i) w[rows[i].second] = q(i, j);
+        for (int c = p - 1; c >= 0; --c) {
+            double v = w[c];
+            for (int t = c + 1; t < p; ++t) v -= factor.lower[t * p + c] * w[t];
+            w[c] = v / factor.lower[c * p + c];
+            out.z(factor.order[c], j) = w[c] / factor.scale[factor.order[c]];
+        }
+        for (int i = 0; i < p; ++i)
+            if (!std::isfinite(out.z(i, j))) return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+// Z = U diag(zeta) V' with U orthonormal: U is an orthonormal basis of the
+// space, U' Sigma U = diag(1/zeta^2) (Z' Sigma Z = I), and the effect on U
+// along v_j is F v_j / zeta_j, so its share over the eigenvalue is |F v_j|^2.
+// zeta and V from Z's rows sorted largest first and its pivoted QR (rows of
+// Z far apart in size, responses in units far apart, keep their digits),
+// then one-sided Jacobi rotations of R's rows, which keep R's small
+// singular values (the directions of large variance) to their own digits.
+UnivariateTerms UnivariateOnBasis(const Matrix& z, const Matrix& f) {
+    UnivariateTerms out;
+    const int p = z.rows(), m = z.cols(), k = f.rows();
+    if (m == 0 || p < m || f.cols() != m) return out;
+    const auto rows = RowsLargestFirst(z, false);
+    Matrix sorted(p, m), unusedQ, pivots;
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < m; ++j) sorted(i, j) = z(rows[i].second, j);
+    if (!QRPivoted(sorted, unusedQ, pivots, 2)) return out;
+    std::vector<double> g(static_cast<std::size_t>(m) * m, 0.0);
+    for (int i = 0; i < m; ++i)
+        for (int j = i; j < m; ++j) g[i * m + j] = sorted(i, j);
+    std::vector<int> exponents;
+    RowJacobiSquares(g, m, m, 0, &exponents);
+    std::vector<double> length(m);
+    int smallest = -1;
+    for (int i = 0; i < m; ++i) {
+        double sum = 0.0;
+        for (int c = 0; c < m; ++c) sum += g[i * m + c] * g[i * m + c];
+        length[i] = std::sqrt(sum);
+        if (!(length[i] > 0.0 && std::isfinite(length[i]))) return out;
+        if (smallest < 0 || exponents[i] < exponents[smallest] ||
+            (exponents[i] == exponents[smallest] && length[i] < length[smallest]))
+            smallest = i;
+    }
+    std::vector<std::pair<double, double>> terms(m);
+    std::vector<double> v(m);
+    for (int i = 0; i < m; ++i) {
+        const double ratio = length[smallest] / length[i];
+        const double share = std::ldexp(ratio * ratio, 2 * (exponents[smallest] - exponents[i]));
+        for (int c = 0; c < m; ++c)
+            v[static_cast<int>(pivots(0, c)) - 1] = g[i * m + c] / length[i];
+        double top = 0.0;
+        std::vector<double> fv(k);
+        for (int r = 0; r < k; ++r) {
+            double sum = 0.0;
+            for (int c = 0; c < m; ++c) sum += f(r, c) * v[c];
+            fv[r] = sum;
+            top = std::max(top, std::fabs(sum));
+        }
+        double along = 0.0;
+        if (top > 0.0 && std::isfinite(top)) {
+            double sum = 0.0;
+            for (double x : fv) sum += (x / top) * (x / top);
+            along = top * std::sqrt(sum);
+        }
+        terms[i] = {share, along};
+    }
+    std::stable_sort(terms.begin(), terms.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (const auto& [share, along] : terms) {
+        out.share.push_back(share);
+        out.along.push_back(along);
+    }
+    out.ok = true;
     return out;
 }
 

@@ -33,8 +33,8 @@ inline constexpr double kGradedTolerance = 0x1p-40;
 bool IsFiniteScalar(const Matrix& M);
 // The exponent e with 2^e <= |x| < 2^(e + 1).
 int ExponentOf(double x);
-// The power of two that brings `largest` into [1, 2); 1 for 0 or not a
-// number.
+// The power of two that brings `largest` into [1, 2) (a subnormal one as
+// near as a double allows, to 2^-52 or above); 1 for 0 or not a number.
 double UnitScale(double largest);
 
 // The lines (rows, or columns with `columns`) of M that are contrasts of
@@ -107,14 +107,25 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& factor, const std::vector<int>& pivots);
 
 // Sigma = D R D, D diagonal powers of two that bring R's diagonal into
-// [1, 4), and R = L L' (`lower`, row-major); `ok` only where R's pivots
-// stand above rounding (Sigma positive definite to rounding).
+// [1, 4), and R = L L' (`lower`, row-major) with R's rows and columns taken
+// in `order` (the responses by D, largest first); `ok` only where R's
+// pivots stand above rounding (Sigma positive definite to rounding).
 struct SigmaFactor {
     bool ok = false;
     int size = 0;
     std::vector<double> scale, lower;
+    std::vector<int> order;
 };
 SigmaFactor FactorOfSigma(const Matrix& Sigma);
+// The condition of R as its factor's pivots tell it (infinite without a
+// factor).
+double ConditionOfSigma(const SigmaFactor& factor);
+// The factor of Sigma moved within its rounding (the rounding of its
+// entries and of their factorisation, (p + 2) u of each sqrt(R_ii R_jj))
+// towards singular along the direction of R of least variance: where that
+// direction carries an eigenvalue, this moves it most. Not `ok` where the
+// move leaves R no longer positive definite.
+SigmaFactor MovedTowardsSingular(const Matrix& Sigma, const SigmaFactor& factor);
 // The columns of A in Sigma's metric, (L' D A)' (a row each), whose Gram
 // matrix is A' Sigma A; `bound` (if given) bounds their rounding.
 Matrix InSigmaMetric(const Matrix& A, const SigmaFactor& factor, Matrix* bound);
@@ -159,5 +170,36 @@ struct EigenvaluesWithErrors {
 EigenvaluesWithErrors EigenvaluesOfEffect(const Matrix& d, const Matrix& dBound, const Metric& m,
                                           const Metric& S, int count, int used, double condition,
                                           double conditionOfForms, int shift);
+
+// A basis Z of the space A's columns span, orthonormal in Sigma's metric
+// (Z' Sigma Z = I), from those columns in Sigma's metric (`vectors`, rows
+// as InSigmaMetric gives them, with the bound of their rounding), taken in
+// `order`: G P = Q r,
+// Z = (L' D)^-1 Q, so that Z = A P r^-1 with column j of A P column
+// pivots[j] of A. Its coefficients keep the responses' units however far
+// apart they lie, where A's columns, combined in Z's product with B or with
+// each other, would lose to rounding what a response of small variance
+// adds. `rank` counts the columns that stand out of the span of the others
+// above their rounding, judged element by element; `ok` where that is all
+// of them and Sigma has a factor.
+struct BasisInSigma {
+    bool ok = false;
+    int rank = 0;
+    Matrix z, r;
+    std::vector<int> pivots;
+};
+BasisInSigma OrthonormalInSigma(const Matrix& vectors, const Matrix& bound,
+                                const SigmaFactor& factor, const std::vector<int>& order);
+
+// The univariate rows' terms from Z above and the effect F on it whitened
+// by M (F = L_M^-1 C B Z, k x m): the eigenvalues psi_j of A' Sigma A on a
+// basis orthonormal in the plain metric, each over the largest (`share`,
+// largest first), and for each the length of the effect along its
+// eigenvector over the square root of psi_j (`along`, at F's scale).
+struct UnivariateTerms {
+    bool ok = false;
+    std::vector<double> share, along;
+};
+UnivariateTerms UnivariateOnBasis(const Matrix& z, const Matrix& f);
 
 }  // namespace glmm

@@ -265,12 +265,32 @@ bool PowerGLMM::Compute() {
                 else if (nullValue)
                     for (int l = 0; l < k; ++l)
                         typed += onDesign.mix(i, l) * Theta0(cRows[l], aCols[j]);
-                t0(i, j) = std::ldexp(typed * onResponses.toUnit[j] * onResponses.toCorrelation[j],
-                                      -effectExponent_);
+                // A's scales as exponents: together they may lie beyond the
+                // range of numbers (a subnormal coefficient).
+                t0(i, j) = std::ldexp(typed, glmm::ExponentOf(onResponses.toUnit[j]) +
+                                                 glmm::ExponentOf(onResponses.toCorrelation[j]) -
+                                                 effectExponent_);
             }
+        const int t0Exponent = effectExponent_;
         Matrix d, dBound;
         glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *bc,
                                  bcError, onResponses.scaled, nullValue ? &t0 : nullptr, d, dBound);
+        // The sizes above bound the effect from above; where it came out far
+        // from 1 all the same (means of 1e100 against a response contrast of
+        // 1e-100 on them), it is brought near 1 before H squares it, which
+        // would leave it below or beyond the range of numbers.
+        constexpr int kFarFromOneEffect = 256;
+        if (const double largest = largestOf(d); largest > 0.0 && std::isfinite(largest)) {
+            const int e = glmm::ExponentOf(largest);
+            if (std::abs(e) > kFarFromOneEffect) {
+                for (int i = 0; i < k; ++i)
+                    for (int j = 0; j < m; ++j) {
+                        d(i, j) = std::ldexp(d(i, j), -e);
+                        dBound(i, j) = std::ldexp(dBound(i, j), -e);
+                    }
+                effectExponent_ += e;
+            }
+        }
         CopyMatrix(d, Theta);
 
         // H = d' M^-1 d from M's factor, taken from the rows of K (M = K K'),
@@ -311,34 +331,127 @@ bool PowerGLMM::Compute() {
         sigmaStarRank = 0;
         for (int i = 0; i < sSingular.extent(0); ++i)
             if (sSingular(i) > 1e-12 * m * sSingular(0)) ++sigmaStarRank;
+        // Where A'ΣA comes from Sigma's factor, its rank is that of the
+        // columns in Sigma's metric judged element by element against their
+        // rounding (a coordinate of 1e-100 beside one of 1, from contrasts of
+        // whole coefficients over responses 1e100 apart in units, is told
+        // apart by its own rounding, not by that of the large one); and both
+        // tables take the effect on a basis Z of A's span orthonormal in
+        // Sigma's metric: C B A with A's columns as typed adds the
+        // contributions of responses far apart in units, and those of the
+        // responses of small variance fall below the rounding of the others;
+        // C B Z takes each response at its own scale. The effect is then
+        // whitened by M alone (Z' Sigma Z = I).
+        std::vector<double> columnSizes(m, 0.0);
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < k; ++i) columnSizes[j] += std::fabs(d(i, j));
+        std::vector<int> shortestFirst(m);
+        for (int j = 0; j < m; ++j) shortestFirst[j] = j;
+        std::stable_sort(shortestFirst.begin(), shortestFirst.end(),
+                         [&](int x, int y) { return columnSizes[x] < columnSizes[y]; });
+        const glmm::BasisInSigma basis =
+            onResponses.metric.byVectors ? glmm::OrthonormalInSigma(onResponses.metric.vectors,
+                                                                    onResponses.metric.vectorsBound,
+                                                                    sigmaFactor_, shortestFirst)
+                                         : glmm::BasisInSigma();
         bool sFactored = false;
         if (onResponses.metric.byVectors) {
+            sigmaStarRank = basis.rank;
             std::vector<int> columns(m);
             for (int j = 0; j < m; ++j) columns[j] = j;
             std::vector<double> ls;
-            if (onResponses.metric.Factor(columns, ls)) {
-                int rank = 0;
-                for (int j = 0; j < m; ++j) {
-                    double rounding = 0.0;
-                    for (int r = 0; r < p; ++r)
-                        rounding += std::pow(onResponses.metric.vectorsBound(j, r), 2);
-                    if (ls[j * m + j] > 4.0 * std::sqrt(rounding)) ++rank;
-                }
-                sigmaStarRank = rank;
-                if (rank == m) {
-                    sFactored = true;
-                    conditionSigmaStar = ConditionOfFactor(ls, m);
-                }
+            if (basis.rank == m && onResponses.metric.Factor(columns, ls)) {
+                sFactored = true;
+                conditionSigmaStar = ConditionOfFactor(ls, m);
             }
         }
         contrastShift_ = std::ldexp(Q(0, 0), 2 * effectExponent_);
+        const bool viaBasis = basis.ok && sFactored && mFactored;
+
+        // C B Z - t0 on the basis `onBasis`, its elements brought near 1 by
+        // a power of two (the exponent returned): from the sizes of its
+        // factors first, then, where it came out far from 1 all the same,
+        // from its own.
+        auto effectOnBasis = [&](const glmm::BasisInSigma& onBasis, Matrix& out, Matrix& bound) {
+            int exponent = 0;
+            const double zLargest = largestOf(onBasis.z);
+            if (sizes[0] > 0.0 && sizes[1] > 0.0 && zLargest > 0.0 && std::isfinite(sizes[0]) &&
+                std::isfinite(sizes[1]) && std::isfinite(zLargest)) {
+                const int e = glmm::ExponentOf(sizes[0]) + glmm::ExponentOf(sizes[1]) +
+                              glmm::ExponentOf(zLargest);
+                if (std::abs(e) > 400) exponent = e;
+            }
+            Matrix zMeans, zError;
+            const Matrix* zbc = &meansOnDesign_;
+            const Matrix* zbcError = designRotated_ ? &meansError_ : nullptr;
+            if (exponent != 0) {
+                zMeans.resize(zbc->rows(), p);
+                zError.resize(zbc->rows(), p);
+                for (int l = 0; l < zbc->rows(); ++l)
+                    for (int j = 0; j < p; ++j) {
+                        zMeans(l, j) = std::ldexp((*zbc)(l, j), -exponent);
+                        if (zbcError) zError(l, j) = std::ldexp((*zbcError)(l, j), -exponent);
+                    }
+                zbc = &zMeans;
+                if (zbcError) zbcError = &zError;
+            }
+            // The null value on Z: t0 P r^-1, row by row, at Z's scale.
+            Matrix tz(k, m);
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < m; ++j) {
+                    double v = nullValue
+                                   ? std::ldexp(t0(i, onBasis.pivots[j]), t0Exponent - exponent)
+                                   : 0.0;
+                    for (int l = 0; l < j; ++l) v -= tz(i, l) * onBasis.r(l, j);
+                    tz(i, j) = v / onBasis.r(j, j);
+                }
+            glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr,
+                                     *zbc, zbcError, onBasis.z, nullValue ? &tz : nullptr, out,
+                                     bound);
+            if (const double largest = largestOf(out); largest > 0.0 && std::isfinite(largest)) {
+                const int e = glmm::ExponentOf(largest);
+                if (std::abs(e) > kFarFromOneEffect) {
+                    for (int i = 0; i < k; ++i)
+                        for (int j = 0; j < m; ++j) {
+                            out(i, j) = std::ldexp(out(i, j), -e);
+                            bound(i, j) = std::ldexp(bound(i, j), -e);
+                        }
+                    exponent += e;
+                }
+            }
+            return exponent;
+        };
+        Matrix dz, dzBound, fz;
+        int zExponent = 0;
+        if (viaBasis) {
+            zExponent = effectOnBasis(basis, dz, dzBound);
+            fz.resize(k, m);
+            for (int j = 0; j < m; ++j)
+                for (int i = 0; i < k; ++i) {
+                    double v = dz(i, j);
+                    for (int l = 0; l < i; ++l) v -= lm[i * k + l] * fz(l, j);
+                    fz(i, j) = v / lm[i * k + i];
+                }
+        }
+        glmm::Metric identity;
+        if (viaBasis) {
+            identity.gram.resize(m, m);
+            identity.gram = 0.0;
+            for (int j = 0; j < m; ++j) identity.gram(j, j) = 1.0;
+            identity.gramBound.resize(m, m);
+            identity.gramBound = 0.0;
+        }
+        const Matrix& dUsed = viaBasis ? dz : d;
+        const Matrix& dUsedBound = viaBasis ? dzBound : dBound;
+        const glmm::Metric& sUsed = viaBasis ? identity : onResponses.metric;
+        const int shiftUsed = viaBasis ? zExponent : effectExponent_;
 
         // The eigenvalues of Q with what each may be off by.
         std::vector<double> errors;
         if (Q.rows() == 1 && Q.cols() == 1) {
             eigen = {std::ldexp(Q(0, 0), 2 * effectExponent_)};
             errors = {8.0 * (k + m) * glmm::kUnitRounding * conditionM * std::fabs(eigen[0])};
-        } else if (SameMatrix(d, eigenEffect_) && effectExponent_ == eigenShift_ &&
+        } else if (SameMatrix(dUsed, eigenEffect_) && shiftUsed == eigenShift_ &&
                    SameMatrix(onDesign.metric.gram, eigenM_) &&
                    SameMatrix(SigmaStar, eigenSigmaStar_)) {
             eigen = eigenOfThose_;
@@ -347,17 +460,75 @@ bool PowerGLMM::Compute() {
             // Factors from the vectors are accurate row by row, whatever
             // the conditions: their digits are judged by how far the
             // eigenvalues move with the vectors' own rounding.
+            // Off Z (M without its factor), Sigma's own rounding is taken
+            // by the condition of its correlation form.
+            const double conditionR = glmm::ConditionOfSigma(sigmaFactor_);
             const double condition =
-                (mFactored ? 1.0 : conditionM) + (sFactored ? 1.0 : conditionSigmaStar);
+                (mFactored ? 1.0 : conditionM) +
+                (sFactored ? (viaBasis ? 1.0 : 1.0 + conditionR) : conditionSigmaStar);
             glmm::EigenvaluesWithErrors found = glmm::EigenvaluesOfEffect(
-                d, dBound, onDesign.metric, onResponses.metric, Q.rows(), static_cast<int>(s),
-                condition, conditionM + conditionSigmaStar, effectExponent_);
+                dUsed, dUsedBound, onDesign.metric, sUsed, Q.rows(), static_cast<int>(s), condition,
+                conditionM + conditionSigmaStar, shiftUsed);
             eigen = found.values;
             errors = found.errors;
-            CopyMatrix(d, eigenEffect_);
+            // On Z the rounding of Sigma itself is not in the vectors' bounds:
+            // Sigma is the Gram matrix the user typed, and where its
+            // correlation form is ill-conditioned, its own rounding (and
+            // that of its factor) moves an eigenvalue along a direction of
+            // small variance by as much as the condition times the unit
+            // rounding. Where the eigenvalues spread or the forms are
+            // ill-conditioned, they are computed again from Sigma moved
+            // within its rounding towards singular along its direction of
+            // least variance, and from the vectors moved within theirs;
+            // four times the larger move counts as well.
+            double smallest = HUGE_VAL;
+            for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i)
+                smallest = std::min(smallest, eigen[i]);
+            constexpr double kSpread = 1e6;
+            if (viaBasis && s > 0 && !eigen.empty() && eigen[0] > 0.0 &&
+                (!(eigen[0] <= kSpread * std::max(smallest, 1.0)) ||
+                 !(conditionM + conditionSigmaStar + conditionR <= kSpread))) {
+                const glmm::SigmaFactor moved = glmm::MovedTowardsSingular(Sigma, sigmaFactor_);
+                Matrix movedVectors(m, p);
+                for (int j = 0; j < m; ++j)
+                    for (int c = 0; c < p; ++c)
+                        movedVectors(j, c) = onResponses.metric.vectors(j, c) +
+                                             ((j * 7 + c * 5 + j * c) % 3 != 0 ? 1.0 : -1.0) *
+                                                 onResponses.metric.vectorsBound(j, c);
+                for (int variant = 0; variant < 2; ++variant) {
+                    const glmm::SigmaFactor& f = variant == 0 ? moved : sigmaFactor_;
+                    Matrix vectors;
+                    if (variant == 0) {
+                        if (f.ok)
+                            vectors.reference(glmm::InSigmaMetric(onResponses.scaled, f, nullptr));
+                    } else {
+                        vectors.reference(movedVectors);
+                    }
+                    const glmm::BasisInSigma other =
+                        f.ok ? glmm::OrthonormalInSigma(vectors, onResponses.metric.vectorsBound, f,
+                                                        shortestFirst)
+                             : glmm::BasisInSigma();
+                    std::vector<double> values;
+                    if (other.ok) {
+                        Matrix otherD, otherBound;
+                        const int exponent = effectOnBasis(other, otherD, otherBound);
+                        otherBound = 0.0;
+                        values =
+                            glmm::EigenvaluesOfEffect(otherD, otherBound, onDesign.metric, identity,
+                                                      Q.rows(), 0, 1.0, 0.0, exponent)
+                                .values;
+                    }
+                    for (std::size_t i = 0; i < errors.size(); ++i) {
+                        const double move =
+                            i < values.size() ? std::fabs(values[i] - eigen[i]) : HUGE_VAL;
+                        errors[i] = std::max(errors[i], 4.0 * move);
+                    }
+                }
+            }
+            CopyMatrix(dUsed, eigenEffect_);
             CopyMatrix(onDesign.metric.gram, eigenM_);
             CopyMatrix(SigmaStar, eigenSigmaStar_);
-            eigenShift_ = effectExponent_;
+            eigenShift_ = shiftUsed;
             eigenOfThose_ = eigen;
             errorOfThose_ = errors;
         }
@@ -367,15 +538,24 @@ bool PowerGLMM::Compute() {
         for (double& e : eigen) e = std::max(e, 0.0);
         eigenError_ = errors;
 
-        // The univariate rows: H on A's columns scaled to largest element in
-        // [1, 2), from H on the correlation scale.
-        std::vector<double> back(m);
-        for (int j = 0; j < m; ++j) back[j] = 1.0 / onResponses.toCorrelation[j];
-        Matrix hUnit;
-        CopyMatrix(H, hUnit);
-        glmm::ScaleRowsAndColumns(hUnit, back, back);
-        OrthonormalContrastForms(onResponses.unit, onResponses.toUnit, hUnit,
-                                 onResponses.sigmaUnit);
+        // The univariate rows: on Z where there is one; else H on A's
+        // columns scaled to largest element in [1, 2), from H on the
+        // correlation scale.
+        const glmm::UnivariateTerms onBasis =
+            viaBasis ? glmm::UnivariateOnBasis(basis.z, fz) : glmm::UnivariateTerms();
+        if (onBasis.ok) {
+            orthonormalA = ColumnsOrthonormal(A);
+            TermsOnBasis(onBasis, zExponent);
+        } else {
+            std::vector<double> back(m);
+            for (int j = 0; j < m; ++j) back[j] = 1.0 / onResponses.toCorrelation[j];
+            Matrix hUnit;
+            CopyMatrix(H, hUnit);
+            glmm::ScaleRowsAndColumns(hUnit, back, back);
+            univariateExponent_ = effectExponent_;
+            OrthonormalContrastForms(onResponses.unit, onResponses.toUnit, hUnit,
+                                     onResponses.sigmaUnit);
+        }
         for (auto [from, to] : {std::pair{&C, &computedC_}, std::pair{&A, &computedA_},
                                 std::pair{&Theta0, &computedTheta0_}}) {
             if (from->size() == 0)
@@ -602,6 +782,38 @@ bool PowerGLMM::RowsInDesignSpace(const Matrix& contrast) const {
     return true;
 }
 
+bool PowerGLMM::ColumnsOrthonormal(const Matrix& contrast) {
+    for (int i = 0; i < contrast.cols(); ++i)
+        for (int j = 0; j < contrast.cols(); ++j) {
+            double dot = 0.0;
+            for (int k = 0; k < contrast.rows(); ++k) dot += contrast(k, i) * contrast(k, j);
+            if (!(std::fabs(dot - (i == j ? 1.0 : 0.0)) <= 1e-12)) return false;
+        }
+    return true;
+}
+
+// The univariate forms on the eigenvectors of A'ΣA on an orthonormal basis:
+// SigmaStarUni holds the eigenvalues relative to the largest, HUni the
+// effect along each (at the scale 2^-2 `exponent`); only their traces and
+// the terms are read.
+void PowerGLMM::TermsOnBasis(const glmm::UnivariateTerms& terms, int exponent) {
+    const int m = static_cast<int>(terms.share.size());
+    univariateExponent_ = exponent;
+    SigmaStarUni.resize(m, m);
+    SigmaStarUni = 0.0;
+    HUni.resize(m, m);
+    HUni = 0.0;
+    uniTerms.clear();
+    psiAll = terms.share;
+    for (int j = 0; j < m; ++j) {
+        SigmaStarUni(j, j) = terms.share[j];
+        HUni(j, j) = terms.share[j] * terms.along[j] * terms.along[j];
+        if (!(terms.share[j] > 1e-12)) continue;
+        const double along = std::ldexp(terms.along[j], exponent);
+        uniTerms.push_back({terms.share[j], along * along});
+    }
+}
+
 // The univariate approach is defined on orthonormal response contrasts:
 // on others its statistic, epsilon and df change with the scaling of the
 // contrasts, although the hypothesis does not. With A = U S V' (U's first
@@ -614,16 +826,7 @@ void PowerGLMM::OrthonormalContrastForms(const Matrix& scaled,
                                          const Matrix& sigmaStar) {
     RealVector values;
     Matrix left, right;
-    orthonormalA = true;
-    for (int i = 0; i < A.cols() && orthonormalA; ++i)
-        for (int j = 0; j < A.cols(); ++j) {
-            double dot = 0.0;
-            for (int k = 0; k < A.rows(); ++k) dot += A(k, i) * A(k, j);
-            if (!(std::fabs(dot - (i == j ? 1.0 : 0.0)) <= 1e-12)) {
-                orthonormalA = false;
-                break;
-            }
-        }
+    orthonormalA = ColumnsOrthonormal(A);
     const int m = scaled.cols();
     if (orthonormalA) {
         // A's own columns (all of them independent): H and SigmaStar back
@@ -681,7 +884,8 @@ void PowerGLMM::OrthonormalContrastForms(const Matrix& scaled,
         double shift = 0.0;
         for (int k = 0; k < dim; ++k)
             for (int l = 0; l < dim; ++l) shift += left(k, j) * HUni(k, l) * left(l, j);
-        uniTerms.push_back({psiJ, std::ldexp(std::max(0.0, shift / psiJ), 2 * effectExponent_)});
+        uniTerms.push_back(
+            {psiJ, std::ldexp(std::max(0.0, shift / psiJ), 2 * univariateExponent_)});
     }
     psiAll = glmm::SortedEigenvalues(SigmaStarUni);
 }
@@ -1071,7 +1275,8 @@ double PowerGLMM::TraceRatioPower(double criticalValue) const {
 // (verification/explorer_univariate).
 bool PowerGLMM::Univariate(unsigned int which) {
     const double nu = ErrorDf();
-    const double ratioOfTraces = std::ldexp(Trace(HUni) / Trace(SigmaStarUni), 2 * effectExponent_);
+    const double ratioOfTraces =
+        std::ldexp(Trace(HUni) / Trace(SigmaStarUni), 2 * univariateExponent_);
     const double ab = a * b;
     df1 = ab;
     df2 = nu * b;

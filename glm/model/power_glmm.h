@@ -150,7 +150,10 @@ class PowerGLMM : public Root {
     double eta2 = 0.0, effect = 0.0;
     double U = 0.0, UN = 0.0, V = 0.0, VN = 0.0, T = 0.0, TN = 0.0, value = 0.0;
     // Univariate approach: H and SigmaStar on an orthonormal basis of the
-    // space A's columns span (A's own when they are orthonormal).
+    // space A's columns span (A's own when they are orthonormal); where
+    // A'ΣA comes from Sigma's factor, on SigmaStar's eigenvectors, with
+    // SigmaStarUni relative to its largest eigenvalue (only their traces and
+    // uniTerms are read).
     Matrix HUni, SigmaStarUni;
     bool orthonormalA = true;
     // The eigenvalues of SigmaStarUni (descending) and, for those above
@@ -185,12 +188,18 @@ class PowerGLMM : public Root {
     // `typedToScaled`).
     void OrthonormalContrastForms(const Matrix& scaledA, const std::vector<double>& typedToScaled,
                                   const Matrix& h, const Matrix& sigmaStar);
+    // HUni, SigmaStarUni and the terms from the eigenvalues and effects on
+    // a basis orthonormal in Sigma's metric.
+    void TermsOnBasis(const glmm::UnivariateTerms& terms, int exponent);
+    static bool ColumnsOrthonormal(const Matrix& contrast);
+    // The scale of HUni: it holds the effect times 2^(-2 univariateExponent_).
+    int univariateExponent_ = 0;
     void DecomposeWeightedCells();
     bool GradeDesign(Matrix& z, const std::vector<double>& weight);
     bool RowsInDesignSpace(const Matrix& contrast) const;
     // The single-contrast tests' noncentrality of one observation.
     double contrastShift_ = 0.0;
-    // The effect's scale: H, Q and HUni hold it times 2^(-2 effectExponent_).
+    // The effect's scale: H and Q hold it times 2^(-2 effectExponent_).
     int effectExponent_ = 0;
     // X and W as last decomposed, with the rank of the weighted cells' rows
     // of X, an orthonormal basis V of their row space (q x rank), and R
