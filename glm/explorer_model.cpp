@@ -183,7 +183,7 @@ void ExplorerModel::TakeFileGrids(const ModelFileGrids& grids) {
     varContrasts.FromMatrix(WithCells(grids.varContrasts));
 }
 
-std::optional<std::wstring> ExplorerModel::Load(const std::string& bytes) {
+std::optional<std::wstring> ExplorerModel::Load(std::string_view bytes) {
     ModelFileGrids grids;
     if (auto problem = ReadModelFile(bytes, grids)) return problem;
     TakeFileGrids(grids);

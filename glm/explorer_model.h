@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glm/contrast_list.h"
@@ -54,7 +55,7 @@ struct ExplorerModel {
 
     // The grids from the bytes of a model file; on a fault the reason, naming
     // the block, and the record untouched. The settings stay as they are.
-    std::optional<std::wstring> Load(const std::string& bytes);
+    std::optional<std::wstring> Load(std::string_view bytes);
     // The bytes of the model file that keeps the grids; or why a text cannot
     // be kept in one (naming the block and the cell), and `bytes` untouched.
     std::optional<std::wstring> Save(std::string* bytes) const;
