@@ -718,7 +718,13 @@ std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& 
                                      const PowerContrastList& aList, const ReportSettings& settings,
                                      const std::vector<std::wstring>& cellNames) {
     std::vector<ReportBlock> blocks;
-    for (const auto& c : cList)
-        for (const auto& a : aList) blocks.push_back(PairBlock(model, *c, *a, settings, cellNames));
+    for (const auto& c : cList) {
+        for (const auto& a : aList) {
+            // A Post hoc pair runs no search that would look for a stop:
+            // without this, a stop asked for would wait for every pair.
+            CancelCheck::Poll();
+            blocks.push_back(PairBlock(model, *c, *a, settings, cellNames));
+        }
+    }
     return blocks;
 }

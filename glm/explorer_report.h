@@ -64,7 +64,8 @@ std::optional<std::wstring> SetModelMatrices(PowerGLMM& model, const LabeledMatr
 // N shows "no sample size found"; a test that cannot be computed shows "?"
 // in every cell after its name, N included. `cellNames` name the design's
 // cells (the rows of X) where a reason points at one; a cell without a name
-// is "cell" and its number.
+// is "cell" and its number. Before each pair it looks for a stop
+// (CancelCheck), which throws CancelledError.
 std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& cList,
                                      const PowerContrastList& aList, const ReportSettings& settings,
                                      const std::vector<std::wstring>& cellNames = {});

@@ -253,22 +253,32 @@ void CGLMMExplorer::OnCalculate() {
     SetCalculating(true);
     QEventLoop loop;
     std::thread worker([&] {
+        CalculationStage stage = CalculationStage::kComputing;
         {
-            CancelCheck check([this] { return cancel_.load(); });
+            CancelCheck check([&] {
+                if (stopCheckHook_) stopCheckHook_(stage);
+                return cancel_.load();
+            });
             try {
                 // The report's texts are made, and its blocks freed, here:
-                // for thousands of pairs either would hold the window.
+                // for thousands of pairs either would hold the window. Both
+                // look for a stop at every pair.
                 std::vector<ReportBlock> blocks;
                 problem = document.Calculate(*model_, blocks);
+                stage = CalculationStage::kMakingTexts;
                 if (!problem) report = ReportPieces(blocks);
             } catch (const CancelledError&) {
                 cancelled = true;
             }
         }
+        if (stopCheckHook_) stopCheckHook_(CalculationStage::kFinished);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();
+    // A stop asked for after the worker's last look for one is a stop all
+    // the same: the user pressed Esc before any result was shown.
+    cancelled = cancelled || cancel_;
     SetCalculating(false);
     if (cancelled) return;
     if (problem) {
@@ -439,7 +449,7 @@ bool CGLMMExplorer::LoadModel(const QString& path, QString* error) {
     // The General tab's texts stay: they must not give way to the record's.
     CommitEdits();
     if (const auto problem = document_.Load(
-            std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
         if (error) *error = QString::fromStdWString(*problem);
         return false;
     }

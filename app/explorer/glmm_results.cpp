@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "numerics/cancel.h"
+
 namespace {
 
 CHTMLEdit::Table ToTable(const ReportTable& table) {
@@ -19,6 +21,9 @@ CHTMLEdit::Table ToTable(const ReportTable& table) {
 CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks) {
     CHTMLEdit::Pieces pieces;
     for (const ReportBlock& block : blocks) {
+        // Thousands of blocks take a while: a stop asked for meanwhile is
+        // taken at the next block.
+        CancelCheck::Poll();
         pieces.AddRule();
         pieces.AddParagraph(QString::fromStdWString(block.caption));
         pieces.AddTable(ToTable(block.cTable));

@@ -32,7 +32,8 @@ class CGLMM_Results : public CFormViewEx {
 
 // Each block as the Results tab shows it: a rule, the caption, the
 // coefficients of C and A, the result tables, then the failure and notes.
-// Touches no window: a worker thread may make them.
+// Touches no window: a worker thread may make them. Looks for a stop
+// (CancelCheck) before each block.
 CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks);
 // Appends ReportPieces(blocks).
 void AppendReport(CHTMLEdit& html, const std::vector<ReportBlock>& blocks);
