@@ -66,7 +66,9 @@ struct ExplorerModel {
     // set into `model` and the report built for every pair of used
     // contrasts; or the first reason nothing can be computed, with `blocks`
     // left empty. Nothing the computation throws leaves it but the
-    // CancelledError of the thread's CancelCheck (a search polls it).
+    // CancelledError of the thread's CancelCheck (polled at every pair and
+    // by the searches), which leaves the blocks made before the stop in
+    // `blocks`.
     std::optional<Problem> Calculate(PowerGLMM& model, std::vector<ReportBlock>& blocks) const;
 
     // The first cell of X, the weights, B, Σ or a used contrast of C or A

@@ -714,10 +714,9 @@ std::optional<std::wstring> SetModelMatrices(PowerGLMM& model, const LabeledMatr
     return std::nullopt;
 }
 
-std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& cList,
-                                     const PowerContrastList& aList, const ReportSettings& settings,
-                                     const std::vector<std::wstring>& cellNames) {
-    std::vector<ReportBlock> blocks;
+void BuildReportInto(PowerGLMM& model, const PowerContrastList& cList,
+                     const PowerContrastList& aList, const ReportSettings& settings,
+                     const std::vector<std::wstring>& cellNames, std::vector<ReportBlock>& blocks) {
     for (const auto& c : cList) {
         for (const auto& a : aList) {
             // A Post hoc pair runs no search that would look for a stop:
@@ -726,5 +725,12 @@ std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& 
             blocks.push_back(PairBlock(model, *c, *a, settings, cellNames));
         }
     }
+}
+
+std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& cList,
+                                     const PowerContrastList& aList, const ReportSettings& settings,
+                                     const std::vector<std::wstring>& cellNames) {
+    std::vector<ReportBlock> blocks;
+    BuildReportInto(model, cList, aList, settings, cellNames, blocks);
     return blocks;
 }

@@ -69,6 +69,11 @@ std::optional<std::wstring> SetModelMatrices(PowerGLMM& model, const LabeledMatr
 std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& cList,
                                      const PowerContrastList& aList, const ReportSettings& settings,
                                      const std::vector<std::wstring>& cellNames = {});
+// The same blocks appended to `blocks`; at a stop the blocks made before it
+// stay there, for the caller to free where it suits it.
+void BuildReportInto(PowerGLMM& model, const PowerContrastList& cList,
+                     const PowerContrastList& aList, const ReportSettings& settings,
+                     const std::vector<std::wstring>& cellNames, std::vector<ReportBlock>& blocks);
 
 // The texts of cells that are not computed and of a failed search.
 inline constexpr const wchar_t* kNotComputed = L"?";

@@ -20,6 +20,11 @@ CHTMLEdit::Table ToTable(const ReportTable& table) {
 
 CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks) {
     CHTMLEdit::Pieces pieces;
+    AddReportPieces(pieces, blocks);
+    return pieces;
+}
+
+void AddReportPieces(CHTMLEdit::Pieces& pieces, const std::vector<ReportBlock>& blocks) {
     for (const ReportBlock& block : blocks) {
         // Thousands of blocks take a while: a stop asked for meanwhile is
         // taken at the next block.
@@ -33,7 +38,6 @@ CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks) {
         for (const std::wstring& note : block.notes)
             pieces.AddParagraph(QString::fromStdWString(note));
     }
-    return pieces;
 }
 
 void AppendReport(CHTMLEdit& html, const std::vector<ReportBlock>& blocks) {

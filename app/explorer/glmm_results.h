@@ -35,6 +35,9 @@ class CGLMM_Results : public CFormViewEx {
 // Touches no window: a worker thread may make them. Looks for a stop
 // (CancelCheck) before each block.
 CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks);
+// The same pieces added to `pieces`; at a stop those made before it stay
+// there, for the caller to free where it suits it.
+void AddReportPieces(CHTMLEdit::Pieces& pieces, const std::vector<ReportBlock>& blocks);
 // Appends ReportPieces(blocks).
 void AppendReport(CHTMLEdit& html, const std::vector<ReportBlock>& blocks);
 

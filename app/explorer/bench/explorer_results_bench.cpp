@@ -288,9 +288,9 @@ void Stop(benchmark::State& state) {
 void Stops(benchmark::internal::Benchmark* b) {
     // 2,000 pairs over 50 responses (two-row response contrasts), Post hoc
     // and A priori, and 10,000 pairs A priori, at moments through the run.
-    for (int at : {300, 700, 1200, 1800}) b->Args({81, 50, 1, 1, 0, at});
-    for (int at : {1000, 3000, 5000, 7000}) b->Args({81, 50, 1, 1, 1, at});
-    for (int at : {5000, 10700, 13000}) b->Args({81, 50, 1, 5, 1, at});
+    for (int at : {300, 700, 1200}) b->Args({81, 50, 1, 1, 0, at});
+    for (int at : {500, 1000, 1500, 2000}) b->Args({81, 50, 1, 1, 1, at});
+    for (int at : {3000, 6000, 9000}) b->Args({81, 50, 1, 5, 1, at});
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 }
 
