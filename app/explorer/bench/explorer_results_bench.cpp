@@ -16,9 +16,9 @@
 // Stop times how long Esc takes to stop a Calculate, LoadRefused how long a
 // damaged model file of 63 MiB takes to be refused.
 //
-// Resize and CopyAll time what the finished report costs the window
-// afterwards: the document laid out again for a new width, and select all
-// and copy as text.
+// Resize, PaintAll and CopyAll time what the finished report costs the
+// window afterwards: the document laid out again for a new width, every page
+// of it painted, and select all and copy as text.
 //
 // Run from a Release build:
 //   build/release/app/explorer/bench/quorix_app_explorer_results_bench
@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -226,6 +227,30 @@ void Resize(benchmark::State& state) {
     });
 }
 
+// Painting the whole report: the finished report scrolled through a page
+// at a time, each page painted at once; the window thread's CPU.
+void PaintAll(benchmark::State& state) {
+    ShownExplorer shown(state);
+    if (!shown.ready) {
+        state.SkipWithError("no window or no model");
+        return;
+    }
+    shown.Calculate();
+    QScrollBar* bar = shown.Html()->verticalScrollBar();
+    int pages = 0;
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        pages = 0;
+        for (int at = 0; at <= bar->maximum(); at += bar->pageStep(), ++pages) {
+            bar->setValue(at);
+            shown.Html()->viewport()->repaint();
+        }
+        bar->setValue(0);
+        state.SetIterationTime(ThreadCpuSeconds() - start);
+    }
+    state.counters["pages"] = pages;
+}
+
 void CopyAll(benchmark::State& state) {
     ShownExplorer shown(state);
     if (!shown.ready) {
@@ -364,6 +389,7 @@ void LargeReports(benchmark::internal::Benchmark* b) {
 BENCHMARK(Show)->Apply(Reports);
 BENCHMARK(Resize)->Apply(LargeReports);
 BENCHMARK(CopyAll)->Apply(LargeReports);
+BENCHMARK(PaintAll)->Apply(LargeReports);
 BENCHMARK(Stop)->Apply(Stops);
 BENCHMARK(LoadRefused)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
