@@ -183,7 +183,7 @@ void ExplorerModel::TakeFileGrids(const ModelFileGrids& grids) {
     varContrasts.FromMatrix(WithCells(grids.varContrasts));
 }
 
-std::optional<std::wstring> ExplorerModel::Load(const std::string& bytes) {
+std::optional<std::wstring> ExplorerModel::Load(std::string_view bytes) {
     ModelFileGrids grids;
     if (auto problem = ReadModelFile(bytes, grids)) return problem;
     TakeFileGrids(grids);
@@ -227,7 +227,8 @@ std::optional<ExplorerModel::Problem> ExplorerModel::Calculate(
     try {
         return CalculateInto(model, blocks);
     } catch (const CancelledError&) {
-        blocks.clear();
+        // The blocks made before the stop are the caller's to free: for
+        // thousands of pairs that takes a while.
         throw;
     } catch (const std::exception& e) {
         blocks.clear();
@@ -272,6 +273,6 @@ std::optional<ExplorerModel::Problem> ExplorerModel::CalculateInto(
     std::vector<std::wstring> cellNames;
     for (int i = 0; i < W.rowLabels.rows() && W.rowLabels.cols() > 0; ++i)
         cellNames.push_back(Trimmed(W.rowLabels(i, 0)));
-    blocks = BuildReport(model, cList, aList, read, cellNames);
+    BuildReportInto(model, cList, aList, read, cellNames, blocks);
     return std::nullopt;
 }

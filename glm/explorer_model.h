@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glm/contrast_list.h"
@@ -54,7 +55,7 @@ struct ExplorerModel {
 
     // The grids from the bytes of a model file; on a fault the reason, naming
     // the block, and the record untouched. The settings stay as they are.
-    std::optional<std::wstring> Load(const std::string& bytes);
+    std::optional<std::wstring> Load(std::string_view bytes);
     // The bytes of the model file that keeps the grids; or why a text cannot
     // be kept in one (naming the block and the cell), and `bytes` untouched.
     std::optional<std::wstring> Save(std::string* bytes) const;
@@ -65,7 +66,9 @@ struct ExplorerModel {
     // set into `model` and the report built for every pair of used
     // contrasts; or the first reason nothing can be computed, with `blocks`
     // left empty. Nothing the computation throws leaves it but the
-    // CancelledError of the thread's CancelCheck (a search polls it).
+    // CancelledError of the thread's CancelCheck (polled at every pair and
+    // by the searches), which leaves the blocks made before the stop in
+    // `blocks`.
     std::optional<Problem> Calculate(PowerGLMM& model, std::vector<ReportBlock>& blocks) const;
 
     // The first cell of X, the weights, B, Σ or a used contrast of C or A

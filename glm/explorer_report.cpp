@@ -714,11 +714,23 @@ std::optional<std::wstring> SetModelMatrices(PowerGLMM& model, const LabeledMatr
     return std::nullopt;
 }
 
+void BuildReportInto(PowerGLMM& model, const PowerContrastList& cList,
+                     const PowerContrastList& aList, const ReportSettings& settings,
+                     const std::vector<std::wstring>& cellNames, std::vector<ReportBlock>& blocks) {
+    for (const auto& c : cList) {
+        for (const auto& a : aList) {
+            // A Post hoc pair runs no search that would look for a stop:
+            // without this, a stop asked for would wait for every pair.
+            CancelCheck::Poll();
+            blocks.push_back(PairBlock(model, *c, *a, settings, cellNames));
+        }
+    }
+}
+
 std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& cList,
                                      const PowerContrastList& aList, const ReportSettings& settings,
                                      const std::vector<std::wstring>& cellNames) {
     std::vector<ReportBlock> blocks;
-    for (const auto& c : cList)
-        for (const auto& a : aList) blocks.push_back(PairBlock(model, *c, *a, settings, cellNames));
+    BuildReportInto(model, cList, aList, settings, cellNames, blocks);
     return blocks;
 }

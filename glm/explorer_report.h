@@ -64,10 +64,16 @@ std::optional<std::wstring> SetModelMatrices(PowerGLMM& model, const LabeledMatr
 // N shows "no sample size found"; a test that cannot be computed shows "?"
 // in every cell after its name, N included. `cellNames` name the design's
 // cells (the rows of X) where a reason points at one; a cell without a name
-// is "cell" and its number.
+// is "cell" and its number. Before each pair it looks for a stop
+// (CancelCheck), which throws CancelledError.
 std::vector<ReportBlock> BuildReport(PowerGLMM& model, const PowerContrastList& cList,
                                      const PowerContrastList& aList, const ReportSettings& settings,
                                      const std::vector<std::wstring>& cellNames = {});
+// The same blocks appended to `blocks`; at a stop the blocks made before it
+// stay there, for the caller to free where it suits it.
+void BuildReportInto(PowerGLMM& model, const PowerContrastList& cList,
+                     const PowerContrastList& aList, const ReportSettings& settings,
+                     const std::vector<std::wstring>& cellNames, std::vector<ReportBlock>& blocks);
 
 // The texts of cells that are not computed and of a failed search.
 inline constexpr const wchar_t* kNotComputed = L"?";

@@ -1,7 +1,10 @@
 #include "glm/model_file.h"
 
+#include <cwctype>
 #include <locale>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 const std::array<const wchar_t*, ModelFileGrids::kBlockCount> kModelBlockNames = {
@@ -34,11 +37,45 @@ std::wstring CellName(int row, int col) {
 // digits in one cell would otherwise hold the window for minutes).
 constexpr std::size_t kLongestCell = 1000;
 
-bool IsBlank(const std::wstring& text) {
-    return Trimmed(text).empty();
+// A byte of the file as the character it stands for (Latin-1), and the
+// white space that trimming a cell removes.
+wchar_t Character(char byte) {
+    return static_cast<wchar_t>(static_cast<unsigned char>(byte));
+}
+
+bool IsSpace(char byte) {
+    return std::iswspace(static_cast<wint_t>(Character(byte))) != 0;
+}
+
+std::string_view TrimmedBytes(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool IsBlank(std::string_view text) {
+    return TrimmedBytes(text).empty();
+}
+
+std::wstring Widened(std::string_view text) {
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (char byte : text) wide.push_back(Character(byte));
+    return wide;
 }
 
 // A count written by the writer: digits only, at most nine of them.
+std::optional<int> ReadCount(std::string_view text) {
+    const std::string_view t = TrimmedBytes(text);
+    if (t.empty() || t.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char ch : t) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
+
 std::optional<int> ReadCount(const std::wstring& text) {
     const std::wstring t = Trimmed(text);
     if (t.empty() || t.size() > 9) return std::nullopt;
@@ -50,80 +87,145 @@ std::optional<int> ReadCount(const std::wstring& text) {
     return value;
 }
 
-// The texts between the commas of a line; the part after the last comma
-// comes last.
-std::vector<std::wstring> SplitAtCommas(const std::wstring& line) {
-    std::vector<std::wstring> parts(1);
-    for (wchar_t ch : line) {
-        if (ch == L',')
-            parts.emplace_back();
-        else
-            parts.back().push_back(ch);
+// The lines of the file's bytes in turn, as views into them: a line ends at
+// LF, a CR before it is no part of it, and what follows the last LF is the
+// last line (empty when the file ends with a line end).
+class Lines {
+  public:
+    explicit Lines(std::string_view bytes) : bytes_(bytes) {}
+
+    std::optional<std::string_view> Next() {
+        if (done_) return std::nullopt;
+        const std::size_t end = bytes_.find('\n', at_);
+        std::string_view line = bytes_.substr(at_, end == std::string_view::npos ? end : end - at_);
+        if (end == std::string_view::npos) {
+            done_ = true;
+        } else {
+            at_ = end + 1;
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        }
+        return line;
     }
+
+  private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+    bool done_ = false;
+};
+
+// The texts between the commas of a line, the part after the last comma
+// last; none as soon as the line holds more than `most` commas, so that a
+// line of millions of commas is refused after a few of them.
+std::optional<std::vector<std::string_view>> SplitAtCommas(std::string_view line,
+                                                           std::size_t most) {
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', from);
+        if (comma == std::string_view::npos) break;
+        if (parts.size() == most) return std::nullopt;
+        parts.push_back(line.substr(from, comma - from));
+        from = comma + 1;
+    }
+    parts.push_back(line.substr(from));
     return parts;
 }
 
-// Reads block `block` from lines[*at] on.
-std::optional<std::wstring> ReadBlock(const std::vector<std::wstring>& lines, std::size_t* at,
-                                      int block, TextArray& cells) {
-    std::size_t i = *at;
-    while (i < lines.size() && IsBlank(lines[i])) ++i;
-    if (i >= lines.size()) return BlockName(block) + L" is missing.";
+// Whether a block's announced shape is one the explorer can show.
+std::optional<std::wstring> CheckShape(int block, int rows, int cols);
+// Whether the use and normalization cells of a contrast block hold what its
+// grid offers.
+std::optional<std::wstring> CheckContrastCells(int block, const TextArray& cells);
+
+// Reads block `block` from the next lines on.
+std::optional<std::wstring> ReadBlock(Lines& lines, int block, TextArray& cells) {
+    std::optional<std::string_view> line;
+    do {
+        line = lines.Next();
+    } while (line && IsBlank(*line));
+    if (!line) return BlockName(block) + L" is missing.";
     // The name line: the (empty) name followed by a comma.
-    const std::vector<std::wstring> nameParts = SplitAtCommas(lines[i]);
-    if (nameParts.size() != 2 || !IsBlank(nameParts[1]))
+    const auto nameParts = SplitAtCommas(*line, 1);
+    if (!nameParts || nameParts->size() != 2 || !IsBlank((*nameParts)[1]))
         return BlockName(block) + L" does not begin with its name line.";
-    ++i;
-    if (i >= lines.size()) return BlockName(block) + L" ends before its counts.";
-    const std::vector<std::wstring> countParts = SplitAtCommas(lines[i]);
+    line = lines.Next();
+    if (!line) return BlockName(block) + L" ends before its counts.";
+    const auto countParts = SplitAtCommas(*line, 2);
     std::optional<int> rows, cols;
-    if (countParts.size() == 3 && IsBlank(countParts[2])) {
-        rows = ReadCount(countParts[0]);
-        cols = ReadCount(countParts[1]);
+    if (countParts && countParts->size() == 3 && IsBlank((*countParts)[2])) {
+        rows = ReadCount((*countParts)[0]);
+        cols = ReadCount((*countParts)[1]);
     }
     if (!rows || !cols)
         return BlockName(block) + L" has no counts of rows and columns where they belong.";
     if (*rows > 0 && *cols > LabeledMatrix::kMaxBlockCells / *rows)
         return BlockName(block) + L" announces more cells than a model can have.";
-    ++i;
+    // The shape is judged as announced: a block the explorer cannot show
+    // is refused before its rows are read.
+    if (auto e = CheckShape(block, *rows, *cols)) return e;
     TextArray read(*rows, *cols);
-    for (int r = 0; r < *rows; ++r, ++i) {
-        if (i >= lines.size())
+    for (int r = 0; r < *rows; ++r) {
+        line = lines.Next();
+        if (!line)
             return BlockName(block) + L" ends after " + std::to_wstring(r) + L" of its " +
                    std::to_wstring(*rows) + L" rows.";
-        const std::vector<std::wstring> parts = SplitAtCommas(lines[i]);
-        if (static_cast<int>(parts.size()) != *cols + 1 || !IsBlank(parts.back()))
+        const auto parts = SplitAtCommas(*line, static_cast<std::size_t>(*cols));
+        if (!parts || static_cast<int>(parts->size()) != *cols + 1 || !IsBlank(parts->back()))
             return BlockName(block) + L": row " + std::to_wstring(r + 1) + L" does not hold " +
                    std::to_wstring(*cols) + L" cells.";
         for (int c = 0; c < *cols; ++c) {
-            read(r, c) = Trimmed(parts[c]);
-            if (read(r, c).size() > kLongestCell)
+            const std::string_view cell = TrimmedBytes((*parts)[static_cast<std::size_t>(c)]);
+            if (cell.size() > kLongestCell)
                 return BlockName(block) + L", " + CellName(r, c) + L": the cell holds more than " +
                        std::to_wstring(kLongestCell) +
                        L" characters, more than any number or name of a model needs.";
+            read(r, c) = Widened(cell);
         }
     }
-    if (i >= lines.size() || Trimmed(lines[i]) != L".")
+    line = lines.Next();
+    if (!line || TrimmedBytes(*line) != ".")
         return BlockName(block) + L" does not end with a line \".\" after its " +
                std::to_wstring(*rows) + L" rows.";
-    *at = i + 1;
+    if (auto e = CheckContrastCells(block, read)) return e;
     cells = std::move(read);
     return std::nullopt;
 }
 
-std::optional<std::wstring> CheckRange(int block, const TextArray& cells, int minRows, int maxRows,
+std::optional<std::wstring> CheckRange(int block, int rows, int cols, int minRows, int maxRows,
                                        int minCols, int maxCols, const wchar_t* what) {
-    if (cells.rows() < minRows || cells.rows() > maxRows || cells.cols() < minCols ||
-        cells.cols() > maxCols)
-        return BlockName(block) + L" has " + std::to_wstring(cells.rows()) + L" rows and " +
-               std::to_wstring(cells.cols()) + L" columns; " + what;
+    if (rows < minRows || rows > maxRows || cols < minCols || cols > maxCols)
+        return BlockName(block) + L" has " + std::to_wstring(rows) + L" rows and " +
+               std::to_wstring(cols) + L" columns; " + what;
     return std::nullopt;
 }
 
-std::optional<std::wstring> CheckContrasts(int block, const TextArray& cells, int options) {
-    if (cells.rows() < 1 || cells.cols() < kContrastFixedColumns)
-        return BlockName(block) + L" has " + std::to_wstring(cells.cols()) +
-               L" columns; a contrast grid has at least 4 (line, label, use, normalize).";
+std::optional<std::wstring> CheckShape(int block, int rows, int cols) {
+    switch (block) {
+        case 0:
+            return CheckRange(block, rows, cols, 2, kMaxModelCells + 1, 3, kMaxModelPredictors + 2,
+                              L"a design has 1 to 100 cells and 1 to 100 predictors.");
+        case 1:
+            return CheckRange(block, rows, cols, 2, kMaxModelPredictors + 1, 2,
+                              kMaxModelResponses + 1,
+                              L"means have 1 to 100 predictors and 1 to 50 responses.");
+        case 2:
+            if (rows != cols)
+                return BlockName(block) + L" is not square: " + std::to_wstring(rows) +
+                       L" rows and " + std::to_wstring(cols) + L" columns.";
+            return CheckRange(block, rows, cols, 2, kMaxModelResponses + 1, 2,
+                              kMaxModelResponses + 1, L"a covariance grid has 1 to 50 responses.");
+        default:
+            if (rows < 1 || cols < kContrastFixedColumns)
+                return BlockName(block) + L" has " + std::to_wstring(cols) +
+                       L" columns; a contrast grid has at least 4 (line, label, use, normalize).";
+            return std::nullopt;
+    }
+}
+
+std::optional<std::wstring> CheckContrastCells(int block, const TextArray& cells) {
+    if (block != kPredContrastBlock && block != kVarContrastBlock) return std::nullopt;
+    // The normalizations each grid's list offers.
+    const int options = block == kPredContrastBlock ? 3 : 2;
     for (int r = 1; r < cells.rows(); ++r) {
         const std::wstring& use = cells(r, kContrastUseColumn);
         if (use != L"0" && use != L"1")
@@ -136,23 +238,6 @@ std::optional<std::wstring> CheckContrasts(int block, const TextArray& cells, in
                    L"\" is not one of 0 to " + std::to_wstring(options - 1) + L".";
     }
     return std::nullopt;
-}
-
-std::optional<std::wstring> CheckShapes(const ModelFileGrids& g) {
-    if (auto e = CheckRange(0, g.design, 2, kMaxModelCells + 1, 3, kMaxModelPredictors + 2,
-                            L"a design has 1 to 100 cells and 1 to 100 predictors."))
-        return e;
-    if (auto e = CheckRange(1, g.means, 2, kMaxModelPredictors + 1, 2, kMaxModelResponses + 1,
-                            L"means have 1 to 100 predictors and 1 to 50 responses."))
-        return e;
-    if (g.sigma.rows() != g.sigma.cols())
-        return BlockName(2) + L" is not square: " + std::to_wstring(g.sigma.rows()) +
-               L" rows and " + std::to_wstring(g.sigma.cols()) + L" columns.";
-    if (auto e = CheckRange(2, g.sigma, 2, kMaxModelResponses + 1, 2, kMaxModelResponses + 1,
-                            L"a covariance grid has 1 to 50 responses."))
-        return e;
-    if (auto e = CheckContrasts(kPredContrastBlock, g.predContrasts, 3)) return e;
-    return CheckContrasts(kVarContrastBlock, g.varContrasts, 2);
 }
 
 }  // namespace
@@ -205,41 +290,23 @@ std::string WriteModelFile(const ModelFileGrids& grids) {
     return bytes;
 }
 
-std::optional<std::wstring> ReadModelFile(const std::string& bytes, ModelFileGrids& grids) {
-    // Each text between commas is kept up to one character beyond the
-    // longest cell, leading blanks not counted: enough for the block's
-    // reader to refuse it on its cell, without holding all of it.
-    std::vector<std::wstring> lines(1);
-    std::size_t kept = 0;  // characters of the current text after its leading blanks
-    for (char byte : bytes) {
-        const wchar_t ch = static_cast<wchar_t>(static_cast<unsigned char>(byte));
-        if (byte == '\n') {
-            if (!lines.back().empty() && lines.back().back() == L'\r') lines.back().pop_back();
-            lines.emplace_back();
-            kept = 0;
-        } else if (byte == ',') {
-            lines.back().push_back(ch);
-            kept = 0;
-        } else if (kept == 0 && (byte == ' ' || byte == '\t')) {
-            const wchar_t last = lines.back().empty() ? L',' : lines.back().back();
-            if (last != L' ' && last != L'\t') lines.back().push_back(ch);
-        } else if (kept <= kLongestCell + 1) {
-            lines.back().push_back(ch);
-            ++kept;
-        }
-    }
+std::optional<std::wstring> ReadModelFile(std::string_view bytes, ModelFileGrids& grids) {
+    // The bytes are read in place, a line at a time, and each block is
+    // refused as soon as it is known to be wrong: its announced shape before
+    // its rows, a row as soon as it holds a comma too many, a cell once it is
+    // known to be too long. So a damaged file of many megabytes costs no
+    // more than a pass over the bytes and the texts of the cells kept.
+    Lines lines(bytes);
     ModelFileGrids read;
-    std::size_t at = 0;
     const auto blocks = read.Blocks();
     for (int b = 0; b < ModelFileGrids::kBlockCount; ++b) {
-        if (auto e = ReadBlock(lines, &at, b, *blocks[b])) return e;
+        if (auto e = ReadBlock(lines, b, *blocks[b])) return e;
     }
-    for (; at < lines.size(); ++at) {
-        if (!IsBlank(lines[at]))
+    while (const auto line = lines.Next()) {
+        if (!IsBlank(*line))
             return L"The file goes on after its last block " +
                    Quoted(kModelBlockNames[ModelFileGrids::kBlockCount - 1]) + L".";
     }
-    if (auto e = CheckShapes(read)) return e;
     grids = std::move(read);
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "glm/labeled_matrix.h"
 
@@ -46,9 +47,11 @@ std::optional<std::wstring> CheckModelTexts(const ModelFileGrids& grids);
 std::string WriteModelFile(const ModelFileGrids& grids);
 
 // Reads the bytes of a model file into `grids`; on any fault the reason,
-// naming the block, and `grids` untouched. Line ends may be CR LF or LF.
+// naming the block, and `grids` untouched. Line ends may be CR LF or LF. A
+// fault is found as soon as the bytes read show it, in a time and memory of
+// the order of the file's size.
 // Besides the block layout it checks what the explorer relies on: the
 // counts within the count fields' ranges, a square covariance grid, contrast
 // grids of at least four columns whose use cells are "0" or "1" and whose
 // normalization indices the grid offers.
-std::optional<std::wstring> ReadModelFile(const std::string& bytes, ModelFileGrids& grids);
+std::optional<std::wstring> ReadModelFile(std::string_view bytes, ModelFileGrids& grids);

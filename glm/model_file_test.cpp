@@ -111,6 +111,12 @@ TEST(ModelFile, DamagedFilesAreRefusedNamingTheBlock) {
          L"Block \"Design X\" has no counts of rows and columns where they belong."},
         {"more rows announced", Replaced(bytes, "6, 5, ", "9, 5, "),
          L"Block \"Design X\": row 7 does not hold 5 cells."},
+        {"more rows than a design has", Replaced(bytes, "6, 5, ", "900, 5, "),
+         L"Block \"Design X\" has 900 rows and 5 columns; a design has 1 to 100 cells and 1 to "
+         L"100 predictors."},
+        {"a row of millions of commas",
+         Replaced(bytes, "6, 5, \r\n", "6, 5, \r\n" + std::string(8'000'000, ',') + "\r\n"),
+         L"Block \"Design X\": row 1 does not hold 5 cells."},
         {"fewer cells in a row", Replaced(bytes, "pred\\var,\t", ""),
          L"Block \"Means B\": row 1 does not hold 5 cells."},
         {"no closing line", Replaced(bytes, "\r\n.\r\n", "\r\n"),

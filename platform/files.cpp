@@ -329,6 +329,9 @@ FileRead ReadFileLimited(const QString& path, qint64 limit, QByteArray* bytes, Q
     // The size told by fstat is only a hint (a file may grow or shrink while
     // it is read): read in pieces, and stop one byte past the limit.
     QByteArray read;
+    // Room for the size told, so that a large file is not copied as the
+    // buffer grows.
+    read.reserve(static_cast<qsizetype>(std::min<qint64>(info.st_size, limit) + 1));
     char piece[1 << 16];
     while (read.size() <= limit) {
         const qint64 want = std::min<qint64>(sizeof piece, limit + 1 - read.size());

@@ -13,9 +13,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <initializer_list>
+#include <memory>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "app/explorer/glmm_in_contrast.h"
@@ -28,6 +31,7 @@
 #include "glm/explorer_report.h"
 #include "glm/model/power_glmm.h"
 #include "numerics/cancel.h"
+#include "numerics/freed_memory.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/screen_fit.h"
@@ -43,6 +47,14 @@ constexpr qint64 kLargestModelFile = 64LL * 1024 * 1024;
 const QString kCaption = QStringLiteral("General Linear Model Explorer");
 const QString kBusyText = QStringLiteral("Calculating\u2026 Esc stops");
 const QString kFileFilter = QStringLiteral("gmm (*.gmm);;all (*)");
+
+// Frees what a calculation made on a thread of the pool: the blocks and
+// texts of thousands of pairs are millions of small allocations.
+template <class T>
+void FreeElsewhere(T&& made) {
+    QThreadPool::globalInstance()->start([owned = std::make_shared<std::decay_t<T>>(
+                                              std::forward<T>(made))]() mutable { owned.reset(); });
+}
 
 }  // namespace
 
@@ -241,6 +253,11 @@ const ExplorerModel& CGLMMExplorer::Document() {
 
 void CGLMMExplorer::OnCalculate() {
     if (!model_ || !results_ || calculating_) return;
+    // A report of thousands of pairs takes tens of megabytes (its texts on
+    // the worker, its document here) and frees those of the report before:
+    // kept for the next report rather than handed back to the system, they
+    // need not be faulted in again while the report comes.
+    KeepFreedMemory();
     results_->ShowReport({});
     shownFor_.reset();
     // The model as it is now is computed on a worker thread, so that Esc
@@ -253,22 +270,35 @@ void CGLMMExplorer::OnCalculate() {
     SetCalculating(true);
     QEventLoop loop;
     std::thread worker([&] {
+        CalculationStage stage = CalculationStage::kComputing;
+        // The report's texts are made here and its blocks freed on another
+        // thread: for thousands of pairs either would hold the window, and
+        // freeing them here would hold back the report or a stop.
+        std::vector<ReportBlock> blocks;
         {
-            CancelCheck check([this] { return cancel_.load(); });
+            CancelCheck check([&] {
+                if (stopCheckHook_) stopCheckHook_(stage);
+                return cancel_.load();
+            });
             try {
-                // The report's texts are made, and its blocks freed, here:
-                // for thousands of pairs either would hold the window.
-                std::vector<ReportBlock> blocks;
+                // Both look for a stop at every pair.
                 problem = document.Calculate(*model_, blocks);
-                if (!problem) report = ReportPieces(blocks);
+                stage = CalculationStage::kMakingTexts;
+                if (!problem) AddReportPieces(report, blocks);
             } catch (const CancelledError&) {
                 cancelled = true;
             }
         }
+        if (!blocks.empty()) FreeElsewhere(std::move(blocks));
+        if (stopCheckHook_) stopCheckHook_(CalculationStage::kFinished);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();
+    // A stop asked for after the worker's last look for one is a stop all
+    // the same: the user pressed Esc before any result was shown.
+    cancelled = cancelled || cancel_;
+    if (cancelled) FreeElsewhere(std::move(report));
     SetCalculating(false);
     if (cancelled) return;
     if (problem) {
@@ -439,7 +469,7 @@ bool CGLMMExplorer::LoadModel(const QString& path, QString* error) {
     // The General tab's texts stay: they must not give way to the record's.
     CommitEdits();
     if (const auto problem = document_.Load(
-            std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
         if (error) *error = QString::fromStdWString(*problem);
         return false;
     }

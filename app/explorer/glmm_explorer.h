@@ -4,8 +4,10 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "glm/explorer_model.h"
@@ -90,6 +92,16 @@ class CGLMMExplorer : public QDialog {
     // or keep them (Cancel); true when they may go.
     bool MayDiscardChanges();
 
+    // What a Calculate's worker is doing when it looks whether to stop.
+    enum class CalculationStage { kComputing, kMakingTexts, kFinished };
+    // Called on the worker each time it looks whether the user asked it to
+    // stop, with what it is doing, and once more (kFinished) after its last
+    // look, before the window takes its result: a test stops a Calculate
+    // at a chosen moment through it.
+    void SetStopCheckHook(std::function<void(CalculationStage)> hook) {
+        stopCheckHook_ = std::move(hook);
+    }
+
     QTabBar* Tabs() const { return tabs_; }
     CFormViewEx* CurrentForm() const { return current_; }
     CGLMM_In_General* GeneralForm() const { return general_; }
@@ -156,6 +168,7 @@ class CGLMMExplorer : public QDialog {
     bool initialised_ = false;
     bool calculating_ = false;
     std::atomic<bool> cancel_{false};
+    std::function<void(CalculationStage)> stopCheckHook_;
     QWidget* menuBar_ = nullptr;
     QTabBar* tabs_;
     QWidget* pages_;

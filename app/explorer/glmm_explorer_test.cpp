@@ -1,6 +1,7 @@
 #include "app/explorer/glmm_explorer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -1235,6 +1237,147 @@ TEST_F(ExplorerDialog, WhileCalculatingTheWindowSaysSoAndTakesNoCommand) {
     EXPECT_TRUE(Shown().contains("Test of: Contrast 1 x Contrast 1"));
     EXPECT_FALSE(window->BusyText()->isVisible());
     for (const auto& [id, was] : enabled) EXPECT_EQ(window->MenuAction(id)->isEnabled(), was) << id;
+}
+
+// Esc and the close box stop a Calculate wherever it is: at its first and
+// its last pair, as the report's texts begin and while they are made, and
+// after the worker's last look for a stop, before the window takes the
+// report; Post hoc and A priori. Results stays empty, nothing is said, the
+// window stays open, and the worker looks no further once it has seen the
+// stop. The stop is made from the worker's own looks for one, so where it
+// falls does not depend on the machine's speed.
+TEST(ExplorerCommand, EscAndTheCloseBoxStopACalculateAtAnyMoment) {
+    using Stage = CGLMMExplorer::CalculationStage;
+    platform::ScriptedDialogs dialogs;
+    CQuorixNTApp app;
+    ASSERT_TRUE(app.InitInstance());
+    QTemporaryDir dir;
+    const QString postHoc = dir.filePath("171 pairs.gmm");
+    ASSERT_TRUE(WriteAll(postHoc, Bytes(OneContrastPerRow(20, 10))));
+    const QString aPriori = dir.filePath("15 pairs.gmm");
+    ASSERT_TRUE(WriteAll(aPriori, Bytes(OneContrastPerRow(6, 4))));
+    ASSERT_TRUE(OpenFromViewMenu(app, [&](CGLMMExplorer* explorer) {
+        CHTMLEdit& html = *explorer->ResultsForm()->Html();
+        QComboBox* analysis = explorer->GeneralForm()->List(CGLMM_In_General::kAnalysisList);
+        for (const auto& [path, analysisIndex, pairs] :
+             {std::tuple{postHoc, int{CGLMM_In_General::kPostHoc}, 171},
+              std::tuple{aPriori, int{CGLMM_In_General::kAPriori}, 15}}) {
+            SCOPED_TRACE(path.toStdString());
+            dialogs.QueueFileAnswer(path);
+            explorer->MenuAction(CGLMMExplorer::kLoad)->trigger();
+            analysis->setCurrentIndex(analysisIndex);
+            emit analysis->activated(analysisIndex);
+            // A whole Calculate first: its looks for a stop, in order.
+            std::vector<Stage> looks;
+            explorer->SetStopCheckHook([&looks](Stage stage) { looks.push_back(stage); });
+            QTest::mouseClick(explorer->CalculateButton(), Qt::LeftButton);
+            ShowWhole(html);
+            ASSERT_EQ(html.PlainText().count("Test of:"), pairs);
+            const auto firstOf = [&](Stage stage) {
+                return static_cast<int>(std::find(looks.begin(), looks.end(), stage) -
+                                        looks.begin());
+            };
+            const int texts = firstOf(Stage::kMakingTexts);
+            const int finished = firstOf(Stage::kFinished);
+            ASSERT_EQ(finished, static_cast<int>(looks.size()) - 1);
+            ASSERT_GE(texts, pairs);
+            ASSERT_EQ(finished - texts, pairs);
+            const std::pair<const char*, int> moments[] = {
+                {"first pair", 0},           {"last pair", texts - 1},
+                {"texts begin", texts},      {"texts half made", texts + pairs / 2},
+                {"last text", finished - 1}, {"after the last look", finished}};
+            for (const auto& [moment, at] : moments) {
+                for (const bool closeBox : {false, true}) {
+                    SCOPED_TRACE(std::string(moment) + (closeBox ? ", close box" : ", Esc"));
+                    int seen = 0;
+                    std::vector<Stage> after;
+                    explorer->SetStopCheckHook([&](Stage stage) {
+                        if (seen++ != at) {
+                            if (seen > at + 1) after.push_back(stage);
+                            return;
+                        }
+                        // The user's stop, on the window's thread, while the
+                        // worker waits here.
+                        QMetaObject::invokeMethod(
+                            explorer,
+                            [&] {
+                                if (closeBox)
+                                    EXPECT_FALSE(explorer->close());
+                                else
+                                    QTest::keyClick(explorer, Qt::Key_Escape);
+                            },
+                            Qt::BlockingQueuedConnection);
+                    });
+                    QTest::mouseClick(explorer->CalculateButton(), Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                    EXPECT_GT(seen, at);
+                    // Nothing after the stop but the worker's end.
+                    if (at < finished) EXPECT_EQ(after, std::vector<Stage>{Stage::kFinished});
+                    EXPECT_TRUE(html.Complete());
+                    EXPECT_TRUE(html.PlainText().isEmpty());
+                    EXPECT_TRUE(html.document()->isEmpty());
+                    EXPECT_TRUE(explorer->isVisible());
+                    EXPECT_FALSE(explorer->BusyText()->isVisible());
+                    EXPECT_TRUE(explorer->CalculateButton()->isEnabled());
+                    EXPECT_TRUE(dialogs.messages.empty());
+                }
+            }
+            // Not stopped, it shows its report again.
+            explorer->SetStopCheckHook({});
+            QTest::mouseClick(explorer->CalculateButton(), Qt::LeftButton);
+            ShowWhole(html);
+            EXPECT_EQ(html.PlainText().count("Test of:"), pairs);
+        }
+        QTest::mouseClick(explorer->OkButton(), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A file within the size limit whose first row of "Design X" is 63 MiB of
+// commas is refused on that row, as soon as it holds a comma too many:
+// before, every text between its commas was kept (2.5 GB and more than a
+// minute on the window's thread). The process grows by little more than
+// the file's bytes. (By hand: the load takes some 0.1 s in a Release build.)
+TEST_F(ExplorerDialog, AFileOfCommasIsRefusedAtOnce) {
+    const QString good = Path("good.gmm");
+    ASSERT_TRUE(WriteAll(good, Bytes(TwoGroupModel())));
+    dialogs.QueueFileAnswer(good);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+    const QStringList design = Row(1);
+
+    const QString commas = Path("commas.gmm");
+    constexpr qint64 kSize = 63LL << 20;
+    {
+        QFile file(commas);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray head(", \r\n6, 5, \r\n");
+        ASSERT_EQ(file.write(head), head.size());
+        const QByteArray chunk(1 << 20, ',');
+        for (qint64 left = kSize - head.size() - 2; left > 0; left -= chunk.size())
+            ASSERT_EQ(file.write(chunk.constData(), std::min<qint64>(left, chunk.size())),
+                      std::min<qint64>(left, chunk.size()));
+        ASSERT_EQ(file.write("\r\n"), 2);
+    }
+    ASSERT_EQ(QFileInfo(commas).size(), kSize);
+    const auto peakKilobytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<qint64>(usage.ru_maxrss);
+    };
+    const qint64 before = peakKilobytes();
+    dialogs.messages.clear();
+    dialogs.QueueFileAnswer(commas);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+    const qint64 grown = peakKilobytes() - before;
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "The model could not be loaded from \"" + commas +
+                                            "\":\nBlock \"Design X\": row 1 does not hold 5 "
+                                            "cells.");
+    EXPECT_EQ(Row(1), design);
+    EXPECT_EQ(window->ModelFile(), good);
+    // The file's bytes, once, and room to spare (the sanitizer's shadow of
+    // them included); nowhere near a text per comma.
+    EXPECT_LT(grown * 1024, 3 * kSize) << grown << " kB";
 }
 
 // Loading over changes never saved asks first; the file dialogs open in

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "numerics/cancel.h"
+
 namespace {
 
 CHTMLEdit::Table ToTable(const ReportTable& table) {
@@ -18,7 +20,15 @@ CHTMLEdit::Table ToTable(const ReportTable& table) {
 
 CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks) {
     CHTMLEdit::Pieces pieces;
+    AddReportPieces(pieces, blocks);
+    return pieces;
+}
+
+void AddReportPieces(CHTMLEdit::Pieces& pieces, const std::vector<ReportBlock>& blocks) {
     for (const ReportBlock& block : blocks) {
+        // Thousands of blocks take a while: a stop asked for meanwhile is
+        // taken at the next block.
+        CancelCheck::Poll();
         pieces.AddRule();
         pieces.AddParagraph(QString::fromStdWString(block.caption));
         pieces.AddTable(ToTable(block.cTable));
@@ -28,7 +38,6 @@ CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks) {
         for (const std::wstring& note : block.notes)
             pieces.AddParagraph(QString::fromStdWString(note));
     }
-    return pieces;
 }
 
 void AppendReport(CHTMLEdit& html, const std::vector<ReportBlock>& blocks) {

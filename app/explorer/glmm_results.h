@@ -32,8 +32,12 @@ class CGLMM_Results : public CFormViewEx {
 
 // Each block as the Results tab shows it: a rule, the caption, the
 // coefficients of C and A, the result tables, then the failure and notes.
-// Touches no window: a worker thread may make them.
+// Touches no window: a worker thread may make them. Looks for a stop
+// (CancelCheck) before each block.
 CHTMLEdit::Pieces ReportPieces(const std::vector<ReportBlock>& blocks);
+// The same pieces added to `pieces`; at a stop those made before it stay
+// there, for the caller to free where it suits it.
+void AddReportPieces(CHTMLEdit::Pieces& pieces, const std::vector<ReportBlock>& blocks);
 // Appends ReportPieces(blocks).
 void AppendReport(CHTMLEdit& html, const std::vector<ReportBlock>& blocks);
 

@@ -13,9 +13,12 @@
 // for the whole run (the calculation itself runs on a worker and is not
 // counted); "pairs" counts the report's pairs.
 //
-// Resize and CopyAll time what the finished report costs the window
-// afterwards: the document laid out again for a new width, and select all
-// and copy as text.
+// Stop times how long Esc takes to stop a Calculate, LoadRefused how long a
+// damaged model file of 63 MiB takes to be refused.
+//
+// Resize, PaintAll and CopyAll time what the finished report costs the
+// window afterwards: the document laid out again for a new width, every page
+// of it painted, and select all and copy as text.
 //
 // Run from a Release build:
 //   build/release/app/explorer/bench/quorix_app_explorer_results_bench
@@ -25,10 +28,13 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -221,6 +227,30 @@ void Resize(benchmark::State& state) {
     });
 }
 
+// Painting the whole report: the finished report scrolled through a page
+// at a time, each page painted at once; the window thread's CPU.
+void PaintAll(benchmark::State& state) {
+    ShownExplorer shown(state);
+    if (!shown.ready) {
+        state.SkipWithError("no window or no model");
+        return;
+    }
+    shown.Calculate();
+    QScrollBar* bar = shown.Html()->verticalScrollBar();
+    int pages = 0;
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        pages = 0;
+        for (int at = 0; at <= bar->maximum(); at += bar->pageStep(), ++pages) {
+            bar->setValue(at);
+            shown.Html()->viewport()->repaint();
+        }
+        bar->setValue(0);
+        state.SetIterationTime(ThreadCpuSeconds() - start);
+    }
+    state.counters["pages"] = pages;
+}
+
 void CopyAll(benchmark::State& state) {
     ShownExplorer shown(state);
     if (!shown.ready) {
@@ -235,6 +265,103 @@ void CopyAll(benchmark::State& state) {
         state.SetIterationTime(ThreadCpuSeconds() - start);
     }
     state.counters["chars"] = static_cast<double>(QApplication::clipboard()->text().size());
+}
+
+// How long Esc takes to stop a Calculate: Esc is pressed `at` ms after the
+// click (the sixth argument; A priori when the fifth is 1), and "stop_ms" is
+// the wall time from the press until the window is free again; "shown"
+// counts the runs whose report came all the same, "run_ms" is the wall time
+// of a whole Calculate without Esc. Wall times: run it on a quiet machine.
+void Stop(benchmark::State& state) {
+    ShownExplorer shown(state);
+    if (!shown.ready) {
+        state.SkipWithError("no window or no model");
+        return;
+    }
+    QComboBox* analysis = shown.window.GeneralForm()->List(CGLMM_In_General::kAnalysisList);
+    const int index = state.range(4) != 0 ? CGLMM_In_General::kAPriori : CGLMM_In_General::kPostHoc;
+    analysis->setCurrentIndex(index);
+    emit analysis->activated(index);
+    QElapsedTimer clock;
+    clock.start();
+    shown.window.CalculateButton()->click();
+    const double runMs = 1e-6 * static_cast<double>(clock.nsecsElapsed());
+    const auto at = static_cast<int>(state.range(5));
+    double longest = 0, shownRuns = 0;
+    for (auto _ : state) {
+        qint64 pressed = -1;
+        QTimer::singleShot(at, &shown.window, [&] {
+            pressed = clock.nsecsElapsed();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&shown.window, &press);
+        });
+        clock.restart();
+        shown.window.CalculateButton()->click();
+        const qint64 done = clock.nsecsElapsed();
+        // A press that came after the end stopped nothing: the report shows.
+        const double wait = pressed < 0 ? 0 : 1e-9 * static_cast<double>(done - pressed);
+        state.SetIterationTime(wait);
+        longest = std::max(longest, wait);
+        if (!shown.Html()->PlainText().isEmpty()) ++shownRuns;
+        QCoreApplication::processEvents();
+    }
+    state.counters["stop_ms"] = 1e3 * longest;
+    state.counters["shown"] = shownRuns;
+    state.counters["run_ms"] = runMs;
+}
+
+void Stops(benchmark::internal::Benchmark* b) {
+    // 2,000 pairs over 50 responses (two-row response contrasts), Post hoc
+    // and A priori, and 10,000 pairs A priori, at moments through the run.
+    for (int at : {300, 700, 1200}) b->Args({81, 50, 1, 1, 0, at});
+    for (int at : {500, 1000, 1500, 2000}) b->Args({81, 50, 1, 1, 1, at});
+    for (int at : {3000, 6000, 9000}) b->Args({81, 50, 1, 5, 1, at});
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+}
+
+// How long a damaged model file of 63 MiB holds the window before Load
+// refuses it: the first row of "Design X" a line of commas (argument 0), or
+// five cells of some 13 MB each (1). Run it alone under /usr/bin/time -v for
+// the peak memory.
+void LoadRefused(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.gmm"));
+    constexpr qint64 kSize = 63LL << 20;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("no file");
+            return;
+        }
+        const QByteArray head(", \r\n6, 5, \r\n");
+        file.write(head);
+        const bool commas = state.range(0) == 0;
+        const QByteArray chunk(1 << 20, commas ? ',' : '7');
+        const qint64 cell = (kSize - head.size()) / 5;
+        qint64 written = head.size();
+        for (int c = 0; c < (commas ? 1 : 5); ++c) {
+            const qint64 end = commas ? kSize - 2 : written + cell - 1;
+            while (written < end) {
+                written +=
+                    file.write(chunk.constData(), std::min<qint64>(end - written, chunk.size()));
+            }
+            if (!commas) written += file.write(",");
+        }
+        file.write("\r\n");
+    }
+    PowerGLMM model;
+    model.SetDimensions(5, 3, 4);
+    CGLMMExplorer window;
+    window.SetModel(&model);
+    if (!window.OnInitDialog()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    QString problem;
+    for (auto _ : state) {
+        if (window.LoadModel(path, &problem)) state.SkipWithError("the file was taken");
+    }
+    state.SetLabel(problem.left(60).toStdString());
 }
 
 void Reports(benchmark::internal::Benchmark* b) {
@@ -262,6 +389,9 @@ void LargeReports(benchmark::internal::Benchmark* b) {
 BENCHMARK(Show)->Apply(Reports);
 BENCHMARK(Resize)->Apply(LargeReports);
 BENCHMARK(CopyAll)->Apply(LargeReports);
+BENCHMARK(PaintAll)->Apply(LargeReports);
+BENCHMARK(Stop)->Apply(Stops);
+BENCHMARK(LoadRefused)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
