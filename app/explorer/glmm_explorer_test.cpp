@@ -1312,7 +1312,9 @@ TEST(ExplorerCommand, EscAndTheCloseBoxStopACalculateAtAnyMoment) {
                     QCoreApplication::processEvents();
                     EXPECT_GT(seen, at);
                     // Nothing after the stop but the worker's end.
-                    if (at < finished) EXPECT_EQ(after, std::vector<Stage>{Stage::kFinished});
+                    if (at < finished) {
+                        EXPECT_EQ(after, std::vector<Stage>{Stage::kFinished});
+                    }
                     EXPECT_TRUE(html.Complete());
                     EXPECT_TRUE(html.PlainText().isEmpty());
                     EXPECT_TRUE(html.document()->isEmpty());
