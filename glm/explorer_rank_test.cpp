@@ -27,8 +27,11 @@ using report_test::Cell;
 using report_test::Contrast;
 using report_test::IdentityValues;
 using report_test::Labeled;
+using report_test::LinesTimes;
 using report_test::ListOf;
+using report_test::LoadedAndCalculated;
 using report_test::MatrixFrom;
+using report_test::RandomInvertible;
 using report_test::ReadBytes;
 using report_test::Text;
 using report_test::Text3;
@@ -585,17 +588,7 @@ TEST(ExplorerRank, UnitsAndContrastScalesChangeNoCell) {
 TEST(ExplorerRank, ModelFilesGiveTheirReferenceRows) {
     const auto reference = ReadReference("model_files.tsv");
     auto calculate = [](const std::string& bytes, const wchar_t* alpha, const wchar_t* n,
-                        bool aPriori) {
-        ExplorerModel model;
-        EXPECT_FALSE(model.Load(bytes));
-        model.settings.alpha = alpha;
-        model.settings.totalN = n;
-        model.settings.aPriori = aPriori;
-        PowerGLMM glmm;
-        std::vector<ReportBlock> blocks;
-        EXPECT_FALSE(model.Calculate(glmm, blocks));
-        return blocks;
-    };
+                        bool aPriori) { return LoadedAndCalculated(bytes, n, aPriori, alpha); };
     auto block = [](const std::vector<ReportBlock>& blocks, const std::wstring& pair) {
         for (const ReportBlock& b : blocks)
             if (b.caption.rfind(L"Test of: " + pair, 0) == 0) return b;
@@ -852,19 +845,7 @@ TEST(ExplorerRank, AReplacedByATLeavesEveryMultivariateCell) {
                         Matrix(a.data(), blitz::shape(m, p), blitz::neverDeleteData), false)
                         .size()) == m;
         }
-        std::vector<double> t(m * m);
-        double det = 0.0;
-        do {
-            for (double& v : t) v = uniform(-2.0, 2.0);
-            det = m == 2 ? t[0] * t[3] - t[1] * t[2]
-                         : t[0] * (t[4] * t[8] - t[5] * t[7]) - t[1] * (t[3] * t[8] - t[5] * t[6]) +
-                               t[2] * (t[3] * t[7] - t[4] * t[6]);
-        } while (!(std::fabs(det) > 0.5));
-        // Rows of A T as lines: line r = sum_k t(k, r) line k.
-        std::vector<double> at(m * p, 0.0);
-        for (int r = 0; r < m; ++r)
-            for (int k = 0; k < m; ++k)
-                for (int j = 0; j < p; ++j) at[r * p + j] += t[k * m + r] * a[k * p + j];
+        const std::vector<double> at = LinesTimes(a, RandomInvertible(m, uniform), m, p);
         for (const ReportSettings& settings : {PostHoc(30), kAPriori}) {
             const auto typed = BuildReport(glmm, cList, ListOf(Contrast(L"A", m, p, a)), settings);
             const auto mixed = BuildReport(glmm, cList, ListOf(Contrast(L"A", m, p, at)), settings);

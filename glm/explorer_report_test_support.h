@@ -2,7 +2,8 @@
 
 // Small builders and readers shared by the explorer report's tests: labelled
 // matrices and contrasts from values, the cells of a report table by column
-// name, a file's bytes.
+// name, a file's bytes, a model file calculated as a user does it, random
+// rewritings of a contrast's lines.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "glm/explorer_model.h"
 #include "glm/explorer_report.h"
+#include "glm/model/power_glmm.h"
 
 namespace report_test {
 
@@ -80,6 +83,48 @@ inline Matrix MatrixFrom(std::istringstream& in) {
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) in >> m(i, j);
     return m;
+}
+
+// The blocks of a model file loaded and calculated as a user does it, at
+// the given α (empty: the file's), N and analysis.
+inline std::vector<ReportBlock> LoadedAndCalculated(const std::string& bytes, const wchar_t* n,
+                                                    bool aPriori, const wchar_t* alpha = nullptr) {
+    ExplorerModel model;
+    EXPECT_FALSE(model.Load(bytes));
+    if (alpha) model.settings.alpha = alpha;
+    model.settings.totalN = n;
+    model.settings.aPriori = aPriori;
+    PowerGLMM glmm;
+    std::vector<ReportBlock> blocks;
+    EXPECT_FALSE(model.Calculate(glmm, blocks));
+    return blocks;
+}
+
+// A random m × m matrix (m 2 or 3), row-major, entries from `uniform(-2,
+// 2)`, whose determinant is at least 0.5 in size: a rewriting of m lines
+// that keeps their span.
+template <class Uniform>
+std::vector<double> RandomInvertible(int m, Uniform& uniform) {
+    std::vector<double> t(m * m);
+    double det = 0.0;
+    do {
+        for (double& v : t) v = uniform(-2.0, 2.0);
+        det = m == 2 ? t[0] * t[3] - t[1] * t[2]
+                     : t[0] * (t[4] * t[8] - t[5] * t[7]) - t[1] * (t[3] * t[8] - t[5] * t[6]) +
+                           t[2] * (t[3] * t[7] - t[4] * t[6]);
+    } while (!(std::fabs(det) > 0.5));
+    return t;
+}
+
+// The m lines of p coefficients in `a` rewritten by T: line r of the result
+// is the sum over k of t(k, r) times line k.
+inline std::vector<double> LinesTimes(const std::vector<double>& a, const std::vector<double>& t,
+                                      int m, int p) {
+    std::vector<double> at(m * p, 0.0);
+    for (int r = 0; r < m; ++r)
+        for (int k = 0; k < m; ++k)
+            for (int j = 0; j < p; ++j) at[r * p + j] += t[k * m + r] * a[k * p + j];
+    return at;
 }
 
 }  // namespace report_test

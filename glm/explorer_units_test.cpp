@@ -26,7 +26,10 @@ using report_test::Cell;
 using report_test::Contrast;
 using report_test::IdentityValues;
 using report_test::Labeled;
+using report_test::LinesTimes;
 using report_test::ListOf;
+using report_test::LoadedAndCalculated;
+using report_test::RandomInvertible;
 using report_test::ReadBytes;
 using report_test::Text;
 using report_test::Text3;
@@ -54,14 +57,7 @@ std::map<std::string, std::map<std::string, double>> ReadReference() {
 // does it.
 ReportBlock Calculated(const std::string& bytes, const std::wstring& pair, const wchar_t* n,
                        bool aPriori) {
-    ExplorerModel model;
-    EXPECT_FALSE(model.Load(bytes));
-    model.settings.totalN = n;
-    model.settings.aPriori = aPriori;
-    PowerGLMM glmm;
-    std::vector<ReportBlock> blocks;
-    EXPECT_FALSE(model.Calculate(glmm, blocks));
-    for (const ReportBlock& b : blocks)
+    for (const ReportBlock& b : LoadedAndCalculated(bytes, n, aPriori))
         if (b.caption.rfind(L"Test of: " + pair + L"\n", 0) == 0) return b;
     ADD_FAILURE() << "no block " << Utf8(pair);
     return ReportBlock();
@@ -245,19 +241,7 @@ TEST(ExplorerUnits, AReplacedByATLeavesEveryCellAtAnyUnits) {
             for (int j = 0; j < p; ++j)
                 a[r * p + j] =
                     inUnits ? coefficients[r * p + j] / units[j] : coefficients[r * p + j];
-        std::vector<double> t(m * m);
-        double det = 0.0;
-        do {
-            for (double& v : t) v = uniform(-2.0, 2.0);
-            det = m == 2 ? t[0] * t[3] - t[1] * t[2]
-                         : t[0] * (t[4] * t[8] - t[5] * t[7]) - t[1] * (t[3] * t[8] - t[5] * t[6]) +
-                               t[2] * (t[3] * t[7] - t[4] * t[6]);
-        } while (!(std::fabs(det) > 0.5));
-        // Rows of A T as lines: line r = sum_k t(k, r) line k.
-        std::vector<double> at(m * p, 0.0);
-        for (int r = 0; r < m; ++r)
-            for (int k = 0; k < m; ++k)
-                for (int j = 0; j < p; ++j) at[r * p + j] += t[k * m + r] * a[k * p + j];
+        const std::vector<double> at = LinesTimes(a, RandomInvertible(m, uniform), m, p);
         // The last line of whole coefficients brought to subnormal numbers
         // by a power of two (exact): the same line.
         std::vector<double> tiny = a;

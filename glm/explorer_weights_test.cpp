@@ -26,6 +26,7 @@ namespace {
 using report_test::Contrast;
 using report_test::Labeled;
 using report_test::ListOf;
+using report_test::LoadedAndCalculated;
 using report_test::ReadBytes;
 using report_test::Text;
 using report_test::Text3;
@@ -211,14 +212,7 @@ TEST(ExplorerWeights, ModelFilesGiveTheirReferenceRows) {
             const std::string typed = key.rfind("subnormal", 0) == 0 ? "1e-310" : "1e-40";
             bytes.replace(bytes.find(typed + ","), typed.size(), key.substr(at + 1));
         }
-        ExplorerModel model;
-        EXPECT_FALSE(model.Load(bytes));
-        model.settings.totalN = n;
-        model.settings.aPriori = aPriori;
-        PowerGLMM glmm;
-        std::vector<ReportBlock> blocks;
-        EXPECT_FALSE(model.Calculate(glmm, blocks));
-        return blocks;
+        return LoadedAndCalculated(bytes, n, aPriori);
     };
     const std::map<std::string, const wchar_t*> sizes = {
         {"weights-2e-100-writing-", L"38"},

@@ -7,13 +7,11 @@
 
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -25,7 +23,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "analysis/catalogue.h"
@@ -36,6 +33,7 @@
 #include "app/forms/selection_form.h"
 #include "app/frame/frame_test_support.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/one_screen_test_main.h"
 #include "app/frame/quorix_app.h"
 #include "app/options/options_dialogs.h"
 #include "app/xyplot/xy_plot_window.h"
@@ -397,27 +395,6 @@ TEST_F(WheelOverBoxes, TheExplorersBoxesKeepTheirChoiceOnEveryTab) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The offscreen platform with one screen of the configured size.
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() /
-        ("quorix-wheel-screen-" + std::to_string(::getpid()) + ".json");
-    QFile file(QString::fromStdString(config.string()));
-    if (!file.open(QIODevice::WriteOnly)) return 2;
-    file.write(QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, "
-                              "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
-                              "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                   .arg(kScreenWidth)
-                   .arg(kScreenHeight)
-                   .toUtf8());
-    file.close();
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
-    setenv("QT_SCALE_FACTOR", std::to_string(kScale).c_str(), 1);
-    int result = 0;
-    {
-        auto application = platform::CreateApplication(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    std::filesystem::remove(config);
-    return result;
+    return frame_test::RunTestsOnOneScreen(argc, argv, "wheel", kScreenWidth, kScreenHeight,
+                                           kScale);
 }

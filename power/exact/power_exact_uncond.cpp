@@ -942,7 +942,7 @@ bool PowerExactUncondTwoProp::CheckEffectFor(double x, double p2) {
             const double p1 = p2 * x;
             if (kMargin < p1 && p1 < 1.0 - kMargin) return true;
             messages << "Effect size specification (" << x << ") leads to a proportion "
-                     << "p1 = " << p1 << '\n'
+                     << "p1\u00a0=\u00a0" << p1 << '\n'
                      << "that falls outside the admissible range (" << kMargin << ", 1-" << kMargin
                      << ").";
             return false;

@@ -402,11 +402,13 @@ TEST(UnconditionalNullTest, RefusedInputsNameTheirRow) {
         {kPostHoc,
          {{"diff", "0.7"}},
          "diff",
-         "Effect size specification (0.7) leads to a proportion p1 = 1\nthat falls outside "},
+         "Effect size specification (0.7) leads to a proportion p1\u00a0=\u00a01\nthat falls "
+         "outside "},
         {kPostHoc,
          {{"index", "2"}, {"rr", "3.5"}},
          "rr",
-         "Effect size specification (3.5) leads to a proportion p1 = 1.05\nthat falls outside "},
+         "Effect size specification (3.5) leads to a proportion p1\u00a0=\u00a01.05\nthat falls "
+         "outside "},
         {kAPriori,
          {{"index", "2"}, {"rr", "0"}, {"r", "0.001"}},
          "r",

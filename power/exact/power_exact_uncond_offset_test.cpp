@@ -762,12 +762,13 @@ TEST(UnconditionalOffsetTest, RefusedInputsNameTheirRow) {
         {kPostHoc,
          {{"index", "2"}, {"rrh1", "2.5"}},
          "rrh1",
-         "Effect size specification (2.5) leads to a proportion p1 = 1.25\nthat falls outside "
+         "Effect size specification (2.5) leads to a proportion p1\u00a0=\u00a01.25\nthat falls "
+         "outside "
          "the admissible range (1e-06, 1-1e-06)."},
         {kPostHoc,
          {{"index", "2"}, {"rrh0", "2"}},
          "rrh0",
-         "Effect size specification (2) leads to a proportion p1 = 1\nthat falls outside "
+         "Effect size specification (2) leads to a proportion p1\u00a0=\u00a01\nthat falls outside "
          "the admissible range (1e-06, 1-1e-06)."},
         {kAPriori,
          {{"index", "3"}, {"orh1", "0"}, {"r", "0"}},
