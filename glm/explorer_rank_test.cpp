@@ -33,6 +33,7 @@ using report_test::LoadedAndCalculated;
 using report_test::MatrixFrom;
 using report_test::RandomInvertible;
 using report_test::ReadBytes;
+using report_test::ReadKeyedValues;
 using report_test::Text;
 using report_test::Text3;
 
@@ -41,19 +42,7 @@ const std::string kFolder = QUORIX_SOURCE_DIR "/verification/explorer_rank/";
 // reference.tsv (or another table of the folder): case, key, value.
 std::map<std::string, std::map<std::string, double>> ReadReference(
     const std::string& file = "reference.tsv") {
-    std::ifstream in(kFolder + file);
-    std::map<std::string, std::map<std::string, double>> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream cells(line);
-        std::string name, key, value;
-        std::getline(cells, name, '\t');
-        std::getline(cells, key, '\t');
-        std::getline(cells, value, '\t');
-        cases[name][key] = std::stod(value);
-    }
-    return cases;
+    return ReadKeyedValues(kFolder + file);
 }
 
 // A model of g cells given by its matrices (values row by row).

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -83,6 +84,26 @@ inline Matrix MatrixFrom(std::istringstream& in) {
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) in >> m(i, j);
     return m;
+}
+
+// A table of lines "case<TAB>key<TAB>value" ('#' opens a comment line), by
+// case and key.
+inline std::map<std::string, std::map<std::string, double>> ReadKeyedValues(
+    const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.is_open()) << path;
+    std::map<std::string, std::map<std::string, double>> cases;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream cells(line);
+        std::string name, key, value;
+        std::getline(cells, name, '\t');
+        std::getline(cells, key, '\t');
+        std::getline(cells, value, '\t');
+        cases[name][key] = std::stod(value);
+    }
+    return cases;
 }
 
 // The blocks of a model file loaded and calculated as a user does it, at

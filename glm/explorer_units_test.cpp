@@ -31,6 +31,7 @@ using report_test::ListOf;
 using report_test::LoadedAndCalculated;
 using report_test::RandomInvertible;
 using report_test::ReadBytes;
+using report_test::ReadKeyedValues;
 using report_test::Text;
 using report_test::Text3;
 
@@ -38,19 +39,7 @@ const std::string kFolder = QUORIX_SOURCE_DIR "/verification/explorer_units/";
 
 // reference.tsv: case, key, value.
 std::map<std::string, std::map<std::string, double>> ReadReference() {
-    std::ifstream in(kFolder + "reference.tsv");
-    std::map<std::string, std::map<std::string, double>> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream cells(line);
-        std::string name, key, value;
-        std::getline(cells, name, '\t');
-        std::getline(cells, key, '\t');
-        std::getline(cells, value, '\t');
-        cases[name][key] = std::stod(value);
-    }
-    return cases;
+    return ReadKeyedValues(kFolder + "reference.tsv");
 }
 
 // The block of the pair, the model file loaded and calculated as a user
