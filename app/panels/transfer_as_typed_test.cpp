@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/ids.h"
@@ -41,19 +42,28 @@ struct Row {
     std::string field, typed, p1, p2, effect, input;
 };
 
-std::vector<Row> ReadRows() {
-    std::ifstream in(QUORIX_SOURCE_DIR "/verification/drawer_transfer/typed_values.csv");
-    std::vector<Row> rows;
+// The lines of a table of verification/drawer_transfer/ after its header,
+// each cut at its commas into `columns` cells.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& name, std::size_t columns) {
+    std::ifstream in(QUORIX_SOURCE_DIR "/verification/drawer_transfer/" + name);
+    EXPECT_TRUE(in.is_open()) << name;
+    std::vector<std::vector<std::string>> lines;
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
         std::vector<std::string> cells;
         std::istringstream fields(line);
         for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
-        cells.resize(7);
-        rows.push_back({std::atoi(cells[0].c_str()), cells[1], cells[2], cells[3], cells[4],
-                        cells[5], cells[6]});
+        cells.resize(columns);
+        lines.push_back(std::move(cells));
     }
+    return lines;
+}
+
+std::vector<Row> ReadRows() {
+    std::vector<Row> rows;
+    for (const auto& c : ReadCsv("typed_values.csv", 7))
+        rows.push_back({std::atoi(c[0].c_str()), c[1], c[2], c[3], c[4], c[5], c[6]});
     return rows;
 }
 
@@ -65,17 +75,9 @@ struct FieldRow {
 };
 
 std::vector<FieldRow> ReadFieldRows() {
-    std::ifstream in(QUORIX_SOURCE_DIR "/verification/drawer_transfer/transferred_fields.csv");
     std::vector<FieldRow> rows;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
-        cells.resize(4);
-        rows.push_back({std::atoi(cells[0].c_str()), cells[1], cells[2], cells[3]});
-    }
+    for (const auto& c : ReadCsv("transferred_fields.csv", 4))
+        rows.push_back({std::atoi(c[0].c_str()), c[1], c[2], c[3]});
     return rows;
 }
 
