@@ -52,8 +52,9 @@ HEADER = "# test\ttype\tstatus\tinputs\toutputs"
 
 
 def decade(x):
-    """e with 10^e <= x < 10^(e+1), for a positive fraction x."""
-    e = math.floor(math.log10(float(x)))
+    """e with 10^e <= x < 10^(e+1), for a positive fraction x (one below
+    the range of doubles too: the guess then starts at -300)."""
+    e = math.floor(math.log10(float(x))) if x > Fraction(1, 10**300) else -300
     while Fraction(10) ** e > x:
         e -= 1
     while Fraction(10) ** (e + 1) <= x:

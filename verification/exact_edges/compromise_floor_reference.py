@@ -44,38 +44,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "exact_tests"))
 import binomial_reference as br  # noqa: E402
 
-FLOOR = Fraction(1, 10**99)
-LARGEST = Fraction(9999999, 10**7)
-HEADER = "# test\ttype\tstatus\tinputs\toutputs"
+# The values the alpha row shows, as the ends' reference reads them.
+from compromise_ends_reference import (  # noqa: E402
+    FLOOR,
+    HEADER,
+    LARGEST,
+    is_shown,
+    shown_above,
+    unit,
+)
 
 
 # ------------------------------------------------------- values shown
-
-
-def decade(x):
-    e = math.floor(math.log10(float(x))) if x > Fraction(1, 10**300) else -300
-    while Fraction(10) ** e > x:
-        e -= 1
-    while Fraction(10) ** (e + 1) <= x:
-        e += 1
-    return e
-
-
-def unit(x):
-    """One unit of the last digit the alpha row shows at x."""
-    return Fraction(1, 10**7) if x > Fraction(1, 100) else Fraction(10) ** (decade(x) - 6)
-
-
-def shown_above(x):
-    """The smallest value the alpha row shows above x (not below 1e-99)."""
-    if x < FLOOR:
-        return FLOOR
-    u = unit(x)
-    return (x // u + 1) * u
-
-
-def is_shown(x):
-    return FLOOR <= x <= LARGEST and (x / unit(x)).denominator == 1
 
 
 def six_digits(x):
