@@ -115,6 +115,42 @@ TEST(ExplorerCoefficients, ASmallCoefficientCountsAsTyped) {
     }
 }
 
+// Designs whose coordinates are not the cells' own (X integer, two light
+// cells): a row of C from the heavy cells' row space with a small part
+// added to one coefficient. Where that part is at least 1e-13 of the row's
+// sum of magnitudes, λ and Power at N 40 are exact arithmetic's; below it
+// the program cannot tell it from its own rounding of the design's
+// coordinates, takes it as 0, and those rows are not compared (the range
+// docs/explorer.md states).
+TEST(ExplorerCoefficients, OnOtherDesignsACoefficientAbove1e13OfItsRowCounts) {
+    std::ifstream in(kFolder + "designs.tsv");
+    std::string line;
+    int compared = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream cells(line);
+        std::vector<std::string> f;
+        std::string cell;
+        while (std::getline(cells, cell, '\t')) f.push_back(cell);
+        ASSERT_EQ(f.size(), 10u) << line;
+        if (std::strtod(f[7].c_str(), nullptr) < 1e-13) continue;
+        SCOPED_TRACE(f[0]);
+        const int g = std::stoi(f[1]), q = std::stoi(f[2]);
+        PowerGLMM glmm;
+        ASSERT_FALSE(SetModelMatrices(glmm, Labeled(g, q, Numbers(f[3])),
+                                      Labeled(g, 1, Numbers(f[4])), Labeled(q, 1, Numbers(f[5])),
+                                      Labeled(1, 1, {1.0})));
+        const auto report = BuildReport(glmm, ListOf(Contrast(L"C", 1, q, Numbers(f[6]))),
+                                        ListOf(Contrast(L"A", 1, 1, {1})), {0.05, 0.8, 40, false});
+        ASSERT_EQ(report.at(0).results.size(), 1u) << Utf8(report[0].failure);
+        EXPECT_EQ(Text(report[0].results[0], 2, L"λ"), Text3(std::strtod(f[8].c_str(), nullptr)));
+        EXPECT_EQ(Text(report[0].results[0], 2, L"Power"),
+                  Text3(std::strtod(f[9].c_str(), nullptr)));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 38);
+}
+
 std::string File(const std::string& name) {
     return ReadBytes(kFolder + "models/" + name + ".gmm");
 }

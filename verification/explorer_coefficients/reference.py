@@ -31,12 +31,19 @@ are drawn again; an a priori N whose power, or that of N - 1, lies within
 millions is good to about 1e-8, and the power there moves by that much
 from one N to the next), and not compared.
 
+Random designs (designs.tsv): X integer of full column rank, two light
+cells of weight 1e-5 ... 1e-300, one row of C from the heavy cells' row
+space with m 10^-e (e 9 ... 15) of its largest coefficient added to one
+coefficient, the typed double; `added` is what that double adds, over the
+row's sum of magnitudes (the program takes what lies within some 1e-14 of
+it as its own rounding of 0).
+
 Model files (model_files.tsv, "file<TAB>key<TAB>value"): the issue's files
 in models/ at their N; the rows of subnormal-c-rows.gmm are those of its
 control multiplied by 1e-310, and both files are computed here as typed.
 
 Run: cd verification/explorer_coefficients && /usr/bin/python3 reference.py
-(writes small_coefficients.tsv and model_files.tsv)
+(writes model_files.tsv, small_coefficients.tsv and designs.tsv)
 """
 from fractions import Fraction as Fr
 import os
@@ -81,6 +88,59 @@ def a_priori(df1, r, per_n):
 
 def near_tie(x):
     return weights.near_tie(x)
+
+
+def draw_design(rng):
+    """X integer of full column rank (q 2 to 4, q + 1 or q + 2 cells), two
+    light cells, one row of C from the heavy cells' row space (whole
+    multiples of their rows) with m 10^-e added to one coefficient."""
+    while True:
+        q = rng.randint(2, 4)
+        g = q + rng.randint(1, 2)
+        x = [[rng.randint(-1, 2) for _ in range(q)] for _ in range(g)]
+        if weights.rank(x) < q:
+            continue
+        w = [float(rng.randint(1, 4)) for _ in range(g)]
+        light = rng.sample(range(g), 2)
+        for i in light:
+            w[i] = 10.0 ** -rng.randint(5, 300) * rng.choice([1, 2, 3, 7])
+        heavy = [x[i] for i in range(g) if i not in light]
+        row = [0] * q
+        for h in heavy:
+            f = rng.randint(-2, 2)
+            row = [a + f * b for a, b in zip(row, h)]
+        if not any(row):
+            continue
+        e = rng.randint(9, 15)
+        j = rng.randrange(q)
+        row = [float(v) for v in row]
+        typed = row[j] + rng.choice([-1, 1]) * round(rng.uniform(1, 9.9), 1) * 10.0 ** -e * \
+            max(abs(v) for v in row)
+        # What the typed double adds to the row of the heavy cells' span,
+        # over the row's sum of magnitudes.
+        added = abs(Fr(typed) - Fr(row[j])) / sum(abs(Fr(v)) for v in row)
+        row[j] = typed
+        c = [row]
+        means = [round(rng.uniform(-1, 1), 3) for _ in range(q)]
+        per_n = lambda_per_n(x, w, c, means, 1.0)
+        lam = float(per_n * N)
+        p = weights.power(1, N - q, lam)
+        if lam > 1e5 or near_tie(lam) or near_tie(p):
+            continue
+        return g, q, x, w, means, c, lam, p, float(added)
+
+
+def design_table(path):
+    rng = random.Random(2026121217)
+    with open(path, 'w') as out:
+        out.write('# name\tg\tq\tx\tweights\tmeans\tc\tadded\tlambda\tpower\n')
+        for i in range(60):
+            g, q, x, w, means, c, lam, p, added = draw_design(rng)
+            flat = lambda m: ','.join(repr(float(v)) for row in m for v in row)
+            out.write('\t'.join([f'design_{i}', str(g), str(q), flat(x),
+                                  ','.join(repr(v) for v in w),
+                                  ','.join(repr(v) for v in means), flat(c), repr(added),
+                                  repr(lam), repr(p)]) + '\n')
 
 
 def draw(rng, kind):
@@ -191,3 +251,4 @@ def files_table(path):
 if __name__ == '__main__':
     files_table(os.path.join(HERE, 'model_files.tsv'))
     random_table(os.path.join(HERE, 'small_coefficients.tsv'))
+    design_table(os.path.join(HERE, 'designs.tsv'))
