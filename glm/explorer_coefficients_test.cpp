@@ -121,7 +121,8 @@ TEST(ExplorerCoefficients, ASmallCoefficientCountsAsTyped) {
 // sum of magnitudes, λ and Power at N 40 are exact arithmetic's; below it
 // the program cannot tell it from its own rounding of the design's
 // coordinates, takes it as 0, and those rows are not compared (the range
-// docs/explorer.md states).
+// docs/explorer.md states). Where the weights lie within 2^20 of each
+// other (close_*), every row counts, whatever the part's size.
 TEST(ExplorerCoefficients, OnOtherDesignsACoefficientAbove1e13OfItsRowCounts) {
     std::ifstream in(kFolder + "designs.tsv");
     std::string line;
@@ -133,7 +134,8 @@ TEST(ExplorerCoefficients, OnOtherDesignsACoefficientAbove1e13OfItsRowCounts) {
         std::string cell;
         while (std::getline(cells, cell, '\t')) f.push_back(cell);
         ASSERT_EQ(f.size(), 10u) << line;
-        if (std::strtod(f[7].c_str(), nullptr) < 1e-13) continue;
+        const bool close = f[0].rfind("close_", 0) == 0;
+        if (!close && std::strtod(f[7].c_str(), nullptr) < 1e-13) continue;
         SCOPED_TRACE(f[0]);
         const int g = std::stoi(f[1]), q = std::stoi(f[2]);
         PowerGLMM glmm;
@@ -148,7 +150,7 @@ TEST(ExplorerCoefficients, OnOtherDesignsACoefficientAbove1e13OfItsRowCounts) {
                   Text3(std::strtod(f[9].c_str(), nullptr)));
         ++compared;
     }
-    EXPECT_EQ(compared, 38);
+    EXPECT_EQ(compared, 58);
 }
 
 std::string File(const std::string& name) {

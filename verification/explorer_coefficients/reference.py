@@ -36,7 +36,8 @@ cells of weight 1e-5 ... 1e-300, one row of C from the heavy cells' row
 space with m 10^-e (e 9 ... 15) of its largest coefficient added to one
 coefficient, the typed double; `added` is what that double adds, over the
 row's sum of magnitudes (the program takes what lies within some 1e-14 of
-it as its own rounding of 0).
+it as its own rounding of 0); and 20 such designs whose light cells weigh
+1e-5 ... 7e-5, within 2^20 of the others (close_*).
 
 Model files (model_files.tsv, "file<TAB>key<TAB>value"): the issue's files
 in models/ at their N; the rows of subnormal-c-rows.gmm are those of its
@@ -90,7 +91,7 @@ def near_tie(x):
     return weights.near_tie(x)
 
 
-def draw_design(rng):
+def draw_design(rng, close=False):
     """X integer of full column rank (q 2 to 4, q + 1 or q + 2 cells), two
     light cells, one row of C from the heavy cells' row space (whole
     multiples of their rows) with m 10^-e added to one coefficient."""
@@ -103,7 +104,7 @@ def draw_design(rng):
         w = [float(rng.randint(1, 4)) for _ in range(g)]
         light = rng.sample(range(g), 2)
         for i in light:
-            w[i] = 10.0 ** -rng.randint(5, 300) * rng.choice([1, 2, 3, 7])
+            w[i] = 10.0 ** -rng.randint(5, 5 if close else 300) * rng.choice([1, 2, 3, 7])
         heavy = [x[i] for i in range(g) if i not in light]
         row = [0] * q
         for h in heavy:
@@ -138,6 +139,15 @@ def design_table(path):
             g, q, x, w, means, c, lam, p, added = draw_design(rng)
             flat = lambda m: ','.join(repr(float(v)) for row in m for v in row)
             out.write('\t'.join([f'design_{i}', str(g), str(q), flat(x),
+                                  ','.join(repr(v) for v in w),
+                                  ','.join(repr(v) for v in means), flat(c), repr(added),
+                                  repr(lam), repr(p)]) + '\n')
+        # Weights within 2^20 of each other (light cells of 1e-5 ... 7e-5
+        # beside 1 ... 4): no coefficient is cut, whatever its size.
+        for i in range(20):
+            g, q, x, w, means, c, lam, p, added = draw_design(rng, close=True)
+            flat = lambda m: ','.join(repr(float(v)) for row in m for v in row)
+            out.write('\t'.join([f'close_{i}', str(g), str(q), flat(x),
                                   ','.join(repr(v) for v in w),
                                   ','.join(repr(v) for v in means), flat(c), repr(added),
                                   repr(lam), repr(p)]) + '\n')
