@@ -619,6 +619,24 @@ void ProductWithBound(const Matrix& x, bool xTransposed, const Matrix& y, bool y
 
 namespace {
 
+// Whether the columns of `basis` are signed coordinate vectors (one element
+// of 1 or -1 each, the others 0): C in its coordinates is C's own
+// coefficients, exactly.
+bool SignedPermutation(const Matrix& basis) {
+    for (int j = 0; j < basis.cols(); ++j) {
+        int units = 0;
+        for (int i = 0; i < basis.rows(); ++i) {
+            const double x = std::fabs(basis(i, j));
+            if (x == 1.0)
+                ++units;
+            else if (x != 0.0)
+                return false;
+        }
+        if (units != 1) return false;
+    }
+    return true;
+}
+
 // The rows of `out.ce` (C on a design whose coordinates are graded by the
 // cells' weights) combined into echelon form from the lightest coordinate
 // (smallest pivot of the design's factor R) on: a Householder reflection
@@ -629,11 +647,21 @@ namespace {
 // contrast of the heavy cells that the other rows only reach together;
 // combined as they were typed, rounding of 1e-16 in that combination was
 // read as a coefficient on the light cells and outweighed everything the
-// heavy cells estimate. A coefficient within kGradedTolerance of the
-// largest row is made 0, its size added to the rounding bound, as is that
-// of the reflections; the hypothesis does not change with the rows'
-// writing, so the orthogonal combination changes no answer.
-void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vector<int>& pivots) {
+// heavy cells estimate. What a reflection leaves of the other rows in its
+// coordinate is rounding of an exact 0 (the combination that avoids it
+// exists), and is made 0. A coordinate whose coefficients all lie within
+// the rounding they carry is rounding of a zero and made 0 too: the
+// rounding of bringing C onto the design's coordinates (none where those
+// are the cells' own, as in a cell-means design, so that no typed
+// coefficient is ever dropped there, however small against its row: 5e-13
+// on a cell of mean 3e12, or 1e-12 on a cell of weight 1e-30, whose
+// variance outweighs the rest), that of the coordinates themselves
+// (`exactCoordinates` false) and that of the reflections made before it.
+// What is made 0 is added to the rounding bound, as is the reflections'
+// own; the hypothesis does not change with the rows' writing, so the
+// orthogonal combination changes no answer.
+void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vector<int>& pivots,
+                     const Matrix& cr, bool exactCoordinates) {
     Matrix& ce = out.ce;
     const int k = ce.rows(), width = ce.cols();
     std::vector<double> weightOf(width, 0.0);
@@ -642,18 +670,21 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
     for (int j = 0; j < width; ++j) lightFirst[j] = j;
     std::stable_sort(lightFirst.begin(), lightFirst.end(),
                      [&](int x, int y) { return weightOf[x] < weightOf[y]; });
-    double largestRow = 0.0;
     std::vector<double> columnNorm(width, 0.0);
-    for (int i = 0; i < k; ++i) {
-        double squares = 0.0;
-        for (int j = 0; j < width; ++j) {
-            squares += ce(i, j) * ce(i, j);
-            columnNorm[j] += ce(i, j) * ce(i, j);
-        }
-        largestRow = std::max(largestRow, std::sqrt(squares));
-    }
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < width; ++j) columnNorm[j] += ce(i, j) * ce(i, j);
     for (double& x : columnNorm) x = std::sqrt(x);
-    const double bar = kGradedTolerance * largestRow;
+    // The coordinates' own rounding in each row: an orthonormal basis
+    // computed by reflections is off by a few units of rounding in each
+    // element, which a row carries in proportion to its coefficients.
+    std::vector<double> coordinateRounding(k, 0.0);
+    if (!exactCoordinates)
+        for (int i = 0; i < k; ++i) {
+            double sum = 0.0;
+            for (int j = 0; j < cr.cols(); ++j) sum += std::fabs(cr(i, j));
+            coordinateRounding[i] = kCoordinateRounding * (width + 2) * kUnitRounding * sum;
+        }
+    int reflections = 0;
     Matrix t(k, k), error0;
     t = 0.0;
     for (int i = 0; i < k; ++i) t(i, i) = 1.0;
@@ -665,9 +696,16 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
     for (int c : lightFirst) {
         if (open.empty()) break;
         double squares = 0.0;
-        for (int i : open) squares += ce(i, c) * ce(i, c);
+        bool rounding = true;
+        for (int i : open) {
+            squares += ce(i, c) * ce(i, c);
+            const double bound = out.ceError(i, c) + coordinateRounding[i] +
+                                 reflections * 4.0 * (k + 2) * kUnitRounding * columnNorm[c];
+            rounding = rounding && std::fabs(ce(i, c)) <= bound;
+        }
         const double norm = std::sqrt(squares);
-        if (!(norm > bar)) {
+        if (norm == 0.0) continue;
+        if (rounding) {
             dropped[c] += norm;
             for (int i : open) ce(i, c) = 0.0;
             continue;
@@ -692,6 +730,7 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
             reflect(ce);
             reflect(t);
             mixed = true;
+            ++reflections;
             double residue = 0.0;
             for (int i : open)
                 if (i != first) {
@@ -713,9 +752,7 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
             for (int l = 0; l < k; ++l) bound += std::fabs(t(i, l)) * error0(l, j);
             out.ceError(i, j) = bound;
         }
-    out.mix.resize(k, k);
-    for (int i = 0; i < k; ++i)
-        for (int l = 0; l < k; ++l) out.mix(i, l) = t(i, l) * out.scale[l];
+    out.mix.reference(t);
 }
 
 }  // namespace
@@ -725,15 +762,16 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& factor, const std::vector<int>& pivots) {
     const int k = static_cast<int>(rows.size()), q = C.cols(), width = factor.rows();
     DesignContrast out;
-    out.scale.resize(k);
+    out.exponent.assign(k, 0);
+    out.typedExponent.assign(k, 0);
     // Each row scaled to its largest element in [1, 2): coefficients of
-    // 1e-20 are the contrast of 1.
+    // 1e-20, or of 1e-310, are the contrast of 1.
     Matrix cr(k, q);
     for (int i = 0; i < k; ++i) {
         double largest = 0.0;
         for (int j = 0; j < q; ++j) largest = std::max(largest, std::fabs(C(rows[i], j)));
-        out.scale[i] = UnitScale(largest);
-        for (int j = 0; j < q; ++j) cr(i, j) = C(rows[i], j) * out.scale[i];
+        if (largest > 0.0 && std::isfinite(largest)) out.typedExponent[i] = -ExponentOf(largest);
+        for (int j = 0; j < q; ++j) cr(i, j) = std::ldexp(C(rows[i], j), out.typedExponent[i]);
     }
     // Where X has not full column rank, C is taken on the row space (C V):
     // the part of an estimable C off it (within the estimability bar) is no
@@ -744,7 +782,8 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
         ProductWithBound(cr, false, rowSpace, false, out.ce, out.ceError);
     else if (width > 0)
         CopyMatrix(cr, out.ce);
-    if (graded && rotated && k > 0 && width > 0) EchelonByWeight(out, factor, pivots);
+    if (graded && rotated && k > 0 && width > 0)
+        EchelonByWeight(out, factor, pivots, cr, SignedPermutation(rowSpace));
     // The factor is of the columns in pivoted order (Y P = Q R), so K R
     // = C P: C's columns are taken in that order.
     Matrix kf(k, width), kBound(k, width);
@@ -764,14 +803,14 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
     for (int i = 0; i < k; ++i) {
         double largest = 0.0;
         for (int j = 0; j < width; ++j) largest = std::max(largest, std::fabs(kf(i, j)));
-        const double f = UnitScale(largest);
-        out.scale[i] *= f;
-        for (int l = 0; l < out.mix.cols(); ++l) out.mix(i, l) *= f;
+        if (!(largest > 0.0 && std::isfinite(largest))) continue;
+        const int e = -ExponentOf(largest);
+        out.exponent[i] = e;
         for (int j = 0; j < width; ++j) {
-            kf(i, j) *= f;
-            kBound(i, j) *= f;
-            out.ce(i, j) *= f;
-            if (rotated) out.ceError(i, j) *= f;
+            kf(i, j) = std::ldexp(kf(i, j), e);
+            kBound(i, j) = std::ldexp(kBound(i, j), e);
+            out.ce(i, j) = std::ldexp(out.ce(i, j), e);
+            if (rotated) out.ceError(i, j) = std::ldexp(out.ceError(i, j), e);
         }
     }
     ProductWithBound(kf, false, kf, true, out.metric.gram, out.metric.gramBound);
@@ -781,6 +820,20 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
     out.metric.vectors.reference(kf);
     out.metric.vectorsBound.reference(kBound);
     return out;
+}
+
+double NullValueOfRow(const DesignContrast& contrast, const Matrix& theta0,
+                      const std::vector<int>& rows, int i, int column, int shift) {
+    const int k = static_cast<int>(rows.size());
+    if (contrast.mix.size() == 0)
+        return std::ldexp(theta0(rows[i], column),
+                          contrast.exponent[i] + contrast.typedExponent[i] + shift);
+    double sum = 0.0;
+    for (int l = 0; l < k; ++l)
+        sum += contrast.mix(i, l) *
+               std::ldexp(theta0(rows[l], column),
+                          contrast.exponent[i] + contrast.typedExponent[l] + shift);
+    return sum;
 }
 
 // The responses are factored largest scale first: L' D A then adds to each

@@ -23,11 +23,18 @@ inline constexpr double kUnitRounding = 1.1102230246251565e-16;
 // design nor that of a contrast changes the judgement.
 inline constexpr double kContrastTolerance = 1e-5;
 
-// Where the cells' weights lie orders of magnitude apart, a design row or a
-// contrast coefficient this small against its row (or its contrast) is
-// rounding of a zero: a direction that only a light cell estimates takes
-// no rounding of the heavy cells' rows or of the other coefficients.
+// Where the cells' weights lie orders of magnitude apart, a design row this
+// small against its row off the heavier rows' span is rounding of a zero: a
+// direction that only a light cell estimates takes no rounding of the heavy
+// cells' rows.
 inline constexpr double kGradedTolerance = 0x1p-40;
+
+// What the coordinates of a graded design (an orthonormal basis computed
+// by reflections) may be off by in each element, in units of (columns + 2)
+// times the unit rounding: a coefficient of C brought onto them within this
+// of its row's sum of magnitudes may be their rounding of a zero. No typed
+// coefficient larger than that is taken as 0.
+inline constexpr double kCoordinateRounding = 16.0;
 
 // Whether M is 1 x 1 and finite: its decompositions take their closed forms.
 bool IsFiniteScalar(const Matrix& M);
@@ -94,10 +101,15 @@ struct Metric {
 // ordered heaviest first), the rows are first combined by an orthogonal
 // matrix into echelon form from the lightest coordinate on, a coefficient
 // at rounding of zero made 0: rows that together avoid a light cell then
-// have a row that avoids it exactly. `mix` (k x k, empty where the rows
-// are only scaled) gives the rows taken: row i is sum_l mix(i, l) C(rows[l]).
+// have a row that avoids it exactly. The rows taken: row i is
+// 2^(exponent[i] + typedExponent[i]) C(rows[i]), or, where they were
+// combined (`mix`, k x k, not empty), sum_l mix(i, l)
+// 2^(exponent[i] + typedExponent[l]) C(rows[l]). The scales are kept as
+// exponents: a row of subnormal coefficients is scaled by more than the
+// largest double, and rows far apart in scale by factors whose product lies
+// beyond the range of numbers.
 struct DesignContrast {
-    std::vector<double> scale;
+    std::vector<int> exponent, typedExponent;
     Matrix mix;
     Matrix ce, ceError;
     Metric metric;
@@ -105,6 +117,12 @@ struct DesignContrast {
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& rowSpace, bool rotated, bool graded,
                                 const Matrix& factor, const std::vector<int>& pivots);
+// The null value of row i of the rows taken, times 2^shift: column `column`
+// of theta0 (one value per typed row of C) combined as C's rows were, each
+// term scaled once, so that neither a scale nor their product leaves the
+// range of numbers on the way.
+double NullValueOfRow(const DesignContrast& contrast, const Matrix& theta0,
+                      const std::vector<int>& rows, int i, int column, int shift);
 
 // Sigma = D R D, D diagonal powers of two that bring R's diagonal into
 // [1, 4), and R = L L' (`lower`, row-major) with R's rows and columns taken

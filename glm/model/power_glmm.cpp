@@ -256,21 +256,16 @@ bool PowerGLMM::Compute() {
         const bool nullValue = Theta0.rows() == C.rows() && Theta0.cols() == A.cols();
         Matrix t0(k, m);
         for (int i = 0; i < k; ++i)
-            for (int j = 0; j < m; ++j) {
-                // The rows as ContrastOnDesign took them: each typed row
-                // scaled, or, where it combined them, those combinations.
-                double typed = 0.0;
-                if (nullValue && onDesign.mix.size() == 0)
-                    typed = Theta0(cRows[i], aCols[j]) * onDesign.scale[i];
-                else if (nullValue)
-                    for (int l = 0; l < k; ++l)
-                        typed += onDesign.mix(i, l) * Theta0(cRows[l], aCols[j]);
-                // A's scales as exponents: together they may lie beyond the
-                // range of numbers (a subnormal coefficient).
-                t0(i, j) = std::ldexp(typed, glmm::ExponentOf(onResponses.toUnit[j]) +
-                                                 glmm::ExponentOf(onResponses.toCorrelation[j]) -
-                                                 effectExponent_);
-            }
+            for (int j = 0; j < m; ++j)
+                // The rows as ContrastOnDesign took them, and A's scales,
+                // as exponents: together they may lie beyond the range of
+                // numbers (subnormal coefficients of C or A).
+                t0(i, j) = nullValue ? glmm::NullValueOfRow(
+                                           onDesign, Theta0, cRows, i, aCols[j],
+                                           glmm::ExponentOf(onResponses.toUnit[j]) +
+                                               glmm::ExponentOf(onResponses.toCorrelation[j]) -
+                                               effectExponent_)
+                                     : 0.0;
         const int t0Exponent = effectExponent_;
         Matrix d, dBound;
         glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *bc,

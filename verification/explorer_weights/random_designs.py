@@ -179,4 +179,5 @@ def main():
                              flat(c), repr(lam), repr(p), str(n)]))
 
 
-main()
+if __name__ == '__main__':
+    main()
