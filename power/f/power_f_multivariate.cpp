@@ -78,6 +78,108 @@ ReadCheckSolve PowerFMultivariate::MultivariatePath(
     return path;
 }
 
+// The lowest total that the A priori search may look at: on the grid of
+// `unit` (whole groups where the test's totals are, whole subjects
+// otherwise), above k, from where the criterion's denominator df grows with
+// N, and the first such total whose df2 is positive. Below it the F
+// distribution has no denominator df, so neither the search nor its
+// bracket may evaluate there.
+double PowerFMultivariate::LowestAdmissibleTotal(double unit) {
+    const CriterionDesign d = DesignOfCriterion();
+    const double start = std::max(
+        d.groups + 1.0, criterion->LowestRegularSampleSize(d.groups, d.hypothesisDf, d.responses));
+    auto positiveDf = [&](double j) {
+        criterion->ComputeDf(j * unit, d.groups, d.hypothesisDf, d.responses);
+        return criterion->df2 > 0.0;
+    };
+    // df2 grows with N from `start` on: step up by doubling, then bisect
+    // between the last index without a positive df and the first with one.
+    double lower = std::ceil(start / unit - 1e-10);
+    if (positiveDf(lower)) return lower * unit;
+    double step = 1.0;
+    for (int i = 0; i < 1100 && !positiveDf(lower + step); ++i) {
+        lower += step;
+        step *= 2.0;
+    }
+    double upper = lower + step;
+    while (upper - lower > 1.0) {
+        if (IsCancelled()) throw CancelledError();
+        const double middle = std::floor((lower + upper) / 2.0);
+        (positiveDf(middle) ? upper : lower) = middle;
+    }
+    return upper * unit;
+}
+
+void PowerFMultivariate::BracketSampleSize() {
+    const double lowest = LowestAdmissibleTotal(1.0);
+    BracketSampleSizeFrom(lowest, std::max(DesignOfCriterion().groups + 100.0, lowest + 1.0));
+}
+
+bool PowerFMultivariate::ReachesTarget(double n, double effect, double alphaValue, double target) {
+    const CriterionDesign d = DesignOfCriterion();
+    criterion->ComputeDf(n, d.groups, d.hypothesisDf, d.responses);
+    if (!(criterion->df2 > 0.0 && std::isfinite(criterion->df2))) return false;
+    try {
+        return ComputePower(effect, alphaValue, n) >= target;
+    } catch (const QuorixError&) {
+        return false;
+    }
+}
+
+// The answer is the smallest admissible total whose power reaches the
+// target, never one whose power falls short of it. The first totals from
+// the lowest are looked at one by one: their df2 is small, and the answer
+// of a large effect lies among them, so it never rests on the continuous
+// search there. Above them the noncentrality and df2 both grow with N: the
+// root of the continuous search, rounded up, is the answer, and the
+// neighbours decide where the power at a total lies within the root's
+// tolerance of the target.
+double PowerFMultivariate::SolveSampleSize(double effect, double alphaValue, double powerValue,
+                                           bool round) {
+    constexpr int kScannedTotals = 8;
+    effectSize = effect;
+    alpha = alphaValue;
+    power = powerValue;
+    analysisType = kAPriori;
+    const double unit = round ? RoundSampleSize(1.0) : 1.0;
+    const double lowest = LowestAdmissibleTotal(unit);
+    auto reaches = [&](double n) { return ReachesTarget(n, effect, alphaValue, powerValue); };
+    double n = lowest;
+    int first = 0;
+    while (first < kScannedTotals && !reaches(lowest + first * unit)) {
+        if (IsCancelled()) throw CancelledError();
+        ++first;
+    }
+    if (first < kScannedTotals) {
+        n = lowest + first * unit;
+        // Unrounded, the root lies between the total before and this one.
+        if (!round && first > 0) {
+            bracketLow = n - unit;
+            bracketHigh = n;
+            n = SolveInBracket("Solver-SampleSize", 300, true);
+        }
+    } else {
+        // Every total up to `last` falls short of the target.
+        const double last = lowest + (kScannedTotals - 1) * unit;
+        BracketSampleSizeFrom(last, std::max(DesignOfCriterion().groups + 100.0, last + unit));
+        n = std::max(SolveInBracket("Solver-SampleSize", 300, true), last);
+        if (round) {
+            n = std::max(RoundSampleSize(n), last + unit);
+            for (int i = 0; i < kScannedTotals && !reaches(n); ++i) n += unit;
+            for (int i = 0; i < kScannedTotals && n - unit > last && reaches(n - unit); ++i)
+                n -= unit;
+            // A total that falls short is no answer.
+            if (!reaches(n)) {
+                throw QuorixError("Solver-SampleSize: no convergence", QuorixError::kNoConvergence,
+                                  n);
+            }
+        }
+    }
+    sampleSize = n;
+    actualPower = ComputePower(effect, alphaValue, sampleSize);
+    return sampleSize;
+}
+
 // ------------------------------------------------------------ MANOVA global
 
 PowerFManovaGlobal::PowerFManovaGlobal() {
@@ -142,85 +244,8 @@ double PowerFManovaGlobal::NoncentralityFromEffect(double f2) {
                                               HypothesisDf(), responses_);
 }
 
-// The lowest total that the A priori search may look at: on the grid of
-// `unit` (whole groups in the global test, whole subjects otherwise), above
-// k, from where the criterion's denominator df grows with N, and the first
-// such total whose df2 is positive. Below it the F distribution has no
-// denominator df, so neither the search nor its bracket may evaluate there.
-double PowerFManovaGlobal::LowestAdmissibleTotal(double unit) {
-    const int h = HypothesisDf();
-    const double start =
-        std::max(groups_ + 1.0, criterion->LowestRegularSampleSize(groups_, h, responses_));
-    auto positiveDf = [&](double j) {
-        criterion->ComputeDf(j * unit, groups_, h, responses_);
-        return criterion->df2 > 0.0;
-    };
-    // df2 grows with N from `start` on: step up by doubling, then bisect
-    // between the last index without a positive df and the first with one.
-    double lower = std::ceil(start / unit - 1e-10);
-    if (positiveDf(lower)) return lower * unit;
-    double step = 1.0;
-    for (int i = 0; i < 1100 && !positiveDf(lower + step); ++i) {
-        lower += step;
-        step *= 2.0;
-    }
-    double upper = lower + step;
-    while (upper - lower > 1.0) {
-        if (IsCancelled()) throw CancelledError();
-        const double middle = std::floor((lower + upper) / 2.0);
-        (positiveDf(middle) ? upper : lower) = middle;
-    }
-    return upper * unit;
-}
-
-// The search for the sample size sees only totals with a positive
-// denominator df: where the lowest of them reaches the target, it is the
-// answer; otherwise the root lies above it.
-void PowerFManovaGlobal::BracketSampleSize() {
-    const double lowest = LowestAdmissibleTotal(1.0);
-    BracketSampleSizeFrom(lowest, std::max(groups_ + 100.0, lowest + 1.0));
-}
-
-bool PowerFManovaGlobal::ReachesTarget(double n, double effect, double alphaValue, double target) {
-    criterion->ComputeDf(n, groups_, HypothesisDf(), responses_);
-    if (!(criterion->df2 > 0.0 && std::isfinite(criterion->df2))) return false;
-    try {
-        return ComputePower(effect, alphaValue, n) >= target;
-    } catch (const QuorixError&) {
-        return false;
-    }
-}
-
-// The answer is the smallest admissible total whose power reaches the
-// target. Power grows with N there (the noncentrality and df2 both grow),
-// so the root of the continuous search, rounded up, is that total; the
-// root's tolerance can leave the rounded total one step off where the
-// power at a total lies within it of the target, and the neighbours decide.
-double PowerFManovaGlobal::SolveSampleSize(double effect, double alphaValue, double powerValue,
-                                           bool round) {
-    effectSize = effect;
-    alpha = alphaValue;
-    power = powerValue;
-    analysisType = kAPriori;
-    const double unit = round ? RoundSampleSize(1.0) : 1.0;
-    const double lowest = LowestAdmissibleTotal(unit);
-    double n = lowest;
-    if (!ReachesTarget(lowest, effect, alphaValue, powerValue)) {
-        BracketSampleSizeFrom(lowest, std::max(groups_ + 100.0, lowest + unit));
-        n = std::max(SolveInBracket("Solver-SampleSize", 300, true), lowest);
-        if (round) {
-            n = std::max(RoundSampleSize(n), lowest);
-            for (int i = 0; i < 2 && !ReachesTarget(n, effect, alphaValue, powerValue); ++i)
-                n += unit;
-            for (int i = 0; i < 2 && n - unit >= lowest &&
-                            ReachesTarget(n - unit, effect, alphaValue, powerValue);
-                 ++i)
-                n -= unit;
-        }
-    }
-    sampleSize = n;
-    actualPower = ComputePower(effect, alphaValue, sampleSize);
-    return sampleSize;
+PowerFMultivariate::CriterionDesign PowerFManovaGlobal::DesignOfCriterion() {
+    return {groups_, HypothesisDf(), responses_};
 }
 
 double PowerFManovaGlobal::RoundSampleSize(double n) {
@@ -403,7 +428,6 @@ void PowerFRepMMultiBetween::SetDesign(int k, int m) {
     groups_ = k;
     h_ = DesignH(k, m);
     t_ = DesignT(k, m);
-    minimumN_ = std::ceil(criterion->MinimumSampleSize(k, h_, t_));
 }
 
 void PowerFRepMMultiBetween::SetGroups(double k) {
@@ -478,9 +502,10 @@ double PowerFRepMMultiBetween::SampleSizeFromNoncentrality(double lambda) {
                                                   h_, t_);
 }
 
-void PowerFRepMMultiBetween::BracketSampleSize() {
-    const double lowest = std::max(1.0, minimumN_);
-    BracketSampleSizeFrom(lowest, std::max(groups_ + 100.0, lowest + 1.0));
+PowerFMultivariate::CriterionDesign PowerFRepMMultiBetween::DesignOfCriterion() {
+    const int k = static_cast<int>(groupCount);
+    const int m = static_cast<int>(extraCount);
+    return {k, DesignH(k, m), DesignT(k, m)};
 }
 
 double PowerFRepMMultiBetween::RoundSampleSize(double n) {

@@ -31,6 +31,13 @@ class PowerFMultivariate : public PowerF {
     std::string GetMethodText() override { return criterion->GetLongName(); }
     OutputTable Outputs(AnalysisType type) override;
 
+    // A priori: the smallest admissible total whose power reaches the
+    // target; the grid is that of RoundSampleSize where `round` is set.
+    double SolveSampleSize(double effect, double alpha, double power, bool round) override;
+    // From the lowest admissible total up: the search never evaluates a
+    // design without a positive denominator df.
+    void BracketSampleSize() override;
+
     // The options' choice: a fresh criterion of `id` (100 to 107) takes the
     // place of the current one, even one of the same class. False, and
     // nothing changed, for any other id.
@@ -41,6 +48,21 @@ class PowerFMultivariate : public PowerF {
     double criterionValue = 0.0;
 
   protected:
+    // The design as the criterion sees it: groups, hypothesis df and
+    // responses (or transformed measurements), as UpdateDf passes them.
+    struct CriterionDesign {
+        int groups;
+        int hypothesisDf;
+        int responses;
+    };
+    virtual CriterionDesign DesignOfCriterion() = 0;
+    // The lowest total on the grid of `unit` above k with a positive
+    // denominator df, where the A priori search starts.
+    double LowestAdmissibleTotal(double unit);
+    // Whether the total n has a positive denominator df and a power that
+    // reaches the target.
+    bool ReachesTarget(double n, double effect, double alphaValue, double target);
+
     // The criterion's two choices; a new pair takes a fresh criterion.
     std::vector<TestOption> CriterionOptions(PanelRebuild panel);
     // A clone with a criterion of its own of the same class.
@@ -74,10 +96,7 @@ class PowerFManovaGlobal : public PowerFMultivariate {
 
     double EffectFromNoncentrality(double lambda) override;
     double NoncentralityFromEffect(double f2) override;
-    void BracketSampleSize() override;
     void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
-    // The smallest admissible total whose power reaches the target.
-    double SolveSampleSize(double effect, double alpha, double power, bool round) override;
     // Up to the next multiple of k.
     double RoundSampleSize(double n) override;
 
@@ -106,12 +125,7 @@ class PowerFManovaGlobal : public PowerFMultivariate {
     virtual bool GivesGroupNote() { return true; }
     // f² 0.0625, N 100, alpha 0.05, power 0.95 and the standard ratio.
     void SetStandardInputs();
-    // The lowest total on the grid of `unit` above k with a positive
-    // denominator df, where the A priori search starts.
-    double LowestAdmissibleTotal(double unit);
-    // Whether the total n has a positive denominator df and a power that
-    // reaches the target.
-    bool ReachesTarget(double n, double effect, double alphaValue, double target);
+    CriterionDesign DesignOfCriterion() override;
 
     int groups_ = 3;
     int responses_ = 2;
@@ -157,7 +171,6 @@ class PowerFRepMMultiBetween : public PowerFMultivariate {
     double EffectFromNoncentrality(double lambda) override;
     double NoncentralityFromEffect(double f) override;
     double SampleSizeFromNoncentrality(double lambda) override;
-    void BracketSampleSize() override;
     void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
     double RoundSampleSize(double n) override;
 
@@ -173,8 +186,7 @@ class PowerFRepMMultiBetween : public PowerFMultivariate {
 
     void UpdateDf() override;
 
-    // Stores k and the criterion dimensions of the design, the smallest
-    // group count and the smallest admissible N.
+    // Stores k and the criterion dimensions of the design.
     void SetDesign(int k, int m);
     void SetGroups(double k);
 
@@ -185,6 +197,7 @@ class PowerFRepMMultiBetween : public PowerFMultivariate {
 
   protected:
     void CopyStateTo(PowerAnalysis& target) const override;
+    CriterionDesign DesignOfCriterion() override;
 
     // The design's hypothesis df and transformed measurements.
     virtual int DesignH(int k, int) { return k - 1; }
@@ -200,7 +213,6 @@ class PowerFRepMMultiBetween : public PowerFMultivariate {
     int groups_ = 2;
     int h_ = 1;
     int t_ = 1;
-    double minimumN_ = 0.0;
 };
 
 // Within factors (test 112): hypothesis df 1, m - 1 transformed

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/calculation_test_support.h"
 #include "power/f/power_f_anova_global.h"
@@ -86,6 +89,33 @@ TEST(Manova, APrioriFindsTheSmallestAdmissibleTotal) {
         table, kManovaGlobalTestId, [] { return std::make_unique<PowerFManovaGlobal>(); }, 1);
 }
 
+using TypedTexts = std::vector<std::pair<std::string, std::string>>;
+
+// One A priori row of a reference table: the texts typed under their
+// labels (those the test does not show are skipped), then the total and
+// its actual power as the reference gives them.
+void ExpectAPrioriRow(PowerFMultivariate& test, const TypedTexts& texts, double n, double actual,
+                      const std::string& line) {
+    PropertyList inputs;
+    test.BuildInputList(kAPriori, &inputs);
+    for (const auto& [label, text] : texts) {
+        if (Property* input = inputs.Find(label)) input->SetText(text);
+    }
+    CalculateStatus status = 0;
+    try {
+        status = test.Calculate(kAPriori, &inputs);
+    } catch (const QuorixError& e) {
+        ADD_FAILURE() << line << "\n" << e.what();
+        return;
+    }
+    if (status != kCalculateDone) {
+        ADD_FAILURE() << line << "\n" << test.GetMessage();
+        return;
+    }
+    EXPECT_EQ(test.sampleSize, n) << line;
+    EXPECT_NEAR(test.actualPower, actual, 1e-7) << line;
+}
+
 // A priori over random designs of every criterion and algorithm, in both
 // MANOVA tests, half of them drawn so that the answer lies at the lowest
 // totals: the smallest admissible total (above k, a multiple of k in the
@@ -113,31 +143,74 @@ TEST(Manova, APrioriIsTheSmallestTotalOfEveryCriterion) {
             test = std::make_unique<PowerFManovaSpecial>();
         }
         ASSERT_TRUE(test->SetCriterion(criterion)) << line;
-        PropertyList inputs;
-        test->BuildInputList(kAPriori, &inputs);
-        const std::pair<std::string, std::string> texts[] = {
-            {ParameterNames[test->GetEffectSizeId()], f2},
-            {"$\\alpha$ err prob", alpha},
-            {"Power (1-$\\beta$ err prob)", power},
-            {"Number of groups", std::to_string(k)},
-            {"Number of predictors", std::to_string(predictors)},
-            {"Response variables", std::to_string(responses)}};
-        for (const auto& [label, text] : texts) {
-            if (Property* input = inputs.Find(label)) input->SetText(text);
-        }
         ++rows;
-        CalculateStatus status = 0;
-        try {
-            status = test->Calculate(kAPriori, &inputs);
-        } catch (const QuorixError& e) {
-            ADD_FAILURE() << line << "\n" << e.what();
-            continue;
-        }
-        ASSERT_EQ(status, kCalculateDone) << line << "\n" << test->GetMessage();
-        EXPECT_EQ(test->sampleSize, n) << line;
-        EXPECT_NEAR(test->actualPower, actual, 1e-7) << line;
+        ExpectAPrioriRow(*test,
+                         {{ParameterNames[test->GetEffectSizeId()], f2},
+                          {"$\\alpha$ err prob", alpha},
+                          {"Power (1-$\\beta$ err prob)", power},
+                          {"Number of groups", std::to_string(k)},
+                          {"Number of predictors", std::to_string(predictors)},
+                          {"Response variables", std::to_string(responses)}},
+                         n, actual, line);
     }
     EXPECT_GE(rows, 90);
+}
+
+// Every test that searches N on a multivariate criterion searches one way:
+// the repeated-measures tests by the multivariate approach (between, within,
+// interaction, each with and without the mean correlation) and both MANOVA
+// tests, every criterion, half of the designs drawn so that the answer lies
+// at the lowest totals. The reference (verification/rm_apriori) scans every
+// admissible total upward with mpmath's noncentral F: the answer reaches
+// the target and the admissible total below it does not. The first rows
+// are designs whose search used to start above the answer (the criterion's
+// closed-form minimum) or at a total without a positive denominator df.
+TEST(Manova, APrioriIsTheSmallestTotalOfEveryMultivariateTest) {
+    std::ifstream in(std::string(QUORIX_SOURCE_DIR) + "/verification/rm_apriori/cases.tsv");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        int testId = 0, criterion = 0, option = 0;
+        double n = 0.0, actual = 0.0;
+        std::string k, m, predictors, responses, rho, effect, alpha, power;
+        row >> testId >> criterion >> option >> k >> m >> predictors >> responses >> rho >>
+            effect >> alpha >> power >> n >> actual;
+        std::unique_ptr<PowerFMultivariate> test;
+        switch (testId) {
+            case kManovaRepeatedBetweenTestId:
+                test = std::make_unique<PowerFRepMMultiBetween>();
+                break;
+            case kManovaRepeatedWithinTestId:
+                test = std::make_unique<PowerFRepMMultiWithin>();
+                break;
+            case kManovaRepeatedInteractionTestId:
+                test = std::make_unique<PowerFRepMMultiInter>();
+                break;
+            case kManovaGlobalTestId:
+                test = std::make_unique<PowerFManovaGlobal>();
+                break;
+            default:
+                test = std::make_unique<PowerFManovaSpecial>();
+        }
+        ASSERT_TRUE(test->SetCriterion(criterion)) << line;
+        if (auto* repeated = dynamic_cast<PowerFRepMMultiBetween*>(test.get())) {
+            repeated->useMeanCorrelation = option != 0;
+        }
+        ++rows;
+        ExpectAPrioriRow(*test,
+                         {{ParameterNames[test->GetEffectSizeId()], effect},
+                          {"$\\alpha$ err prob", alpha},
+                          {"Power (1-$\\beta$ err prob)", power},
+                          {"Number of groups", k},
+                          {"Number of measurements", m},
+                          {"Corr among rep measures", rho},
+                          {"Number of predictors", predictors},
+                          {"Response variables", responses}},
+                         n, actual, line);
+    }
+    EXPECT_GE(rows, 200);
 }
 
 // Reductions that catch formula errors (verification/multivariate/
