@@ -29,10 +29,12 @@ exactly when the next region's ratio lies nearer to q than the floor's
 floor's region with the note.
 
 Large designs, two tails under balancing 1 (alpha/2 to each side, then what
-they leave to the tails, one count each at most, the major tail first), in
-the same arithmetic: the rule may take a count back as alpha rises, so its
-steps near the floor are listed between the alphas where its comparisons
-turn (2 F(l), 2 S(u), F(l) + S(u)), up to where the alpha/2 regions, which
+they leave to the tails, one count each at most, the major tail first) and
+a few under balancing 2 (the counts next to the alpha/2 regions added while
+the total stays below alpha), in the same arithmetic: a rule may take a
+count back as alpha rises, so its steps near the floor are listed between
+the alphas where its comparisons turn (F(l), 2 F(l), S(u), 2 S(u),
+F(l) + S(u)), up to where the alpha/2 regions, which
 every region of the rule holds, bound the ratios below the largest found.
 q is drawn above the largest ratio an alpha the row shows gives; the
 answer is that step with the note, or "none" where the next step below the
@@ -483,13 +485,51 @@ def rest_to_major(n, p1, major_upper, a):
     return max(lo, 0), min(up, n)
 
 
+def increase_to_minimum(n, p1, major_upper, a):
+    """The counts (lower, upper) balancing 2 builds at alpha a: from the
+    alpha/2 regions, the count next to each region added, both at once
+    while the total stays below alpha, else the one of smaller mass (a tie,
+    and under p 1/2 two counts symmetric about N/2, to the upper region),
+    each region at most as far as its own tail alone stays within alpha.
+    Without a lower alpha/2 region, the alpha/2 counts."""
+    half = a / 2
+    lo = last_lower(n, p1, half)
+    if lo <= 0:
+        return half_each_side(n, p1, a)
+    u = first_upper(n, p1, half) - 1
+    lower_room = max(last_lower(n, p1, a), 0) - lo
+    upper_room = u - (first_upper(n, p1, a) - 1)
+    a_lo, a_up = lower(n, p1, lo), upper(n, p1, u + 1)
+    k = 1
+    while k <= max(lower_room, upper_room):
+        m_lo = mp.exp(log_pmf(n, p1, lo + 1)) if k <= lower_room else mp.mpf(1)
+        m_up = mp.exp(log_pmf(n, p1, u)) if k <= upper_room else mp.mpf(1)
+        used = a_lo + a_up
+        if used + m_lo + m_up < a:
+            lo, a_lo, u, a_up = lo + 1, a_lo + m_lo, u - 1, a_up + m_up
+        elif used + min(m_lo, m_up) < a:
+            tie = (k <= lower_room and k <= upper_room and p1 == mp.mpf(1) / 2 and
+                   lo + 1 + u == n)
+            if tie or m_up <= m_lo:
+                u, a_up = u - 1, a_up + m_up
+            else:
+                lo, a_lo = lo + 1, a_lo + m_lo
+        else:
+            break
+        k += 1
+    return max(lo, 0), min(u + 1, n)
+
+
+RULES = {1: rest_to_major, 2: increase_to_minimum}
+
+
 def half_each_side(n, p1, a):
     """The counts of alpha/2 on each side (balancing 0) at alpha a."""
     return (max(last_lower(n, p1, a / 2, strict=True), 0),
             min(first_upper(n, p1, a / 2), n))
 
 
-def rest_steps(n, p1, p2):
+def rest_steps(n, p1, p2, bal=1):
     """(floor step, steps the row shows above the floor, next step below).
 
     Balancing 1 compares tails F(l) = P(X <= l), S(u) = P(X >= u) and sums
@@ -504,10 +544,11 @@ def rest_steps(n, p1, p2):
     the alpha row lies inside it. Each step: (alpha, counts, size, ratio)."""
     floor = mp.mpf(10) ** -99
     major_upper = p2 > p1
-    f_lo, f_up = rest_to_major(n, p1, major_upper, floor)
+    rule = RULES[bal]
+    f_lo, f_up = rule(n, p1, major_upper, floor)
 
     def step(a):
-        lo, up = rest_to_major(n, p1, major_upper, a)
+        lo, up = rule(n, p1, major_upper, a)
         size, _, r = ratio_of(n, p1, p2, lo, up)
         return (a, (lo, up), size, r)
 
@@ -519,7 +560,7 @@ def rest_steps(n, p1, p2):
         fl = [lower(n, p1, k) for k in lows]
         su = [upper(n, p1, k) for k in ups]
         top = min(fl[-1], su[0])
-        cuts = set(2 * x for x in fl + su)
+        cuts = set(2 * x for x in fl + su) | set(fl + su)
         cuts.update(x + y for x in fl for y in su)
         cuts = sorted(c for c in cuts if mp.mpf(10) ** -300 < c <= top)
         edges = [floor] + [c for c in cuts if c > floor]
@@ -546,7 +587,7 @@ def rest_steps(n, p1, p2):
     return at_floor, above, below
 
 
-def rest_far_row(test_id, p1, x, q, n, steps=None):
+def rest_far_row(test_id, p1, x, q, n, steps=None, bal=1):
     """The row of a two-tailed design under balancing 1 whose q lies above
     every ratio the row shows: the nearest step, the one of the largest
     ratio (the first from below on a tie), with the note, or "none" where
@@ -555,17 +596,17 @@ def rest_far_row(test_id, p1, x, q, n, steps=None):
     not lie above them all."""
     p2 = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
     mp1, mp2 = mp.mpf(p1), mp.mpf(Fraction(p2).numerator) / Fraction(p2).denominator
-    at_floor, above, below = steps or rest_steps(n, mp1, mp2)
+    at_floor, above, below = steps or rest_steps(n, mp1, mp2, bal)
     best = max(above, key=lambda s: s[3])
     if not q > best[3]:
         return None
     tails = "Two"
     if test_id == 601:
-        inputs = f"tails={tails} bal=1 p2={x} q={q!r} n={n} p1={p1}"
+        inputs = f"tails={tails} bal={bal} p2={x} q={q!r} n={n} p1={p1}"
     elif test_id == 602:
-        inputs = f"tails={tails} bal=1 g={x} q={q!r} n={n} p0={p1}"
+        inputs = f"tails={tails} bal={bal} g={x} q={q!r} n={n} p0={p1}"
     else:
-        inputs = f"tails={tails} bal=1 g={x} q={q!r} n={n}"
+        inputs = f"tails={tails} bal={bal} g={x} q={q!r} n={n}"
     if below is not None and (below[3] <= q or below[3] - q < q - best[3]):
         return f"{test_id}\tcompromise\tnone\t{inputs}\t"
     lo, up = best[1]
@@ -573,7 +614,7 @@ def rest_far_row(test_id, p1, x, q, n, steps=None):
             f"actualratio={float(best[3])!r}")
 
 
-def rest_far_rows(rng):
+def rest_far_rows(rng, bal=1, designs=32):
     rows = []
     # Reported (q above every ratio; the floor's step the nearest).
     reported = [
@@ -582,7 +623,7 @@ def rest_far_rows(rng):
         (602, "0.5", "-0.166836346672", 15488, 0.2126033084),
         (601, "0.65", "0.801822851257", 15247, 0.04949008727),
     ]
-    for test_id, p1, x, n, q in reported:
+    for test_id, p1, x, n, q in reported if bal == 1 else []:
         r = rest_far_row(test_id, p1, x, q, n)
         assert r is not None and "\t-2\t" in r, r
         print("#", r, file=sys.stderr)
@@ -591,14 +632,14 @@ def rest_far_rows(rng):
     # the floor's ratio lies within the range of q, q drawn above the
     # largest ratio the row shows, up to beyond the next step's.
     count = 0
-    while count < 32:
+    while count < designs:
         test_id = rng.choice((601, 602, 603))
         n = int(10 ** rng.uniform(3, 6))
         p1 = "0.5" if test_id == 603 else f"{rng.uniform(0.1, 0.9):.3f}"
         side = rng.choice((-1, 1))
         target = 10 ** rng.uniform(math.log10(0.02), math.log10(30))
         mp1 = mp.mpf(p1)
-        region = rest_to_major(n, mp1, side > 0, mp.mpf(10) ** -99)
+        region = RULES[bal](n, mp1, side > 0, mp.mpf(10) ** -99)
 
         def floor_ratio(p2):
             return ratio_of(n, mp1, p2, *region)[2]
@@ -622,7 +663,7 @@ def rest_far_rows(rng):
         if not Fraction(1, 1000) <= Fraction(p2f) <= Fraction(999, 1000):
             continue
         mp2 = mp.mpf(Fraction(p2f).numerator) / Fraction(p2f).denominator
-        steps = rest_steps(n, mp1, mp2)
+        steps = rest_steps(n, mp1, mp2, bal)
         best = max(s[3] for s in steps[1])
         below = steps[2]
         if below is None or not (0.01 < best and below[3] < 100):
@@ -631,7 +672,7 @@ def rest_far_rows(rng):
         q = float(mp.nstr(best + u * (below[3] - best), 10))
         if not 0.01 <= q <= 100:
             continue
-        r = rest_far_row(test_id, p1, x, q, n, steps)
+        r = rest_far_row(test_id, p1, x, q, n, steps, bal)
         if r is None:
             continue
         print("#", r, file=sys.stderr)
@@ -646,6 +687,7 @@ def main():
     rows += small_rows(rng)
     rows += far_rows(rng)
     rows += rest_far_rows(random.Random(116))
+    rows += rest_far_rows(random.Random(1162), bal=2, designs=12)
     for r in rows[1:]:
         print(r, flush=True)
     with open(os.path.join(HERE, "compromise_floor.tsv"), "w") as f:
