@@ -22,6 +22,7 @@ rounding, not the search).
 Writes fisher_z_apriori.tsv beside this script in the format of the
 other reference tables (inputs as the main window takes them, "approx=1"
 the Fisher z option). Run: /usr/bin/python3 fisher_z_apriori_reference.py
+(some half an hour: the exact tails at N = 3 are integrals in 40 digits).
 """
 
 import math

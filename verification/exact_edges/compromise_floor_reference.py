@@ -453,7 +453,7 @@ def far_rows(rng):
 
 
 
-# ------------------------- large designs, two tails, the rest to the major tail
+# ------------------------------- large designs, two tails under balancing 1, 2
 
 
 def rest_to_major(n, p1, major_upper, a):
@@ -529,12 +529,14 @@ def half_each_side(n, p1, a):
             min(first_upper(n, p1, a / 2), n))
 
 
-def rest_steps(n, p1, p2, bal=1):
+def rule_steps(n, p1, p2, bal=1):
     """(floor step, steps the row shows above the floor, next step below).
 
-    Balancing 1 compares tails F(l) = P(X <= l), S(u) = P(X >= u) and sums
-    F(l) + S(u) with alpha or alpha/2, so its region stays the same between
-    two alphas of the forms 2 F(l), 2 S(u), F(l) + S(u): every step lies
+    Balancing 1 and 2 compare tails F(l) = P(X <= l), S(u) = P(X >= u) and
+    sums F(l) + S(u) with alpha or alpha/2, so their regions stay the same
+    between two alphas of the forms F(l), 2 F(l), S(u), 2 S(u), F(l) + S(u)
+    (balancing 2 sums the masses of the counts it adds to tails of the same
+    form): every step lies
     between two neighbouring ones, and the region at their geometric
     midpoint is its region. The counts within a few of the floor's hold
     every such alpha near the floor; every region at an alpha above the
@@ -587,8 +589,8 @@ def rest_steps(n, p1, p2, bal=1):
     return at_floor, above, below
 
 
-def rest_far_row(test_id, p1, x, q, n, steps=None, bal=1):
-    """The row of a two-tailed design under balancing 1 whose q lies above
+def rule_far_row(test_id, p1, x, q, n, steps=None, bal=1):
+    """The row of a two-tailed design under balancing `bal` whose q lies above
     every ratio the row shows: the nearest step, the one of the largest
     ratio (the first from below on a tie), with the note, or "none" where
     the next step below the floor lies nearer to q (its ratio compared as
@@ -596,7 +598,7 @@ def rest_far_row(test_id, p1, x, q, n, steps=None, bal=1):
     not lie above them all."""
     p2 = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
     mp1, mp2 = mp.mpf(p1), mp.mpf(Fraction(p2).numerator) / Fraction(p2).denominator
-    at_floor, above, below = steps or rest_steps(n, mp1, mp2, bal)
+    at_floor, above, below = steps or rule_steps(n, mp1, mp2, bal)
     best = max(above, key=lambda s: s[3])
     if not q > best[3]:
         return None
@@ -614,7 +616,7 @@ def rest_far_row(test_id, p1, x, q, n, steps=None, bal=1):
             f"actualratio={float(best[3])!r}")
 
 
-def rest_far_rows(rng, bal=1, designs=32):
+def rule_far_rows(rng, bal=1, designs=32):
     rows = []
     # Reported (q above every ratio; the floor's step the nearest).
     reported = [
@@ -624,7 +626,7 @@ def rest_far_rows(rng, bal=1, designs=32):
         (601, "0.65", "0.801822851257", 15247, 0.04949008727),
     ]
     for test_id, p1, x, n, q in reported if bal == 1 else []:
-        r = rest_far_row(test_id, p1, x, q, n)
+        r = rule_far_row(test_id, p1, x, q, n)
         assert r is not None and "\t-2\t" in r, r
         print("#", r, file=sys.stderr)
         rows.append(r)
@@ -663,7 +665,7 @@ def rest_far_rows(rng, bal=1, designs=32):
         if not Fraction(1, 1000) <= Fraction(p2f) <= Fraction(999, 1000):
             continue
         mp2 = mp.mpf(Fraction(p2f).numerator) / Fraction(p2f).denominator
-        steps = rest_steps(n, mp1, mp2, bal)
+        steps = rule_steps(n, mp1, mp2, bal)
         best = max(s[3] for s in steps[1])
         below = steps[2]
         if below is None or not (0.01 < best and below[3] < 100):
@@ -672,7 +674,7 @@ def rest_far_rows(rng, bal=1, designs=32):
         q = float(mp.nstr(best + u * (below[3] - best), 10))
         if not 0.01 <= q <= 100:
             continue
-        r = rest_far_row(test_id, p1, x, q, n, steps, bal)
+        r = rule_far_row(test_id, p1, x, q, n, steps, bal)
         if r is None:
             continue
         print("#", r, file=sys.stderr)
@@ -686,8 +688,8 @@ def main():
     rows = [HEADER]
     rows += small_rows(rng)
     rows += far_rows(rng)
-    rows += rest_far_rows(random.Random(116))
-    rows += rest_far_rows(random.Random(1162), bal=2, designs=12)
+    rows += rule_far_rows(random.Random(116))
+    rows += rule_far_rows(random.Random(1162), bal=2, designs=12)
     for r in rows[1:]:
         print(r, flush=True)
     with open(os.path.join(HERE, "compromise_floor.tsv"), "w") as f:
