@@ -191,7 +191,13 @@ class Form : public Keys {
                 EXPECT_THROW(Calculate(*test, c.type, c.inputs), QuorixError) << c.line;
                 continue;
             }
-            const auto run = Calculate(*test, c.type, c.inputs);
+            std::unique_ptr<Run> run;
+            try {
+                run = Calculate(*test, c.type, c.inputs);
+            } catch (const QuorixError& e) {
+                ADD_FAILURE() << c.line << ": " << e.what();
+                continue;
+            }
             EXPECT_EQ(run->status, c.status) << c.line << "\n" << run->message;
             // Another status leaves no outputs to compare.
             if (run->status != c.status) continue;

@@ -16,7 +16,6 @@
 #include "power/exact/balanced_steps.h"
 #include "power/exact/exact_search.h"
 #include "power/exact/exact_solve.h"
-#include "power/exact/restore.h"
 
 namespace {
 
@@ -899,30 +898,22 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
             found = exact_search::ShownCompromiseAlpha(at, q, searched);
         } else {
             // The largest ratio an alpha the row shows gives: the floor's,
-            // where the regions only grow with alpha. A balancing rule
-            // builds regions that hold those of alpha/2 on each side at the
-            // same alpha, and these grow with alpha, so their ratio at the
-            // floor bounds every ratio the rule shows.
-            exact_search::Step top = floor;
-            if (Balanced()) {
-                const Restore<int> halves(alphaBalancing, kHalfEachSide);
-                top.ratio = evaluate(exact_search::kAlphaFloor).ratio;
-            }
-            at(exact_search::kAlphaFloor);
-            // Where q lies above it, a smaller region that only alphas below
-            // the floor build has a larger ratio still: where the next of
-            // them comes nearer to q than that bound, so does the answer,
-            // and no alpha can show it. The step is told by its counts:
-            // where a clamped count holds most of the size, the next
-            // region's size and ratio may have the floor's bits.
-            const bool nearer =
-                top.ratio < q && exact_search::NearerBelowFloor(at, top, q, [&](const auto&) {
-                    return criticalValue == floorLower && criticalValue2 == floorUpper;
-                });
-            if (nearer) exact_search::NoAlphaAboveFloor("Solver-Compromise");
+            // where the regions only grow with alpha. A balancing rule may
+            // take a count back as alpha rises: its steps decide below.
             if (Balanced()) {
                 found = exact_search::ShownCompromiseAlpha(at, q, searched);
             } else {
+                // Where q lies above it, a smaller region that only alphas
+                // below the floor build has a larger ratio still: where the
+                // next of them comes nearer to q, so does the answer, and no
+                // alpha can show it. The step is told by its counts: where a
+                // clamped count holds most of the size, the next region's
+                // size and ratio may have the floor's bits.
+                if (exact_search::NearerBelowFloor(at, floor, q, [&](const auto&) {
+                        return criticalValue == floorLower && criticalValue2 == floorUpper;
+                    })) {
+                    exact_search::NoAlphaAboveFloor("Solver-Compromise");
+                }
                 // The floor's step is the nearest: q lies above every ratio.
                 found.alpha = lastOnFloorStep({searched.alpha, from});
                 found.ratio = floor.ratio;
@@ -955,6 +946,73 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
             });
             if (last != found.alpha) at(found.alpha);
         }
+    }
+    if (Balanced() && !floorStep && compromiseAtFloor_ && !strictCriticalRegion &&
+        found.ratio < q) {
+        // q may lie above the ratio of every step the rule shows, the floor's
+        // among them. The ratios at alpha are at most that of the smallest
+        // regions the rule may build there, which falls as alpha rises: only
+        // the steps below the alpha where it falls to the floor's ratio may
+        // exceed that. Where none of them reaches q, the nearest step is the
+        // one of the largest ratio (the first from below on a tie), and the
+        // calculation says that q lies beyond the ratios; a step below the
+        // floor may come nearer still, and no alpha can show it.
+        const exact_search::Step floor = at(exact_search::kAlphaFloor);
+        const double floorLower = criticalValue, floorUpper = criticalValue2;
+        bool above = floor.size > 0.0 && floor.ratio < q && !smallestAtFloor();
+        double lo = 0.0, hi = 0.0;
+        std::vector<double> starts;
+        if (above && RatioRange(Infinity(), floor.ratio, n, &lo, &hi)) {
+            above = balanced_steps::StepStarts(NullTails(n), BalancingRule(), lo, hi, kMostSteps,
+                                               &starts);
+        }
+        exact_search::CompromiseResult top{exact_search::kAlphaFloor, floor.ratio, false};
+        double offFloor = exact_search::kLargestAlpha;
+        if (above) {
+            VisitShownAlphas(starts, [&](double x) {
+                const exact_search::Step s = at(x);
+                if (!(s.ratio < q)) {
+                    above = false;
+                    return true;
+                }
+                const bool onFloor = criticalValue == floorLower && criticalValue2 == floorUpper;
+                if (!onFloor && offFloor == exact_search::kLargestAlpha) offFloor = x;
+                if (s.ratio > top.ratio) top = {x, s.ratio, false};
+                return false;
+            });
+        }
+        if (above) {
+            // The next step below the floor, the first region that differs
+            // from the floor's as alpha falls: between two neighbouring
+            // alphas at which the regions may change, they stay the same,
+            // and a rule may bring the floor's counts back further down, so
+            // a wide step down may miss it.
+            exact_search::Step below{};
+            bool differs = false;
+            double end = exact_search::kAlphaFloor;
+            for (double next = end / 16.0; !differs && next > 1e-300; next = end / 16.0) {
+                std::vector<double> belowStarts;
+                if (!balanced_steps::StepStarts(NullTails(n), BalancingRule(), next, end,
+                                                kMostSteps, &belowStarts))
+                    break;
+                for (auto t = belowStarts.rbegin(); t != belowStarts.rend() && !differs; ++t) {
+                    if (!(*t < end)) continue;
+                    below = at(std::sqrt(*t * end));
+                    differs = !(criticalValue == floorLower && criticalValue2 == floorUpper);
+                    end = *t;
+                }
+            }
+            if (differs && below.size > 0.0 &&
+                (below.ratio <= q || below.ratio - q < q - top.ratio)) {
+                exact_search::NoAlphaAboveFloor("Solver-Compromise");
+            }
+            found.ratio = top.ratio;
+            // The floor's step is shown at its last alpha, as without a rule.
+            found.alpha =
+                top.alpha == exact_search::kAlphaFloor ? lastOnFloorStep({offFloor}) : top.alpha;
+            floorStep = true;
+        }
+        at(found.alpha);
     }
     const exact_search::Beyond beyond =
         floorStep ? exact_search::Beyond::kAbove
@@ -992,6 +1050,11 @@ balanced_steps::Rule PowerExactBinomial::BalancingRule() const {
 // q than `deviation`: [lo, hi] holds every alpha where one may.
 bool PowerExactBinomial::NearerRatioRange(double q, double deviation, double n, double* lo,
                                           double* hi) {
+    return RatioRange(q + deviation, q - deviation, n, lo, hi);
+}
+
+bool PowerExactBinomial::RatioRange(double atLeast, double above, double n, double* lo,
+                                    double* hi) {
     const BinomialTails h0 = NullTails(n);
     const BinomialTails h1 = AlternativeTails(n);
     auto ratioOf = [&](const balanced_steps::Envelope& e) {
@@ -1028,11 +1091,9 @@ bool PowerExactBinomial::NearerRatioRange(double q, double deviation, double n, 
         }
     };
     double a = 0.0, b = 0.0;
-    turn([&](double x) { return ratioOf(balanced_steps::Largest(h0, x)) >= q + deviation; }, &a,
-         &b);
+    turn([&](double x) { return ratioOf(balanced_steps::Largest(h0, x)) >= atLeast; }, &a, &b);
     *lo = a;
-    turn([&](double x) { return ratioOf(balanced_steps::Smallest(h0, x)) > q - deviation; }, &a,
-         &b);
+    turn([&](double x) { return ratioOf(balanced_steps::Smallest(h0, x)) > above; }, &a, &b);
     *hi = b;
     return *lo < *hi;
 }

@@ -151,6 +151,10 @@ class PowerExactBinomial : public PowerExact {
     // The alphas [lo, hi] outside which no step of two balanced tails has a
     // ratio within `deviation` of q; false where there are none.
     bool NearerRatioRange(double q, double deviation, double n, double* lo, double* hi);
+    // The alphas [lo, hi] outside which no step of two balanced tails has a
+    // ratio of at least `atLeast` or above `above` as well; false where
+    // there are none.
+    bool RatioRange(double atLeast, double above, double n, double* lo, double* hi);
 
     // Set by a caller that asks for the regions of one N after another
     // (McNemar's exact power): the count searches of two tails start from

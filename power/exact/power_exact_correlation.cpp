@@ -483,12 +483,30 @@ void PowerExactOneCorr::BracketSampleSize() {
 
 // The exact power depends on N only through the nearest whole number, so
 // the general search, which narrows a step of that function to 1e-10,
-// evaluates it some 50 times. Fisher's z gives N to within a pair or two;
-// from there a few whole N decide. The general search answers wherever
-// this one would leave the exact range or come near its lower end.
+// evaluates it some 50 times; with Fisher's z the general search would cross
+// N = 3, whose exact power has nothing to do with z's. The smallest N the
+// test takes, 3, keeps the exact distribution of r under either method (z
+// has no variance there), and its power may lie above that of the next few
+// N: it is tried first. From 4 on the power grows with N, and Fisher's z
+// gives N to within a pair or two; from there a few whole N decide. The
+// general search answers wherever this one would leave the range of the
+// chosen method.
 double PowerExactOneCorr::SolveSampleSize(double effect, double alphaValue, double target,
                                           bool round) {
-    if (round && !Approximates(5.0)) {
+    constexpr double kSmallest = 3.0;
+    const double highest =
+        useApproximation ? static_cast<double>(kLargestTotalSampleSize) : std::trunc(exactLimit);
+    if (round && highest >= kSmallest) {
+        effectSize = effect;
+        alpha = alphaValue;
+        power = target;
+        analysisType = kAPriori;
+        auto answer = [&](double n) {
+            sampleSize = n;
+            actualPower = ComputePower(effect, alphaValue, n);
+            return n;
+        };
+        if (ComputePower(effect, alphaValue, kSmallest) >= target) return answer(kSmallest);
         const double rho0 = NullValue();
         const double shift = std::fabs(FisherZ(effect) - FisherZ(rho0));
         double start = 0.0;
@@ -500,26 +518,18 @@ double PowerExactOneCorr::SolveSampleSize(double effect, double alphaValue, doub
         } catch (const QuorixError&) {
             start = 0.0;
         }
-        if (std::isfinite(start) && start < exactLimit) {
-            effectSize = effect;
-            alpha = alphaValue;
-            power = target;
-            analysisType = kAPriori;
-            const double n = WholeSampleSizeFrom(start, effect, alphaValue, target);
-            if (n > 0.0) {
-                sampleSize = n;
-                actualPower = ComputePower(effect, alphaValue, n);
-                return n;
-            }
+        if (std::isfinite(start) && start < highest) {
+            const double n = WholeSampleSizeFrom(start, effect, alphaValue, target, highest);
+            if (n > 0.0) return answer(n);
         }
     }
     return PowerExact::SolveSampleSize(effect, alphaValue, target, round);
 }
 
 double PowerExactOneCorr::WholeSampleSizeFrom(double start, double effect, double alphaValue,
-                                              double target) {
-    // Below this N the general search's own lower end may decide.
-    constexpr double kLowest = 5.0;
+                                              double target, double highest) {
+    // N = 3 has been tried and misses the target.
+    constexpr double kLowest = 4.0;
     auto reaches = [&](double n) {
         if (IsCancelled()) throw CancelledError();
         return ComputePower(effect, alphaValue, n) >= target;
@@ -530,9 +540,8 @@ double PowerExactOneCorr::WholeSampleSizeFrom(double start, double effect, doubl
     if (reaches(n)) {
         holds = n;
         for (;;) {
-            n = holds - step;
-            if (n < kLowest) return 0.0;
-            if (!reaches(n)) break;
+            n = std::max(holds - step, kLowest - 1.0);
+            if (n < kLowest || !reaches(n)) break;
             holds = n;
             step *= 2.0;
         }
@@ -541,7 +550,7 @@ double PowerExactOneCorr::WholeSampleSizeFrom(double start, double effect, doubl
         fails = n;
         for (;;) {
             n = fails + step;
-            if (Approximates(n)) return 0.0;
+            if (n > highest) return 0.0;
             if (reaches(n)) break;
             fails = n;
             step *= 2.0;

@@ -85,10 +85,12 @@ class PowerExactOneCorr : public PowerExact {
     };
     CriticalValues critical_;
 
-    // The smallest whole N whose exact power reaches the target, by steps
-    // from `start` over whole N; 0 when it is not inside the exact range
-    // (the general search decides there).
-    double WholeSampleSizeFrom(double start, double effect, double alpha, double target);
+    // The smallest whole N whose power reaches the target, by steps from
+    // `start` over whole N from 4 up to `highest`, where the power grows
+    // with N; 0 when the answer lies above `highest` (the general search
+    // decides there).
+    double WholeSampleSizeFrom(double start, double effect, double alpha, double target,
+                               double highest);
     // beta of the last ComputePower; its upper tail on its own side only
     // when ComputeBeta asks, so that the searches pay nothing for it.
     double beta_ = 0.0;

@@ -178,8 +178,9 @@ TEST(ExactCorrelationTest, APrioriAcrossTheExactLimitRelabelsTheCriticalValues) 
 // The A priori search over whole N from Fisher's z gives the N of the
 // general search over real N (which narrows the step of the exact power to
 // 1e-10) and the same actual power, on either side of its start, for
-// either tail, H0 values other than 0, small and large N, and hands the
-// answers near N = 5 and beyond the exact limit back to the general search.
+// either tail, H0 values other than 0, small and large N, answers near
+// N = 5 among them, and hands those beyond the exact limit back to the
+// general search.
 TEST(ExactCorrelationTest, WholeSampleSizeSearchAgreesWithTheGeneralSearch) {
     struct Case {
         bool oneTailed;
@@ -209,6 +210,17 @@ TEST(ExactCorrelationTest, WholeSampleSizeSearchAgreesWithTheGeneralSearch) {
         EXPECT_GE(whole.actualPower, c.power);
         EXPECT_EQ(whole.sampleSize, n);
     }
+}
+
+// A priori with Fisher's z answers the smallest N whose power reaches the
+// target, never one whose actual power lies below it: N = 3 keeps the
+// exact distribution of r, and its power may lie above that of 4 or 5.
+// Random designs near the smallest N, every N checked from 3 up
+// (verification/correlation_fisher_z: scipy's normal for z, mpmath's exact
+// r at N = 3).
+TEST(ExactCorrelationTest, FisherZAPrioriAnswersTheSmallestSampleSize) {
+    ExpectTable<PowerExactOneCorr>(605, 200,
+                                   "verification/correlation_fisher_z/fisher_z_apriori.tsv");
 }
 
 // Two tails with rho1 below rho0: the lower output is still the smaller.

@@ -28,11 +28,24 @@ exactly when the next region's ratio lies nearer to q than the floor's
 (the ratios below rise further still). Rows: "none" there, else the
 floor's region with the note.
 
+Large designs, two tails under balancing 1 (alpha/2 to each side, then what
+they leave to the tails, one count each at most, the major tail first) and
+a few under balancing 2 (the counts next to the alpha/2 regions added while
+the total stays below alpha), in the same arithmetic: a rule may take a
+count back as alpha rises, so its steps near the floor are listed between
+the alphas where its comparisons turn (F(l), 2 F(l), S(u), 2 S(u),
+F(l) + S(u)), up to where the alpha/2 regions, which
+every region of the rule holds, bound the ratios below the largest found.
+q is drawn above the largest ratio an alpha the row shows gives; the
+answer is that step with the note, or "none" where the next step below the
+floor (the first region that differs as alpha falls) lies nearer to q.
+
     /usr/bin/python3 compromise_floor_reference.py
 
 writes compromise_floor.tsv beside this script (a few minutes).
 """
 from fractions import Fraction
+import functools
 import math
 import os
 import random
@@ -251,6 +264,7 @@ def log_pmf(n, p, k):
             k * mp.log(p) + (n - k) * mp.log(1 - p))
 
 
+@functools.lru_cache(maxsize=None)
 def lower(n, p, k):
     """P(X <= k), summed down from k where k lies below the mean, else as
     one minus the upper tail above k."""
@@ -273,13 +287,17 @@ def lower(n, p, k):
     return total
 
 
+@functools.lru_cache(maxsize=None)
 def upper(n, p, k):
-    """P(X >= k)."""
+    """P(X >= k); at p = 1/2 the lower tail of n - k, so that the tails
+    of the sign test keep its ties (F(k) + S(u) = S(n - k) + F(n - u))."""
     if k <= 0:
         return mp.mpf(1)
     if k > n:
         return mp.mpf(0)
     p = mp.mpf(p)
+    if p == mp.mpf(1) / 2:
+        return lower(n, p, n - k)
     if k < n * p:
         return 1 - lower(n, p, k - 1)
     term = mp.exp(log_pmf(n, p, k))
@@ -434,11 +452,244 @@ def far_rows(rng):
     return rows
 
 
+
+# ------------------------------- large designs, two tails under balancing 1, 2
+
+
+def rest_to_major(n, p1, major_upper, a):
+    """The counts (lower, upper) of the region X <= lower or X >= upper that
+    balancing 1 builds at alpha a: alpha/2 on each side, then what these
+    leave unused to the tails, one count each at most, the major tail
+    first; the counts held within 0..N."""
+    half = a / 2
+    up = first_upper(n, p1, half)
+    lo = last_lower(n, p1, half)
+    a_up = upper(n, p1, up) if up <= n else mp.mpf(0)
+    a_lo = lower(n, p1, lo) if lo >= 0 else mp.mpf(0)
+    if a_lo + a_up < a:
+        def widen_upper():
+            nonlocal up, a_up
+            if upper(n, p1, up - 1) + a_lo <= a:
+                up -= 1
+                a_up = upper(n, p1, up)
+
+        def widen_lower():
+            nonlocal lo, a_lo
+            if lower(n, p1, lo + 1) + a_up <= a:
+                lo += 1
+                a_lo = lower(n, p1, lo)
+
+        for widen in ((widen_upper, widen_lower) if major_upper else
+                      (widen_lower, widen_upper)):
+            widen()
+    return max(lo, 0), min(up, n)
+
+
+def increase_to_minimum(n, p1, major_upper, a):
+    """The counts (lower, upper) balancing 2 builds at alpha a: from the
+    alpha/2 regions, the count next to each region added, both at once
+    while the total stays below alpha, else the one of smaller mass (a tie,
+    and under p 1/2 two counts symmetric about N/2, to the upper region),
+    each region at most as far as its own tail alone stays within alpha.
+    Without a lower alpha/2 region, the alpha/2 counts."""
+    half = a / 2
+    lo = last_lower(n, p1, half)
+    if lo <= 0:
+        return half_each_side(n, p1, a)
+    u = first_upper(n, p1, half) - 1
+    lower_room = max(last_lower(n, p1, a), 0) - lo
+    upper_room = u - (first_upper(n, p1, a) - 1)
+    a_lo, a_up = lower(n, p1, lo), upper(n, p1, u + 1)
+    k = 1
+    while k <= max(lower_room, upper_room):
+        m_lo = mp.exp(log_pmf(n, p1, lo + 1)) if k <= lower_room else mp.mpf(1)
+        m_up = mp.exp(log_pmf(n, p1, u)) if k <= upper_room else mp.mpf(1)
+        used = a_lo + a_up
+        if used + m_lo + m_up < a:
+            lo, a_lo, u, a_up = lo + 1, a_lo + m_lo, u - 1, a_up + m_up
+        elif used + min(m_lo, m_up) < a:
+            tie = (k <= lower_room and k <= upper_room and p1 == mp.mpf(1) / 2 and
+                   lo + 1 + u == n)
+            if tie or m_up <= m_lo:
+                u, a_up = u - 1, a_up + m_up
+            else:
+                lo, a_lo = lo + 1, a_lo + m_lo
+        else:
+            break
+        k += 1
+    return max(lo, 0), min(u + 1, n)
+
+
+RULES = {1: rest_to_major, 2: increase_to_minimum}
+
+
+def half_each_side(n, p1, a):
+    """The counts of alpha/2 on each side (balancing 0) at alpha a."""
+    return (max(last_lower(n, p1, a / 2, strict=True), 0),
+            min(first_upper(n, p1, a / 2), n))
+
+
+def rule_steps(n, p1, p2, bal=1):
+    """(floor step, steps the row shows above the floor, next step below).
+
+    Balancing 1 and 2 compare tails F(l) = P(X <= l), S(u) = P(X >= u) and
+    sums F(l) + S(u) with alpha or alpha/2, so their regions stay the same
+    between two alphas of the forms F(l), 2 F(l), S(u), 2 S(u), F(l) + S(u)
+    (balancing 2 sums the masses of the counts it adds to tails of the same
+    form): every step lies
+    between two neighbouring ones, and the region at their geometric
+    midpoint is its region. The counts within a few of the floor's hold
+    every such alpha near the floor; every region at an alpha above the
+    window holds the alpha/2 region of that alpha, whose ratio bounds
+    theirs, and the window reaches the alpha where that bound falls below
+    the largest ratio found. A step is one the row shows where a value of
+    the alpha row lies inside it. Each step: (alpha, counts, size, ratio)."""
+    floor = mp.mpf(10) ** -99
+    major_upper = p2 > p1
+    rule = RULES[bal]
+    f_lo, f_up = rule(n, p1, major_upper, floor)
+
+    def step(a):
+        lo, up = rule(n, p1, major_upper, a)
+        size, _, r = ratio_of(n, p1, p2, lo, up)
+        return (a, (lo, up), size, r)
+
+    at_floor = step(floor)
+    w = 8
+    while True:
+        lows = [k for k in range(f_lo - w, f_lo + w + 1) if 0 <= k < n]
+        ups = [k for k in range(f_up - w, f_up + w + 1) if 0 < k <= n]
+        fl = [lower(n, p1, k) for k in lows]
+        su = [upper(n, p1, k) for k in ups]
+        top = min(fl[-1], su[0])
+        cuts = set(2 * x for x in fl + su) | set(fl + su)
+        cuts.update(x + y for x in fl for y in su)
+        cuts = sorted(c for c in cuts if mp.mpf(10) ** -300 < c <= top)
+        edges = [floor] + [c for c in cuts if c > floor]
+        above = [at_floor]
+        for a, b in zip(edges, edges[1:]):
+            fa, fb = Fraction(mp.nstr(a, 45)), Fraction(mp.nstr(b, 45))
+            if shown_above(fa) < fb:
+                above.append(step(mp.sqrt(a * b)))
+        largest = max(r for _, _, _, r in above)
+        # The window holds every step whose ratio may exceed the largest
+        # found: above it the alpha/2 regions' ratio bounds them.
+        bound = ratio_of(n, p1, p2, *half_each_side(n, p1, edges[-1]))[2]
+        if bound < largest:
+            break
+        assert w < 512, (n, p1, p2)
+        w *= 2
+    below = None
+    under = [c for c in cuts if c < floor][::-1]
+    for a, b in zip([floor] + under, under):
+        s = step(mp.sqrt(a * b))
+        if s[1] != at_floor[1]:
+            below = s
+            break
+    return at_floor, above, below
+
+
+def rule_far_row(test_id, p1, x, q, n, steps=None, bal=1):
+    """The row of a two-tailed design under balancing `bal` whose q lies above
+    every ratio the row shows: the nearest step, the one of the largest
+    ratio (the first from below on a tie), with the note, or "none" where
+    the next step below the floor lies nearer to q (its ratio compared as
+    the program compares it: at or below q, or nearer). None where q does
+    not lie above them all."""
+    p2 = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
+    mp1, mp2 = mp.mpf(p1), mp.mpf(Fraction(p2).numerator) / Fraction(p2).denominator
+    at_floor, above, below = steps or rule_steps(n, mp1, mp2, bal)
+    best = max(above, key=lambda s: s[3])
+    if not q > best[3]:
+        return None
+    tails = "Two"
+    if test_id == 601:
+        inputs = f"tails={tails} bal={bal} p2={x} q={q!r} n={n} p1={p1}"
+    elif test_id == 602:
+        inputs = f"tails={tails} bal={bal} g={x} q={q!r} n={n} p0={p1}"
+    else:
+        inputs = f"tails={tails} bal={bal} g={x} q={q!r} n={n}"
+    if below is not None and (below[3] <= q or below[3] - q < q - best[3]):
+        return f"{test_id}\tcompromise\tnone\t{inputs}\t"
+    lo, up = best[1]
+    return (f"{test_id}\tcompromise\t-2\t{inputs}\tlower={lo} upper={up} "
+            f"actualratio={float(best[3])!r}")
+
+
+def rule_far_rows(rng, bal=1, designs=32):
+    rows = []
+    # Reported (q above every ratio; the floor's step the nearest).
+    reported = [
+        (601, "0.65", "0.944429753038", 2777, 0.04948530679),
+        (603, "0.5", "0.132045122211", 25053, 1.090445805),
+        (602, "0.5", "-0.166836346672", 15488, 0.2126033084),
+        (601, "0.65", "0.801822851257", 15247, 0.04949008727),
+    ]
+    for test_id, p1, x, n, q in reported if bal == 1 else []:
+        r = rule_far_row(test_id, p1, x, q, n)
+        assert r is not None and "\t-2\t" in r, r
+        print("#", r, file=sys.stderr)
+        rows.append(r)
+    # Random designs: N from 1,000 to 1,000,000, the effect chosen so that
+    # the floor's ratio lies within the range of q, q drawn above the
+    # largest ratio the row shows, up to beyond the next step's.
+    count = 0
+    while count < designs:
+        test_id = rng.choice((601, 602, 603))
+        n = int(10 ** rng.uniform(3, 6))
+        p1 = "0.5" if test_id == 603 else f"{rng.uniform(0.1, 0.9):.3f}"
+        side = rng.choice((-1, 1))
+        target = 10 ** rng.uniform(math.log10(0.02), math.log10(30))
+        mp1 = mp.mpf(p1)
+        region = RULES[bal](n, mp1, side > 0, mp.mpf(10) ** -99)
+
+        def floor_ratio(p2):
+            return ratio_of(n, mp1, p2, *region)[2]
+
+        # The floor's ratio falls as p2 moves away from p1.
+        near, far = mp1, (mp.mpf("0.999") if side > 0 else mp.mpf("0.001"))
+        if floor_ratio(far) > target:
+            continue
+        for _ in range(36):
+            mid = (near + far) / 2
+            if floor_ratio(mid) > target:
+                near = mid
+            else:
+                far = mid
+        p2 = mp.nstr(far, 12, strip_zeros=False)
+        if test_id == 601:
+            x = p2
+        else:
+            x = f"{float(Fraction(p2) - Fraction(p1)):.12f}"
+        p2f = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
+        if not Fraction(1, 1000) <= Fraction(p2f) <= Fraction(999, 1000):
+            continue
+        mp2 = mp.mpf(Fraction(p2f).numerator) / Fraction(p2f).denominator
+        steps = rule_steps(n, mp1, mp2, bal)
+        best = max(s[3] for s in steps[1])
+        below = steps[2]
+        if below is None or not (0.01 < best and below[3] < 100):
+            continue
+        u = rng.uniform(0.03, 0.8)
+        q = float(mp.nstr(best + u * (below[3] - best), 10))
+        if not 0.01 <= q <= 100:
+            continue
+        r = rule_far_row(test_id, p1, x, q, n, steps, bal)
+        if r is None:
+            continue
+        print("#", r, file=sys.stderr)
+        rows.append(r)
+        count += 1
+    return rows
+
+
 def main():
     rng = random.Random(112)
     rows = [HEADER]
     rows += small_rows(rng)
     rows += far_rows(rng)
+    rows += rule_far_rows(random.Random(116))
+    rows += rule_far_rows(random.Random(1162), bal=2, designs=12)
     for r in rows[1:]:
         print(r, flush=True)
     with open(os.path.join(HERE, "compromise_floor.tsv"), "w") as f:
