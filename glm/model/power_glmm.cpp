@@ -1410,6 +1410,12 @@ bool PowerGLMM::HasEffect() const {
         default:
             for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i) size += eigen[i];
     }
+    // An effect whose noncentrality lies below the range of numbers (a
+    // mean difference of 1e-200 against σ 1) is one all the same: Q holds
+    // it at its own scale. Its power stays below any target the search
+    // can reach, which the search then says.
+    if (size == 0.0 && selector > kGlmmBox && Q.rows() > 0 && Q.rows() == Q.cols())
+        size = selector >= kGlmmContrastTOneTailed ? Q(0, 0) : Trace(Q);
     return size > 0.0 || !std::isfinite(size);
 }
 
