@@ -495,7 +495,14 @@ bool PowerGLMM::Compute() {
                         movedVectors(j, c) = onResponses.metric.vectors(j, c) +
                                              ((j * 7 + c * 5 + j * c) % 3 != 0 ? 1.0 : -1.0) *
                                                  onResponses.metric.vectorsBound(j, c);
-                for (int variant = 0; variant < 2; ++variant) {
+                // Where A's columns span every response, any basis of them
+                // states the one hypothesis, which their rounding cannot
+                // change: only Sigma's own is taken (the vectors moved within
+                // their bounds, normwise, can fall to a lower rank beside a
+                // response of variance 1e200, and would say every digit
+                // lost where A = I on the same model keeps them).
+                const int variants = m == p ? 1 : 2;
+                for (int variant = 0; variant < variants; ++variant) {
                     const glmm::SigmaFactor& f = variant == 0 ? moved : sigmaFactor_;
                     Matrix vectors;
                     if (variant == 0) {
