@@ -103,6 +103,72 @@ EpsilonMoments MomentsOfEstimate(const std::vector<double>& psi, double nu) {
     return {epsilon, mean, variance};
 }
 
+// The means on the design and a response contrast, brought near 1 for
+// their product C B A by powers of two (exact): `bc` and `as` as given,
+// and the product still holds them times 2^-exponent. Where the sizes of
+// C, B and A together lie far from 1, each response is scaled on its own,
+// its column of B to largest element in [1, 2) and its row of A by the
+// inverse, then A as a whole by one more power of two: responses whose
+// units lie 1e300 apart (means of 1e-150 beside 1e150) then keep each its
+// own digits, where one power of two for all of B would push the means of
+// the small response below the range of numbers. B is also taken times
+// 2^designExponent (the design's own scale, which X's rows were divided
+// by). Near 1 (the common case) nothing is scaled.
+struct ScaledFactors {
+    Matrix bc, bcError, as;
+    bool scaled = false;
+    int exponent = 0;
+};
+
+ScaledFactors ScaledForProduct(const Matrix& ce, const Matrix& bc, const Matrix* bcError,
+                               const Matrix& as, int designExponent) {
+    constexpr int kFarFromOne = 400;
+    ScaledFactors out;
+    const int rows = bc.rows(), p = bc.cols(), m = as.cols();
+    double ceLargest = 0.0;
+    for (int i = 0; i < ce.rows(); ++i)
+        for (int j = 0; j < ce.cols(); ++j) ceLargest = std::max(ceLargest, std::fabs(ce(i, j)));
+    if (!(ceLargest > 0.0 && std::isfinite(ceLargest))) return out;
+    const int ec = glmm::ExponentOf(ceLargest) + designExponent;
+    // Each response's share of the product: the exponents of its column of
+    // B and its row of A (none where either is 0).
+    std::vector<int> meansExponent(p, 0);
+    std::vector<bool> weighs(p, false);
+    bool far = designExponent != 0;
+    int largest = std::numeric_limits<int>::min();
+    for (int l = 0; l < p; ++l) {
+        double column = 0.0, row = 0.0;
+        for (int i = 0; i < rows; ++i) column = std::max(column, std::fabs(bc(i, l)));
+        for (int j = 0; j < m; ++j) row = std::max(row, std::fabs(as(l, j)));
+        if (!(column > 0.0 && row > 0.0)) continue;
+        if (!std::isfinite(column) || !std::isfinite(row)) return out;
+        weighs[l] = true;
+        meansExponent[l] = glmm::ExponentOf(column);
+        const int share = ec + meansExponent[l] + glmm::ExponentOf(row);
+        far = far || std::abs(share) > kFarFromOne;
+        largest = std::max(largest, share);
+    }
+    if (!far || largest == std::numeric_limits<int>::min()) return out;
+    out.scaled = true;
+    out.exponent = largest;
+    out.bc.resize(rows, p);
+    out.bcError.resize(rows, p);
+    out.as.resize(p, m);
+    for (int l = 0; l < p; ++l) {
+        const int down = weighs[l] ? -meansExponent[l] : 0;
+        for (int i = 0; i < rows; ++i) {
+            out.bc(i, l) = std::ldexp(bc(i, l), down);
+            out.bcError(i, l) = bcError ? std::ldexp((*bcError)(i, l), down) : 0.0;
+        }
+        // A's row takes back what B's column gave, with the design's
+        // scale, less the product's exponent: its largest share comes
+        // near 1.
+        const int up = weighs[l] ? meansExponent[l] + designExponent - largest : 0;
+        for (int j = 0; j < m; ++j) out.as(l, j) = weighs[l] ? std::ldexp(as(l, j), up) : 0.0;
+    }
+    return out;
+}
+
 }  // namespace
 
 PowerGLMM::PowerGLMM()
@@ -220,40 +286,28 @@ bool PowerGLMM::Compute() {
         CopyMatrix(onResponses.sigmaStar, SigmaStar);
 
         // The effect; products far out of range (means of 1e300, or 1e-300
-        // against variances of 1e-600) are brought near 1 by a power of two,
-        // kept in effectExponent_.
+        // against variances of 1e-600, or responses in units 1e300 apart)
+        // are brought near 1 by powers of two, their product's kept in
+        // effectExponent_.
         auto largestOf = [](const Matrix& x) {
             double largest = 0.0;
             for (int i = 0; i < x.rows(); ++i)
                 for (int j = 0; j < x.cols(); ++j) largest = std::max(largest, std::fabs(x(i, j)));
             return largest;
         };
-        effectExponent_ = 0;
-        const double sizes[] = {largestOf(onDesign.ce), meansLargest_,
-                                largestOf(onResponses.scaled)};
-        if (sizes[0] > 0.0 && sizes[1] > 0.0 && sizes[2] > 0.0 && std::isfinite(sizes[0]) &&
-            std::isfinite(sizes[1]) && std::isfinite(sizes[2])) {
-            constexpr int kFarFromOne = 400;
-            const int e = glmm::ExponentOf(sizes[0]) + glmm::ExponentOf(sizes[1]) +
-                          glmm::ExponentOf(sizes[2]);
-            if (std::abs(e) > kFarFromOne) effectExponent_ = e;
-        }
-        Matrix scaledMeans, scaledError;
-        const Matrix* bc = &meansOnDesign_;
-        const Matrix* bcError = designRotated_ ? &meansError_ : nullptr;
-        if (effectExponent_ != 0) {
-            scaledMeans.resize(bc->rows(), p);
-            scaledError.resize(bc->rows(), p);
-            for (int l = 0; l < bc->rows(); ++l)
-                for (int j = 0; j < p; ++j) {
-                    scaledMeans(l, j) = std::ldexp((*bc)(l, j), -effectExponent_);
-                    if (bcError) scaledError(l, j) = std::ldexp((*bcError)(l, j), -effectExponent_);
-                }
-            bc = &scaledMeans;
-            if (bcError) bcError = &scaledError;
-        }
-        // The null value on the same lines, at the same scales.
-        const bool nullValue = Theta0.rows() == C.rows() && Theta0.cols() == A.cols();
+        const Matrix* meansError = designRotated_ ? &meansError_ : nullptr;
+        const ScaledFactors scaled = ScaledForProduct(onDesign.ce, meansOnDesign_, meansError,
+                                                      onResponses.scaled, designExponent_);
+        effectExponent_ = scaled.exponent;
+        const Matrix* bc = scaled.scaled ? &scaled.bc : &meansOnDesign_;
+        const Matrix* bcError = scaled.scaled && meansError ? &scaled.bcError : meansError;
+        const Matrix& as = scaled.scaled ? scaled.as : onResponses.scaled;
+        // The null value on the same lines, at the same scales. One of
+        // zeros is none: the rows' scales, powers of two, may together lie
+        // beyond the range of numbers (a row of C of 1e-300 on a design of
+        // 1e100), and 0 times them would be no number.
+        bool nullValue = Theta0.rows() == C.rows() && Theta0.cols() == A.cols();
+        if (nullValue) nullValue = blitz::any(Theta0 != 0.0);
         Matrix t0(k, m);
         for (int i = 0; i < k; ++i)
             for (int j = 0; j < m; ++j) {
@@ -268,13 +322,13 @@ bool PowerGLMM::Compute() {
                 // A's scales as exponents: together they may lie beyond the
                 // range of numbers (a subnormal coefficient).
                 t0(i, j) = std::ldexp(typed, glmm::ExponentOf(onResponses.toUnit[j]) +
-                                                 glmm::ExponentOf(onResponses.toCorrelation[j]) -
-                                                 effectExponent_);
+                                                 glmm::ExponentOf(onResponses.toCorrelation[j]) +
+                                                 designExponent_ - effectExponent_);
             }
         const int t0Exponent = effectExponent_;
         Matrix d, dBound;
         glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *bc,
-                                 bcError, onResponses.scaled, nullValue ? &t0 : nullptr, d, dBound);
+                                 bcError, as, nullValue ? &t0 : nullptr, d, dBound);
         // The sizes above bound the effect from above; where it came out far
         // from 1 all the same (means of 1e100 against a response contrast of
         // 1e-100 on them), it is brought near 1 before H squares it, which
@@ -373,28 +427,12 @@ bool PowerGLMM::Compute() {
         // factors first, then, where it came out far from 1 all the same,
         // from its own.
         auto effectOnBasis = [&](const glmm::BasisInSigma& onBasis, Matrix& out, Matrix& bound) {
-            int exponent = 0;
-            const double zLargest = largestOf(onBasis.z);
-            if (sizes[0] > 0.0 && sizes[1] > 0.0 && zLargest > 0.0 && std::isfinite(sizes[0]) &&
-                std::isfinite(sizes[1]) && std::isfinite(zLargest)) {
-                const int e = glmm::ExponentOf(sizes[0]) + glmm::ExponentOf(sizes[1]) +
-                              glmm::ExponentOf(zLargest);
-                if (std::abs(e) > 400) exponent = e;
-            }
-            Matrix zMeans, zError;
-            const Matrix* zbc = &meansOnDesign_;
-            const Matrix* zbcError = designRotated_ ? &meansError_ : nullptr;
-            if (exponent != 0) {
-                zMeans.resize(zbc->rows(), p);
-                zError.resize(zbc->rows(), p);
-                for (int l = 0; l < zbc->rows(); ++l)
-                    for (int j = 0; j < p; ++j) {
-                        zMeans(l, j) = std::ldexp((*zbc)(l, j), -exponent);
-                        if (zbcError) zError(l, j) = std::ldexp((*zbcError)(l, j), -exponent);
-                    }
-                zbc = &zMeans;
-                if (zbcError) zbcError = &zError;
-            }
+            const ScaledFactors zScaled = ScaledForProduct(onDesign.ce, meansOnDesign_, meansError,
+                                                           onBasis.z, designExponent_);
+            int exponent = zScaled.exponent;
+            const Matrix* zbc = zScaled.scaled ? &zScaled.bc : &meansOnDesign_;
+            const Matrix* zbcError = zScaled.scaled && meansError ? &zScaled.bcError : meansError;
+            const Matrix& zs = zScaled.scaled ? zScaled.as : onBasis.z;
             // The null value on Z: t0 P r^-1, row by row, at Z's scale.
             Matrix tz(k, m);
             for (int i = 0; i < k; ++i)
@@ -406,8 +444,7 @@ bool PowerGLMM::Compute() {
                     tz(i, j) = v / onBasis.r(j, j);
                 }
             glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr,
-                                     *zbc, zbcError, onBasis.z, nullValue ? &tz : nullptr, out,
-                                     bound);
+                                     *zbc, zbcError, zs, nullValue ? &tz : nullptr, out, bound);
             if (const double largest = largestOf(out); largest > 0.0 && std::isfinite(largest)) {
                 const int e = glmm::ExponentOf(largest);
                 if (std::abs(e) > kFarFromOneEffect) {
@@ -611,14 +648,28 @@ void PowerGLMM::DecomposeWeightedCells() {
         if (W(i, i) > 0.0) carried.push_back(i);
     const int q = X.cols(), rows = static_cast<int>(carried.size());
     designRank_ = 0.0;
+    designExponent_ = 0;
     designRotated_ = false;
     designGraded_ = false;
     rowSpace_.resize(q, 0);
     designFactor_.resize(0, 0);
     if (rows == 0) return;
+    // X far from 1 (1e-300 in every cell) is divided by a power of two,
+    // exactly, and B taken times it: the same cell means. The rows times
+    // the roots of the weights and the factor's inverse would otherwise
+    // leave the range of numbers (1e-300 times the root of a weight 1e-20
+    // is subnormal, its inverse beyond the largest double).
+    double largest = 0.0;
+    for (int i : carried)
+        for (int j = 0; j < q; ++j) largest = std::max(largest, std::fabs(X(i, j)));
+    constexpr int kDesignFarFromOne = 128;
+    designExponent_ = 0;
+    if (largest > 0.0 && std::isfinite(largest) &&
+        std::abs(glmm::ExponentOf(largest)) > kDesignFarFromOne)
+        designExponent_ = glmm::ExponentOf(largest);
     Matrix xc(rows, q);
     for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < q; ++j) xc(i, j) = X(carried[i], j);
+        for (int j = 0; j < q; ++j) xc(i, j) = std::ldexp(X(carried[i], j), -designExponent_);
     RealVector values;
     Matrix left, right;
     if (!SvdFull(xc, values, left, right)) throw QuorixError("Math overflow", 0, 0.0);

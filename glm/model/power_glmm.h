@@ -224,6 +224,9 @@ class PowerGLMM : public Root {
     // (GradeDesign), so that C is brought onto them by weight too.
     bool designGraded_ = false;
     double designRank_ = 0.0;
+    // The power of two X's rows were divided by for the decomposition (0
+    // for a design near 1): the means are taken times it.
+    int designExponent_ = 0;
     // s - V, s - VN and the logarithms of U and UN, for the effects.
     double pillaiRest_ = 0.0, pillaiRestN_ = 0.0, wilksLog_ = 0.0, wilksLogN_ = 0.0;
     // F power at the current df1, df2 and lambda; power 0 and false on any
