@@ -169,6 +169,25 @@ ScaledFactors ScaledForProduct(const Matrix& ce, const Matrix& bc, const Matrix*
     return out;
 }
 
+// Column j of Z lies in the span of A's columns pivots[0..j]: a response
+// none of them weighs has coefficient 0 there exactly, and what Z's
+// construction (through Sigma's factor) left on it is rounding. Kept, it
+// takes that response's means into the column: a mean of 9e199 σ on the
+// first response times a residue of 1e-17 on a column of the second gave
+// that column an effect of 1e183, and Pillai's V 2 where the second root
+// is 0.017.
+void ZeroOffTheColumnsSpan(glmm::BasisInSigma& basis, const Matrix& columns) {
+    if (!basis.ok) return;
+    const int p = basis.z.rows(), m = basis.z.cols();
+    for (int l = 0; l < p; ++l) {
+        bool weighed = false;
+        for (int j = 0; j < m; ++j) {
+            weighed = weighed || columns(l, basis.pivots[j]) != 0.0;
+            if (!weighed) basis.z(l, j) = 0.0;
+        }
+    }
+}
+
 }  // namespace
 
 PowerGLMM::PowerGLMM()
@@ -403,11 +422,12 @@ bool PowerGLMM::Compute() {
         for (int j = 0; j < m; ++j) shortestFirst[j] = j;
         std::stable_sort(shortestFirst.begin(), shortestFirst.end(),
                          [&](int x, int y) { return columnSizes[x] < columnSizes[y]; });
-        const glmm::BasisInSigma basis =
-            onResponses.metric.byVectors ? glmm::OrthonormalInSigma(onResponses.metric.vectors,
-                                                                    onResponses.metric.vectorsBound,
-                                                                    sigmaFactor_, shortestFirst)
-                                         : glmm::BasisInSigma();
+        glmm::BasisInSigma basis = onResponses.metric.byVectors
+                                       ? glmm::OrthonormalInSigma(onResponses.metric.vectors,
+                                                                  onResponses.metric.vectorsBound,
+                                                                  sigmaFactor_, shortestFirst)
+                                       : glmm::BasisInSigma();
+        ZeroOffTheColumnsSpan(basis, onResponses.scaled);
         bool sFactored = false;
         if (onResponses.metric.byVectors) {
             sigmaStarRank = basis.rank;
@@ -548,10 +568,11 @@ bool PowerGLMM::Compute() {
                     } else {
                         vectors.reference(movedVectors);
                     }
-                    const glmm::BasisInSigma other =
+                    glmm::BasisInSigma other =
                         f.ok ? glmm::OrthonormalInSigma(vectors, onResponses.metric.vectorsBound, f,
                                                         shortestFirst)
                              : glmm::BasisInSigma();
+                    ZeroOffTheColumnsSpan(other, onResponses.scaled);
                     std::vector<double> values;
                     if (other.ok) {
                         Matrix otherD, otherBound;
