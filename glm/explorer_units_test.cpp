@@ -1,8 +1,10 @@
 // The explorer's report where the responses' units lie far apart (1e6 to
-// 1e100, written into A or not), where a coefficient of A is subnormal and
-// where Σ's rounding does not fix a statistic to its shown digits.
-// References: verification/explorer_units/ (mpmath at 1000 digits, Imhof's
-// inversion, scipy), read from reference.tsv.
+// 1e300, written into A or not), where a coefficient of A is subnormal,
+// where Σ's rounding does not fix a statistic to its shown digits, and at
+// the other ends of the ranges: a design of 1e-300 or 1e100, a subnormal
+// variance, a mean of 9e199 σ beside ordinary ones, a mean difference of
+// 1e-200. References: verification/explorer_units/ (mpmath at 1000 digits,
+// Imhof's inversion, scipy), read from reference.tsv and ranges.tsv.
 
 #include <gtest/gtest.h>
 
@@ -42,11 +44,17 @@ std::map<std::string, std::map<std::string, double>> ReadReference() {
     return ReadKeyedValues(kFolder + "reference.tsv");
 }
 
+// ranges.tsv: the ends of the ranges, and random models of responses
+// 1e100 to 1e300 apart in units.
+std::map<std::string, std::map<std::string, double>> ReadRanges() {
+    return ReadKeyedValues(kFolder + "ranges.tsv");
+}
+
 // The block of the pair, the model file loaded and calculated as a user
-// does it.
+// does it (at the file's α, or `alpha`).
 ReportBlock Calculated(const std::string& bytes, const std::wstring& pair, const wchar_t* n,
-                       bool aPriori) {
-    for (const ReportBlock& b : LoadedAndCalculated(bytes, n, aPriori))
+                       bool aPriori, const wchar_t* alpha = nullptr) {
+    for (const ReportBlock& b : LoadedAndCalculated(bytes, n, aPriori, alpha))
         if (b.caption.rfind(L"Test of: " + pair + L"\n", 0) == 0) return b;
     ADD_FAILURE() << "no block " << Utf8(pair);
     return ReportBlock();
@@ -260,6 +268,175 @@ TEST(ExplorerUnits, AReplacedByATLeavesEveryCellAtAnyUnits) {
         }
     }
     EXPECT_EQ(compared, 64);
+}
+
+// Models at the ends of the ranges docs/explorer.md states, each against
+// its reference: responses 1e300 apart in units with A written in them (A =
+// D⁻¹, the hypothesis of A = I), N 56; whole coefficients over responses
+// 1e50 apart, N 57, α 0.01 (every multivariate row was "?" with "digits are
+// lost"); one mean of 9e199 σ, N 75 (Pillai's V was 2.000: the second root,
+// 0.017, does not depend on the huge one).
+TEST(ExplorerUnits, MultivariateRowsAtTheEndsOfTheRangesAreTheReference) {
+    const auto reference = ReadRanges();
+    const struct {
+        const char* key;
+        const char* file;
+        const wchar_t* n;
+        const wchar_t* alpha;
+        std::vector<std::wstring> rows;
+    } cases[] = {
+        {"units1e300",
+         "a-written-in-units-1e300-apart",
+         L"56",
+         nullptr,
+         {L"Wilks OS", L"Pillai OS1", L"Hotelling OS1"}},
+        {"whole1e50",
+         "whole-number-a-units-1e50-apart",
+         L"57",
+         L"0.01",
+         {L"Wilks OS", L"Pillai OS1", L"Hotelling OS1"}},
+        {"pillai1e200", "pillai-beside-one-mean-1e200", L"75", nullptr, {L"Pillai OS1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto& ref = reference.at(c.key);
+        const ReportBlock block = Calculated(File(c.file), L"C1 x A1", c.n, false, c.alpha);
+        ASSERT_EQ(block.results.size(), 2u) << Utf8(block.failure);
+        const ReportTable& multi = block.results[1];
+        for (const std::wstring& row : c.rows) {
+            const std::string key(row.begin(), row.end());
+            EXPECT_EQ(Text(multi, Row(multi, row), L"val"), Text3(ref.at(key + " statistic")))
+                << key << ReportText(std::nullopt, {block});
+            EXPECT_EQ(Text(multi, Row(multi, row), L"Power"), Text3(ref.at(key + " power"))) << key;
+        }
+    }
+    // MP1 takes the same V at N; it stays within its range too.
+    const ReportBlock block =
+        Calculated(File("pillai-beside-one-mean-1e200"), L"C1 x A1", L"75", false);
+    ASSERT_EQ(block.results.size(), 2u);
+    EXPECT_EQ(Text(block.results[1], Row(block.results[1], L"Pillai MP1"), L"val"),
+              Text3(reference.at("pillai1e200").at("Pillai OS1 statistic")));
+}
+
+// Single contrasts at the ends of the design's and the variances' ranges:
+// X = 1e-300·I with weights 2, 1, 1e-20 and B scaled back (the model of
+// scale 1), N 60; a subnormal variance (1e-310) with a mean difference of
+// 1e-155, N 60; X = 1e100·I with C's rows 2e-300, two responses, N 50 and
+// a priori. Each was refused with "Matrix has an entry that is not a
+// finite number" or showed "?".
+TEST(ExplorerUnits, ExtremeScalesOfTheDesignAndTheVariancesAreComputed) {
+    const auto reference = ReadRanges();
+    const struct {
+        const char* key;
+        const char* file;
+        std::wstring pair;
+        const wchar_t* n;
+        std::size_t row;  // of the table: the two-tailed t or the F
+    } cases[] = {
+        {"C1", "design-scaled-1e-300-light-cell", L"C1 x A1", L"60", 2},
+        {"C2", "design-scaled-1e-300-light-cell", L"C2 x A1", L"60", 2},
+        {"C3", "design-scaled-1e-300-light-cell", L"C3 x A1", L"60", 1},
+        {"", "sigma-variance-1e-310", L"C1 x A1", L"60", 2},
+        {"", "design-1e100-contrast-1e-300-two-responses", L"C1 x A1", L"50", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " " << c.key);
+        const std::string file(c.file);
+        const auto& ref = reference.at(file == "sigma-variance-1e-310"      ? "variance1e-310"
+                                       : file.rfind("design-1e100", 0) == 0 ? "design1e100"
+                                                                            : "design1e-300");
+        const std::string prefix = c.key[0] ? std::string(c.key) + " " : "";
+        const ReportBlock block = Calculated(File(c.file), c.pair, c.n, false);
+        ASSERT_EQ(block.results.size(), 1u) << Utf8(block.failure);
+        EXPECT_EQ(Text(block.results[0], c.row, L"λ"), Text3(ref.at(prefix + "lambda")))
+            << ReportText(std::nullopt, {block});
+        EXPECT_EQ(Text(block.results[0], c.row, L"Power"), Text3(ref.at(prefix + "power")));
+    }
+    const ReportBlock search =
+        Calculated(File("design-1e100-contrast-1e-300-two-responses"), L"C1 x A1", L"50", true);
+    ASSERT_EQ(search.results.size(), 1u) << Utf8(search.failure);
+    EXPECT_EQ(Cell(search.results[0], 1, L"N"), reference.at("design1e100").at("n"))
+        << ReportText(std::nullopt, {search});
+}
+
+// A mean difference of 1e-200 against σ 1 is an effect, its noncentrality
+// per subject 1e-401 below the range of numbers: a priori says that the
+// power stays below the target up to the largest N, not that the contrast
+// has none.
+TEST(ExplorerUnits, AnEffectBelowTheRangeOfNumbersIsAnEffect) {
+    ASSERT_LT(ReadRanges().at("difference1e-200").at("log10 lambda per subject"), -390.0);
+    const ReportBlock block = Calculated(File("mean-difference-1e-200"), L"C1 x A1", L"50", true);
+    ASSERT_EQ(block.results.size(), 1u) << Utf8(block.failure);
+    for (std::size_t row : {1u, 2u}) EXPECT_EQ(Text(block.results[0], row, L"N"), kNoSampleSize);
+    bool said = false, none = false;
+    for (const std::wstring& note : block.notes) {
+        said = said ||
+               note.find(L"the power stays below the target up to N = 1e9") != std::wstring::npos;
+        none = none || note.find(L"no effect") != std::wstring::npos;
+    }
+    EXPECT_TRUE(said && !none) << ReportText(std::nullopt, {block});
+}
+
+// Random models of responses 1e100, 1e200 and 1e300 apart in units (20
+// each; A of 2 or 3 lines in whole coefficients or written in the units,
+// and A T), post hoc at N 30: the Wilks OS, Pillai OS1 and Hotelling OS1
+// rows are those of mpmath at 1000 digits, for A and for A T, or "?" with
+// the note that their digits are lost (Σ moved within its rounding, or A's
+// columns within theirs, moves the eigenvalues beyond 1e-6); never another
+// number. Of the 120 tables 6 are noted (before: 24 wrong without a note,
+// 13 of the 20 models at 1e300, and 7 noted).
+TEST(ExplorerUnits, ResponsesUpTo1e300ApartGiveTheReferenceRowsOrSaySo) {
+    const auto reference = ReadRanges();
+    int models = 0, noted = 0;
+    for (const auto& [name, ref] : reference) {
+        if (name.rfind("far_", 0) != 0) continue;
+        SCOPED_TRACE(testing::Message() << name << " apart " << ref.at("apart"));
+        ++models;
+        const int m = static_cast<int>(ref.at("m"));
+        auto values = [&ref](const std::string& key, int rows, int cols) {
+            std::vector<double> v(rows * cols);
+            for (int i = 0; i < rows; ++i)
+                for (int j = 0; j < cols; ++j)
+                    v[i * cols + j] =
+                        ref.at(key + " " + std::to_string(i) + " " + std::to_string(j));
+            return v;
+        };
+        std::vector<double> w(3);
+        for (int i = 0; i < 3; ++i) w[i] = ref.at("w " + std::to_string(i));
+        PowerGLMM glmm;
+        ASSERT_FALSE(SetModelMatrices(glmm, Labeled(3, 3, IdentityValues(3)), Labeled(3, 1, w),
+                                      Labeled(3, 3, values("B", 3, 3)),
+                                      Labeled(3, 3, values("S", 3, 3))));
+        const auto cList = ListOf(Contrast(L"C", 2, 3, {1, -1, 0, 0, 1, -1}));
+        for (const std::string a : {"A", "AT"}) {
+            const std::string prefix = a == "A" ? "" : "AT ";
+            const auto blocks =
+                BuildReport(glmm, cList, ListOf(Contrast(L"A", m, 3, values(a, m, 3))),
+                            ReportSettings{0.05, 0.8, 30, false});
+            ASSERT_EQ(blocks.at(0).results.size(), 2u) << ReportText(std::nullopt, blocks);
+            const ReportTable& multi = blocks[0].results[1];
+            bool lost = false;
+            for (const std::wstring& note : blocks[0].notes)
+                lost = lost || note.find(L"whose digits are lost") != std::wstring::npos;
+            bool any = false;
+            for (const wchar_t* row : {L"Wilks OS", L"Pillai OS1", L"Hotelling OS1"}) {
+                const std::wstring r(row);
+                const std::string key = prefix + std::string(r.begin(), r.end());
+                const std::wstring val = Text(multi, Row(multi, r), L"val");
+                if (val == kNotComputed && lost) {
+                    any = true;
+                    continue;
+                }
+                EXPECT_EQ(val, Text3(ref.at(key + " statistic")))
+                    << key << ReportText(std::nullopt, blocks);
+                EXPECT_EQ(Text(multi, Row(multi, r), L"Power"), Text3(ref.at(key + " power")))
+                    << key;
+            }
+            noted += any;
+        }
+    }
+    EXPECT_EQ(models, 60);
+    EXPECT_LE(noted, 6);
 }
 
 }  // namespace

@@ -1025,9 +1025,11 @@ ResponseContrast ResponseColumns(const Matrix& A, const std::vector<int>& cols, 
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < m; ++j) {
             const bool none = noVariance[i] || noVariance[j];
-            const double f = out.toCorrelation[i] * out.toCorrelation[j];
-            out.sigmaStar(i, j) = none ? 0.0 : out.sigmaUnit(i, j) * f;
-            out.bound(i, j) = none ? 0.0 : out.bound(i, j) * f;
+            // One factor at a time: for a subnormal variance their product
+            // (2^1030) lies beyond the range of numbers.
+            const double ti = out.toCorrelation[i], tj = out.toCorrelation[j];
+            out.sigmaStar(i, j) = none ? 0.0 : out.sigmaUnit(i, j) * ti * tj;
+            out.bound(i, j) = none ? 0.0 : out.bound(i, j) * ti * tj;
         }
     CopyMatrix(out.unit, out.scaled);
     for (int j = 0; j < m; ++j)

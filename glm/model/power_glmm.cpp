@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "distributions/chi.h"
 #include "distributions/f.h"
@@ -103,6 +104,111 @@ EpsilonMoments MomentsOfEstimate(const std::vector<double>& psi, double nu) {
     return {epsilon, mean, variance};
 }
 
+// The means on the design and a response contrast, brought near 1 for
+// their product C B A by powers of two (exact): `bc` and `as` as given,
+// and the product still holds them times 2^-exponent. Where the sizes of
+// C, B and A together lie far from 1, each response is scaled on its own,
+// its column of B to largest element in [1, 2) and its row of A by the
+// inverse, then A as a whole by one more power of two: responses whose
+// units lie 1e300 apart (means of 1e-150 beside 1e150) then keep each its
+// own digits, where one power of two for all of B would push the means of
+// the small response below the range of numbers. B is also taken times
+// 2^designExponent (the design's own scale, which X's rows were divided
+// by). Near 1 (the common case) nothing is scaled.
+struct ScaledFactors {
+    Matrix bc, bcError, as;
+    bool scaled = false;
+    int exponent = 0;
+};
+
+ScaledFactors ScaledForProduct(const Matrix& ce, const Matrix& bc, const Matrix* bcError,
+                               const Matrix& as, int designExponent) {
+    constexpr int kFarFromOne = 400;
+    ScaledFactors out;
+    const int rows = bc.rows(), p = bc.cols(), m = as.cols();
+    double ceLargest = 0.0;
+    for (int i = 0; i < ce.rows(); ++i)
+        for (int j = 0; j < ce.cols(); ++j) ceLargest = std::max(ceLargest, std::fabs(ce(i, j)));
+    if (!(ceLargest > 0.0 && std::isfinite(ceLargest))) return out;
+    const int ec = glmm::ExponentOf(ceLargest) + designExponent;
+    // Each response's share of the product: the exponents of its column of
+    // B and its row of A (none where either is 0).
+    std::vector<int> meansExponent(p, 0);
+    std::vector<bool> weighs(p, false);
+    bool far = designExponent != 0;
+    int largest = std::numeric_limits<int>::min();
+    for (int l = 0; l < p; ++l) {
+        double column = 0.0, row = 0.0;
+        for (int i = 0; i < rows; ++i) column = std::max(column, std::fabs(bc(i, l)));
+        for (int j = 0; j < m; ++j) row = std::max(row, std::fabs(as(l, j)));
+        if (!(column > 0.0 && row > 0.0)) continue;
+        if (!std::isfinite(column) || !std::isfinite(row)) return out;
+        weighs[l] = true;
+        meansExponent[l] = glmm::ExponentOf(column);
+        const int share = ec + meansExponent[l] + glmm::ExponentOf(row);
+        far = far || std::abs(share) > kFarFromOne;
+        largest = std::max(largest, share);
+    }
+    if (!far || largest == std::numeric_limits<int>::min()) return out;
+    out.scaled = true;
+    out.exponent = largest;
+    out.bc.resize(rows, p);
+    out.bcError.resize(rows, p);
+    out.as.resize(p, m);
+    for (int l = 0; l < p; ++l) {
+        const int down = weighs[l] ? -meansExponent[l] : 0;
+        for (int i = 0; i < rows; ++i) {
+            out.bc(i, l) = std::ldexp(bc(i, l), down);
+            out.bcError(i, l) = bcError ? std::ldexp((*bcError)(i, l), down) : 0.0;
+        }
+        // A's row takes back what B's column gave, with the design's
+        // scale, less the product's exponent: its largest share comes
+        // near 1.
+        const int up = weighs[l] ? meansExponent[l] + designExponent - largest : 0;
+        for (int j = 0; j < m; ++j) out.as(l, j) = weighs[l] ? std::ldexp(as(l, j), up) : 0.0;
+    }
+    return out;
+}
+
+// x, and its bound with it, brought near 1 by a power of two where its
+// largest element lies beyond 2^256 either way, before H squares it, which
+// would leave it below or beyond the range of numbers; the exponent
+// returned (0 where nothing was scaled).
+int NearOne(Matrix& x, Matrix& bound) {
+    constexpr int kFarFromOneEffect = 256;
+    double largest = 0.0;
+    for (int i = 0; i < x.rows(); ++i)
+        for (int j = 0; j < x.cols(); ++j) largest = std::max(largest, std::fabs(x(i, j)));
+    if (!(largest > 0.0 && std::isfinite(largest))) return 0;
+    const int e = glmm::ExponentOf(largest);
+    if (std::abs(e) <= kFarFromOneEffect) return 0;
+    for (int i = 0; i < x.rows(); ++i)
+        for (int j = 0; j < x.cols(); ++j) {
+            x(i, j) = std::ldexp(x(i, j), -e);
+            bound(i, j) = std::ldexp(bound(i, j), -e);
+        }
+    return e;
+}
+
+// Column j of Z lies in the span of A's columns pivots[0..j]: a response
+// none of them weighs has coefficient 0 there exactly, and what Z's
+// construction (through Sigma's factor) left on it is rounding. Kept, it
+// takes that response's means into the column: a mean of 9e199 σ on the
+// first response times a residue of 1e-17 on a column of the second gave
+// that column an effect of 1e183, and Pillai's V 2 where the second root
+// is 0.017.
+void ZeroOffTheColumnsSpan(glmm::BasisInSigma& basis, const Matrix& columns) {
+    if (!basis.ok) return;
+    const int p = basis.z.rows(), m = basis.z.cols();
+    for (int l = 0; l < p; ++l) {
+        bool weighed = false;
+        for (int j = 0; j < m; ++j) {
+            weighed = weighed || columns(l, basis.pivots[j]) != 0.0;
+            if (!weighed) basis.z(l, j) = 0.0;
+        }
+    }
+}
+
 }  // namespace
 
 PowerGLMM::PowerGLMM()
@@ -153,6 +259,33 @@ bool PowerGLMM::SetTestSelector(unsigned int selectorValue) {
     return true;
 }
 
+// What one pair of contrasts carries from one step of Compute to the next:
+// the lines kept, C on the design and A on the responses, the effect with
+// its rounding and its null value, M's factor, the basis Z orthonormal in
+// Sigma's metric with the effect on it, and which of the two the
+// eigenvalues are taken on.
+struct PowerGLMM::PairForms {
+    std::vector<int> cRows, aCols;
+    int k = 0, m = 0;
+    // Built once each (their matrices take another's by reference only on
+    // construction).
+    std::optional<glmm::DesignContrast> onDesign;
+    std::optional<glmm::ResponseContrast> onResponses;
+    const Matrix* meansError = nullptr;
+    bool nullValue = false;
+    Matrix t0;
+    int t0Exponent = 0;
+    Matrix d, dBound;
+    std::vector<double> lm;
+    bool mFactored = false;
+    std::vector<int> shortestFirst;
+    std::optional<glmm::BasisInSigma> basis;
+    bool sFactored = false, viaBasis = false;
+    Matrix dz, dzBound, fz;
+    int zExponent = 0;
+    glmm::Metric identity;
+};
+
 bool PowerGLMM::Compute() {
     failure.clear();
     const int g = X.rows(), q = X.cols(), p = B.cols();
@@ -177,380 +310,14 @@ bool PowerGLMM::Compute() {
         return true;
     computed_ = false;
     try {
-        // The design's part is the same for every pair of contrasts of a
-        // report and every step of a search: decomposed once while X and W
-        // stay as they are; so is B on it.
-        if (!sameDesign) {
-            designX_.resize(0, 0);
-            DecomposeWeightedCells();
-            Matrix xw;
-            MatMulOp('T', 'N', X, W, xw);
-            MatMul(xw, X, XWX);
-            CopyMatrix(X, designX_);
-            CopyMatrix(W, designW_);
-        }
-        if (!sameMeans) MeansOnDesign();
-        r = designRank_;
-        estimable = RowsInDesignSpace(C);
-
-        // The contrasts of their own among C's rows and A's columns; a
-        // contrast of zeros keeps its first line, and rank 0.
-        // A's columns are told apart as typed or in Sigma's metric: two
-        // rows of A a few 1e-6 apart on a response of large variance are
-        // different contrasts there.
-        if (!sameSigma) sigmaFactor_ = glmm::FactorOfSigma(Sigma);
-        repeatedC.clear();
-        repeatedA.clear();
-        std::vector<int> cRows = glmm::IndependentLines(C, false, nullptr, &repeatedC);
-        Matrix aInMetric;
-        if (sigmaFactor_.ok && sigmaFactor_.size == p && A.cols() > 1)
-            aInMetric.reference(glmm::InSigmaMetric(A, sigmaFactor_, nullptr));
-        std::vector<int> aCols = glmm::IndependentLines(
-            A, true, aInMetric.size() > 0 ? &aInMetric : nullptr, &repeatedA);
-        a = static_cast<double>(cRows.size());
-        b = static_cast<double>(aCols.size());
-        s = std::min(a, b);
-        if (cRows.empty()) cRows = {0};
-        if (aCols.empty()) aCols = {0};
-        const int k = static_cast<int>(cRows.size()), m = static_cast<int>(aCols.size());
-        const glmm::DesignContrast onDesign = glmm::ContrastOnDesign(
-            C, cRows, rowSpace_, designRotated_, designGraded_, designFactor_, designPivots_);
-        const glmm::ResponseContrast onResponses =
-            glmm::ResponseColumns(A, aCols, Sigma, sigmaFactor_);
-        CopyMatrix(onResponses.sigmaStar, SigmaStar);
-
-        // The effect; products far out of range (means of 1e300, or 1e-300
-        // against variances of 1e-600) are brought near 1 by a power of two,
-        // kept in effectExponent_.
-        auto largestOf = [](const Matrix& x) {
-            double largest = 0.0;
-            for (int i = 0; i < x.rows(); ++i)
-                for (int j = 0; j < x.cols(); ++j) largest = std::max(largest, std::fabs(x(i, j)));
-            return largest;
-        };
-        effectExponent_ = 0;
-        const double sizes[] = {largestOf(onDesign.ce), meansLargest_,
-                                largestOf(onResponses.scaled)};
-        if (sizes[0] > 0.0 && sizes[1] > 0.0 && sizes[2] > 0.0 && std::isfinite(sizes[0]) &&
-            std::isfinite(sizes[1]) && std::isfinite(sizes[2])) {
-            constexpr int kFarFromOne = 400;
-            const int e = glmm::ExponentOf(sizes[0]) + glmm::ExponentOf(sizes[1]) +
-                          glmm::ExponentOf(sizes[2]);
-            if (std::abs(e) > kFarFromOne) effectExponent_ = e;
-        }
-        Matrix scaledMeans, scaledError;
-        const Matrix* bc = &meansOnDesign_;
-        const Matrix* bcError = designRotated_ ? &meansError_ : nullptr;
-        if (effectExponent_ != 0) {
-            scaledMeans.resize(bc->rows(), p);
-            scaledError.resize(bc->rows(), p);
-            for (int l = 0; l < bc->rows(); ++l)
-                for (int j = 0; j < p; ++j) {
-                    scaledMeans(l, j) = std::ldexp((*bc)(l, j), -effectExponent_);
-                    if (bcError) scaledError(l, j) = std::ldexp((*bcError)(l, j), -effectExponent_);
-                }
-            bc = &scaledMeans;
-            if (bcError) bcError = &scaledError;
-        }
-        // The null value on the same lines, at the same scales.
-        const bool nullValue = Theta0.rows() == C.rows() && Theta0.cols() == A.cols();
-        Matrix t0(k, m);
-        for (int i = 0; i < k; ++i)
-            for (int j = 0; j < m; ++j)
-                // The rows as ContrastOnDesign took them, and A's scales,
-                // as exponents: together they may lie beyond the range of
-                // numbers (subnormal coefficients of C or A).
-                t0(i, j) = nullValue ? glmm::NullValueOfRow(
-                                           onDesign, Theta0, cRows, i, aCols[j],
-                                           glmm::ExponentOf(onResponses.toUnit[j]) +
-                                               glmm::ExponentOf(onResponses.toCorrelation[j]) -
-                                               effectExponent_)
-                                     : 0.0;
-        const int t0Exponent = effectExponent_;
-        Matrix d, dBound;
-        glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *bc,
-                                 bcError, onResponses.scaled, nullValue ? &t0 : nullptr, d, dBound);
-        // The sizes above bound the effect from above; where it came out far
-        // from 1 all the same (means of 1e100 against a response contrast of
-        // 1e-100 on them), it is brought near 1 before H squares it, which
-        // would leave it below or beyond the range of numbers.
-        constexpr int kFarFromOneEffect = 256;
-        if (const double largest = largestOf(d); largest > 0.0 && std::isfinite(largest)) {
-            const int e = glmm::ExponentOf(largest);
-            if (std::abs(e) > kFarFromOneEffect) {
-                for (int i = 0; i < k; ++i)
-                    for (int j = 0; j < m; ++j) {
-                        d(i, j) = std::ldexp(d(i, j), -e);
-                        dBound(i, j) = std::ldexp(dBound(i, j), -e);
-                    }
-                effectExponent_ += e;
-            }
-        }
-        CopyMatrix(d, Theta);
-
-        // H = d' M^-1 d from M's factor, taken from the rows of K (M = K K'),
-        // which keep what a cell of tiny weight adds where M itself, formed,
-        // would round it away; the pseudo-inverse of M where it has none.
-        std::vector<int> natural(k);
-        for (int i = 0; i < k; ++i) natural[i] = i;
-        std::vector<double> lm;
-        const bool mFactored = onDesign.metric.Factor(natural, lm);
-        Matrix pinvSigmaStar;
-        RealVector sSingular;
-        if (mFactored) {
-            Matrix y(k, m);
-            for (int j = 0; j < m; ++j)
-                for (int i = 0; i < k; ++i) {
-                    double v = d(i, j);
-                    for (int l = 0; l < i; ++l) v -= lm[i * k + l] * y(l, j);
-                    y(i, j) = v / lm[i * k + i];
-                }
-            MatMulOp('T', 'N', y, y, H);
-            conditionM = ConditionOfFactor(lm, k);
-        } else {
-            Matrix mi, dm;
-            RealVector mSingular;
-            glmm::PseudoInverseOf(onDesign.metric.gram, mi, mSingular);
-            MatMulOp('T', 'N', d, mi, dm);
-            MatMul(dm, d, H);
-            conditionM = glmm::ConditionOf(onDesign.metric.gram, mSingular);
-        }
-        glmm::PseudoInverseOf(SigmaStar, pinvSigmaStar, sSingular);
-        MatMul(pinvSigmaStar, H, Q);
-        conditionSigmaStar = glmm::ConditionOf(SigmaStar, sSingular);
-        // The rank of SigmaStar on its correlation form: singular values
-        // above rounding of the largest; where its columns are held in
-        // Sigma's metric, those whose part off the columns before them
-        // stands above their rounding, judged on the factor (accurate
-        // where A'ΣA, formed, has lost its small eigenvalues).
-        sigmaStarRank = 0;
-        for (int i = 0; i < sSingular.extent(0); ++i)
-            if (sSingular(i) > 1e-12 * m * sSingular(0)) ++sigmaStarRank;
-        // Where A'ΣA comes from Sigma's factor, its rank is that of the
-        // columns in Sigma's metric judged element by element against their
-        // rounding (a coordinate of 1e-100 beside one of 1, from contrasts of
-        // whole coefficients over responses 1e100 apart in units, is told
-        // apart by its own rounding, not by that of the large one); and both
-        // tables take the effect on a basis Z of A's span orthonormal in
-        // Sigma's metric: C B A with A's columns as typed adds the
-        // contributions of responses far apart in units, and those of the
-        // responses of small variance fall below the rounding of the others;
-        // C B Z takes each response at its own scale. The effect is then
-        // whitened by M alone (Z' Sigma Z = I).
-        std::vector<double> columnSizes(m, 0.0);
-        for (int j = 0; j < m; ++j)
-            for (int i = 0; i < k; ++i) columnSizes[j] += std::fabs(d(i, j));
-        std::vector<int> shortestFirst(m);
-        for (int j = 0; j < m; ++j) shortestFirst[j] = j;
-        std::stable_sort(shortestFirst.begin(), shortestFirst.end(),
-                         [&](int x, int y) { return columnSizes[x] < columnSizes[y]; });
-        const glmm::BasisInSigma basis =
-            onResponses.metric.byVectors ? glmm::OrthonormalInSigma(onResponses.metric.vectors,
-                                                                    onResponses.metric.vectorsBound,
-                                                                    sigmaFactor_, shortestFirst)
-                                         : glmm::BasisInSigma();
-        bool sFactored = false;
-        if (onResponses.metric.byVectors) {
-            sigmaStarRank = basis.rank;
-            std::vector<int> columns(m);
-            for (int j = 0; j < m; ++j) columns[j] = j;
-            std::vector<double> ls;
-            if (basis.rank == m && onResponses.metric.Factor(columns, ls)) {
-                sFactored = true;
-                conditionSigmaStar = ConditionOfFactor(ls, m);
-            }
-        }
-        contrastShift_ = std::ldexp(Q(0, 0), 2 * effectExponent_);
-        const bool viaBasis = basis.ok && sFactored && mFactored;
-
-        // C B Z - t0 on the basis `onBasis`, its elements brought near 1 by
-        // a power of two (the exponent returned): from the sizes of its
-        // factors first, then, where it came out far from 1 all the same,
-        // from its own.
-        auto effectOnBasis = [&](const glmm::BasisInSigma& onBasis, Matrix& out, Matrix& bound) {
-            int exponent = 0;
-            const double zLargest = largestOf(onBasis.z);
-            if (sizes[0] > 0.0 && sizes[1] > 0.0 && zLargest > 0.0 && std::isfinite(sizes[0]) &&
-                std::isfinite(sizes[1]) && std::isfinite(zLargest)) {
-                const int e = glmm::ExponentOf(sizes[0]) + glmm::ExponentOf(sizes[1]) +
-                              glmm::ExponentOf(zLargest);
-                if (std::abs(e) > 400) exponent = e;
-            }
-            Matrix zMeans, zError;
-            const Matrix* zbc = &meansOnDesign_;
-            const Matrix* zbcError = designRotated_ ? &meansError_ : nullptr;
-            if (exponent != 0) {
-                zMeans.resize(zbc->rows(), p);
-                zError.resize(zbc->rows(), p);
-                for (int l = 0; l < zbc->rows(); ++l)
-                    for (int j = 0; j < p; ++j) {
-                        zMeans(l, j) = std::ldexp((*zbc)(l, j), -exponent);
-                        if (zbcError) zError(l, j) = std::ldexp((*zbcError)(l, j), -exponent);
-                    }
-                zbc = &zMeans;
-                if (zbcError) zbcError = &zError;
-            }
-            // The null value on Z: t0 P r^-1, row by row, at Z's scale.
-            Matrix tz(k, m);
-            for (int i = 0; i < k; ++i)
-                for (int j = 0; j < m; ++j) {
-                    double v = nullValue
-                                   ? std::ldexp(t0(i, onBasis.pivots[j]), t0Exponent - exponent)
-                                   : 0.0;
-                    for (int l = 0; l < j; ++l) v -= tz(i, l) * onBasis.r(l, j);
-                    tz(i, j) = v / onBasis.r(j, j);
-                }
-            glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr,
-                                     *zbc, zbcError, onBasis.z, nullValue ? &tz : nullptr, out,
-                                     bound);
-            if (const double largest = largestOf(out); largest > 0.0 && std::isfinite(largest)) {
-                const int e = glmm::ExponentOf(largest);
-                if (std::abs(e) > kFarFromOneEffect) {
-                    for (int i = 0; i < k; ++i)
-                        for (int j = 0; j < m; ++j) {
-                            out(i, j) = std::ldexp(out(i, j), -e);
-                            bound(i, j) = std::ldexp(bound(i, j), -e);
-                        }
-                    exponent += e;
-                }
-            }
-            return exponent;
-        };
-        Matrix dz, dzBound, fz;
-        int zExponent = 0;
-        if (viaBasis) {
-            zExponent = effectOnBasis(basis, dz, dzBound);
-            fz.resize(k, m);
-            for (int j = 0; j < m; ++j)
-                for (int i = 0; i < k; ++i) {
-                    double v = dz(i, j);
-                    for (int l = 0; l < i; ++l) v -= lm[i * k + l] * fz(l, j);
-                    fz(i, j) = v / lm[i * k + i];
-                }
-        }
-        glmm::Metric identity;
-        if (viaBasis) {
-            identity.gram.resize(m, m);
-            identity.gram = 0.0;
-            for (int j = 0; j < m; ++j) identity.gram(j, j) = 1.0;
-            identity.gramBound.resize(m, m);
-            identity.gramBound = 0.0;
-        }
-        const Matrix& dUsed = viaBasis ? dz : d;
-        const Matrix& dUsedBound = viaBasis ? dzBound : dBound;
-        const glmm::Metric& sUsed = viaBasis ? identity : onResponses.metric;
-        const int shiftUsed = viaBasis ? zExponent : effectExponent_;
-
-        // The eigenvalues of Q with what each may be off by.
-        std::vector<double> errors;
-        if (Q.rows() == 1 && Q.cols() == 1) {
-            eigen = {std::ldexp(Q(0, 0), 2 * effectExponent_)};
-            errors = {8.0 * (k + m) * glmm::kUnitRounding * conditionM * std::fabs(eigen[0])};
-        } else if (SameMatrix(dUsed, eigenEffect_) && shiftUsed == eigenShift_ &&
-                   SameMatrix(onDesign.metric.gram, eigenM_) &&
-                   SameMatrix(SigmaStar, eigenSigmaStar_)) {
-            eigen = eigenOfThose_;
-            errors = errorOfThose_;
-        } else {
-            // Factors from the vectors are accurate row by row, whatever
-            // the conditions: their digits are judged by how far the
-            // eigenvalues move with the vectors' own rounding.
-            // Off Z (M without its factor), Sigma's own rounding is taken
-            // by the condition of its correlation form.
-            const double conditionR = glmm::ConditionOfSigma(sigmaFactor_);
-            const double condition =
-                (mFactored ? 1.0 : conditionM) +
-                (sFactored ? (viaBasis ? 1.0 : 1.0 + conditionR) : conditionSigmaStar);
-            glmm::EigenvaluesWithErrors found = glmm::EigenvaluesOfEffect(
-                dUsed, dUsedBound, onDesign.metric, sUsed, Q.rows(), static_cast<int>(s), condition,
-                conditionM + conditionSigmaStar, shiftUsed);
-            eigen = found.values;
-            errors = found.errors;
-            // On Z the rounding of Sigma itself is not in the vectors' bounds:
-            // Sigma is the Gram matrix the user typed, and where its
-            // correlation form is ill-conditioned, its own rounding (and
-            // that of its factor) moves an eigenvalue along a direction of
-            // small variance by as much as the condition times the unit
-            // rounding. Where the eigenvalues spread or the forms are
-            // ill-conditioned, they are computed again from Sigma moved
-            // within its rounding towards singular along its direction of
-            // least variance, and from the vectors moved within theirs;
-            // four times the larger move counts as well.
-            double smallest = HUGE_VAL;
-            for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i)
-                smallest = std::min(smallest, eigen[i]);
-            constexpr double kSpread = 1e6;
-            if (viaBasis && s > 0 && !eigen.empty() && eigen[0] > 0.0 &&
-                (!(eigen[0] <= kSpread * std::max(smallest, 1.0)) ||
-                 !(conditionM + conditionSigmaStar + conditionR <= kSpread))) {
-                const glmm::SigmaFactor moved = glmm::MovedTowardsSingular(Sigma, sigmaFactor_);
-                Matrix movedVectors(m, p);
-                for (int j = 0; j < m; ++j)
-                    for (int c = 0; c < p; ++c)
-                        movedVectors(j, c) = onResponses.metric.vectors(j, c) +
-                                             ((j * 7 + c * 5 + j * c) % 3 != 0 ? 1.0 : -1.0) *
-                                                 onResponses.metric.vectorsBound(j, c);
-                for (int variant = 0; variant < 2; ++variant) {
-                    const glmm::SigmaFactor& f = variant == 0 ? moved : sigmaFactor_;
-                    Matrix vectors;
-                    if (variant == 0) {
-                        if (f.ok)
-                            vectors.reference(glmm::InSigmaMetric(onResponses.scaled, f, nullptr));
-                    } else {
-                        vectors.reference(movedVectors);
-                    }
-                    const glmm::BasisInSigma other =
-                        f.ok ? glmm::OrthonormalInSigma(vectors, onResponses.metric.vectorsBound, f,
-                                                        shortestFirst)
-                             : glmm::BasisInSigma();
-                    std::vector<double> values;
-                    if (other.ok) {
-                        Matrix otherD, otherBound;
-                        const int exponent = effectOnBasis(other, otherD, otherBound);
-                        otherBound = 0.0;
-                        values =
-                            glmm::EigenvaluesOfEffect(otherD, otherBound, onDesign.metric, identity,
-                                                      Q.rows(), 0, 1.0, 0.0, exponent)
-                                .values;
-                    }
-                    for (std::size_t i = 0; i < errors.size(); ++i) {
-                        const double move =
-                            i < values.size() ? std::fabs(values[i] - eigen[i]) : HUGE_VAL;
-                        errors[i] = std::max(errors[i], 4.0 * move);
-                    }
-                }
-            }
-            CopyMatrix(dUsed, eigenEffect_);
-            CopyMatrix(onDesign.metric.gram, eigenM_);
-            CopyMatrix(SigmaStar, eigenSigmaStar_);
-            eigenShift_ = shiftUsed;
-            eigenOfThose_ = eigen;
-            errorOfThose_ = errors;
-        }
-        // H is positive semi-definite and so are the eigenvalues of Q; a
-        // negative one from the eigen-solver is rounding. At their own
-        // scale they may lie beyond the range of numbers: infinite.
-        for (double& e : eigen) e = std::max(e, 0.0);
-        eigenError_ = errors;
-
-        // The univariate rows: on Z where there is one; else H on A's
-        // columns scaled to largest element in [1, 2), from H on the
-        // correlation scale.
-        const glmm::UnivariateTerms onBasis =
-            viaBasis ? glmm::UnivariateOnBasis(basis.z, fz) : glmm::UnivariateTerms();
-        if (onBasis.ok) {
-            orthonormalA = ColumnsOrthonormal(A);
-            TermsOnBasis(onBasis, zExponent);
-        } else {
-            std::vector<double> back(m);
-            for (int j = 0; j < m; ++j) back[j] = 1.0 / onResponses.toCorrelation[j];
-            Matrix hUnit;
-            CopyMatrix(H, hUnit);
-            glmm::ScaleRowsAndColumns(hUnit, back, back);
-            univariateExponent_ = effectExponent_;
-            OrthonormalContrastForms(onResponses.unit, onResponses.toUnit, hUnit,
-                                     onResponses.sigmaUnit);
-        }
+        DesignStep(sameDesign, sameMeans);
+        PairForms pair;
+        ContrastsStep(sameSigma, pair);
+        EffectStep(pair);
+        HypothesisStep(pair);
+        BasisStep(pair);
+        EigenvaluesStep(pair);
+        UnivariateStep(pair);
         for (auto [from, to] : {std::pair{&C, &computedC_}, std::pair{&A, &computedA_},
                                 std::pair{&Theta0, &computedTheta0_}}) {
             if (from->size() == 0)
@@ -565,6 +332,358 @@ bool PowerGLMM::Compute() {
         return false;
     }
     return true;
+}
+
+// The design's part is the same for every pair of contrasts of a report
+// and every step of a search: decomposed once while X and W stay as they
+// are; so is B on it.
+void PowerGLMM::DesignStep(bool sameDesign, bool sameMeans) {
+    if (!sameDesign) {
+        designX_.resize(0, 0);
+        DecomposeWeightedCells();
+        Matrix xw;
+        MatMulOp('T', 'N', X, W, xw);
+        MatMul(xw, X, XWX);
+        CopyMatrix(X, designX_);
+        CopyMatrix(W, designW_);
+    }
+    if (!sameMeans) MeansOnDesign();
+    r = designRank_;
+    estimable = RowsInDesignSpace(C);
+}
+
+// The contrasts of their own among C's rows and A's columns; a contrast of
+// zeros keeps its first line, and rank 0. A's columns are told apart as
+// typed or in Sigma's metric: two rows of A a few 1e-6 apart on a response
+// of large variance are different contrasts there. Then C on the design
+// and A on the responses, each near its correlation form.
+void PowerGLMM::ContrastsStep(bool sameSigma, PairForms& pair) {
+    const int p = B.cols();
+    if (!sameSigma) sigmaFactor_ = glmm::FactorOfSigma(Sigma);
+    repeatedC.clear();
+    repeatedA.clear();
+    pair.cRows = glmm::IndependentLines(C, false, nullptr, &repeatedC);
+    Matrix aInMetric;
+    if (sigmaFactor_.ok && sigmaFactor_.size == p && A.cols() > 1)
+        aInMetric.reference(glmm::InSigmaMetric(A, sigmaFactor_, nullptr));
+    pair.aCols =
+        glmm::IndependentLines(A, true, aInMetric.size() > 0 ? &aInMetric : nullptr, &repeatedA);
+    a = static_cast<double>(pair.cRows.size());
+    b = static_cast<double>(pair.aCols.size());
+    s = std::min(a, b);
+    if (pair.cRows.empty()) pair.cRows = {0};
+    if (pair.aCols.empty()) pair.aCols = {0};
+    pair.k = static_cast<int>(pair.cRows.size());
+    pair.m = static_cast<int>(pair.aCols.size());
+    pair.onDesign.emplace(glmm::ContrastOnDesign(C, pair.cRows, rowSpace_, designRotated_,
+                                                 designGraded_, designFactor_, designPivots_));
+    pair.onResponses.emplace(glmm::ResponseColumns(A, pair.aCols, Sigma, sigmaFactor_));
+    CopyMatrix(pair.onResponses->sigmaStar, SigmaStar);
+}
+
+// The effect d = C B A - t0 with the rounding its products made; products
+// far out of range (means of 1e300, or 1e-300 against variances of
+// 1e-600, or responses in units 1e300 apart) are brought near 1 by powers
+// of two, their product's kept in effectExponent_.
+void PowerGLMM::EffectStep(PairForms& pair) {
+    const int k = pair.k, m = pair.m;
+    const glmm::DesignContrast& onDesign = *pair.onDesign;
+    const glmm::ResponseContrast& onResponses = *pair.onResponses;
+    pair.meansError = designRotated_ ? &meansError_ : nullptr;
+    const ScaledFactors scaled = ScaledForProduct(onDesign.ce, meansOnDesign_, pair.meansError,
+                                                  onResponses.scaled, designExponent_);
+    effectExponent_ = scaled.exponent;
+    const Matrix* bc = scaled.scaled ? &scaled.bc : &meansOnDesign_;
+    const Matrix* bcError = scaled.scaled && pair.meansError ? &scaled.bcError : pair.meansError;
+    const Matrix& as = scaled.scaled ? scaled.as : onResponses.scaled;
+    // The null value on the same lines, at the same scales. One of zeros is
+    // none: the rows' scales, powers of two, may together lie beyond the
+    // range of numbers (a row of C of 1e-300 on a design of 1e100), and 0
+    // times them would be no number.
+    pair.nullValue = Theta0.rows() == C.rows() && Theta0.cols() == A.cols();
+    if (pair.nullValue) pair.nullValue = blitz::any(Theta0 != 0.0);
+    pair.t0.resize(k, m);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < m; ++j)
+            // The rows as ContrastOnDesign took them, and A's scales, as
+            // exponents: together they may lie beyond the range of numbers
+            // (subnormal coefficients of C or A).
+            pair.t0(i, j) =
+                pair.nullValue
+                    ? glmm::NullValueOfRow(onDesign, Theta0, pair.cRows, i, pair.aCols[j],
+                                           glmm::ExponentOf(onResponses.toUnit[j]) +
+                                               glmm::ExponentOf(onResponses.toCorrelation[j]) +
+                                               designExponent_ - effectExponent_)
+                    : 0.0;
+    pair.t0Exponent = effectExponent_;
+    glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *bc,
+                             bcError, as, pair.nullValue ? &pair.t0 : nullptr, pair.d, pair.dBound);
+    // The sizes above bound the effect from above; where it came out far
+    // from 1 all the same (means of 1e100 against a response contrast of
+    // 1e-100 on them), it is brought near 1 before H squares it, which
+    // would leave it below or beyond the range of numbers.
+    effectExponent_ += NearOne(pair.d, pair.dBound);
+    CopyMatrix(pair.d, Theta);
+}
+
+// H = d' M^-1 d from M's factor, taken from the rows of K (M = K K'),
+// which keep what a cell of tiny weight adds where M itself, formed, would
+// round it away; the pseudo-inverse of M where it has none. Q = SigmaStar+
+// H, with the conditions of M and SigmaStar and SigmaStar's rank.
+void PowerGLMM::HypothesisStep(PairForms& pair) {
+    const int k = pair.k, m = pair.m;
+    const Matrix& d = pair.d;
+    std::vector<int> natural(k);
+    for (int i = 0; i < k; ++i) natural[i] = i;
+    std::vector<double>& lm = pair.lm;
+    pair.mFactored = pair.onDesign->metric.Factor(natural, lm);
+    Matrix pinvSigmaStar;
+    RealVector sSingular;
+    if (pair.mFactored) {
+        Matrix y(k, m);
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < k; ++i) {
+                double v = d(i, j);
+                for (int l = 0; l < i; ++l) v -= lm[i * k + l] * y(l, j);
+                y(i, j) = v / lm[i * k + i];
+            }
+        MatMulOp('T', 'N', y, y, H);
+        conditionM = ConditionOfFactor(lm, k);
+    } else {
+        Matrix mi, dm;
+        RealVector mSingular;
+        glmm::PseudoInverseOf(pair.onDesign->metric.gram, mi, mSingular);
+        MatMulOp('T', 'N', d, mi, dm);
+        MatMul(dm, d, H);
+        conditionM = glmm::ConditionOf(pair.onDesign->metric.gram, mSingular);
+    }
+    glmm::PseudoInverseOf(SigmaStar, pinvSigmaStar, sSingular);
+    MatMul(pinvSigmaStar, H, Q);
+    conditionSigmaStar = glmm::ConditionOf(SigmaStar, sSingular);
+    // The rank of SigmaStar on its correlation form: singular values above
+    // rounding of the largest; where its columns are held in Sigma's
+    // metric, those whose part off the columns before them stands above
+    // their rounding, judged on the factor (accurate where A'ΣA, formed,
+    // has lost its small eigenvalues; BasisStep).
+    sigmaStarRank = 0;
+    for (int i = 0; i < sSingular.extent(0); ++i)
+        if (sSingular(i) > 1e-12 * m * sSingular(0)) ++sigmaStarRank;
+}
+
+// Where A'ΣA comes from Sigma's factor, its rank is that of the columns in
+// Sigma's metric judged element by element against their rounding (a
+// coordinate of 1e-100 beside one of 1, from contrasts of whole
+// coefficients over responses 1e100 apart in units, is told apart by its
+// own rounding, not by that of the large one); and both tables take the
+// effect on a basis Z of A's span orthonormal in Sigma's metric: C B A with
+// A's columns as typed adds the contributions of responses far apart in
+// units, and those of the responses of small variance fall below the
+// rounding of the others; C B Z takes each response at its own scale. The
+// effect is then whitened by M alone (Z' Sigma Z = I).
+void PowerGLMM::BasisStep(PairForms& pair) {
+    const int k = pair.k, m = pair.m;
+    const glmm::ResponseContrast& onResponses = *pair.onResponses;
+    std::vector<double> columnSizes(m, 0.0);
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < k; ++i) columnSizes[j] += std::fabs(pair.d(i, j));
+    pair.shortestFirst.resize(m);
+    for (int j = 0; j < m; ++j) pair.shortestFirst[j] = j;
+    std::stable_sort(pair.shortestFirst.begin(), pair.shortestFirst.end(),
+                     [&](int x, int y) { return columnSizes[x] < columnSizes[y]; });
+    pair.basis.emplace(onResponses.metric.byVectors
+                           ? glmm::OrthonormalInSigma(onResponses.metric.vectors,
+                                                      onResponses.metric.vectorsBound, sigmaFactor_,
+                                                      pair.shortestFirst)
+                           : glmm::BasisInSigma());
+    glmm::BasisInSigma& basis = *pair.basis;
+    ZeroOffTheColumnsSpan(basis, onResponses.scaled);
+    pair.sFactored = false;
+    if (onResponses.metric.byVectors) {
+        sigmaStarRank = basis.rank;
+        std::vector<int> columns(m);
+        for (int j = 0; j < m; ++j) columns[j] = j;
+        std::vector<double> ls;
+        if (basis.rank == m && onResponses.metric.Factor(columns, ls)) {
+            pair.sFactored = true;
+            conditionSigmaStar = ConditionOfFactor(ls, m);
+        }
+    }
+    contrastShift_ = std::ldexp(Q(0, 0), 2 * effectExponent_);
+    pair.viaBasis = basis.ok && pair.sFactored && pair.mFactored;
+    if (!pair.viaBasis) return;
+    pair.zExponent = EffectOnBasis(pair, basis, pair.dz, pair.dzBound);
+    pair.fz.resize(k, m);
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < k; ++i) {
+            double v = pair.dz(i, j);
+            for (int l = 0; l < i; ++l) v -= pair.lm[i * k + l] * pair.fz(l, j);
+            pair.fz(i, j) = v / pair.lm[i * k + i];
+        }
+    pair.identity.gram.resize(m, m);
+    pair.identity.gram = 0.0;
+    for (int j = 0; j < m; ++j) pair.identity.gram(j, j) = 1.0;
+    pair.identity.gramBound.resize(m, m);
+    pair.identity.gramBound = 0.0;
+}
+
+// C B Z - t0 on the basis `onBasis`, its elements brought near 1 by a power
+// of two (the exponent returned): from the sizes of its factors first,
+// then, where it came out far from 1 all the same, from its own.
+int PowerGLMM::EffectOnBasis(const PairForms& pair, const glmm::BasisInSigma& onBasis, Matrix& out,
+                             Matrix& bound) const {
+    const int k = pair.k, m = pair.m;
+    const glmm::DesignContrast& onDesign = *pair.onDesign;
+    const ScaledFactors zScaled =
+        ScaledForProduct(onDesign.ce, meansOnDesign_, pair.meansError, onBasis.z, designExponent_);
+    int exponent = zScaled.exponent;
+    const Matrix* zbc = zScaled.scaled ? &zScaled.bc : &meansOnDesign_;
+    const Matrix* zbcError = zScaled.scaled && pair.meansError ? &zScaled.bcError : pair.meansError;
+    const Matrix& zs = zScaled.scaled ? zScaled.as : onBasis.z;
+    // The null value on Z: t0 P r^-1, row by row, at Z's scale.
+    Matrix tz(k, m);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < m; ++j) {
+            double v = pair.nullValue
+                           ? std::ldexp(pair.t0(i, onBasis.pivots[j]), pair.t0Exponent - exponent)
+                           : 0.0;
+            for (int l = 0; l < j; ++l) v -= tz(i, l) * onBasis.r(l, j);
+            tz(i, j) = v / onBasis.r(j, j);
+        }
+    glmm::EffectWithRounding(onDesign.ce, designRotated_ ? &onDesign.ceError : nullptr, *zbc,
+                             zbcError, zs, pair.nullValue ? &tz : nullptr, out, bound);
+    return exponent + NearOne(out, bound);
+}
+
+// The eigenvalues of Q with what each may be off by, on Z where there is
+// one, else on A's columns; a search computes them once (the effect, M and
+// SigmaStar do not depend on N).
+void PowerGLMM::EigenvaluesStep(const PairForms& pair) {
+    const int k = pair.k, m = pair.m;
+    const Matrix& dUsed = pair.viaBasis ? pair.dz : pair.d;
+    const Matrix& dUsedBound = pair.viaBasis ? pair.dzBound : pair.dBound;
+    const glmm::Metric& sUsed = pair.viaBasis ? pair.identity : pair.onResponses->metric;
+    const int shiftUsed = pair.viaBasis ? pair.zExponent : effectExponent_;
+    std::vector<double> errors;
+    if (Q.rows() == 1 && Q.cols() == 1) {
+        eigen = {std::ldexp(Q(0, 0), 2 * effectExponent_)};
+        errors = {8.0 * (k + m) * glmm::kUnitRounding * conditionM * std::fabs(eigen[0])};
+    } else if (SameMatrix(dUsed, eigenEffect_) && shiftUsed == eigenShift_ &&
+               SameMatrix(pair.onDesign->metric.gram, eigenM_) &&
+               SameMatrix(SigmaStar, eigenSigmaStar_)) {
+        eigen = eigenOfThose_;
+        errors = errorOfThose_;
+    } else {
+        // Factors from the vectors are accurate row by row, whatever the
+        // conditions: their digits are judged by how far the eigenvalues
+        // move with the vectors' own rounding. Off Z (M without its
+        // factor), Sigma's own rounding is taken by the condition of its
+        // correlation form.
+        const double conditionR = glmm::ConditionOfSigma(sigmaFactor_);
+        const double condition =
+            (pair.mFactored ? 1.0 : conditionM) +
+            (pair.sFactored ? (pair.viaBasis ? 1.0 : 1.0 + conditionR) : conditionSigmaStar);
+        glmm::EigenvaluesWithErrors found = glmm::EigenvaluesOfEffect(
+            dUsed, dUsedBound, pair.onDesign->metric, sUsed, Q.rows(), static_cast<int>(s),
+            condition, conditionM + conditionSigmaStar, shiftUsed);
+        eigen = found.values;
+        errors = found.errors;
+        ErrorsFromSigmasRounding(pair, conditionR, errors);
+        CopyMatrix(dUsed, eigenEffect_);
+        CopyMatrix(pair.onDesign->metric.gram, eigenM_);
+        CopyMatrix(SigmaStar, eigenSigmaStar_);
+        eigenShift_ = shiftUsed;
+        eigenOfThose_ = eigen;
+        errorOfThose_ = errors;
+    }
+    // H is positive semi-definite and so are the eigenvalues of Q; a
+    // negative one from the eigen-solver is rounding. At their own scale
+    // they may lie beyond the range of numbers: infinite.
+    for (double& e : eigen) e = std::max(e, 0.0);
+    eigenError_ = errors;
+}
+
+// On Z the rounding of Sigma itself is not in the vectors' bounds: Sigma is
+// the Gram matrix the user typed, and where its correlation form is
+// ill-conditioned, its own rounding (and that of its factor) moves an
+// eigenvalue along a direction of small variance by as much as the
+// condition times the unit rounding. Where the eigenvalues spread or the
+// forms are ill-conditioned, they are computed again from Sigma moved
+// within its rounding towards singular along its direction of least
+// variance, and from the vectors moved within theirs; four times the
+// larger move counts as well.
+void PowerGLMM::ErrorsFromSigmasRounding(const PairForms& pair, double conditionR,
+                                         std::vector<double>& errors) const {
+    const int m = pair.m, p = B.cols();
+    const glmm::ResponseContrast& onResponses = *pair.onResponses;
+    double smallest = HUGE_VAL;
+    for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i)
+        smallest = std::min(smallest, eigen[i]);
+    constexpr double kSpread = 1e6;
+    if (!(pair.viaBasis && s > 0 && !eigen.empty() && eigen[0] > 0.0 &&
+          (!(eigen[0] <= kSpread * std::max(smallest, 1.0)) ||
+           !(conditionM + conditionSigmaStar + conditionR <= kSpread))))
+        return;
+    const glmm::SigmaFactor moved = glmm::MovedTowardsSingular(Sigma, sigmaFactor_);
+    Matrix movedVectors(m, p);
+    for (int j = 0; j < m; ++j)
+        for (int c = 0; c < p; ++c)
+            movedVectors(j, c) =
+                onResponses.metric.vectors(j, c) + ((j * 7 + c * 5 + j * c) % 3 != 0 ? 1.0 : -1.0) *
+                                                       onResponses.metric.vectorsBound(j, c);
+    // Where A's columns span every response, any basis of them states the
+    // one hypothesis, which their rounding cannot change: only Sigma's own
+    // is taken (the vectors moved within their bounds, normwise, can fall
+    // to a lower rank beside a response of variance 1e200, and would say
+    // every digit lost where A = I on the same model keeps them).
+    const int variants = m == p ? 1 : 2;
+    for (int variant = 0; variant < variants; ++variant) {
+        const glmm::SigmaFactor& f = variant == 0 ? moved : sigmaFactor_;
+        Matrix vectors;
+        if (variant == 0) {
+            if (f.ok) vectors.reference(glmm::InSigmaMetric(onResponses.scaled, f, nullptr));
+        } else {
+            vectors.reference(movedVectors);
+        }
+        glmm::BasisInSigma other =
+            f.ok ? glmm::OrthonormalInSigma(vectors, onResponses.metric.vectorsBound, f,
+                                            pair.shortestFirst)
+                 : glmm::BasisInSigma();
+        ZeroOffTheColumnsSpan(other, onResponses.scaled);
+        std::vector<double> values;
+        if (other.ok) {
+            Matrix otherD, otherBound;
+            const int exponent = EffectOnBasis(pair, other, otherD, otherBound);
+            otherBound = 0.0;
+            values = glmm::EigenvaluesOfEffect(otherD, otherBound, pair.onDesign->metric,
+                                               pair.identity, Q.rows(), 0, 1.0, 0.0, exponent)
+                         .values;
+        }
+        for (std::size_t i = 0; i < errors.size(); ++i) {
+            const double move = i < values.size() ? std::fabs(values[i] - eigen[i]) : HUGE_VAL;
+            errors[i] = std::max(errors[i], 4.0 * move);
+        }
+    }
+}
+
+// The univariate rows: on Z where there is one; else H on A's columns
+// scaled to largest element in [1, 2), from H on the correlation scale.
+void PowerGLMM::UnivariateStep(const PairForms& pair) {
+    const glmm::UnivariateTerms onBasis =
+        pair.viaBasis ? glmm::UnivariateOnBasis(pair.basis->z, pair.fz) : glmm::UnivariateTerms();
+    if (onBasis.ok) {
+        orthonormalA = ColumnsOrthonormal(A);
+        TermsOnBasis(onBasis, pair.zExponent);
+        return;
+    }
+    const int m = pair.m;
+    std::vector<double> back(m);
+    const glmm::ResponseContrast& onResponses = *pair.onResponses;
+    for (int j = 0; j < m; ++j) back[j] = 1.0 / onResponses.toCorrelation[j];
+    Matrix hUnit;
+    CopyMatrix(H, hUnit);
+    glmm::ScaleRowsAndColumns(hUnit, back, back);
+    univariateExponent_ = effectExponent_;
+    OrthonormalContrastForms(onResponses.unit, onResponses.toUnit, hUnit, onResponses.sigmaUnit);
 }
 
 // B in the coordinates of C on the design: V' B where X has not full column
@@ -599,14 +718,28 @@ void PowerGLMM::DecomposeWeightedCells() {
         if (W(i, i) > 0.0) carried.push_back(i);
     const int q = X.cols(), rows = static_cast<int>(carried.size());
     designRank_ = 0.0;
+    designExponent_ = 0;
     designRotated_ = false;
     designGraded_ = false;
     rowSpace_.resize(q, 0);
     designFactor_.resize(0, 0);
     if (rows == 0) return;
+    // X far from 1 (1e-300 in every cell) is divided by a power of two,
+    // exactly, and B taken times it: the same cell means. The rows times
+    // the roots of the weights and the factor's inverse would otherwise
+    // leave the range of numbers (1e-300 times the root of a weight 1e-20
+    // is subnormal, its inverse beyond the largest double).
+    double largest = 0.0;
+    for (int i : carried)
+        for (int j = 0; j < q; ++j) largest = std::max(largest, std::fabs(X(i, j)));
+    constexpr int kDesignFarFromOne = 128;
+    designExponent_ = 0;
+    if (largest > 0.0 && std::isfinite(largest) &&
+        std::abs(glmm::ExponentOf(largest)) > kDesignFarFromOne)
+        designExponent_ = glmm::ExponentOf(largest);
     Matrix xc(rows, q);
     for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < q; ++j) xc(i, j) = X(carried[i], j);
+        for (int j = 0; j < q; ++j) xc(i, j) = std::ldexp(X(carried[i], j), -designExponent_);
     RealVector values;
     Matrix left, right;
     if (!SvdFull(xc, values, left, right)) throw QuorixError("Math overflow", 0, 0.0);
@@ -1405,6 +1538,12 @@ bool PowerGLMM::HasEffect() const {
         default:
             for (int i = 0; i < s && i < static_cast<int>(eigen.size()); ++i) size += eigen[i];
     }
+    // An effect whose noncentrality lies below the range of numbers (a
+    // mean difference of 1e-200 against σ 1) is one all the same: Q holds
+    // it at its own scale. Its power stays below any target the search
+    // can reach, which the search then says.
+    if (size == 0.0 && selector > kGlmmBox && Q.rows() > 0 && Q.rows() == Q.cols())
+        size = selector >= kGlmmContrastTOneTailed ? Q(0, 0) : Trace(Q);
     return size > 0.0 || !std::isfinite(size);
 }
 

@@ -175,6 +175,23 @@ class PowerGLMM : public Root {
     std::string failure;
 
   private:
+    // The steps of Compute, each on its own: the design's decomposition
+    // (kept while X, W and B stay), the contrasts' lines and forms, the
+    // effect with its rounding, H and Q, the basis Z orthonormal in
+    // Sigma's metric, the eigenvalues with their accuracy, the univariate
+    // terms. PairForms carries one pair's forms from step to step.
+    struct PairForms;
+    void DesignStep(bool sameDesign, bool sameMeans);
+    void ContrastsStep(bool sameSigma, PairForms& pair);
+    void EffectStep(PairForms& pair);
+    void HypothesisStep(PairForms& pair);
+    void BasisStep(PairForms& pair);
+    int EffectOnBasis(const PairForms& pair, const glmm::BasisInSigma& onBasis, Matrix& out,
+                      Matrix& bound) const;
+    void EigenvaluesStep(const PairForms& pair);
+    void ErrorsFromSigmasRounding(const PairForms& pair, double conditionR,
+                                  std::vector<double>& errors) const;
+    void UnivariateStep(const PairForms& pair);
     // The eigenvalues of Q for the effect, M and SigmaStar they were
     // computed from, with their error bounds: a search computes the model
     // at every N, and they do not depend on it.
@@ -224,6 +241,9 @@ class PowerGLMM : public Root {
     // (GradeDesign), so that C is brought onto them by weight too.
     bool designGraded_ = false;
     double designRank_ = 0.0;
+    // The power of two X's rows were divided by for the decomposition (0
+    // for a design near 1): the means are taken times it.
+    int designExponent_ = 0;
     // s - V, s - VN and the logarithms of U and UN, for the effects.
     double pillaiRest_ = 0.0, pillaiRestN_ = 0.0, wilksLog_ = 0.0, wilksLogN_ = 0.0;
     // F power at the current df1, df2 and lambda; power 0 and false on any
