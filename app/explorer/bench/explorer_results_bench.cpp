@@ -102,21 +102,21 @@ class Stretches {
 // Runs the event loop until the view holds the whole report and then
 // `quiet` checks in a row (20 ms apart) find that the window did nearly
 // nothing in between: the report before it is freed too.
-// Returns the wall time from the call until the report was first seen
-// whole (to the check's 20 ms).
-double RunUntilShownAndQuiet(CHTMLEdit* html, int quiet = 5) {
+// Returns the wall time from `from` (the call, or the click) until the
+// report was first seen whole (to the check's 20 ms).
+double RunUntilShownAndQuiet(
+    CHTMLEdit* html, int quiet = 5,
+    std::chrono::steady_clock::time_point from = std::chrono::steady_clock::now()) {
     QEventLoop loop;
     QTimer check;
     check.setInterval(20);
     int calm = 0;
     double before = ThreadCpuSeconds();
-    const auto called = std::chrono::steady_clock::now();
     double shown = -1;
     QObject::connect(&check, &QTimer::timeout, [&] {
         const double now = ThreadCpuSeconds();
         if (shown < 0 && html->Complete())
-            shown =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - called).count();
+            shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         calm = html->Complete() && now - before < 1e-3 ? calm + 1 : 0;
         before = now;
         if (calm >= quiet) loop.quit();
@@ -195,10 +195,13 @@ struct ShownExplorer {
     }
     CHTMLEdit* Html() const { return window.ResultsForm()->Html(); }
     // Calculate as the button does it, until the report is shown whole;
-    // returns the wall time from the click to the whole report.
+    // returns the wall time from the click to the whole report. The click
+    // returns only once the worker has calculated (the window turns its
+    // events meanwhile), so the clock starts before it.
     double Calculate() {
+        const auto clicked = std::chrono::steady_clock::now();
         window.CalculateButton()->click();
-        return RunUntilShownAndQuiet(Html());
+        return RunUntilShownAndQuiet(Html(), 5, clicked);
     }
 
     QTemporaryDir dir;
