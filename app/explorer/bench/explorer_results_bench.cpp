@@ -13,9 +13,11 @@
 // for the whole run (the calculation itself runs on a worker and is not
 // counted); "pairs" counts the report's pairs.
 //
-// ShowAPriori times the same for A priori from the click to the whole
-// report, over a Sigma of compound symmetry or one whose two-row response
-// contrasts are not spherical.
+// ShowAPriori times the same for A priori, over a Sigma of compound
+// symmetry or one whose two-row response contrasts are not spherical. The
+// wait from the click to the whole report ("wall_ms", "first_wall_ms") is
+// longest for the first Calculate of the process: run a case alone in its
+// process for that figure.
 //
 // Stop times how long Esc takes to stop a Calculate, LoadRefused how long a
 // damaged model file of 63 MiB takes to be refused.
