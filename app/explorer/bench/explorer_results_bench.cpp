@@ -13,6 +13,12 @@
 // for the whole run (the calculation itself runs on a worker and is not
 // counted); "pairs" counts the report's pairs.
 //
+// ShowAPriori times the same for A priori, over a Sigma of compound
+// symmetry or one whose two-row response contrasts are not spherical. The
+// wait from the click to the whole report ("wall_ms", "first_wall_ms") is
+// longest for the first Calculate of the process: run a case alone in its
+// process for that figure.
+//
 // Stop times how long Esc takes to stop a Calculate, LoadRefused how long a
 // damaged model file of 63 MiB takes to be refused.
 //
@@ -40,6 +46,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -97,21 +104,21 @@ class Stretches {
 // Runs the event loop until the view holds the whole report and then
 // `quiet` checks in a row (20 ms apart) find that the window did nearly
 // nothing in between: the report before it is freed too.
-// Returns the wall time from the call until the report was first seen
-// whole (to the check's 20 ms).
-double RunUntilShownAndQuiet(CHTMLEdit* html, int quiet = 5) {
+// Returns the wall time from `from` (the call, or the click) until the
+// report was first seen whole (to the check's 20 ms).
+double RunUntilShownAndQuiet(
+    CHTMLEdit* html, int quiet = 5,
+    std::chrono::steady_clock::time_point from = std::chrono::steady_clock::now()) {
     QEventLoop loop;
     QTimer check;
     check.setInterval(20);
     int calm = 0;
     double before = ThreadCpuSeconds();
-    const auto called = std::chrono::steady_clock::now();
     double shown = -1;
     QObject::connect(&check, &QTimer::timeout, [&] {
         const double now = ThreadCpuSeconds();
         if (shown < 0 && html->Complete())
-            shown =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - called).count();
+            shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         calm = html->Complete() && now - before < 1e-3 ? calm + 1 : 0;
         before = now;
         if (calm >= quiet) loop.quit();
@@ -124,8 +131,15 @@ double RunUntilShownAndQuiet(CHTMLEdit* html, int quiet = 5) {
 // g cells with their own predictor, p responses; (g - 1) predictor
 // contrasts of one row, written `copies` times over; (p - 1) response
 // contrasts of one row, or of two rows (about (p - 1) / 2 of them).
-ExplorerModel Design(int cells, int responses, bool twoRowResponses, int copies) {
+// Sigma of compound symmetry makes A'SigmaA spherical on orthonormal
+// contrasts; correlations 0.5^|i - j| (`spherical` false) do not.
+ExplorerModel Design(int cells, int responses, bool twoRowResponses, int copies,
+                     bool spherical = true) {
     ExplorerModel model = BenchmarkDesign(cells, responses);
+    if (!spherical)
+        for (int i = 1; i <= responses; ++i)
+            for (int j = 1; j <= responses; ++j)
+                model.sigma.texts(i, j) = FormatNumber(std::pow(0.5, std::abs(i - j)));
     ContrastsAgainstFirst(model, cells, responses,
                           twoRowResponses ? ContrastRows::kResponsePairs : ContrastRows::kEachRow);
     ContrastGrid& c = model.predContrasts;
@@ -146,12 +160,14 @@ ExplorerModel Design(int cells, int responses, bool twoRowResponses, int copies)
 
 // A shown explorer, the Results tab in front, over the design of the
 // benchmark's arguments (cells, responses, two-row response contrasts,
-// copies of the predictor contrasts), loaded from a model file.
+// copies of the predictor contrasts), loaded from a model file; Post hoc,
+// or A priori chosen in the analysis list as a user does.
 struct ShownExplorer {
-    explicit ShownExplorer(const benchmark::State& state) {
+    explicit ShownExplorer(const benchmark::State& state, bool aPriori = false,
+                           bool spherical = true) {
         const ExplorerModel document =
             Design(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                   state.range(2) != 0, static_cast<int>(state.range(3)));
+                   state.range(2) != 0, static_cast<int>(state.range(3)), spherical);
         std::string bytes;
         if (document.Save(&bytes)) return;
         const QString path = dir.filePath(QStringLiteral("report.gmm"));
@@ -170,15 +186,24 @@ struct ShownExplorer {
         window.resize(900, 700);
         window.show();
         window.Tabs()->setCurrentIndex(CGLMMExplorer::kResults);
+        if (aPriori) ChooseAnalysis(CGLMM_In_General::kAPriori);
         QCoreApplication::processEvents();
         ready = true;
     }
+    void ChooseAnalysis(int index) {
+        QComboBox* analysis = window.GeneralForm()->List(CGLMM_In_General::kAnalysisList);
+        analysis->setCurrentIndex(index);
+        emit analysis->activated(index);
+    }
     CHTMLEdit* Html() const { return window.ResultsForm()->Html(); }
     // Calculate as the button does it, until the report is shown whole;
-    // returns the wall time from the click to the whole report.
+    // returns the wall time from the click to the whole report. The click
+    // returns only once the worker has calculated (the window turns its
+    // events meanwhile), so the clock starts before it.
     double Calculate() {
+        const auto clicked = std::chrono::steady_clock::now();
         window.CalculateButton()->click();
-        return RunUntilShownAndQuiet(Html());
+        return RunUntilShownAndQuiet(Html(), 5, clicked);
     }
 
     QTemporaryDir dir;
@@ -190,8 +215,9 @@ struct ShownExplorer {
 // Times `act` on a shown explorer that shows a report already (one to drop,
 // as a user's second Calculate finds one): the window thread's CPU for it,
 // and the longest turn of its event loop meanwhile.
-void TimeTurns(benchmark::State& state, const std::function<double(ShownExplorer&)>& act) {
-    ShownExplorer shown(state);
+void TimeTurns(benchmark::State& state, const std::function<double(ShownExplorer&)>& act,
+               bool aPriori = false, bool spherical = true) {
+    ShownExplorer shown(state, aPriori, spherical);
     if (!shown.ready) {
         state.SkipWithError("no window or no model");
         return;
@@ -216,6 +242,12 @@ void TimeTurns(benchmark::State& state, const std::function<double(ShownExplorer
 
 void Show(benchmark::State& state) {
     TimeTurns(state, [](ShownExplorer& shown) { return shown.Calculate(); });
+}
+
+// The fifth argument 0 for Sigma of correlations 0.5^|i - j|.
+void ShowAPriori(benchmark::State& state) {
+    TimeTurns(
+        state, [](ShownExplorer& shown) { return shown.Calculate(); }, true, state.range(4) != 0);
 }
 
 void Resize(benchmark::State& state) {
@@ -278,10 +310,8 @@ void Stop(benchmark::State& state) {
         state.SkipWithError("no window or no model");
         return;
     }
-    QComboBox* analysis = shown.window.GeneralForm()->List(CGLMM_In_General::kAnalysisList);
-    const int index = state.range(4) != 0 ? CGLMM_In_General::kAPriori : CGLMM_In_General::kPostHoc;
-    analysis->setCurrentIndex(index);
-    emit analysis->activated(index);
+    shown.ChooseAnalysis(state.range(4) != 0 ? CGLMM_In_General::kAPriori
+                                             : CGLMM_In_General::kPostHoc);
     QElapsedTimer clock;
     clock.start();
     shown.window.CalculateButton()->click();
@@ -378,6 +408,15 @@ void Reports(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 }
 
+void APrioriReports(benchmark::internal::Benchmark* b) {
+    // 1,000 pairs, most of two-row response contrasts, A'SigmaA not
+    // spherical; 4,851 and 9,702 pairs with a t table each.
+    for (auto args : {std::vector<int64_t>{41, 50, 1, 1, 0}, std::vector<int64_t>{100, 50, 0, 1, 1},
+                      std::vector<int64_t>{100, 50, 0, 2, 1}})
+        b->Args(args);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+}
+
 void LargeReports(benchmark::internal::Benchmark* b) {
     for (auto args : {std::vector<int64_t>{81, 50, 1, 1}, std::vector<int64_t>{81, 50, 1, 5}})
         b->Args(args);
@@ -387,6 +426,7 @@ void LargeReports(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(Show)->Apply(Reports);
+BENCHMARK(ShowAPriori)->Apply(APrioriReports);
 BENCHMARK(Resize)->Apply(LargeReports);
 BENCHMARK(CopyAll)->Apply(LargeReports);
 BENCHMARK(PaintAll)->Apply(LargeReports);

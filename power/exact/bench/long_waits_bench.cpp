@@ -9,8 +9,9 @@
 //
 // Fisher's test and the exact correlation test with their exact limits
 // raised, McNemar's exact test under alpha balancing 1 and 2 at 100,000 to
-// 1,000,000 pairs, and the exact test of R^2 in the random model where its
-// A priori answer lies near 4 million.
+// 1,000,000 pairs, the binomial test under alpha balancing 1 and 2 at 1e8
+// trials, and the exact test of R^2 in the random model where its A priori
+// answer lies near 4 million.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "power/exact/power_exact_correlation.h"
 #include "power/exact/power_exact_fisher.h"
 #include "power/exact/power_exact_mcnemar.h"
+#include "power/exact/power_exact_proportion.h"
 
 namespace {
 
@@ -62,7 +64,8 @@ BENCHMARK(FisherRaisedLimit)
     ->Iterations(1);
 
 // Two tails at 100,000 and 1,000,000 pairs, 10 % discordant, an odds ratio
-// with power near 0.8 there; range(0) the balancing.
+// with power near 0.8 there (so that A priori answers near that many
+// pairs); range(0) the balancing.
 void McNemarBalanced(benchmark::State& state) {
     const auto type = static_cast<AnalysisType>(state.range(1));
     const bool large = state.range(2) == 1000000;
@@ -78,7 +81,7 @@ void McNemarBalanced(benchmark::State& state) {
 }
 BENCHMARK(McNemarBalanced)
     ->ArgNames({"balancing", "type", "pairs"})
-    ->ArgsProduct({{1, 2}, {kSensitivity, kCriterion, kCompromise}, {100000, 1000000}})
+    ->ArgsProduct({{1, 2}, {kAPriori, kSensitivity, kCriterion, kCompromise}, {100000, 1000000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -101,6 +104,29 @@ BENCHMARK(CorrelationRaisedLimit)
     ->Arg(kSensitivity)
     ->Arg(kCriterion)
     ->Arg(kCompromise)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The binomial test of one proportion at 1e8 trials, two tails, 0.3002
+// against 0.3 (power near 0.8 at alpha 0.05): every step of the regions
+// between the bounds is tried; range(0) the balancing. The same searches as
+// BalancedCriterion and BalancedCompromise of the balanced-steps benchmark,
+// there timed again and again on one object.
+void BinomialBalanced(benchmark::State& state) {
+    const auto type = static_cast<AnalysisType>(state.range(1));
+    Texts texts{{kTails, "Two"},
+                {kN, "100000000"},
+                {"Effect size g", "0.0002"},
+                {"Constant proportion", "0.3"}};
+    AddTarget(type, &texts);
+    bench::RunFresh<PowerExactBinomialOneProp>(
+        state, type, texts, [&](PowerExactBinomialOneProp& test) {
+            test.alphaBalancing = static_cast<int>(state.range(0));
+        });
+}
+BENCHMARK(BinomialBalanced)
+    ->ArgNames({"balancing", "type"})
+    ->ArgsProduct({{1, 2}, {kCriterion, kCompromise}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

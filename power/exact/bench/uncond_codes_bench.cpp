@@ -123,11 +123,11 @@ BENCHMARK(OneTail)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(Null)->Apply([](benchmark::internal::Benchmark* b) { Cases(b, {0, 1, 2, 3, 4, 5, 6}); });
 
-// The exact limit raised to 1,000,000 and 50,000 + 50,000, the Criterion
-// and Compromise of each statistic, with the effects of `Offset` and `Null`
-// moved towards H0 by the root of ten (the same power): range(0) the
-// statistic, range(1) the analysis type, range(2) 1 for the test of
-// equality.
+// The exact limit raised to 1,000,000 and 50,000 + 50,000 (A priori
+// answers near that), the A priori, Sensitivity, Criterion and Compromise
+// of each statistic, with the effects of `Offset` and `Null` moved towards
+// H0 by the root of ten (the same power): range(0) the statistic, range(1)
+// the analysis type, range(2) 1 for the test of equality.
 void RaisedLimit(benchmark::State& state) {
     const int code = static_cast<int>(state.range(0));
     const auto type = static_cast<AnalysisType>(state.range(1));
@@ -166,7 +166,7 @@ void RaisedLimit(benchmark::State& state) {
 }
 BENCHMARK(RaisedLimit)->Apply([](benchmark::internal::Benchmark* b) {
     b->ArgNames({"code", "type", "equality"});
-    for (int type : {kCriterion, kCompromise}) {
+    for (int type : {kAPriori, kSensitivity, kCriterion, kCompromise}) {
         for (int code : {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14}) b->Args({code, type, 0});
         for (int code : {0, 1, 2, 3, 4, 5, 6}) b->Args({code, type, 1});
     }
