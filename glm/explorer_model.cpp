@@ -45,7 +45,7 @@ struct Remark {
 // an empty remark when it is no number at all (IsNumberText); else what its
 // value is: not finite, or so near 0 that it would be read as 0 without a
 // word. Only a text that is a number is evaluated.
-std::optional<Remark> NoFiniteNumber(const std::wstring& text) {
+std::optional<Remark> NoUsableNumber(const std::wstring& text) {
     if (!IsNumberText(text)) return Remark{};
     const double value = EvaluateCellText(Trimmed(text));
     if (IsBelowTheRangeOfNumbers(text))
@@ -58,7 +58,7 @@ std::optional<Remark> NoFiniteNumber(const std::wstring& text) {
 }
 
 // How the problem of a cell is told: its row and column in the grid, its
-// trimmed text and the remark of NoFiniteNumber.
+// trimmed text and the remark of NoUsableNumber.
 using CellMessage =
     std::function<std::wstring(int row, int col, const std::wstring& text, const Remark& remark)>;
 
@@ -66,7 +66,7 @@ using CellMessage =
 std::optional<ExplorerModel::Problem> CellProblem(const TextArray& grid, int r, int c,
                                                   ExplorerModel::Problem::Place place,
                                                   const CellMessage& message) {
-    const auto remark = NoFiniteNumber(grid(r, c));
+    const auto remark = NoUsableNumber(grid(r, c));
     if (!remark) return std::nullopt;
     return ExplorerModel::Problem{message(r, c, Trimmed(grid(r, c)), *remark), place, r, c};
 }
@@ -132,7 +132,7 @@ std::optional<ExplorerModel::Problem> SigmaCellWithoutNumber(const TextArray& gr
                 return problem;
     for (int r = 1; r < n; ++r)
         for (int c = r + 1; c < n; ++c) {
-            if (!NoFiniteNumber(grid(r, c))) continue;
+            if (!NoUsableNumber(grid(r, c))) continue;
             const std::wstring above = Trimmed(grid(r, 0)), below = Trimmed(grid(c, 0));
             return ExplorerModel::Problem{
                 L"Sigma is not symmetric: the cell (" + above + L", " + below +
