@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "glm/model/power_glmm.h"
@@ -26,27 +27,46 @@ std::wstring Quoted(const std::wstring& text) {
     return L"\"" + text + L"\"";
 }
 
-// Why a cell text gives no finite number: nothing when it does; an empty
-// remark when it is no number at all (IsNumberText); else what its value is.
-// Only a text that is a number is evaluated.
-std::optional<std::wstring> NoFiniteNumber(const std::wstring& text) {
-    if (!IsNumberText(text)) return std::wstring();
+// What a cell that gives no number Calculate can use is told after its
+// quoted text: what its value is, and the rule it breaks.
+struct Remark {
+    std::wstring value;       // ", beyond the largest number"; empty for no number at all
+    bool readAsZero = false;  // a number below the range, which reading turns into 0
+
+    // The message's end: the value, then the grid's `rule` or, for a number
+    // read as 0, what that does.
+    std::wstring Ending(const wchar_t* rule) const {
+        return value + L": " +
+               (readAsZero ? std::wstring(L"it would be read as 0; type 0 if 0 is meant.") : rule);
+    }
+};
+
+// Why a cell text gives no number Calculate can use: nothing when it does;
+// an empty remark when it is no number at all (IsNumberText); else what its
+// value is: not finite, or so near 0 that it would be read as 0 without a
+// word. Only a text that is a number is evaluated.
+std::optional<Remark> NoUsableNumber(const std::wstring& text) {
+    if (!IsNumberText(text)) return Remark{};
     const double value = EvaluateCellText(Trimmed(text));
+    if (IsBelowTheRangeOfNumbers(text))
+        return Remark{L", below the smallest number (" +
+                          FormatNumber(std::numeric_limits<double>::denorm_min()) + L")",
+                      true};
     if (std::isfinite(value)) return std::nullopt;
     // "-nan" or "inf" would tell the user nothing about the cell.
-    return std::isnan(value) ? L", which is not a number" : L", beyond the largest number";
+    return Remark{std::isnan(value) ? L", which is not a number" : L", beyond the largest number"};
 }
 
 // How the problem of a cell is told: its row and column in the grid, its
-// trimmed text and the remark of NoFiniteNumber.
-using CellMessage = std::function<std::wstring(int row, int col, const std::wstring& text,
-                                               const std::wstring& remark)>;
+// trimmed text and the remark of NoUsableNumber.
+using CellMessage =
+    std::function<std::wstring(int row, int col, const std::wstring& text, const Remark& remark)>;
 
 // The problem of grid cell (r, c), placed on it, or nothing.
 std::optional<ExplorerModel::Problem> CellProblem(const TextArray& grid, int r, int c,
                                                   ExplorerModel::Problem::Place place,
                                                   const CellMessage& message) {
-    const auto remark = NoFiniteNumber(grid(r, c));
+    const auto remark = NoUsableNumber(grid(r, c));
     if (!remark) return std::nullopt;
     return ExplorerModel::Problem{message(r, c, Trimmed(grid(r, c)), *remark), place, r, c};
 }
@@ -65,10 +85,10 @@ std::optional<ExplorerModel::Problem> FirstCellWithoutNumber(const TextArray& gr
 
 // A cell of the design, means or covariance tab: its body row and column.
 CellMessage CellOfTab(const wchar_t* tab, int firstCol) {
-    return [tab, firstCol](int r, int c, const std::wstring& text, const std::wstring& remark) {
+    return [tab, firstCol](int r, int c, const std::wstring& text, const Remark& remark) {
         return L"The tab \"" + std::wstring(tab) + L"\" holds " + Quoted(text) + L" in row " +
-               std::to_wstring(r) + L", column " + std::to_wstring(c - firstCol + 1) + remark +
-               L": every cell must be a finite number.";
+               std::to_wstring(r) + L", column " + std::to_wstring(c - firstCol + 1) +
+               remark.Ending(L"every cell must be a finite number.");
     };
 }
 
@@ -79,8 +99,7 @@ CellMessage CellOfTab(const wchar_t* tab, int firstCol) {
 std::optional<ExplorerModel::Problem> ContrastCellWithoutNumber(
     const ContrastGrid& grid, const std::vector<std::wstring>& followed, const wchar_t* tab,
     ExplorerModel::Problem::Place place) {
-    const CellMessage message = [&](int r, int c, const std::wstring& text,
-                                    const std::wstring& remark) {
+    const CellMessage message = [&](int r, int c, const std::wstring& text, const Remark& remark) {
         std::wstring label;
         for (int row = r; row >= 1 && label.empty(); --row)
             label = Trimmed(grid.texts(row, ContrastGrid::kLabelColumn));
@@ -88,8 +107,8 @@ std::optional<ExplorerModel::Problem> ContrastCellWithoutNumber(
         const std::wstring column = Trimmed(k < followed.size() ? followed[k] : grid.texts(0, c));
         return L"The contrast " + Quoted(label) + L" on the tab \"" + std::wstring(tab) +
                L"\" holds " + Quoted(text) + L" in line " + std::to_wstring(r) + L" under " +
-               Quoted(column) + remark +
-               L": every coefficient of a contrast in use must be a finite number.";
+               Quoted(column) +
+               remark.Ending(L"every coefficient of a contrast in use must be a finite number.");
     };
     for (const ContrastGrid::Span& span : grid.UsedContrasts())
         for (int r = span.row; r < span.row + span.lines; ++r)
@@ -113,7 +132,7 @@ std::optional<ExplorerModel::Problem> SigmaCellWithoutNumber(const TextArray& gr
                 return problem;
     for (int r = 1; r < n; ++r)
         for (int c = r + 1; c < n; ++c) {
-            if (!NoFiniteNumber(grid(r, c))) continue;
+            if (!NoUsableNumber(grid(r, c))) continue;
             const std::wstring above = Trimmed(grid(r, 0)), below = Trimmed(grid(c, 0));
             return ExplorerModel::Problem{
                 L"Sigma is not symmetric: the cell (" + above + L", " + below +
@@ -204,10 +223,10 @@ std::optional<ExplorerModel::Problem> ExplorerModel::FindCellThatIsNoNumber() co
         return problem;
     if (auto problem = FirstCellWithoutNumber(
             design.texts, weights, weights + 1, Problem::kDesign,
-            [this](int r, int, const std::wstring& text, const std::wstring& remark) {
+            [this](int r, int, const std::wstring& text, const Remark& remark) {
                 return L"The sample-size weight of " + Quoted(Trimmed(design.texts(r, 0))) +
-                       L" is " + Quoted(text) + remark +
-                       L": a weight is a relative group size, 0 or more.";
+                       L" is " + Quoted(text) +
+                       remark.Ending(L"a weight is a relative group size, 0 or more.");
             }))
         return problem;
     if (auto problem = FirstCellWithoutNumber(means.texts, 1, means.Cols(), Problem::kMeans,

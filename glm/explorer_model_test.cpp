@@ -240,6 +240,89 @@ TEST(ExplorerModel, CalculateSaysWhyItComputesNothing) {
     EXPECT_TRUE(blocks[0].failure.empty());
 }
 
+// A number written not 0 that reading would turn into 0 is refused on its
+// cell, quoted, as a number beyond the largest is: a weight "1e-400" made
+// its cell an empty one, a row of C "1e-400" the zero contrast. Zeros
+// written any way and subnormal numbers are read as they are.
+TEST(ExplorerModel, NumbersBelowTheRangeAreRefusedOnTheirCell) {
+    const std::wstring readAsZero =
+        L", below the smallest number (4.94066e-324): it would be read as 0; type 0 if 0 is "
+        L"meant.";
+    const struct {
+        TextArray ExplorerModel::*grid;  // of the design, means or Σ; else the contrasts'
+        int row, col;
+        const wchar_t* text;
+        ExplorerModel::Problem::Place place;
+        std::wstring message;
+    } cases[] = {
+        {nullptr, 3, 4, L"1e-400", ExplorerModel::Problem::kDesign,
+         L"The sample-size weight of \"cell 3\" is \"1e-400\"" + readAsZero},
+        {nullptr, 2, 1, L" 2e-324 ", ExplorerModel::Problem::kDesign,
+         L"The tab \"Design X\" holds \"2e-324\" in row 2, column 1" + readAsZero},
+        {nullptr, 3, 2, L"-1e-400", ExplorerModel::Problem::kMeans,
+         L"The tab \"Means B\" holds \"-1e-400\" in row 3, column 2" + readAsZero},
+        {nullptr, 4, 2, L"1e-400", ExplorerModel::Problem::kSigma,
+         L"The tab \"Cov Sigma\" holds \"1e-400\" in row 4, column 2" + readAsZero},
+        {nullptr, 1, 5, L"1e-400", ExplorerModel::Problem::kPredContrasts,
+         L"The contrast \"Contrast 1\" on the tab \"Pred. Contrast C\" holds \"1e-400\" in line "
+         L"1 under \"pred 2\"" +
+             readAsZero},
+        {nullptr, 2, 4, L"1e-400", ExplorerModel::Problem::kVarContrasts,
+         L"The contrast \"Contrast 1\" on the tab \"Var Contrast A\" holds \"1e-400\" in line 2 "
+         L"under \"Y 1\"" +
+             readAsZero},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.message.begin(), c.message.end()));
+        ExplorerModel document;
+        TextArray* grid = nullptr;
+        switch (c.place) {
+            case ExplorerModel::Problem::kDesign:
+                grid = &document.design.texts;
+                break;
+            case ExplorerModel::Problem::kMeans:
+                grid = &document.means.texts;
+                break;
+            case ExplorerModel::Problem::kSigma:
+                grid = &document.sigma.texts;
+                break;
+            case ExplorerModel::Problem::kPredContrasts:
+                grid = &document.predContrasts.texts;
+                break;
+            default:
+                grid = &document.varContrasts.texts;
+                break;
+        }
+        (*grid)(c.row, c.col) = c.text;
+        PowerGLMM model;
+        std::vector<ReportBlock> blocks;
+        const auto problem = document.Calculate(model, blocks);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, c.message);
+        EXPECT_EQ(problem->place, c.place);
+        EXPECT_EQ(problem->row, c.row);
+        EXPECT_EQ(problem->col, c.col);
+        EXPECT_TRUE(blocks.empty());
+    }
+
+    // The weight of a cell written as 0 in other ways gives the report of
+    // "0"; a subnormal weight is a weight.
+    const auto report = [](const wchar_t* weight) {
+        ExplorerModel document;
+        document.TakeFileGrids(TwoGroups());
+        document.design.texts(2, 3) = weight;
+        PowerGLMM model;
+        std::vector<ReportBlock> blocks;
+        const auto problem = document.Calculate(model, blocks);
+        return ReportText(problem, blocks);
+    };
+    const std::string zero = report(L"0");
+    EXPECT_EQ(zero.rfind("problem", 0), std::string::npos) << zero;
+    for (const wchar_t* weight : {L"0e-400", L"-0", L"0.0", L" .0e-999 "})
+        EXPECT_EQ(report(weight), zero) << '"' << weight << '"';
+    EXPECT_NE(report(L"1e-310"), zero);
+}
+
 namespace {
 
 // window_results.txt by model file: whether the window saved the loaded

@@ -209,6 +209,18 @@ bool IsNumberText(const std::wstring& text, VariableTree* table) {
     return NumberEnd(t, 0) == t.size();
 }
 
+bool IsBelowTheRangeOfNumbers(const std::wstring& text) {
+    const std::wstring t = Trimmed(text);
+    if (t.empty() || NumberEnd(t, 0) != t.size()) return false;
+    // A digit other than 0 before the exponent makes the written value not 0.
+    bool notZero = false;
+    for (wchar_t ch : t) {
+        if (ch == L'e' || ch == L'E') break;
+        notZero = notZero || (ch >= L'1' && ch <= L'9');
+    }
+    return notZero && ReadLeadingNumber(t) == 0.0;
+}
+
 long long ReadLeadingInteger(const std::wstring& text) {
     std::size_t i = 0;
     while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;

@@ -128,6 +128,12 @@ double ReadLeadingNumber(const std::wstring& text);
 // model file must hold to be read as a number at all ("0.3x", "abc", "nan"
 // and an empty text do not).
 bool IsNumberText(const std::wstring& text, VariableTree* table = nullptr);
+// True when the text, white space around it aside, is wholly one decimal
+// number that is not 0 as written but lies so far below the range of
+// numbers that reading it gives 0 ("1e-400", "-2e-324"): a value the cell
+// rule would turn into 0 without a word. "0e-400", "0.0" and "-0" are 0 as
+// written; "1e-310" reads as the tiny number it is; formulas are not judged.
+bool IsBelowTheRangeOfNumbers(const std::wstring& text);
 // The integer prefix (white space, sign, digits), saturated to the int
 // range; 0 when there are no digits.
 long long ReadLeadingInteger(const std::wstring& text);

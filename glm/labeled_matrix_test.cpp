@@ -151,6 +151,21 @@ TEST(LabeledMatrixCells, NumberTextsAreWholeNumbersOrFormulas) {
         EXPECT_FALSE(IsNumberText(text)) << '"' << text << '"';
 }
 
+// A number written not 0 that reading turns into 0 is told apart from the
+// zeros and from the tiny numbers that are still numbers.
+TEST(LabeledMatrixCells, NumbersBelowTheRangeAreToldFromZero) {
+    for (const wchar_t* text : {L"1e-400", L" -1e-400 ", L"2e-324", L"1.5E-350", L"0.001e-322",
+                                L"-0.0000001e-318", L"9e-99999"})
+        EXPECT_TRUE(IsBelowTheRangeOfNumbers(text)) << '"' << text << '"';
+    // Zeros as written, numbers that read as themselves (subnormal ones
+    // included, and 3e-324, which rounds up to the smallest number), texts
+    // that are no single number, and formulas, which are not judged.
+    for (const wchar_t* text :
+         {L"0", L"0e-400", L"0.0", L"-0", L".0e-999", L"1e-310", L"3e-324", L"4.9e-324", L"1e-307",
+          L"1e999", L"", L"abc", L"1e-400x", L"1e-400 1", L"=1e-400"})
+        EXPECT_FALSE(IsBelowTheRangeOfNumbers(text)) << '"' << text << '"';
+}
+
 TEST(LabeledMatrixCells, FormatWritesTheCLocale) {
     const bool german = test_locale::MakeGermanLocaleAvailable();
     if (german) std::setlocale(LC_ALL, test_locale::kGerman);

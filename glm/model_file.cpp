@@ -214,10 +214,27 @@ std::optional<std::wstring> CheckShape(int block, int rows, int cols) {
                        L" rows and " + std::to_wstring(cols) + L" columns.";
             return CheckRange(block, rows, cols, 2, kMaxModelResponses + 1, 2,
                               kMaxModelResponses + 1, L"a covariance grid has 1 to 50 responses.");
-        default:
+        case kPredContrastBlock:
+        case kVarContrastBlock:
             if (rows < 1 || cols < kContrastFixedColumns)
                 return BlockName(block) + L" has " + std::to_wstring(cols) +
                        L" columns; a contrast grid has at least 4 (line, label, use, normalize).";
+            // One coefficient column per predictor or response at most, as
+            // the grid follows the design or the means.
+            return block == kPredContrastBlock
+                       ? CheckRange(block, rows, cols, 1, kMaxContrastLines + 1,
+                                    kContrastFixedColumns,
+                                    kContrastFixedColumns + kMaxModelPredictors,
+                                    L"a contrast grid of predictors has at most 10000 lines and "
+                                    L"104 columns (line, label, use, normalize and one per "
+                                    L"predictor, up to 100).")
+                       : CheckRange(block, rows, cols, 1, kMaxContrastLines + 1,
+                                    kContrastFixedColumns,
+                                    kContrastFixedColumns + kMaxModelResponses,
+                                    L"a contrast grid of responses has at most 10000 lines and 54 "
+                                    L"columns (line, label, use, normalize and one per "
+                                    L"response, up to 50).");
+        default:
             return std::nullopt;
     }
 }

@@ -34,6 +34,8 @@ extern const std::array<const wchar_t*, ModelFileGrids::kBlockCount> kModelBlock
 inline constexpr int kMaxModelCells = 100;
 inline constexpr int kMaxModelPredictors = 100;
 inline constexpr int kMaxModelResponses = 50;
+// The lines (body rows) a contrast grid of a model file may have.
+inline constexpr int kMaxContrastLines = 10000;
 
 // Why the grids cannot be written to a model file (a cell holding a comma,
 // a line break or a character above 255), naming the block and the cell; or
@@ -52,6 +54,7 @@ std::string WriteModelFile(const ModelFileGrids& grids);
 // the order of the file's size.
 // Besides the block layout it checks what the explorer relies on: the
 // counts within the count fields' ranges, a square covariance grid, contrast
-// grids of at least four columns whose use cells are "0" or "1" and whose
+// grids of four columns and one per predictor or response at most, of at
+// most kMaxContrastLines lines, whose use cells are "0" or "1" and whose
 // normalization indices the grid offers.
 std::optional<std::wstring> ReadModelFile(std::string_view bytes, ModelFileGrids& grids);

@@ -140,6 +140,41 @@ TEST(ModelFile, DamagedFilesAreRefusedNamingTheBlock) {
         {"contrast of 3 columns", written([](ModelFileGrids& g) { g.varContrasts.Resize(4, 3); }),
          L"Block \"Var Contrast A\" has 3 columns; a contrast grid has at least 4 (line, label, "
          L"use, normalize)."},
+        // A contrast grid has a column per predictor or response and a
+        // line per row the user made, and no more: refused from the counts.
+        {"a predictor contrast of 1,000,000 columns",
+         Replaced(
+             bytes, "7, 7, \r\n",
+             "1, 1000000, \r\nline,\tlabel,\tuse,\tnormalize,\t" +
+                 [] {
+                     std::string cells;
+                     for (int k = 4; k < 1000000; ++k) cells += "p,\t";
+                     return cells;
+                 }() +
+                 "\r\n"),
+         L"Block \"Pred. Contrast C\" has 1 rows and 1000000 columns; a contrast grid of "
+         L"predictors has at most 10000 lines and 104 columns (line, label, use, normalize and one "
+         L"per predictor, up to 100)."},
+        {"a predictor contrast of 101 predictors",
+         written([](ModelFileGrids& g) { g.predContrasts.ResizeKeeping(7, 105, L"0"); }),
+         L"Block \"Pred. Contrast C\" has 7 rows and 105 columns; a contrast grid of predictors "
+         L"has at most 10000 lines and 104 columns (line, label, use, normalize and one per "
+         L"predictor, up to 100)."},
+        {"a response contrast of 51 responses",
+         written([](ModelFileGrids& g) { g.varContrasts.ResizeKeeping(8, 55, L"0"); }),
+         L"Block \"Var Contrast A\" has 8 rows and 55 columns; a contrast grid of responses has "
+         L"at most 10000 lines and 54 columns (line, label, use, normalize and one per response, "
+         L"up to 50)."},
+        {"10,001 contrast lines",
+         written([](ModelFileGrids& g) { g.predContrasts.ResizeKeeping(10002, 7); }),
+         L"Block \"Pred. Contrast C\" has 10002 rows and 7 columns; a contrast grid of "
+         L"predictors has at most 10000 lines and 104 columns (line, label, use, normalize and one "
+         L"per predictor, up to 100)."},
+        {"249,999 unused contrast lines",
+         written([](ModelFileGrids& g) { g.varContrasts.ResizeKeeping(250000, 4); }),
+         L"Block \"Var Contrast A\" has 250000 rows and 4 columns; a contrast grid of responses "
+         L"has at most 10000 lines and 54 columns (line, label, use, normalize and one per "
+         L"response, up to 50)."},
         {"text after the blocks", bytes + "x,\r\n",
          L"The file goes on after its last block \"Var Contrast A\"."},
         {"random bytes", noise, nullptr},
@@ -160,6 +195,15 @@ TEST(ModelFile, DamagedFilesAreRefusedNamingTheBlock) {
         }
         EXPECT_EQ(grids.design, before.design);
         EXPECT_EQ(grids.varContrasts, before.varContrasts);
+    }
+    // The longest and the widest contrast grids read whole.
+    for (const auto& [lines, columns] : {std::pair{kMaxContrastLines, 3}, std::pair{6, 100}}) {
+        ModelFileGrids largest = good;
+        largest.predContrasts.ResizeKeeping(lines + 1, columns + 4, L"0");
+        largest.varContrasts.ResizeKeeping(lines + 1, columns / 2 + 4, L"0");
+        ModelFileGrids read;
+        ASSERT_FALSE(ReadModelFile(WriteModelFile(largest), read)) << lines;
+        EXPECT_EQ(read, largest);
     }
     // The longest cell allowed reads whole, blanks around it not counted.
     ModelFileGrids longest = good;

@@ -933,6 +933,8 @@ TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
         "The contrast \"Contrast 1\" on the tab \"Pred. Contrast C\" holds ";
     const QString varContrast = "The contrast \"Contrast 1\" on the tab \"Var Contrast A\" holds ";
     const QString huge = ", beyond the largest number";
+    const QString readAsZero =
+        ", below the smallest number (4.94066e-324): it would be read as 0; type 0 if 0 is meant.";
     const struct {
         TextArray ModelFileGrids::*grid;
         int row, col;
@@ -967,6 +969,13 @@ TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
         {&ModelFileGrids::design, 4, 2, L"1e999",
          "The tab \"Design X\" holds \"1e999\" in row 4, column 2" + huge + finite,
          CGLMMExplorer::kDesign},
+        // A number written not 0 that reading would turn into 0: a weight
+        // "1e-400" made its cell an empty one without a word.
+        {&ModelFileGrids::design, 3, 4, L"1e-400",
+         "The sample-size weight of \"cell 3\" is \"1e-400\"" + readAsZero, CGLMMExplorer::kDesign},
+        {&ModelFileGrids::design, 2, 1, L"-2e-324",
+         "The tab \"Design X\" holds \"-2e-324\" in row 2, column 1" + readAsZero,
+         CGLMMExplorer::kDesign},
         {&ModelFileGrids::sigma, 2, 2, L"=sqrt(-1)",
          "The tab \"Cov Sigma\" holds \"=sqrt(-1)\" in row 2, column 2, which is not a number" +
              finite,
@@ -985,6 +994,9 @@ TEST_F(ExplorerDialog, CellsThatHoldNoNumberAreRefusedOnTheirCell) {
          CGLMMExplorer::kPredContrast},
         {&ModelFileGrids::predContrasts, 1, 4, L"1e999",
          predContrast + "\"1e999\" in line 1 under \"pred 1\"" + huge + coefficient,
+         CGLMMExplorer::kPredContrast},
+        {&ModelFileGrids::predContrasts, 2, 6, L"1e-400",
+         predContrast + "\"1e-400\" in line 2 under \"pred 3\"" + readAsZero,
          CGLMMExplorer::kPredContrast},
         {&ModelFileGrids::varContrasts, 1, 4, L"inf",
          varContrast + "\"inf\" in line 1 under \"Y 1\"" + coefficient,
@@ -1068,6 +1080,33 @@ TEST_F(ExplorerDialog, ContrastsTypedInTheWindowAreReadLikeEveryOtherCell) {
     Calculate();
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(Shown().contains("Test of: Contrast 1 x Contrast 1"));
+}
+
+// A number typed below the range of numbers is refused on its cell as a
+// file's is, where 0 written any way and a subnormal number are read as
+// they are.
+TEST_F(ExplorerDialog, ANumberTypedBelowTheRangeIsRefusedOnItsCell) {
+    ClickTab(CGLMMExplorer::kDesign);
+    TypeIntoCell(3, 4, "1e-400");
+    ClickTab(CGLMMExplorer::kGeneral);
+    Calculate();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The sample-size weight of \"cell 3\" is \"1e-400\", below the smallest number "
+              "(4.94066e-324): it would be read as 0; type 0 if 0 is meant.");
+    EXPECT_EQ(window->Tabs()->currentIndex(), CGLMMExplorer::kDesign);
+    EXPECT_EQ(Grid()->GetFocusCell().row, 3);
+    EXPECT_EQ(Grid()->GetFocusCell().col, 4);
+    EXPECT_TRUE(Body().isEmpty());
+
+    for (const char* text : {"0e-400", "-0", "1e-310"}) {
+        SCOPED_TRACE(text);
+        ClickTab(CGLMMExplorer::kDesign);
+        TypeIntoCell(3, 4, text);
+        Calculate();
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(Shown().contains("Test of: Contrast 1 x Contrast 1"));
+    }
 }
 
 // Every model file the program wrote loads as it did, without a word.
@@ -1380,6 +1419,71 @@ TEST_F(ExplorerDialog, AFileOfCommasIsRefusedAtOnce) {
     // The file's bytes, once, and room to spare (the sanitizer's shadow of
     // them included); nowhere near a text per comma.
     EXPECT_LT(grown * 1024, 3 * kSize) << grown << " kB";
+}
+
+// A contrast block the explorer cannot show, a line of 1,000,000 columns
+// (the explorer has at most 100 predictors) or 249,999 lines of nothing,
+// is refused from the counts it announces, before its rows are read: each
+// held the window for seconds and the process at some 0.5 to 1.2 GB.
+TEST_F(ExplorerDialog, AContrastBlockTooLargeToShowIsRefusedFromItsCounts) {
+    const QByteArray goodBytes = Bytes(TwoGroupModel());
+    const QString good = Path("good.gmm");
+    ASSERT_TRUE(WriteAll(good, goodBytes));
+    dialogs.QueueFileAnswer(good);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+    const QStringList design = Row(1);
+
+    // The good file with its fourth block, the predictor contrasts, replaced.
+    const auto withContrasts = [&](const QByteArray& block) {
+        const QByteArray head = ", \r\n2, 6, \r\n";
+        const qsizetype from = goodBytes.indexOf(head);
+        const qsizetype to = goodBytes.indexOf(".\r\n", from) + 3;
+        EXPECT_GT(from, 0);
+        QByteArray bytes = goodBytes;
+        return bytes.replace(from, to - from, block);
+    };
+    QByteArray wide = ", \r\n1, 1000000, \r\nline,\tlabel,\tuse,\tnormalize,\t";
+    wide += QByteArray("p,\t").repeated(999996) + "\r\n.\r\n";
+    QByteArray lines = ", \r\n250000, 4, \r\nline,\tlabel,\tuse,\tnormalize,\t\r\n";
+    for (int r = 1; r < 250000; ++r) lines += QByteArray::number(r) + ",\t,\t0,\t0,\t\r\n";
+    lines += ".\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"wide.gmm", withContrasts(wide),
+         "Block \"Pred. Contrast C\" has 1 rows and 1000000 columns; a contrast grid of "
+         "predictors has at most 10000 lines and 104 columns (line, label, use, normalize and one "
+         "per predictor, up to 100)."},
+        {"long.gmm", withContrasts(lines),
+         "Block \"Pred. Contrast C\" has 250000 rows and 4 columns; a contrast grid of "
+         "predictors has at most 10000 lines and 104 columns (line, label, use, normalize and one "
+         "per predictor, up to 100)."},
+    };
+    const auto peakKilobytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<qint64>(usage.ru_maxrss);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(c.name);
+        ASSERT_TRUE(WriteAll(path, c.bytes));
+        const qint64 before = peakKilobytes();
+        dialogs.messages.clear();
+        dialogs.QueueFileAnswer(path);
+        window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+        const qint64 grown = peakKilobytes() - before;
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  "The model could not be loaded from \"" + path + "\":\n" + c.message);
+        EXPECT_EQ(Row(1), design);
+        EXPECT_EQ(window->ModelFile(), good);
+        // The file's bytes and room to spare (the sanitizer's shadow of them
+        // included); nowhere near a grid cell per text.
+        EXPECT_LT(grown * 1024, 3 * c.bytes.size()) << grown << " kB";
+    }
 }
 
 // Loading over changes never saved asks first; the file dialogs open in
