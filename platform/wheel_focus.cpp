@@ -47,8 +47,8 @@ bool TakesTheWheel(const QObject* watched) {
 
 // How the focus came. A window that comes to the front again, or a popup
 // (the box's own list) that closes, hands back the focus as it was: whoever
-// gave it, it stays so. A click, Tab, Shift+Tab and shortcuts are
-// the user's; anything else (a window opening with the focus on its first
+// gave it, it stays so. A click, Tab, Shift+Tab and shortcuts are the
+// user's; anything else (a window opening with the focus on its first
 // control, the program moving it) is not.
 enum class FocusCause { Keeps, User, Program };
 
