@@ -7,6 +7,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/screen_fit.h"
+
 namespace platform {
 
 namespace {
@@ -84,6 +86,10 @@ class WidgetFileDialogs : public FileDialogService {
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
         PrepareFileDialog(&dialog, r);
+        // Its layout asks for more than a small or strongly scaled screen
+        // has, and may ask again after it is shown: held within the screen,
+        // with its type list and buttons on it.
+        HoldWithinScreen(&dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return dialog.selectedFiles().first();

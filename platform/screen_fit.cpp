@@ -586,7 +586,104 @@ class KeeperForEveryWindow : public QObject {
     }
 };
 
+// Holds a resizable window within the screen's area: see HoldWithinScreen.
+class ScreenHolder : public QObject {
+  public:
+    explicit ScreenHolder(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+    void Fit() {
+        if (!window_ || SizedByWindowManager(window_)) return;
+        const QRect area = AvailableArea(window_);
+        if (area.isEmpty()) return;
+        const QSize room = (area.size() - FrameDecoration(window_)).expandedTo(QSize(1, 1));
+        // The layout's own minimum, capped at the room and set explicitly:
+        // left to the layout, a later pass would raise the minimum, and the
+        // window with it, beyond the screen again.
+        QSize minimum = window_->minimumSize();
+        if (QLayout* layout = window_->layout()) {
+            layout->activate();
+            minimum = minimum.expandedTo(layout->totalMinimumSize());
+        }
+        window_->setMinimumSize(minimum.boundedTo(room).expandedTo(QSize(1, 1)));
+        FitToScreen(window_);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        switch (event->type()) {
+            case QEvent::Show:
+                corrections_ = 0;
+                Schedule();
+                break;
+            case QEvent::Resize:
+            case QEvent::LayoutRequest:
+                Schedule();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    void Schedule() {
+        if (pending_) return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            Check();
+        });
+    }
+
+    // Grown beyond the area, by whatever means: sized and placed within it
+    // again. Only the size is watched; where the user moves the window is
+    // the keeper's business.
+    void Check() {
+        if (!window_ || !window_->isVisible() || SizedByWindowManager(window_) ||
+            corrections_ >= kMaxCorrections)
+            return;
+        const QRect area = AvailableArea(window_);
+        if (area.isEmpty()) return;
+        const QSize outer = window_->size() + FrameDecoration(window_);
+        std::optional<QSize> native = X11Window(window_).ClientSize();
+        const double scale = ScaleOf(window_);
+        // The size the server has, where it tells one: the window manager
+        // may have kept a size Qt believes changed.
+        const QSize served = native
+                                 ? QSize(static_cast<int>(std::lround(native->width() / scale)),
+                                         static_cast<int>(std::lround(native->height() / scale))) +
+                                       FrameDecoration(window_)
+                                 : outer;
+        if (outer.width() <= area.width() && outer.height() <= area.height() &&
+            served.width() <= area.width() && served.height() <= area.height())
+            return;
+        ++corrections_;
+        Fit();
+        // Where Qt takes the window to have its size already, a request for
+        // the same size would never reach the window manager.
+        if (served != outer) {
+            const QSize size = window_->size();
+            window_->resize(size - QSize(0, 1));
+            window_->resize(size);
+        }
+    }
+
+    QPointer<QWidget> window_;
+    bool pending_ = false;
+    int corrections_ = 0;
+};
+
 }  // namespace
+
+void HoldWithinScreen(QWidget* window) {
+    if (!window || ChildOf<ScreenHolder>(window)) return;
+    auto* holder = new ScreenHolder(window);
+    holder->Fit();
+    KeepOnScreen(window, [holder] { holder->Fit(); });
+}
 
 bool IsSizedByWindowManager(const QWidget* window) {
     return window && SizedByWindowManager(window);

@@ -109,6 +109,15 @@ void FitToScreen(QWidget* window, ScreenScroller* scroller, const QSize& decorat
 // system tells them, and is not fitted meanwhile: where the user left it.
 void KeepOnScreen(QWidget* window, std::function<void()> fit);
 
+// For a resizable window whose size its own layout, Qt or the window manager
+// may change after it is shown, such as a file dialog (its lists fill in,
+// its layout asks again, and the window manager may answer an earlier
+// size): sized within AvailableArea with its frame now, before it is shown,
+// so that it is mapped whole; kept on the screen as KeepOnScreen does, sized
+// again each time it is shown; and brought back within the area whenever it
+// has grown beyond it, whatever made it grow.
+void HoldWithinScreen(QWidget* window);
+
 // Every top-level window and dialog that is shown without KeepOnScreen of
 // its own is kept on the screen by FitToScreen, with the ScreenScroller that
 // holds its contents where it has one: message boxes, file and print

@@ -205,8 +205,8 @@ platform::FileDialogRequest ExpressionRequest(const QString& title, const QStrin
 
 }  // namespace
 
-CCalculator::CCalculator(QString modelsFolder, QWidget* parent)
-    : QDialog(parent), modelsFolder_(std::move(modelsFolder)) {
+CCalculator::CCalculator(QString folder, QWidget* parent)
+    : QDialog(parent), folder_(std::move(folder)) {
     auto* layout = new QVBoxLayout(this);
     auto* menuBar = new QMenuBar(this);
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
@@ -307,7 +307,7 @@ void CCalculator::OnNew() {
 
 void CCalculator::OnLoad() {
     const auto chosen = platform::FileDialogs().OpenFileName(
-        this, ExpressionRequest(QStringLiteral("Choose expression"), modelsFolder_, QString()));
+        this, ExpressionRequest(QStringLiteral("Choose expression"), folder_, QString()));
     if (!chosen || chosen->isEmpty()) return;
     auto refuse = [&](const QString& text) {
         platform::ShowMessage(this, text, QString::fromLatin1(kCaption),
@@ -358,7 +358,7 @@ void CCalculator::OnLoad() {
 
 void CCalculator::OnSaveAs() {
     const auto chosen = platform::FileDialogs().SaveFileName(
-        this, ExpressionRequest(QStringLiteral("Choose filename for expression"), modelsFolder_,
+        this, ExpressionRequest(QStringLiteral("Choose filename for expression"), folder_,
                                 QStringLiteral("txt")));
     if (!chosen || chosen->isEmpty()) return;
     // The title names a file only once the text is in it.

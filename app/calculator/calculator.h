@@ -58,8 +58,8 @@ class CCalculator : public QDialog {
     static constexpr int kSave = 57603;
     static constexpr int kSaveAs = 32877;
 
-    // `modelsFolder` is where the file dialogs open.
-    explicit CCalculator(QString modelsFolder, QWidget* parent = nullptr);
+    // `folder` is where the file dialogs open.
+    explicit CCalculator(QString folder, QWidget* parent = nullptr);
     ~CCalculator() override;
 
     void OnCalculate();
@@ -84,7 +84,7 @@ class CCalculator : public QDialog {
     // The text of the input edit, character for character.
     QString EditText() const;
 
-    QString modelsFolder_;
+    QString folder_;
     QString path_;
     // The file loaded ended every line in CR LF; saving writes them so again.
     bool crlf_ = false;

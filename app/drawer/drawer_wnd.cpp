@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -164,7 +165,12 @@ void CDrawerWnd::TakeFocus() {
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
             w->isVisibleTo(this)) {
-            w->setFocus(Qt::TabFocusReason);
+            // Given by the program, not by the user: a list that comes first
+            // (a procedure or an input mode) is not turned by the wheel of a
+            // user scrolling over the drawer. A field's text is selected,
+            // as when tabbed to, so that typing replaces it.
+            w->setFocus(Qt::OtherFocusReason);
+            if (auto* line = qobject_cast<QLineEdit*>(w)) line->selectAll();
             return;
         }
     }

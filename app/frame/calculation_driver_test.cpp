@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <atomic>
@@ -465,11 +466,26 @@ TEST_F(Driver, CalculatorCommandOpensOneWindowAndShowsItAgain) {
     EXPECT_TRUE(calculator->isVisible());
     EXPECT_EQ(calculator->InputEdit()->toPlainText(), "a = 2; b = a*3; b+1");
 
-    // Its files start in the program folder's models folder.
-    calculator->OnLoad();
-    ASSERT_EQ(dialogs.fileQuestions.size(), 1u);
-    EXPECT_EQ(dialogs.fileQuestions[0].request.folder,
-              QDir(frame->ProgramFolder()).filePath("models"));
+    // Load and Save start where the other file dialogs start, in the home
+    // folder, not among the program's own files; chosen from its File menu.
+    for (const QString& item : {QStringLiteral("&Load ..."), QStringLiteral("&Save ...")}) {
+        QAction* action = nullptr;
+        for (QMenu* menu : calculator->findChildren<QMenu*>()) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == item) action = entry;
+            }
+        }
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        dialogs.QueueFileAnswer(std::nullopt);
+        action->trigger();
+    }
+    ASSERT_EQ(dialogs.fileQuestions.size(), 2u);
+    EXPECT_FALSE(dialogs.fileQuestions[0].save);
+    EXPECT_TRUE(dialogs.fileQuestions[1].save);
+    for (const auto& question : dialogs.fileQuestions) {
+        EXPECT_EQ(question.request.folder, QDir::homePath());
+        EXPECT_NE(question.request.folder, QDir(frame->ProgramFolder()).filePath("models"));
+    }
 }
 
 }  // namespace

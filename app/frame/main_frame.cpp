@@ -632,7 +632,9 @@ void CMainFrame::OnXYPlot() {
 void CMainFrame::OnCalculator() {
     if (!calculator_) {
         // A window of its own beside the frame, not owned by it on screen.
-        calculator_ = std::make_unique<CCalculator>(QDir(programFolder_).filePath("models"));
+        // Its files are the user's: Load and Save start in the home folder,
+        // as the explorer's do, not among the program's files.
+        calculator_ = std::make_unique<CCalculator>(QDir::homePath());
         calculator_->setWindowIcon(ProgramIcon());
     }
     if (calculator_->isMinimized()) calculator_->showNormal();

@@ -1,9 +1,11 @@
 // The mouse wheel over the program's combo boxes, turned as a user turns it
 // to scroll a pane, on a small screen at 200 % where the panes scroll: a box
 // without the focus keeps its choice and the pane beneath it scrolls; the
-// box that has the focus takes the turn. Each window is reached as a user
+// box that the user gave the focus takes the turn. Each window is reached as a user
 // reaches it: the Tests menu, "Determine =>", "Options", "X-Y plot for a
-// range of values" and the View menu.
+// range of values" and the View menu. A window that opens with the focus
+// on a box (a drawer on its procedure or input mode list) has not given the
+// box to the user: the wheel leaves it too, until the user clicks it.
 
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
@@ -175,16 +177,51 @@ Turned ExpectUnfocusedBoxesKeepTheirValues(QWidget* window, const std::string& w
     return turned;
 }
 
-// The box with the focus takes the turn.
-void ExpectFocusedBoxTurns(const Box& box, const std::string& where) {
-    ASSERT_FALSE(box.widget.isNull()) << where;
+// A click on a combo box chooses it (its list is closed again at once, and
+// its window has the keyboard again); one on a spin box's line the same.
+void Click(QWidget* box) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    if (auto* list = qobject_cast<QComboBox*>(box)) list->hidePopup();
+    Activate(box->window());
+}
+
+// The box the user clicked takes the turn; returns the way it turned.
+int ExpectClickedBoxTurns(const Box& box, const std::string& where) {
+    EXPECT_FALSE(box.widget.isNull()) << where;
+    if (box.widget.isNull()) return 0;
     ScrollTo(box.widget);
-    box.widget->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(box.widget->hasFocus()) << where;
+    Click(box.widget);
+    EXPECT_TRUE(box.widget->hasFocus()) << where;
     const QString before = box.Value();
-    TurnWheel(box.widget, (box.Ways() & 1) ? 1 : -1);
-    ASSERT_FALSE(box.widget.isNull()) << where;
-    EXPECT_NE(box.Value(), before) << where << ": the focused box did not take the wheel";
+    const int notches = (box.Ways() & 1) ? 1 : -1;
+    TurnWheel(box.widget, notches);
+    EXPECT_FALSE(box.widget.isNull()) << where;
+    if (box.widget.isNull()) return 0;
+    EXPECT_NE(box.Value(), before)
+        << where << ": the clicked box " << before.toStdString() << " did not take the wheel";
+    return notches;
+}
+
+// A window just opened has put the focus where it puts it; the wheel over
+// each of its boxes, the focused one too, changes none and leaves the focus.
+int ExpectBoxesOfAFreshWindowKeepTheirValues(QWidget* window, const std::string& where) {
+    QWidget* focus = QApplication::focusWidget();
+    int turned = 0;
+    for (const Box& box : ShownBoxes(window)) {
+        const int ways = box.Ways();
+        for (const int notches : {1, -1}) {
+            if (!(ways & (notches > 0 ? 1 : 2))) continue;
+            const QString before = box.Value();
+            TurnWheel(box.widget, notches);
+            EXPECT_FALSE(box.widget.isNull()) << where;
+            if (box.widget.isNull()) return turned;
+            EXPECT_EQ(box.Value(), before)
+                << where << ": the wheel turned " << before.toStdString() << " without a click";
+            EXPECT_EQ(QApplication::focusWidget(), focus) << where;
+        }
+        ++turned;
+    }
+    return turned;
 }
 
 class WheelOverBoxes : public ::testing::Test {
@@ -253,13 +290,15 @@ TEST_F(WheelOverBoxes, TheMainWindowsBoxesKeepTheirChoiceAndThePaneScrolls) {
     EXPECT_TRUE(input->hasFocus());
 
     // Chosen by the user, it has the focus and the wheel turns it.
-    ExpectFocusedBoxTurns(Box{type}, "main window, type of power analysis");
+    ExpectClickedBoxTurns(Box{type}, "main window, type of power analysis");
     EXPECT_NE(frame->CurrentAnalysis(), analysis);
 }
 
 TEST_F(WheelOverBoxes, EveryDrawersBoxesKeepTheirChoice) {
     int boxes = 0;
-    bool focusedTurned = false;
+    int opensOnABox = 0;
+    int lists = 0;
+    int clicked = 0;
     for (const int id : MenuTests()) {
         ASSERT_TRUE(ChooseFromMenu(id)) << id;
         CQuorixMainCompForm* form = frame->EditFieldForm();
@@ -272,18 +311,41 @@ TEST_F(WheelOverBoxes, EveryDrawersBoxesKeepTheirChoice) {
         ASSERT_NE(drawer, nullptr) << id;
         ASSERT_TRUE(Activate(drawer)) << id;
         const std::string where = "drawer of test " + std::to_string(id);
+
+        // Just opened, with the focus on its first control, which may be a
+        // procedure or an input mode list: a user scrolling over the drawer
+        // changes nothing.
+        if (ShownBoxes(drawer).size() > 0 && drawer->isAncestorOf(QApplication::focusWidget()) &&
+            (qobject_cast<QComboBox*>(QApplication::focusWidget()) ||
+             qobject_cast<QComboBox*>(QApplication::focusWidget()->parentWidget())))
+            ++opensOnABox;
+        for (const Box& box : ShownBoxes(drawer))
+            lists += qobject_cast<QComboBox*>(box.widget) ? 1 : 0;
+        ExpectBoxesOfAFreshWindowKeepTheirValues(drawer, where + ", just opened");
+        if (HasFailure()) return;
+
         boxes += ExpectUnfocusedBoxesKeepTheirValues(drawer, where).boxes;
-        const std::vector<Box> shown = ShownBoxes(drawer);
-        if (!focusedTurned && !shown.empty()) {
-            ExpectFocusedBoxTurns(shown.front(), where);
-            focusedTurned = true;
+
+        // Clicked, each list turns; turned back, the drawer is as it was
+        // for the next one.
+        for (const Box& box : ShownBoxes(drawer)) {
+            if (!qobject_cast<QComboBox*>(box.widget) || !box.widget->isVisible()) continue;
+            const QString before = box.Value();
+            const int notches = ExpectClickedBoxTurns(box, where);
+            if (box.widget.isNull()) continue;
+            TurnWheel(box.widget, -notches);
+            EXPECT_EQ(box.Value(), before) << where;
+            ++clicked;
         }
         frame->CloseEffectSizeDrawer();
         ASSERT_TRUE(Activate(frame));
     }
-    // The ANOVA, regression and repeated-measures panels' selectors.
+    // The ANOVA, regression and repeated-measures panels' selectors; the
+    // drawers that open on their procedure or input mode list (101, 108,
+    // 111, 208, 209, 211).
     EXPECT_GE(boxes, 5);
-    EXPECT_TRUE(focusedTurned);
+    EXPECT_GE(opensOnABox, 6);
+    EXPECT_EQ(clicked, lists);
 }
 
 // The options dialogs, shown and turned over instead of waiting for a user.
@@ -300,7 +362,7 @@ class TurnedOptionsDialogs : public FormOptionsDialogs {
             boxes += ExpectUnfocusedBoxesKeepTheirValues(dialog, where).boxes;
             const std::vector<Box> shown = ShownBoxes(dialog);
             if (!focusedTurned && !shown.empty()) {
-                ExpectFocusedBoxTurns(shown.front(), where);
+                ExpectClickedBoxTurns(shown.front(), where);
                 focusedTurned = true;
             }
         } else {
@@ -348,7 +410,7 @@ TEST_F(WheelOverBoxes, TheXYPlotWindowsBoxesKeepTheirChoice) {
     EXPECT_GE(turned.boxes, 3);
     const std::vector<Box> shown = ShownBoxes(plot);
     ASSERT_FALSE(shown.empty());
-    ExpectFocusedBoxTurns(shown.front(), "X-Y plot window");
+    ExpectClickedBoxTurns(shown.front(), "X-Y plot window");
     plot->close();
 }
 
@@ -379,7 +441,7 @@ TEST_F(WheelOverBoxes, TheExplorersBoxesKeepTheirChoiceOnEveryTab) {
                 boxes += ExpectUnfocusedBoxesKeepTheirValues(explorer, where).boxes;
                 const std::vector<Box> shown = ShownBoxes(explorer);
                 if (!focusedTurned && !shown.empty()) {
-                    ExpectFocusedBoxTurns(shown.front(), where);
+                    ExpectClickedBoxTurns(shown.front(), where);
                     focusedTurned = true;
                 }
             }

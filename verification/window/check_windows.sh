@@ -8,6 +8,8 @@
 # one start to the next. Pictures go to OUT/<screen>-<scale>/start-<n>/, a
 # summary of the checks to standard output; the exit status is 1 when any
 # check failed in any start.
+# QUORIX_FILE_DIALOGS=1 opens and checks only the file dialogs (every one
+# the program has), and counts those that lay whole on the screen.
 # Needs xvfb, openbox, x11-utils (xwininfo, xprop), xdotool and a build of
 # window_fit_check.
 # Usage: check_windows.sh [build folder] [out folder] [screen ...]
@@ -21,11 +23,15 @@ screens=("$@")
 scales=(${QUORIX_SCALES:-1 1.25 1.5 2})
 starts=${QUORIX_STARTS:-5}
 check="$(cd "$build" && pwd)/app/window_fit_check"
+only=""
+[ "${QUORIX_FILE_DIALOGS:-0}" = 1 ] && only=--file-dialogs
 [ -x "$check" ] || { echo "no $check: build the target window_fit_check" >&2; exit 2; }
 status=0
 for screen in "${screens[@]}"; do
   for scale in "${scales[@]}"; do
     passed=0
+    dialogs_opened=0
+    dialogs_whole=0
     faults_seen=()
     for ((n = 1; n <= starts; n++)); do
       dir="$out/$screen-$scale/start-$n"
@@ -34,10 +40,15 @@ for screen in "${screens[@]}"; do
       QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24" \
         bash -c 'openbox >/dev/null 2>&1 & wm=$!
                  sleep 1
-                 "$0" "$1"; rc=$?
+                 "$0" "$1" $2; rc=$?
                  kill $wm
-                 exit $rc' "$check" "$dir" >"$dir/checks.txt" 2>"$dir/stderr.txt"
+                 exit $rc' "$check" "$dir" "$only" >"$dir/checks.txt" 2>"$dir/stderr.txt"
       rc=$?
+      counts=$(sed -n 's/.*file dialogs: \([0-9]*\) of \([0-9]*\) whole.*/\1 \2/p' "$dir/checks.txt")
+      if [ -n "$counts" ]; then
+        dialogs_whole=$((dialogs_whole + ${counts% *}))
+        dialogs_opened=$((dialogs_opened + ${counts#* }))
+      fi
       if [ "$rc" -eq 0 ]; then
         passed=$((passed + 1))
       else
@@ -48,6 +59,7 @@ for screen in "${screens[@]}"; do
     done
     printf '%-10s scale %-5s %d of %d starts passed every check\n' "$screen" "$scale" \
       "$passed" "$starts"
+    echo "    file dialogs whole on the screen: $dialogs_whole of $dialogs_opened"
     for line in "${faults_seen[@]+"${faults_seen[@]}"}"; do echo "    $line"; done
   done
 done

@@ -1,16 +1,17 @@
 // Goes through the program's windows as a new user does, on an X display
 // with a window manager that draws frames, and checks that each window lies
 // on the screen with its frame, that the controls a user needs first are in
-// view, and that the main window can be sized and maximised and, moved by
-// its title bar and restored, comes back to the same pixel. A window's frame
-// is taken from the X server, not from the program: the client area's place
-// (xwininfo) with the frame extents the window manager announced
+// view (in every file dialog the type list and Cancel), and that the main window can be sized and
+// maximised and, moved by its title bar and restored, comes back to the same pixel. A window's
+// frame is taken from the X server, not from the program: the client area's place (xwininfo) with
+// the frame extents the window manager announced
 // (_NET_FRAME_EXTENTS, xprop), in device pixels; every window shown at each
 // step is checked so. Saves a picture of the screen at every step into the
 // folder given and prints one line per check ("ok" or "FAULT"); the exit
 // status is the number of faults.
 // Usage (under xvfb-run with openbox, see check_windows.sh):
-//   window_fit_check out-folder
+//   window_fit_check out-folder [--file-dialogs]
+// With --file-dialogs only the file dialogs are opened and checked.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -301,7 +302,13 @@ void CheckDialog(QWidget* dialog, const QString& what, const QStringList& button
     Shoot(what.simplified().replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
+// How many file dialogs opened, and how many of them lay whole on the
+// screen with their type list and Cancel in view.
+int fileDialogsOpened = 0;
+int fileDialogsWhole = 0;
+
 void CheckFileDialog(QWidget* dialog, const QString& what) {
+    const int before = faults;
     CheckOnScreen(dialog, what);
     auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
     Check(fileDialog != nullptr, what + " is a file dialog");
@@ -311,18 +318,89 @@ void CheckFileDialog(QWidget* dialog, const QString& what) {
     CheckInView(types, what + ": Files of type");
     QDialogButtonBox* box = fileDialog->findChild<QDialogButtonBox*>();
     CheckInView(box ? box->button(QDialogButtonBox::Cancel) : nullptr, what + ": Cancel");
+    ++fileDialogsOpened;
+    if (faults == before) ++fileDialogsWhole;
     Shoot(what.simplified().replace(QLatin1Char(' '), QLatin1Char('-')));
+}
+
+// `open` shows a file dialog, which is checked and closed.
+void CheckFileDialogOf(const std::function<void()>& open, const QString& what) {
+    WhileModal(open, what, [&](QWidget* dialog) { CheckFileDialog(dialog, what); });
 }
 
 // File -> Load ... and File -> Save As ... of `window`: the file dialogs.
 void CheckLoadAndSave(QWidget* window, const QString& what) {
     for (const char* item : {"Load", "Save As"}) {
-        WhileModal([&] { MenuItem(window, QStringLiteral("File"), item)->trigger(); },
-                   QStringLiteral("%1 File -> %2").arg(what, item),
-                   [&](QWidget* dialog) {
-                       CheckFileDialog(dialog, QStringLiteral("%1 %2").arg(what, item));
-                   });
+        CheckFileDialogOf([&] { MenuItem(window, QStringLiteral("File"), item)->trigger(); },
+                          QStringLiteral("%1 File -> %2").arg(what, item));
     }
+}
+
+// Every file dialog the program shows, each opened as a user opens it: the
+// main window's protocol and picture, the diagnostic table, the X-Y plot's
+// picture, the calculator's and the explorer's Load and Save As.
+void CheckEveryFileDialog(CMainFrame* frame) {
+    // Calculated, the main window has a protocol and a plot to save.
+    if (!frame->OutputsValid()) {
+        Click(frame->CommandForm()->Button(form_tables::kCalculateButton));
+        WaitFor([frame] { return !frame->IsCalculationRunning(); }, 20000);
+        Settle(300);
+    }
+    // Save Protocol from the protocol's tab, as Print Protocol.
+    auto* tabs = qobject_cast<QTabBar*>(frame->ResultTabs()->Control(CDistPlotCompForm::kTabs));
+    for (const char* item : {"Save Protocol", "Save Distributions Plot"}) {
+        const int tab = QByteArray(item).contains("Protocol") ? 1 : 0;
+        if (tabs) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+            Settle(200);
+        }
+        CheckFileDialogOf([&] { MenuItem(frame, QStringLiteral("File"), item)->trigger(); },
+                          QStringLiteral("main window File -> %1").arg(item));
+    }
+    CheckFileDialogOf([frame] { frame->Commands().Dispatch(command_ids::kDiagnosticDump); },
+                      QStringLiteral("diagnostic table"));
+
+    Click(frame->CommandForm()->Button(form_tables::kXYPlotButton));
+    CPlotAndTable* plot = nullptr;
+    WaitFor([&] { return (plot = frame->XYPlotWindow()) && plot->isVisible(); }, 3000);
+    Check(plot != nullptr, "X-Y plot for a range of values opens its window");
+    if (plot) {
+        SettleWindow(plot);
+        // Drawn, the plot can be saved.
+        if (QAbstractButton* draw = plot->Form()->Button(xy_plot_ids::kDrawPlot)) {
+            Click(draw);
+            WaitFor([plot] { return plot->PlotValid(); }, 30000);
+            Settle(300);
+        }
+        CheckFileDialogOf(
+            [plot] {
+                MenuItem(plot, QStringLiteral("File"), QStringLiteral("Save Plot"))->trigger();
+            },
+            QStringLiteral("X-Y plot File -> Save Plot"));
+        plot->close();
+        Settle(200);
+    }
+
+    MenuItem(frame, QStringLiteral("View"), QStringLiteral("Calculator"))->trigger();
+    QWidget* calculator = nullptr;
+    WaitFor([&] { return (calculator = frame->Calculator()) && calculator->isVisible(); }, 3000);
+    Check(calculator != nullptr, "the calculator opens");
+    if (calculator) {
+        SettleWindow(calculator);
+        CheckLoadAndSave(calculator, QStringLiteral("calculator"));
+        calculator->close();
+    }
+
+    WhileModal(
+        [frame] {
+            MenuItem(frame, QStringLiteral("View"), QStringLiteral("General linear model"))
+                ->trigger();
+        },
+        QStringLiteral("the explorer"),
+        [](QWidget* explorer) { CheckLoadAndSave(explorer, QStringLiteral("explorer")); });
+    std::printf("      file dialogs: %d of %d whole on the screen\n", fileDialogsWhole,
+                fileDialogsOpened);
+    std::fflush(stdout);
 }
 
 void CheckMainWindow(CMainFrame* frame) {
@@ -695,7 +773,6 @@ void CheckDialogs(CMainFrame* frame) {
     if (calculator) {
         SettleWindow(calculator);
         CheckDialog(calculator, QStringLiteral("the calculator"), {});
-        CheckLoadAndSave(calculator, QStringLiteral("calculator"));
         calculator->close();
     }
 
@@ -708,7 +785,6 @@ void CheckDialogs(CMainFrame* frame) {
         [](QWidget* explorer) {
             CheckDialog(explorer, QStringLiteral("the explorer"),
                         {QStringLiteral("Calculate"), QStringLiteral("OK")});
-            CheckLoadAndSave(explorer, QStringLiteral("explorer"));
         });
 }
 
@@ -774,8 +850,9 @@ void CheckMatrixDialog(CMainFrame* frame, bool drawerTopRight) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s out-folder\n", argv[0]);
+    const bool onlyFileDialogs = argc == 3 && QByteArray(argv[2]) == "--file-dialogs";
+    if (argc != 2 && !onlyFileDialogs) {
+        std::fprintf(stderr, "usage: %s out-folder [--file-dialogs]\n", argv[0]);
         return 100;
     }
     out = QString::fromLocal8Bit(argv[1]);
@@ -790,6 +867,12 @@ int main(int argc, char** argv) {
     std::printf("      screen %s, available %s, scale %s\n",
                 qPrintable(Text(frame->screen()->geometry())), qPrintable(Text(Area(frame))),
                 qgetenv("QT_SCALE_FACTOR").constData());
+    if (onlyFileDialogs) {
+        CheckEveryFileDialog(frame);
+        std::printf("%d fault(s)\n", faults);
+        std::fflush(stdout);
+        return faults;
+    }
     CheckMainWindow(frame);
     CheckRestorePlaces(frame);
     CheckCalculate(frame);
@@ -797,6 +880,7 @@ int main(int argc, char** argv) {
     CheckMaximise(frame);
     CheckXYPlot(frame);
     CheckDialogs(frame);
+    CheckEveryFileDialog(frame);
     CheckMatrixDialog(frame, false);
     CheckMatrixDialog(frame, true);
     std::printf("%d fault(s)\n", faults);
