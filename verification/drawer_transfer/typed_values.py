@@ -20,7 +20,8 @@ Writes typed_values.csv:
 
 and transferred_fields.csv, a value typed into each field a panel transfers
 (the proportions, 310's Pr(Y=1|X=1) H0, 306's H0 rho_ab, 602's g typed as a
-difference, the SDs and the allocation ratio of 208, 209 and 211):
+difference, the SDs and the allocation ratio of 208, 209 and 211, 105's var1
+over var0 1), among them values of nine to twelve significant digits:
   test, field, typed
   main      the text the main window shows after the transfer
 """
