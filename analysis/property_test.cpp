@@ -142,6 +142,28 @@ TEST(PropertyDouble, TransferredValueTexts) {
     for (const Case& c : cases) EXPECT_EQ(TransferredValueText(c.v), c.text) << c.v;
 }
 
+// A value that arrives as typed keeps every digit it has: seven decimals
+// where they hold it, else the fewest significant digits, seven to
+// seventeen, that read back as it.
+TEST(PropertyDouble, TypedValueTexts) {
+    struct Case {
+        double v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.07, "0.0700000"},
+        {0.987654321, "0.987654321"},
+        {1.23456789e-6, "1.23456789e-06"},
+        {3e-8, "3e-08"},
+        {0.123456789012, "0.123456789012"},
+        {12345678.9, "12345678.9000000"},
+        {0.51 - 0.5, "0.010000000000000009"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {-0.49, "-0.4900000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypedValueText(c.v), c.text) << c.v;
+}
+
 TEST(PropertySelection, ParseSelectAndValidity) {
     PropertySelection s("tails");
     for (const char* o : {"A", "B", "A"}) s.AddOption(o);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -35,4 +36,16 @@ std::string TransferredValueText(double v) {
     // below, the significant form is the nearer one whenever they differ.
     if (std::fabs(ParseC(significant) - v) < std::fabs(ParseC(fixed) - v)) return significant;
     return fixed;
+}
+
+std::string TypedValueText(double v) {
+    const std::string fixed = FormatC("%.7f", v);
+    if (ParseC(fixed) == v) return fixed;
+    std::string text;
+    for (int digits = 7; digits <= 17; ++digits) {
+        const std::string format = "%." + std::to_string(digits) + "g";
+        text = FormatC(format.c_str(), v);
+        if (ParseC(text) == v) break;
+    }
+    return text;
 }

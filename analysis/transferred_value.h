@@ -8,3 +8,10 @@
 // then "%.7g". Either reads back as the number it shows. Written with "."
 // whatever the process locale.
 std::string TransferredValueText(double v);
+
+// The text of a value that arrives with every digit it carries (a number the
+// user typed into the drawer, or one the drawer wrote with the digits it
+// needs): "%.7f" where that reads back as the value, else the fewest
+// significant digits, seven to seventeen, that do. A typed 0.987654321
+// arrives as 0.987654321, a typed 0.07 as 0.0700000.
+std::string TypedValueText(double v);

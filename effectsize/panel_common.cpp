@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "analysis/property.h"
 
@@ -39,6 +41,43 @@ const char* NotANumberMessage(const std::string& text) {
         if (!std::isspace(static_cast<unsigned char>(c))) return kNotANumberMessage;
     }
     return kEmptyFieldMessage;
+}
+
+namespace {
+
+std::string Written(const char* format, int digits, double value) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, format, digits, value);
+    return buffer;
+}
+
+double ReadBack(const std::string& text) {
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace
+
+int DigitsOf(double value) {
+    for (int digits = 7; digits < 17; ++digits) {
+        if (ReadBack(Written("%.*g", digits, value)) == value) return digits;
+    }
+    return 17;
+}
+
+bool SameDigits(double x, double y, int digits) {
+    return Written("%.*g", digits, x) == Written("%.*g", digits, y);
+}
+
+double FewestDigits(double value, const std::function<bool(double)>& readsBack) {
+    const double fixed = ReadBack(Written("%.*f", 7, value));
+    if (readsBack(fixed)) return fixed;
+    for (int digits = 7; digits <= 17; ++digits) {
+        const double written = ReadBack(Written("%.*g", digits, value));
+        if (readsBack(written)) return written;
+    }
+    return value;
 }
 
 bool RestoreNumberField(PropertyList* store, const char* key, std::string* text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,10 @@ struct ParameterWrite {
     double skipWithin = -1.0;
     // Asked Yes / No / Cancel before the write; empty asks nothing.
     std::string question;
+    // The value is a number the user typed (or the panel wrote into a field
+    // with the digits it needs) and arrives with all of them; otherwise it
+    // is computed and arrives with seven digits.
+    bool asTyped = false;
 };
 
 // The writes of a transfer in their order, the effect size last. A refusal
@@ -76,7 +81,20 @@ struct TransferPlan {
     std::string refusal;
     std::vector<ParameterWrite> writes;
     std::optional<double> effectSize;
+    // The effect size arrives with all its digits (see ParameterWrite).
+    bool effectAsTyped = false;
 };
+
+// The significant digits, seven at least, that `value` needs to read back
+// as itself: nine for a typed 0.987654321, seven for 0.5.
+int DigitsOf(double value);
+// Whether x and y agree to `digits` significant digits ("%.*g").
+bool SameDigits(double x, double y, int digits);
+// A value the panel derives, written with the fewest digits the main
+// window shows ("%.7f", else seven to seventeen significant digits) for
+// which `readsBack` holds: the number that text reads as, to be transferred
+// as typed. `value` itself where no writing holds.
+double FewestDigits(double value, const std::function<bool(double)>& readsBack);
 
 // One row of a table of group means and sizes, as typed (the one-way ANOVA
 // and the repeated-measures between-factor panels).

@@ -122,13 +122,15 @@ double ValueOfProportions(const Inputs& inputs, const Roles& roles,
 }
 
 // Whether the value field says no more than the proportions do: it shows,
-// to the seven digits it is written with, the value they give. The
-// proportions then stand as typed; derived again from those seven digits, a
-// typed 0.7 would come back as 0.7000001.
+// to the seven digits it is written with, the value they give, or the
+// stand-in 1 where they give the mode none (a derived proportion of 1 makes
+// the odds infinite). The proportions then stand as typed; derived again
+// from those seven digits, a typed 0.7 would come back as 0.7000001, and
+// from the stand-in a typed 1 would become the base.
 bool ValueFollowsProportions(const Inputs& inputs, const Roles& roles) {
     std::optional<std::string> undefined;
     const double value = ValueOfProportions(inputs, roles, &undefined);
-    return !undefined && Format("%.7g", value) == Format("%.7g", Value(inputs, kValue));
+    return Format("%.7g", value) == Format("%.7g", Value(inputs, kValue));
 }
 
 }  // namespace
@@ -254,8 +256,38 @@ TransferPlan PlanTransfer(const Inputs& inputs, const Roles& roles, double effec
     write.label = ParameterNames[roles.base == kP1 ? kConstantProportionId : kProportionP2Id];
     write.value = Value(inputs, roles.base);
     write.skipWithin = kUnchangedWithin;
+    write.asTyped = true;
     plan.writes.push_back(write);
-    plan.effectSize = effect;
+    plan.effectAsTyped = true;
+    if (roles.derived == kP1) {
+        // P1 itself, as its field shows it, typed or derived with the digits
+        // its mode's value needs.
+        plan.effectSize = effect;
+        return plan;
+    }
+    // g = P2 - P1 with the digits that give P2 back from the main window's
+    // P1 and g as the panel shows it, and a difference typed into the value
+    // field as typed: a g of seven digits would move a P2 of 0.987654321.
+    const double p1 = Value(inputs, kP1);
+    const double p2 = Value(inputs, kP2);
+    const int p2Digits = DigitsOf(p2);
+    const double value = Value(inputs, kValue);
+    const int valueDigits = DigitsOf(value);
+    const bool difference = inputs.calcMode == kDifference;
+    const auto readsBack = [&](double g) {
+        return SameDigits(p1 + g, p2, p2Digits) &&
+               (!difference || SameDigits(g, value, valueDigits));
+    };
+    // A typed difference is written from its own digits: P2 - P1 carries
+    // the rounding of the derived P2 in its last places.
+    if (difference) {
+        const double typed = FewestDigits(value, readsBack);
+        if (readsBack(typed)) {
+            plan.effectSize = typed;
+            return plan;
+        }
+    }
+    plan.effectSize = FewestDigits(effect, readsBack);
     return plan;
 }
 

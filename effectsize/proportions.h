@@ -72,7 +72,9 @@ std::optional<std::string> UpdateValue(Inputs* inputs, const Roles& roles);
 // written with the fewest digits, seven at least, that give the value
 // field's seven digits back, where the value field says something the
 // proportions do not. A base that leaves the mode's value undefined (0, 1
-// for the odds, or small enough to overflow the ratio) derives nothing. A value field that shows,
+// for the odds, or small enough to overflow the ratio) derives nothing, nor
+// does a value field that still shows the stand-in 1 of a derived
+// proportion that leaves it undefined (1 for the odds). A value field that shows,
 // to its seven digits, the value of the proportions as they stand (the user typed a proportion, and
 // the value followed it) leaves both proportions as typed. A result outside [0, 1] is clamped to
 // the nearer end, the value field recomputed from the clamped proportion, and the clamp message
@@ -101,7 +103,9 @@ void Restore(PropertyList* store, const Roles& roles, Inputs* inputs);
 // 5. The transfer: the proportion the main window holds as an input (P1 as
 // "Constant proportion", P2 as "Proportion p2") when it differs by more than
 // 1e-10 from what is shown there (relative to values below 1), then the
-// effect size.
+// effect size. Each arrives with the digits its field shows: the
+// proportions as typed or derived, and g with the fewest digits that give
+// P2 back from P1 and g (and a typed difference as typed).
 inline constexpr double kUnchangedWithin = 1e-10;
 TransferPlan PlanTransfer(const Inputs& inputs, const Roles& roles, double effect);
 

@@ -120,6 +120,12 @@ TEST(Tetrachoric, ATinyCellGivesItsCorrelation) {
         {{"1e-7", "0.4999999", "0.25", "0.25"}, -0.98778083139135487},
         {{"1e-6", "0.499999", "0.25", "0.25"}, -0.9844886477500652},
         {{"0.25", "0.25", "0.4999999999", "1e-10"}, -0.99266240712892997},
+        // Discordant cells far below the rounding of 1: rho = cos(2 pi 1e-30)
+        // rounds to 1; these threw while the estimator took the cosine of
+        // the large cell and divided by sqrt(1 - r^2) = 0.
+        {{"0.5", "1e-30", "1e-30", "0.5"}, 1.0},
+        {{"1e-30", "0.5", "0.5", "1e-30"}, -1.0},
+        {{"0.5", "1e-30", "2e-30", "0.5"}, 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p[0] + " " + c.p[1] + " " + c.p[2] + " " + c.p[3]);

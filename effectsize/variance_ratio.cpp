@@ -56,13 +56,20 @@ double ComputeRatio(const Inputs& inputs) {
     return ValueOf(inputs, kVar1) / ValueOf(inputs, kVar0);
 }
 
-TransferPlan PlanTransfer(double ratio) {
+TransferPlan PlanTransfer(const Inputs& inputs, double ratio) {
     TransferPlan plan;
     if (ratio == 0.0) {
         plan.refusal = kZeroRatioMessage;
-    } else {
-        plan.effectSize = ratio;
+        return plan;
     }
+    const double var0 = ValueOf(inputs, kVar0);
+    const double var1 = ValueOf(inputs, kVar1);
+    const int digits0 = DigitsOf(var0);
+    const int digits1 = DigitsOf(var1);
+    plan.effectSize = FewestDigits(ratio, [&](double r) {
+        return SameDigits(r * var0, var1, digits1) && SameDigits(var1 / r, var0, digits0);
+    });
+    plan.effectAsTyped = true;
     return plan;
 }
 

@@ -43,8 +43,11 @@ double ComputeRatio(const Inputs& inputs);
 void Save(const Inputs& inputs, PropertyList* store);
 void Restore(PropertyList* store, Inputs* inputs);
 
-// 5. The transfer writes the ratio alone; a ratio of 0 (admitted by the
-// check, and shown) is refused with kZeroRatioMessage.
-TransferPlan PlanTransfer(double ratio);
+// 5. The transfer writes the ratio alone, with the fewest digits from which
+// each variance comes back from the other to the digits it was typed with
+// (var1 0.987654321 over var0 1 arrives as 0.987654321, 2 over 3 as
+// 0.6666667); a ratio of 0 (admitted by the check, and shown) is refused
+// with kZeroRatioMessage.
+TransferPlan PlanTransfer(const Inputs& inputs, double ratio);
 
 }  // namespace effectsize::variance_ratio

@@ -100,11 +100,25 @@ TEST(VarianceRatio, StoreKeepsTheTextsAsTypedAndAnEmptiedField) {
 }
 
 TEST(VarianceRatio, PlanWritesTheRatioAndRefusesARatioOf0) {
-    const TransferPlan plan = PlanTransfer(0.25);
+    const TransferPlan plan = PlanTransfer(Inputs{{"4", "1"}}, 0.25);
     EXPECT_TRUE(plan.refusal.empty());
     EXPECT_TRUE(plan.writes.empty());
     EXPECT_EQ(plan.effectSize, 0.25);
-    const TransferPlan zero = PlanTransfer(0.0);
+    // The fewest digits from which each typed variance comes back from the
+    // other, the typed digits of a ratio over 1 among them.
+    const struct {
+        const char* var0;
+        const char* var1;
+        double ratio;
+    } digits[] = {
+        {"1", "0.987654321", 0.987654321}, {"3", "2", 0.6666667}, {"7", "1e-9", 1.4285714e-10}};
+    for (const auto& c : digits) {
+        const Inputs inputs{{c.var0, c.var1}};
+        const TransferPlan p = PlanTransfer(inputs, ComputeRatio(inputs));
+        EXPECT_EQ(p.effectSize, c.ratio) << c.var1 << "/" << c.var0;
+        EXPECT_TRUE(p.effectAsTyped);
+    }
+    const TransferPlan zero = PlanTransfer(Inputs{}, 0.0);
     EXPECT_EQ(zero.refusal, kZeroRatioMessage);
     EXPECT_FALSE(zero.effectSize.has_value());
 }

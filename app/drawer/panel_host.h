@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "analysis/parameter_names.h"
 
@@ -20,6 +21,14 @@ class PanelHost : public ParameterSource {
     virtual void SetParameterValue(std::string label, double value) = 0;
     // Writes the effect size into the shown main form.
     virtual void SetEffectSize(double value) = 0;
+    // The same writes for a value that arrives with every digit it carries
+    // (typed into the drawer, or written there with the digits it needs),
+    // where the two above write a computed value to seven digits. A host
+    // that shows no text takes them as the plain writes.
+    virtual void SetParameterValueAsTyped(std::string label, double value) {
+        SetParameterValue(std::move(label), value);
+    }
+    virtual void SetEffectSizeAsTyped(double value) { SetEffectSize(value); }
     // The input store the panels work on, or null.
     virtual PropertyList* GetCurrentInputStore() = 0;
     // Saves the first panel's inputs and closes the drawer; nothing when it

@@ -202,9 +202,12 @@ void CQuorixMainCompForm::MarkInvalidInput(int index, PropertyList* inputs) {
 }
 
 void CQuorixMainCompForm::SetEffectSizeValue(double value) {
+    SetEffectSizeText(TransferredValueText(value));
+}
+
+void CQuorixMainCompForm::SetEffectSizeText(const std::string& text) {
     if (effectSizeRow_ < 0) return;
-    SetControlText(InputEditId(effectSizeRow_),
-                   QString::fromStdString(TransferredValueText(value)));
+    SetControlText(InputEditId(effectSizeRow_), QString::fromStdString(text));
     Control(InputEditId(effectSizeRow_))->repaint();
 }
 

@@ -26,6 +26,8 @@ class CQuorixMainCompForm : public CFormViewEx {
     void GetInputs(PropertyList* inputs);
     void MarkInvalidInput(int index, PropertyList* inputs);
     void SetEffectSizeValue(double value);
+    // The effect size shown as `text`.
+    void SetEffectSizeText(const std::string& text);
     void ClearOutputs(PropertyList* outputs);
 
     int EffectSizePanelId() const { return effectSizePanelId_; }

@@ -262,8 +262,12 @@ void CQuorixMainForm::MarkInvalidInput(int index) {
 }
 
 void CQuorixMainForm::SetEffectSizeValue(double value) {
+    SetEffectSizeText(TransferredValueText(value));
+}
+
+void CQuorixMainForm::SetEffectSizeText(const std::string& text) {
     if (!inputGrid_ || effectSizeRow_ < 0) return;
-    inputGrid_->SetItemText(effectSizeRow_, 1, QString::fromStdString(TransferredValueText(value)));
+    inputGrid_->SetItemText(effectSizeRow_, 1, QString::fromStdString(text));
     inputGrid_->RedrawCell(effectSizeRow_, 1);
 }
 

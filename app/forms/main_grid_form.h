@@ -32,6 +32,8 @@ class CQuorixMainForm : public CFormViewEx, public IGridOwnerForm {
     void GetInputs(PropertyList* inputs);
     void MarkInvalidInput(int index);
     void SetEffectSizeValue(double value);
+    // The effect size shown as `text`.
+    void SetEffectSizeText(const std::string& text);
 
     // What the input grid reports: every ended edit, and a combo cell's edit.
     void OnInputChange() override;

@@ -284,6 +284,15 @@ PropertyList* CMainFrame::GetCurrentInputStore() {
 }
 
 void CMainFrame::SetParameterValue(std::string label, double value) {
+    WriteTransferredValue(label, value, TransferredValueText(value));
+}
+
+void CMainFrame::SetParameterValueAsTyped(std::string label, double value) {
+    WriteTransferredValue(label, value, TypedValueText(value));
+}
+
+void CMainFrame::WriteTransferredValue(const std::string& label, double value,
+                                       const std::string& text) {
     // A running calculation owns the input list and writes it back to the
     // form when it ends.
     if (busy_) return;
@@ -308,7 +317,7 @@ void CMainFrame::SetParameterValue(std::string label, double value) {
                 if (real->integral)
                     real->SetValue(value);
                 else
-                    real->SetText(TransferredValueText(value));
+                    real->SetText(text);
                 break;
             }
             default:
@@ -319,8 +328,16 @@ void CMainFrame::SetParameterValue(std::string label, double value) {
 }
 
 void CMainFrame::SetEffectSize(double value) {
+    ShowTransferredEffectSize(TransferredValueText(value));
+}
+
+void CMainFrame::SetEffectSizeAsTyped(double value) {
+    ShowTransferredEffectSize(TypedValueText(value));
+}
+
+void CMainFrame::ShowTransferredEffectSize(const std::string& text) {
     if (busy_) return;
-    SetEffectSizeOnForm(value);
+    SetEffectSizeOnForm(text);
     // Transferred, the value is shown with the inputs and the Calculate
     // button that a drawer lying over the frame hides; "Determine" brings
     // the drawer back.

@@ -327,9 +327,9 @@ void CMainFrame::MarkInvalidInputOnForm(int index) {
     if (editFieldForm_) editFieldForm_->MarkInvalidInput(index, &inputs_);
 }
 
-void CMainFrame::SetEffectSizeOnForm(double value) {
-    if (gridForm_) gridForm_->SetEffectSizeValue(value);
-    if (editFieldForm_) editFieldForm_->SetEffectSizeValue(value);
+void CMainFrame::SetEffectSizeOnForm(const std::string& text) {
+    if (gridForm_) gridForm_->SetEffectSizeText(text);
+    if (editFieldForm_) editFieldForm_->SetEffectSizeText(text);
 }
 
 Property* CMainFrame::FindParameter(std::string name) {

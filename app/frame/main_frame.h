@@ -159,7 +159,10 @@ class CMainFrame : public QMainWindow,
     void SetInputsOnForm(PropertyList* inputs);
     void SetOutputsOnForm(PropertyList* outputs);
     void MarkInvalidInputOnForm(int index);
-    void SetEffectSizeOnForm(double value);
+    void SetEffectSizeOnForm(const std::string& text);
+    // A transferred input and effect size, shown as `text`.
+    void WriteTransferredValue(const std::string& label, double value, const std::string& text);
+    void ShowTransferredEffectSize(const std::string& text);
     // Replaces the shown main form by the other one, keeping the lists.
     void ToggleGridView();
     bool GridViewShown() const { return gridViewShown_; }
@@ -210,6 +213,8 @@ class CMainFrame : public QMainWindow,
     // Sets the input labelled `label` by its type and shows the input list.
     void SetParameterValue(std::string label, double value) override;
     void SetEffectSize(double value) override;
+    void SetParameterValueAsTyped(std::string label, double value) override;
+    void SetEffectSizeAsTyped(double value) override;
     void SetMatrixDialogOpen(bool open) override { matrixDialogOpen_ = open; }
     CDrawerWnd* EffectSizeDrawer() const { return drawer_; }
     PerTestInputStores& InputStores() { return inputStores_; }

@@ -134,7 +134,8 @@ TEST_F(OmnibusForm, TableCountAndEqualNAsTheUserWorksThem) {
     Type(Count(), "51");
     PressKey(Count(), Qt::Key_Return);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text.toStdString(), omni::kGroupCountMessage);
+    EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+              std::string("Number of groups: ") + omni::kGroupCountMessage);
     EXPECT_EQ(Grid()->GetRowCount(), 7);
     EXPECT_EQ(form->focusWidget(), Count());
     // The spin holds the count at 50.
@@ -167,7 +168,8 @@ TEST_F(OmnibusForm, LeavingTheCountByTabResizesTheTable) {
     Type(Count(), "51");
     PressKey(Count(), Qt::Key_Tab);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text.toStdString(), omni::kGroupCountMessage);
+    EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+              std::string("Number of groups: ") + omni::kGroupCountMessage);
     EXPECT_EQ(form->focusWidget(), Count());
     EXPECT_EQ(Grid()->GetRowCount(), 4);
 }

@@ -73,14 +73,15 @@ QString FieldCaption(const QLineEdit* edit) {
 }
 
 // A message that does not say which field it refuses ("Input error (empty
-// field)", a formula's syntax error) names it first, as the main window
-// names its row.
-QString FieldMessage(const QLineEdit* edit, const std::string& message) {
+// field)", a formula's syntax error, a count's "Please enter an integer
+// between 2 and 50.") names it first, as the main window names its row.
+// `name` is the field's own name where no label stands beside it.
+QString FieldMessage(const QLineEdit* edit, const std::string& message, const QString& name) {
     const QString text = ToDisplayLabel(message);
-    const bool nameless = message.rfind("Input error", 0) == 0 ||
-                          message.rfind("Syntax error", 0) == 0 ||
-                          message.rfind("Math error", 0) == 0;
-    const QString caption = nameless ? FieldCaption(edit) : QString();
+    const bool nameless =
+        message.rfind("Input error", 0) == 0 || message.rfind("Syntax error", 0) == 0 ||
+        message.rfind("Math error", 0) == 0 || message.rfind("Please enter", 0) == 0;
+    const QString caption = !nameless ? QString() : !name.isEmpty() ? name : FieldCaption(edit);
     return caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
 }
 
@@ -206,10 +207,34 @@ bool CEffectSizePanel::RunTransfer(const effectsize::TransferPlan& plan) {
             if (answer == platform::MessageAnswer::Cancel) return false;
             if (answer == platform::MessageAnswer::No) continue;
         }
-        host_->SetParameterValue(write.label, write.value);
+        if (write.asTyped || ShownInAField(write.value)) {
+            host_->SetParameterValueAsTyped(write.label, write.value);
+        } else {
+            host_->SetParameterValue(write.label, write.value);
+        }
     }
-    if (plan.effectSize) host_->SetEffectSize(*plan.effectSize);
+    if (plan.effectSize) {
+        if (plan.effectAsTyped || ShownInAField(*plan.effectSize)) {
+            host_->SetEffectSizeAsTyped(*plan.effectSize);
+        } else {
+            host_->SetEffectSize(*plan.effectSize);
+        }
+    }
     return true;
+}
+
+bool CEffectSizePanel::ShownInAField(double value) const {
+    // A value the user typed (or the panel wrote) into one of its fields
+    // arrives with the digits that field shows; one computed from several
+    // shows seven.
+    for (QWidget* control : Controls()) {
+        const auto* edit = qobject_cast<const QLineEdit*>(control);
+        double shown = 0.0;
+        if (edit && !edit->isReadOnly() &&
+            effectsize::ReadPanelNumber(edit->text().toStdString(), &shown) && shown == value)
+            return true;
+    }
+    return false;
 }
 
 void CEffectSizePanel::OnControlEvent(int id, platform::ControlEvent event) {
@@ -238,8 +263,9 @@ void CEffectSizePanel::ShowFieldError(int controlId, const std::string& message)
 }
 
 void CEffectSizePanel::ReportField(QLineEdit* edit, const std::string& message) {
-    platform::ShowMessage(window(), FieldMessage(edit, message), QString::fromLatin1(kCaption),
-                          platform::MessageIcon::Warning);
+    const QString name = edit ? QString::fromStdString(FieldName(IdOf(edit))) : QString();
+    platform::ShowMessage(window(), FieldMessage(edit, message, name),
+                          QString::fromLatin1(kCaption), platform::MessageIcon::Warning);
     if (edit) {
         FocusAfterMessage(edit);
         edit->selectAll();

@@ -57,6 +57,12 @@ class CEffectSizePanel : public CFormViewEx {
     // The check's message in a box, then the panel's window active again
     // with `edit` focused and its text selected. Every input stays as typed.
     void ReportField(QLineEdit* edit, const std::string& message);
+    // The name a message gives the field `controlId` where no label stands
+    // beside it; empty where its label names it.
+    virtual std::string FieldName(int controlId) const {
+        (void)controlId;
+        return {};
+    }
 
   protected:
     // The panel's check and formula: false after reporting the first error
@@ -96,6 +102,8 @@ class CEffectSizePanel : public CFormViewEx {
 
   private:
     bool RunTransfer(const effectsize::TransferPlan& plan);
+    // Whether a field the user types into shows `value`, to the last bit.
+    bool ShownInAField(double value) const;
     // Enter in an input: its leaving check, then "Calculate".
     void OnEnter(QLineEdit* edit);
 

@@ -137,6 +137,14 @@ void CEff_CHI_GoF_Cont::OnInitialUpdate() {
     initialised_ = true;
 }
 
+std::string CEff_CHI_GoF_Cont::FieldName(int controlId) const {
+    // No label stands beside the value fields under the grid: each is named
+    // by the button that uses it.
+    if (controlId == kEqualValueIds[gof::kH0]) return "Equal p(H0)";
+    if (controlId == kEqualValueIds[gof::kH1]) return "Equal p(H1)";
+    return {};
+}
+
 std::optional<int> CEff_CHI_GoF_Cont::TypedCellCount(std::string* refusal) const {
     int cells = 0;
     const std::optional<std::string> message =

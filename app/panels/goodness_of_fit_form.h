@@ -29,6 +29,7 @@ class CEff_CHI_GoF_Cont : public CEffectSizePanel, public IGridOwner {
 
     bool SaveInputs(PropertyList* store) override;
     bool RestoreInputs(PropertyList* store) override;
+    std::string FieldName(int controlId) const override;
 
     CGridCtrl* Grid() const { return grid_; }
     QToolButton* SpinUp() const { return spinUp_; }

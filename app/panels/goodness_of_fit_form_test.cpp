@@ -128,7 +128,7 @@ TEST_F(GoodnessOfFitForm, ColumnButtons) {
     const QString before = Cell(3, 2);
     Click(Form::kEqualIds[gof::kH1]);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+    EXPECT_EQ(dialogs.messages[0].text, "Equal p(H1): Input error (illegal character?)");
     EXPECT_EQ(form->focusWidget(), form->Edit(Form::kEqualValueIds[gof::kH1]));
     EXPECT_EQ(Cell(3, 2), before);
     // Nor is a number beyond the range of doubles, under either column.
@@ -138,7 +138,9 @@ TEST_F(GoodnessOfFitForm, ColumnButtons) {
         const QString cell = Cell(3, column + 1);
         Click(Form::kEqualIds[column]);
         ASSERT_EQ(dialogs.messages.size(), 1u) << column;
-        EXPECT_EQ(dialogs.messages[0].text, "Input error (illegal character?)");
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QString(column == gof::kH0 ? "Equal p(H0)" : "Equal p(H1)") +
+                      ": Input error (illegal character?)");
         EXPECT_EQ(form->focusWidget(), form->Edit(Form::kEqualValueIds[column]));
         EXPECT_EQ(Cell(3, column + 1), cell);
     }
@@ -236,7 +238,7 @@ TEST_F(GoodnessOfFitForm, ACellCountOutsideTheRangeOrNoNumberIsRefusedOnItsField
         {"spin up", [&] { form->SpinUp()->click(); }},
         {"Calculate", [&] { Click(CEffectSizePanel::kCalculateButtonId); }},
     };
-    const char* const range = "Please enter an integer between 2 and 50.";
+    const char* const range = "Number of cells: Please enter an integer between 2 and 50.";
     const struct {
         const char* text;
         const char* message;

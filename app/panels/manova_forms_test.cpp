@@ -77,7 +77,8 @@ TEST_F(ManovaForm, AFailedCheckFocusesItsFieldAndWritesNothing) {
     const Case cases[] = {
         {manova::kCriterion, "abc", "Wilks U: Input error (illegal character?)"},
         {manova::kCriterion, "1.5", manova::kNoEffectMessage},  // Wilks U above 1
-        {manova::kPredictors, "0", manova::kCountMessage},
+        {manova::kPredictors, "0",
+         "Number of predictors: Please enter a whole number of at least 1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

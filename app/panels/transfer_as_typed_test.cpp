@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "app/panels/rm_selector_forms.h"
 #include "app/panels/two_intercepts_form.h"
 #include "app/panels/two_slopes_form.h"
+#include "app/panels/variance_ratio_form.h"
 #include "platform/widget_test_main.h"
 
 namespace {
@@ -131,10 +133,10 @@ class TransferAsTyped : public panel_test::MainWindowTest {
 };
 
 // Every field a panel transfers to the main window, typed as a user types
-// it and transferred by a click: the main window shows the typed value with
-// at most the transfer's digits (seven decimals, or seven significant digits
-// where those are closer), never sixteen (0.07 as 0.07000000000000001) nor
-// fewer (an SD of 1.5e-7 as 2e-07, g 3e-8 as 0).
+// it and transferred by a click: the main window shows the typed value as
+// typed (seven decimals where they hold it, else its own digits), never
+// sixteen (0.07 as 0.07000000000000001) nor fewer (an SD of 1.5e-7 as
+// 2e-07, g 3e-8 as 0, 0.987654321 as 0.9876543).
 TEST_F(TransferAsTyped, EveryTransferredFieldShowsTheTypedDigits) {
     using Prepare = std::function<QLineEdit*(CEffectSizePanel*)>;
     const auto mode = [](CEffectSizePanel* panel, int listId, int index) {
@@ -194,9 +196,15 @@ TEST_F(TransferAsTyped, EveryTransferredFieldShowsTheTypedDigits) {
         {kTwoSlopesTestId, "ratio", kAllocationRatioId, edit(TwoSlopes::kRatioId)},
         {kTwoInterceptsTestId, "sdx", kStdDevSigmaX1Id,
          regression(Intercepts::kModeListId, 0, Intercepts::kEditIds[0])},
+        // var1 over var0 1.
+        {kVarianceRatioTestId, "var1", kRatioVar1Var0Id,
+         [](CEffectSizePanel* panel) {
+             TypeInto(panel->Edit(CEff_Two_Vars::kVar0Id), "1");
+             return panel->Edit(CEff_Two_Vars::kVar1Id);
+         }},
     };
     const std::vector<FieldRow> rows = ReadFieldRows();
-    ASSERT_EQ(rows.size(), 465u);
+    ASSERT_EQ(rows.size(), 546u);
     size_t checked = 0;
     for (const auto& f : fields) {
         CEffectSizePanel* panel = OpenDrawer(f.test);
@@ -437,6 +445,151 @@ TEST_F(TransferAsTyped, ProportionPathsKeepWhatWasTyped) {
     two->Button(CEffectSizePanel::kCloseButtonId)->click();
 }
 
+// A proportion typed as 0 or 1 into either field of the binomial test's and
+// Fisher's test's panels, in every mode, by keys and by clicks, then after a
+// click on its mode again and on each other mode: the fields keep what was
+// typed and the main window receives it (a derived proportion of 1 leaves
+// the odds ratio undefined; it is kept, not taken from the stand-in 1).
+TEST_F(TransferAsTyped, AProportionOf0Or1ArrivesAsTyped) {
+    struct Expect {
+        const char* p1;
+        const char* p2;
+    };
+    int checked = 0;
+    for (const int testId : {kProportionTestId, kFisherTestId}) {
+        const bool one = testId == kProportionTestId;
+        for (const int typedMode : {prop::kDifference, prop::kRatio, prop::kOddsRatio}) {
+            for (const bool typeP1 : {true, false}) {
+                for (const char* typedText : {"0", "1"}) {
+                    for (const Path path : {Path::kKeys, Path::kClicks}) {
+                        auto* panel = dynamic_cast<CEffProportionsForm*>(OpenDrawer(testId));
+                        ASSERT_NE(panel, nullptr);
+                        QLineEdit* p1 = panel->Edit(CEffProportionsForm::kP1Id);
+                        QLineEdit* p2 = panel->Edit(CEffProportionsForm::kP2Id);
+                        const auto click = [&](int mode) {
+                            QAbstractButton* radio =
+                                panel->Button(CEffProportionsForm::kModeIds[mode]);
+                            QTest::mouseClick(radio, Qt::LeftButton, {},
+                                              QPoint(6, radio->height() / 2));
+                        };
+                        click(typedMode);
+                        const Expect expect = typeP1 ? Expect{typedText, one ? "0.55" : "0.6"}
+                                                     : Expect{"0.5", typedText};
+                        QLineEdit* typed = typeP1 ? p1 : p2;
+                        TypeInto(typeP1 ? p2 : p1, typeP1 ? expect.p2 : expect.p1);
+                        TypeInto(typed, typedText);
+                        const double g = Number(expect.p2) - Number(expect.p1);
+                        const auto check = [&](const char* step) {
+                            SCOPED_TRACE(::testing::Message()
+                                         << "test " << testId << " mode " << typedMode
+                                         << (typeP1 ? " P1 " : " P2 ") << typedText
+                                         << (path == Path::kKeys ? " by keys, " : " by clicks, ")
+                                         << step);
+                            EXPECT_EQ(p1->text().toStdString(), expect.p1);
+                            EXPECT_EQ(p2->text().toStdString(), expect.p2);
+                            if (one) {
+                                EXPECT_EQ(Number(MainText(kConstantProportionId)),
+                                          Number(expect.p1));
+                                // 0.55 - 1 in doubles is not the -0.45 shown.
+                                EXPECT_NEAR(Number(MainText(kEffectSizeGId)), g, 1e-15)
+                                    << MainText(kEffectSizeGId);
+                            } else {
+                                EXPECT_EQ(Number(MainText(kProportionP1Id)), Number(expect.p1));
+                                EXPECT_EQ(Number(MainText(kProportionP2Id)), Number(expect.p2));
+                            }
+                            ++checked;
+                        };
+                        // A message on leaving the field (Enter leaves it too)
+                        // may say the ratio or odds ratio is undefined; no
+                        // other message comes.
+                        Transfer(panel, typed, path);
+                        for (const auto& message : dialogs.messages)
+                            EXPECT_TRUE(message.text.contains("not defined"))
+                                << message.text.toStdString();
+                        check("transferred");
+                        for (const int mode :
+                             {typedMode, (typedMode + 1) % 3, (typedMode + 2) % 3}) {
+                            click(mode);
+                            dialogs.messages.clear();
+                            QTest::mouseClick(panel->Button(CEffectSizePanel::kTransferButtonId),
+                                              Qt::LeftButton);
+                            EXPECT_TRUE(dialogs.messages.empty());
+                            check(mode == typedMode ? "mode clicked again" : "mode switched");
+                        }
+                        dialogs.messages.clear();
+                        panel->Button(CEffectSizePanel::kCloseButtonId)->click();
+                        ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 2 * 3 * 2 * 2 * 2 * 4);
+}
+
+// A value derived from a typed one reaches the main window with the digits
+// the typed value needs: Fisher's P2 0.987654321 with a difference of
+// 1.23456789e-6 (P1 to seven digits would give a difference of 1.3e-6), an
+// odds ratio of 0.99 with P2 0.6; the binomial test's odds ratio of 0.99 with
+// P1 0.6. The main window's proportions give the typed value back to its
+// seven digits.
+TEST_F(TransferAsTyped, ADerivedValueCarriesTheDigitsOfTheTypedOne) {
+    const auto sevenDigits = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.7g", v);
+        return std::string(text);
+    };
+    const auto odds = [](double base, double derived) {
+        return (1.0 - base) * derived / ((1.0 - derived) * base);
+    };
+    const struct {
+        int test;
+        int mode;
+        const char* base;
+        const char* value;
+    } cases[] = {
+        {kFisherTestId, prop::kDifference, "0.987654321", "1.23456789e-6"},
+        {kFisherTestId, prop::kOddsRatio, "0.6", "0.99"},
+        {kFisherTestId, prop::kRatio, "0.123456789", "1.00000123"},
+        {kProportionTestId, prop::kOddsRatio, "0.6", "0.99"},
+        {kProportionTestId, prop::kDifference, "0.987654321", "1.23456789e-6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "test " << c.test << " mode " << c.mode << " base "
+                                          << c.base << " value " << c.value);
+        auto* panel = dynamic_cast<CEffProportionsForm*>(OpenDrawer(c.test));
+        ASSERT_NE(panel, nullptr);
+        const bool one = c.test == kProportionTestId;
+        QAbstractButton* radio = panel->Button(CEffProportionsForm::kModeIds[c.mode]);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        TypeInto(panel->Edit(one ? CEffProportionsForm::kP1Id : CEffProportionsForm::kP2Id),
+                 c.base);
+        QLineEdit* value = panel->Edit(CEffProportionsForm::kValueId);
+        TypeInto(value, c.value);
+        Transfer(panel, value, Path::kClicks);
+        EXPECT_TRUE(dialogs.messages.empty());
+        double base = 0.0, derived = 0.0;
+        if (one) {
+            base = Number(MainText(kConstantProportionId));
+            derived = base + Number(MainText(kEffectSizeGId));
+        } else {
+            base = Number(MainText(kProportionP2Id));
+            derived = Number(MainText(kProportionP1Id));
+        }
+        EXPECT_EQ(base, Number(c.base)) << MainText(kConstantProportionId);
+        const double shown = c.mode == prop::kDifference ? derived - base
+                             : c.mode == prop::kRatio    ? derived / base
+                                                         : odds(base, derived);
+        EXPECT_EQ(sevenDigits(shown), sevenDigits(Number(c.value)));
+        // A difference typed for the binomial test is g itself: as typed.
+        if (one && c.mode == prop::kDifference) {
+            EXPECT_EQ(MainText(kEffectSizeGId), "1.23456789e-06");
+        }
+        panel->Button(CEffectSizePanel::kCloseButtonId)->click();
+        dialogs.messages.clear();
+    }
+}
+
 // The regression slope's SD of x typed as 1.5e-7 arrives as typed, and the
 // main window's A priori answers as for 1.5: the slope scales with 1/sd x,
 // so the power is the same.
@@ -487,6 +640,67 @@ TEST_F(TransferAsTyped, ARefusedFieldIsNamed) {
     QTest::mouseClick(special->Button(CEffectSizePanel::kCalculateButtonId), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Variance within group: Input error (empty field)");
+}
+
+// The count fields and the fields without a label of their own name
+// themselves in every message they give, typed with what they refuse and
+// then read again when the drawer opens on the refused text.
+TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
+    const struct {
+        int test;
+        int field;
+        const char* name;
+        int button;  // clicked after the typing; Calculate where 0
+    } fields[] = {
+        {kAnovaGlobalTestId, 1066, "Number of groups", 0},
+        {kManovaRepeatedBetweenTestId, 1066, "Number of groups", 0},
+        {kManovaGlobalTestId, 1066, "Number of groups", 0},
+        {kManovaGlobalTestId, 1131, "Response variables", 0},
+        {kManovaSpecialTestId, 1131, "Response variables", 0},
+        {kManovaSpecialTestId, 1133, "Number of predictors", 0},
+        {kGoodnessOfFitTestId, 1066, "Number of cells", 0},
+        {kGoodnessOfFitTestId, 1148, "Equal p(H0)", 1147},
+        {kGoodnessOfFitTestId, 1149, "Equal p(H1)", 1011},
+    };
+    const auto findEdit = [this](int id) -> std::pair<CEffectSizePanel*, QLineEdit*> {
+        CDrawerWnd* drawer = frame->EffectSizeDrawer();
+        for (int index = 0; drawer && index < drawer->PanelCount(); ++index) {
+            auto* panel = dynamic_cast<CEffectSizePanel*>(drawer->Panel(index));
+            QLineEdit* edit = panel ? panel->Edit(id) : nullptr;
+            if (edit && edit->isVisible()) return {panel, edit};
+        }
+        return {nullptr, nullptr};
+    };
+    int messages = 0;
+    for (const auto& f : fields) {
+        for (const char* typed : {"1,5", "1e999", "", "0", "-3", "abc", "2.5"}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "test " << f.test << " " << f.name << " \"" << typed << "\"");
+            ASSERT_NE(OpenDrawer(f.test), nullptr);
+            auto [panel, edit] = findEdit(f.field);
+            ASSERT_NE(edit, nullptr);
+            dialogs.messages.clear();
+            TypeInto(edit, typed);
+            QTest::mouseClick(
+                panel->Button(f.button ? f.button : CEffectSizePanel::kCalculateButtonId),
+                Qt::LeftButton);
+            // Opened again on the text left in the field.
+            panel->Button(CEffectSizePanel::kCloseButtonId)->click();
+            ASSERT_NE(OpenDrawer(f.test), nullptr);
+            for (const auto& message : dialogs.messages) {
+                EXPECT_TRUE(message.text.startsWith(QString::fromUtf8(f.name) + ": "))
+                    << message.text.toStdString();
+                ++messages;
+            }
+            dialogs.messages.clear();
+            panel = findEdit(f.field).first;
+            ASSERT_NE(panel, nullptr);
+            TypeInto(findEdit(f.field).second, f.field == 1148 || f.field == 1149 ? "0.5" : "3");
+            panel->Button(CEffectSizePanel::kCloseButtonId)->click();
+            dialogs.messages.clear();
+        }
+    }
+    EXPECT_GT(messages, 40);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ bool CEff_Two_Vars::CalculateEffectSize(double* effect) {
 }
 
 effectsize::TransferPlan CEff_Two_Vars::PlanTransfer(double effect) {
-    return vr::PlanTransfer(effect);
+    return vr::PlanTransfer(Inputs(), effect);
 }
 
 bool CEff_Two_Vars::SaveInputs(PropertyList* store) {

@@ -40,7 +40,8 @@ TEST_F(VarianceRatioForm, CalculatesFromNumbersAndFormulas) {
     Click(CEffectSizePanel::kTransferButtonId);
     EXPECT_EQ(Result(), "0.3333333");
     ASSERT_EQ(host.effectSizes.size(), 1u);
-    EXPECT_DOUBLE_EQ(host.effectSizes[0], 1.0 / 3);
+    // The fewest digits from which 2 comes back from 6 to seven digits.
+    EXPECT_EQ(host.effectSizes[0], 0.33333333);
     EXPECT_TRUE(host.writes.empty());
     EXPECT_TRUE(dialogs.messages.empty());
 }

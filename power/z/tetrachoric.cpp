@@ -260,7 +260,12 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
 
     if (!fixed) {
         if (a == d && b == c) {
-            r = -std::cos(2.0 * kPi * target);
+            // Both thresholds at 0: a cell of the diagonal is acos(-r)/2 pi,
+            // one off it acos(r)/2 pi. The smaller cell sets r: from the
+            // other, a discordant cell of 1e-30 beside 0.5 would round away.
+            const double discordant = (swapped ? a1 : b1) / n;
+            r = discordant < target ? std::cos(2.0 * kPi * discordant)
+                                    : -std::cos(2.0 * kPi * target);
             e.method = 2;
         } else {
             int iterations = 0;
@@ -326,13 +331,18 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
             k = -k;
         }
         const double s = std::sqrt(1.0 - r * r);
-        const double u = Phi((h - r * k) / s) - 0.5;
-        const double v = Phi((k - r * h) / s) - 0.5;
-        const double q = (a1 + d1) * (b1 + c1) / 4.0 + (a1 + c1) * (b1 + d1) * u * u +
-                         (a1 + b1) * (c1 + d1) * v * v + 2.0 * (a1 * d1 - b1 * c1) * u * v -
-                         (a1 * b1 - c1 * d1) * u - (a1 * c1 - b1 * d1) * v;
-        e.standardError =
-            q < 0.0 ? 0.0 : std::sqrt(q) / (BivariateDensity(h, k, r) * std::pow(n, 1.5));
+        if (s > 0.0) {
+            const double u = Phi((h - r * k) / s) - 0.5;
+            const double v = Phi((k - r * h) / s) - 0.5;
+            const double q = (a1 + d1) * (b1 + c1) / 4.0 + (a1 + c1) * (b1 + d1) * u * u +
+                             (a1 + b1) * (c1 + d1) * v * v + 2.0 * (a1 * d1 - b1 * c1) * u * v -
+                             (a1 * b1 - c1 * d1) * u - (a1 * c1 - b1 * d1) * v;
+            e.standardError =
+                q < 0.0 ? 0.0 : std::sqrt(q) / (BivariateDensity(h, k, r) * std::pow(n, 1.5));
+        }
+        // A correlation of +-1 to the last bit (discordant cells far below
+        // the rounding of 1) has a standard error of 0, as an empty
+        // diagonal has.
     }
     e.standardErrorAtZero = std::sqrt((a1 + b1) * (a1 + c1) * (b1 + d1) * (c1 + d1) / n) /
                             (n * n * Density(h) * Density(k));

@@ -1,6 +1,7 @@
 """Tetrachoric correlations of 2x2 tables of cell probabilities, in mpmath.
 
     /usr/bin/python3 reference.py > cases.tsv
+    /usr/bin/python3 reference.py --near    (the last rows alone)
 
 A table p11, p12 (row 1), p21, p22 (row 2) is the dichotomised standard
 bivariate normal (X, Y) with correlation rho: X below h in row 1, Y below k
@@ -20,6 +21,12 @@ The cell probabilities are the decimal texts as typed; the tables hold tiny
 cells (1e-12 to 1e-3) in each of the four positions beside cells of a
 quarter and a half, ordinary tables, and tables with extreme margins (two
 small cells in one row or column).
+
+Tables whose off-diagonal cells lie far below the rounding of 1 (1e-30
+beside 0.5) are solved for theta = arccos(rho) instead, by the conditional
+integral at 50 digits; a symmetric one is checked against its closed form
+theta = 2 pi p12. Their cells need not sum to 1: they are divided by their
+sum, as the estimator divides counts.
 
 Rows: p11, p12, p21, p22 (texts), rho (17 digits).
 """
@@ -96,14 +103,72 @@ def tables():
         yield row
 
 
-def main():
+def discordant(h, k, theta):
+    """P(X <= h, Y > k) at rho = cos(theta), by the conditional integral with
+    s = sin(theta) taken from theta itself (1 - rho^2 would cancel)."""
+    rho, s = mp.cos(theta), mp.sin(theta)
+    f = lambda x: mp.npdf(x) * mp.ncdf((rho * x - k) / s)
+    centre = k / rho
+    points = sorted({p for p in [centre + w * s for w in (-40, -10, -3, -1, 0, 1, 3, 10)]
+                     + [h - w * s for w in (0.1, 1, 10)] if p < h})
+    return mp.quad(f, [-mp.inf] + points + [h])
+
+
+def near_perfect(p11, p12, p21, p22):
+    """A table whose off-diagonal cells lie far below the rounding of 1: rho
+    = cos(theta), theta found by bisection on its logarithm, the cell p12 by
+    the conditional integral (rho itself would round to 1 at any ordinary
+    precision). A negative association is the column-swapped table negated."""
+    if p11 * p22 < p12 * p21:
+        return -near_perfect(p12, p11, p22, p21)
+    total = p11 + p12 + p21 + p22
+    p11, p12, p21, p22 = p11 / total, p12 / total, p21 / total, p22 / total
+    h = mp.sqrt(2) * mp.erfinv(2 * (p11 + p12) - 1)
+    k = mp.sqrt(2) * mp.erfinv(2 * (p11 + p21) - 1)
+    lo, hi = mp.log(mp.mpf(10) ** -80), mp.log(mp.mpf(1))
+    for _ in range(90):
+        mid = (lo + hi) / 2
+        if discordant(h, k, mp.exp(mid)) < p12:
+            lo = mid
+        else:
+            hi = mid
+    theta = mp.exp((lo + hi) / 2)
+    if abs(discordant(h, k, theta) / p12 - 1) > mp.mpf(10) ** -18:
+        raise RuntimeError("no root: %s" % theta)
+    if p11 == p22 and p12 == p21:
+        # Both thresholds at 0: theta = 2 pi p12 in closed form.
+        assert abs(theta / (2 * mp.pi * p12) - 1) < mp.mpf(10) ** -18
+    return mp.cos(theta)
+
+
+def near_perfect_tables():
+    yield ("0.5", "1e-30", "1e-30", "0.5")
+    yield ("0.5", "1e-20", "1e-20", "0.5")
+    yield ("1e-30", "0.5", "0.5", "1e-30")
+    yield ("0.5", "1e-30", "2e-30", "0.5")
+    yield ("0.3", "1e-25", "1e-25", "0.7")
+
+
+def main(near_only=False):
+    """All rows; only the near-perfect ones (to be appended) with --near."""
+    if near_only:
+        return print_near_perfect()
     print("# p11\tp12\tp21\tp22\trho")
     for row in tables():
         p = [mp.mpf(x) for x in row]
         assert abs(sum(p) - 1) < mp.mpf(10) ** -40, row
         rho = tetrachoric(*p)
         print("\t".join(row) + "\t" + mp.nstr(rho, 17))
+    print_near_perfect()
+
+
+def print_near_perfect():
+    mp.mp.dps = 50
+    for row in near_perfect_tables():
+        rho = near_perfect(*[mp.mpf(x) for x in row])
+        print("\t".join(row) + "\t" + mp.nstr(rho, 17))
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+    main("--near" in sys.argv[1:])
