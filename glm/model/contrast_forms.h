@@ -108,15 +108,24 @@ struct Metric {
 // exponents: a row of subnormal coefficients is scaled by more than the
 // largest double, and rows far apart in scale by factors whose product lies
 // beyond the range of numbers.
+// On a graded design whose coordinates are not the cells' own,
+// `gradedRows` (one row of X per coordinate, the cell that gave it, in the
+// coordinates' order) lets a coefficient within the coordinates' rounding
+// be judged in double-double arithmetic: a part of C that is 0 there is
+// made 0; one that is not is taken at its double-double value where the
+// rows are still as typed, and otherwise `takenAsZero` names the first
+// typed row (of C, from 0) whose part was made 0 all the same (-1: none).
 struct DesignContrast {
     std::vector<int> exponent, typedExponent;
     Matrix mix;
     Matrix ce, ceError;
     Metric metric;
+    int takenAsZero = -1;
 };
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& rowSpace, bool rotated, bool graded,
-                                const Matrix& factor, const std::vector<int>& pivots);
+                                const Matrix& factor, const std::vector<int>& pivots,
+                                const Matrix* gradedRows = nullptr);
 // The null value of row i of the rows taken, times 2^shift: column `column`
 // of theta0 (one value per typed row of C) combined as C's rows were, each
 // term scaled once, so that neither a scale nor their product leaves the
