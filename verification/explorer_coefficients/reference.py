@@ -39,6 +39,10 @@ row's sum of magnitudes (the program takes what lies within some 1e-14 of
 it as its own rounding of 0); and 20 such designs whose light cells weigh
 1e-5 ... 7e-5, within 2^20 of the others (close_*).
 
+Two rows (two_rows.tsv): rows of C whose difference avoids the lightest
+cell and carries a part of 2^-50 off what the heaviest cell estimates, on
+a cell of weight 1e-100, and the same rows without it.
+
 Model files (model_files.tsv, "file<TAB>key<TAB>value"): the issue's files
 in models/ at their N; the rows of subnormal-c-rows.gmm are those of its
 control multiplied by 1e-310, and both files are computed here as typed.
