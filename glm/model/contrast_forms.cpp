@@ -680,18 +680,12 @@ Double2 SquareRoot(Double2 a) {
     return Double2{x, 0.0} + rest / Double2{2.0 * x, 0.0};
 }
 
-// The rows `cr` (k x q) on the exact directions of a graded design's
-// coordinates, in double-double arithmetic: the rows of X that gave the
-// coordinates (`gradedRows`, in their order) orthonormalized by
-// Gram-Schmidt, twice, each direction signed as the computed coordinate
-// (column of `rowSpace`) it stands for. A coefficient there is no rounding
-// of the coordinates: what a typed row leaves off the heavier cells' span
-// is its part along the lighter directions, to some 1e-30 of the row.
-// False where the rows do not give the coordinates.
-bool ExactCoordinates(const Matrix& cr, const Matrix& gradedRows, const Matrix& rowSpace,
-                      std::vector<Double2>& out) {
-    const int k = cr.rows(), q = cr.cols(), width = gradedRows.rows();
-    if (gradedRows.cols() != q || rowSpace.rows() != q || rowSpace.cols() != width) return false;
+}  // namespace
+
+ExactDirections ExactDirectionsOf(const Matrix& gradedRows, const Matrix& rowSpace) {
+    const int width = gradedRows.rows(), q = gradedRows.cols();
+    ExactDirections none;
+    if (rowSpace.rows() != q || rowSpace.cols() != width || width == 0) return none;
     std::vector<Double2> e(static_cast<std::size_t>(width) * q);
     for (int a = 0; a < width; ++a) {
         Double2* v = &e[static_cast<std::size_t>(a) * q];
@@ -706,7 +700,7 @@ bool ExactCoordinates(const Matrix& cr, const Matrix& gradedRows, const Matrix& 
         Double2 squares;
         for (int j = 0; j < q; ++j) squares = squares + v[j] * v[j];
         const Double2 norm = SquareRoot(squares);
-        if (!(norm.hi > 0.0 && std::isfinite(norm.hi))) return false;
+        if (!(norm.hi > 0.0 && std::isfinite(norm.hi))) return none;
         double cosine = 0.0;
         for (int j = 0; j < q; ++j) {
             v[j] = v[j] / norm;
@@ -714,16 +708,38 @@ bool ExactCoordinates(const Matrix& cr, const Matrix& gradedRows, const Matrix& 
         }
         // The computed coordinate is this direction to rounding, or the
         // rows are not those that gave it.
-        if (!(std::fabs(cosine) > 0.5)) return false;
+        if (!(std::fabs(cosine) > 0.5)) return none;
         if (cosine < 0.0)
             for (int j = 0; j < q; ++j) v[j] = -v[j];
     }
+    ExactDirections out;
+    out.width = width;
+    out.q = q;
+    for (const Double2& x : e) {
+        out.hi.push_back(x.hi);
+        out.lo.push_back(x.lo);
+    }
+    return out;
+}
+
+namespace {
+
+// The rows `cr` (k x q) on the exact directions, in double-double: what a
+// typed row leaves off the heavier cells' span is its part along the
+// lighter directions, to some 1e-30 of the row. False without directions
+// that fit.
+bool ExactCoordinates(const Matrix& cr, const ExactDirections& directions,
+                      std::vector<Double2>& out) {
+    const int k = cr.rows(), q = cr.cols(), width = directions.width;
+    if (width == 0 || directions.q != q) return false;
     out.assign(static_cast<std::size_t>(k) * width, Double2{});
     for (int i = 0; i < k; ++i)
         for (int a = 0; a < width; ++a) {
-            const Double2* u = &e[static_cast<std::size_t>(a) * q];
             Double2 sum;
-            for (int j = 0; j < q; ++j) sum = sum + Double2{cr(i, j), 0.0} * u[j];
+            for (int j = 0; j < q; ++j) {
+                const std::size_t at = static_cast<std::size_t>(a) * q + j;
+                sum = sum + Double2{cr(i, j), 0.0} * Double2{directions.hi[at], directions.lo[at]};
+            }
             out[static_cast<std::size_t>(i) * width + a] = sum;
         }
     return true;
@@ -980,7 +996,7 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& rowSpace, bool rotated, bool graded,
                                 const Matrix& factor, const std::vector<int>& pivots,
-                                const Matrix* gradedRows) {
+                                const ExactDirections* directions) {
     const int k = static_cast<int>(rows.size()), q = C.cols(), width = factor.rows();
     DesignContrast out;
     out.exponent.assign(k, 0);
@@ -1007,7 +1023,7 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
         const bool exactCoordinates = SignedPermutation(rowSpace);
         std::vector<Double2> exact;
         const bool judged =
-            !exactCoordinates && gradedRows && ExactCoordinates(cr, *gradedRows, rowSpace, exact);
+            !exactCoordinates && directions && ExactCoordinates(cr, *directions, exact);
         EchelonByWeight(out, factor, pivots, cr, exactCoordinates, judged ? &exact : nullptr);
         if (out.takenAsZero >= 0) out.takenAsZero = rows[out.takenAsZero];
     }

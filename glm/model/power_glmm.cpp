@@ -377,7 +377,7 @@ void PowerGLMM::ContrastsStep(bool sameSigma, PairForms& pair) {
     pair.m = static_cast<int>(pair.aCols.size());
     pair.onDesign.emplace(glmm::ContrastOnDesign(C, pair.cRows, rowSpace_, designRotated_,
                                                  designGraded_, designFactor_, designPivots_,
-                                                 designGraded_ ? &designGradedRows_ : nullptr));
+                                                 designGraded_ ? &designDirections_ : nullptr));
     cRowTakenAsZero = pair.onDesign->takenAsZero;
     pair.onResponses.emplace(glmm::ResponseColumns(A, pair.aCols, Sigma, sigmaFactor_));
     CopyMatrix(pair.onResponses->sigmaStar, SigmaStar);
@@ -765,11 +765,12 @@ void PowerGLMM::DecomposeWeightedCells() {
     std::vector<double> weight(rows);
     for (int i = 0; i < rows; ++i) weight[i] = W(carried[i], carried[i]);
     designGraded_ = GradeDesign(z, weight);
-    designGradedRows_.resize(0, 0);
+    designDirections_ = glmm::ExactDirections();
     if (designGraded_) {
-        designGradedRows_.resize(width, q);
+        Matrix gradedRows(width, q);
         for (int l = 0; l < width; ++l)
-            for (int j = 0; j < q; ++j) designGradedRows_(l, j) = xc(designAdding_[l], j);
+            for (int j = 0; j < q; ++j) gradedRows(l, j) = xc(designAdding_[l], j);
+        designDirections_ = glmm::ExactDirectionsOf(gradedRows, rowSpace_);
     }
     std::vector<std::pair<double, int>> order;
     Matrix y(rows, width);

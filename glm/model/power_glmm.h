@@ -230,11 +230,11 @@ class PowerGLMM : public Root {
     // (`designRotated_`).
     Matrix designX_, designW_, rowSpace_, designFactor_;
     std::vector<int> designPivots_;
-    // Where the coordinates are graded (GradeDesign), the rows of X (divided
-    // by 2^designExponent_) of the cells that gave them, one per coordinate
-    // in its order: the coordinates' exact directions.
-    Matrix designGradedRows_;
+    // Where the coordinates are graded (GradeDesign), the cells that gave
+    // them (one per coordinate, in its order) and, from their rows of X,
+    // the coordinates' exact directions.
     std::vector<int> designAdding_;
+    glmm::ExactDirections designDirections_;
     // B as last brought on the design, with it there (and the rounding of
     // bringing it) and its largest element.
     void MeansOnDesign();
