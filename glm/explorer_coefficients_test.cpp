@@ -117,16 +117,18 @@ TEST(ExplorerCoefficients, ASmallCoefficientCountsAsTyped) {
 
 // Designs whose coordinates are not the cells' own (X integer, two light
 // cells): a row of C from the heavy cells' row space with a small part
-// added to one coefficient. Where that part is at least 1e-13 of the row's
-// sum of magnitudes, λ and Power at N 40 are exact arithmetic's; below it
-// the program cannot tell it from its own rounding of the design's
-// coordinates, takes it as 0, and those rows are not compared (the range
-// docs/explorer.md states). Where the weights lie within 2^20 of each
-// other (close_*), every row counts, whatever the part's size.
-TEST(ExplorerCoefficients, OnOtherDesignsACoefficientAbove1e13OfItsRowCounts) {
+// added to one coefficient, 1e-9 ... 1e-15 of the row. λ and Power at N 40
+// are exact arithmetic's in every row, also where the part lies within the
+// rounding of the design's coordinates (below some 2e-14 of the row's sum
+// of magnitudes), which double precision alone would take as 0 and show
+// the heavy cells' answer where the light cells make λ 0; a row the
+// program cannot compute shows "?" with the note naming the row of C taken
+// as 0, never a number. Where the weights lie within 2^20 of each other
+// (close_*), nothing is combined or cut.
+TEST(ExplorerCoefficients, OnOtherDesignsASmallPartOfARowCounts) {
     std::ifstream in(kFolder + "designs.tsv");
     std::string line;
-    int compared = 0;
+    int compared = 0, below = 0;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream cells(line);
@@ -134,9 +136,8 @@ TEST(ExplorerCoefficients, OnOtherDesignsACoefficientAbove1e13OfItsRowCounts) {
         std::string cell;
         while (std::getline(cells, cell, '\t')) f.push_back(cell);
         ASSERT_EQ(f.size(), 10u) << line;
-        const bool close = f[0].rfind("close_", 0) == 0;
-        if (!close && std::strtod(f[7].c_str(), nullptr) < 1e-13) continue;
         SCOPED_TRACE(f[0]);
+        if (std::strtod(f[7].c_str(), nullptr) < 1e-13 && f[0].rfind("close_", 0) != 0) ++below;
         const int g = std::stoi(f[1]), q = std::stoi(f[2]);
         PowerGLMM glmm;
         ASSERT_FALSE(SetModelMatrices(glmm, Labeled(g, q, Numbers(f[3])),
@@ -145,12 +146,56 @@ TEST(ExplorerCoefficients, OnOtherDesignsACoefficientAbove1e13OfItsRowCounts) {
         const auto report = BuildReport(glmm, ListOf(Contrast(L"C", 1, q, Numbers(f[6]))),
                                         ListOf(Contrast(L"A", 1, 1, {1})), {0.05, 0.8, 40, false});
         ASSERT_EQ(report.at(0).results.size(), 1u) << Utf8(report[0].failure);
-        EXPECT_EQ(Text(report[0].results[0], 2, L"λ"), Text3(std::strtod(f[8].c_str(), nullptr)));
-        EXPECT_EQ(Text(report[0].results[0], 2, L"Power"),
-                  Text3(std::strtod(f[9].c_str(), nullptr)));
+        const ReportTable& t = report[0].results[0];
+        if (Text(t, 2, L"λ") == L"?") {
+            ASSERT_EQ(report[0].notes.size(), 1u);
+            EXPECT_NE(report[0].notes[0].find(L"row 1 of \"C\" has a part off what the heavier "
+                                              L"cells estimate"),
+                      std::wstring::npos)
+                << Utf8(report[0].notes[0]);
+            EXPECT_EQ(Text(t, 2, L"Power"), L"?");
+            continue;
+        }
+        EXPECT_EQ(Text(t, 2, L"λ"), Text3(std::strtod(f[8].c_str(), nullptr)));
+        EXPECT_EQ(Text(t, 2, L"Power"), Text3(std::strtod(f[9].c_str(), nullptr)));
         ++compared;
     }
-    EXPECT_EQ(compared, 58);
+    EXPECT_EQ(below, 22);
+    EXPECT_EQ(compared, 80);
+}
+
+// Two rows of C that both weigh the lightest cell, whose difference
+// avoids it and has a part of 1e-16 of the row off what the heaviest cell
+// estimates, on a cell of weight 1e-100 ("part"), or none ("none"): the
+// part makes λ 0, where taking it as 0 gives the heavy cell's λ 1.600 (the
+// rows combined are judged in double-double as one row is).
+TEST(ExplorerCoefficients, RowsCombinedKeepASmallPart) {
+    std::ifstream in(kFolder + "two_rows.tsv");
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream cells(line);
+        std::vector<std::string> f;
+        std::string cell;
+        while (std::getline(cells, cell, '\t')) f.push_back(cell);
+        ASSERT_EQ(f.size(), 5u) << line;
+        SCOPED_TRACE(f[0]);
+        ++cases;
+        PowerGLMM glmm;
+        ASSERT_FALSE(SetModelMatrices(glmm, Labeled(3, 3, {1, 1, 0, 0, 1, 1, 1, 0, 1}),
+                                      Labeled(3, 1, Numbers(f[1])), Labeled(3, 1, {0.5, -0.3, 0.2}),
+                                      Labeled(1, 1, {1.0})));
+        const auto report = BuildReport(glmm, ListOf(Contrast(L"C", 2, 3, Numbers(f[2]))),
+                                        ListOf(Contrast(L"A", 1, 1, {1})), {0.05, 0.8, 40, false});
+        ASSERT_EQ(report.at(0).results.size(), 1u) << Utf8(report[0].failure);
+        const ReportTable& t = report[0].results[0];
+        ASSERT_EQ(t.at(1).at(0), L"F test");
+        EXPECT_EQ(Text(t, 1, L"λ"), Text3(std::strtod(f[3].c_str(), nullptr)));
+        EXPECT_EQ(Text(t, 1, L"Power"), Text3(std::strtod(f[4].c_str(), nullptr)));
+        EXPECT_TRUE(report[0].notes.empty());
+    }
+    EXPECT_EQ(cases, 2);
 }
 
 std::string File(const std::string& name) {

@@ -168,6 +168,8 @@ std::wstring WhyNotComputed(const PowerGLMM& model, unsigned int selector) {
 // The rows a block's tables left without values, by reason, in the order
 // the reasons first came.
 struct Unexplained {
+    // Why no row of the block can be computed, or empty.
+    std::wstring everyRow;
     std::vector<std::pair<std::wstring, std::vector<std::wstring>>> rows;
     void Add(const std::wstring& reason, const std::wstring& row) {
         for (auto& [known, names] : rows)
@@ -180,8 +182,12 @@ struct Unexplained {
 };
 
 RowOutcome RunRow(PowerGLMM& model, const ReportSettings& settings, unsigned int selector,
-                  const std::function<bool()>& postHoc) {
+                  const Unexplained& unexplained, const std::function<bool()>& postHoc) {
     RowOutcome outcome;
+    if (!unexplained.everyRow.empty()) {
+        outcome.reason = unexplained.everyRow;
+        return outcome;
+    }
     if (settings.aPriori) {
         model.SetTestSelector(selector);
         model.target = settings.power;
@@ -255,7 +261,7 @@ ReportTable TTable(PowerGLMM& model, const ReportSettings& settings, Unexplained
     for (bool oneTailed : {true, false}) {
         const RowOutcome outcome =
             RunRow(model, settings, oneTailed ? kGlmmContrastTOneTailed : kGlmmContrastTTwoTailed,
-                   [&] { return model.ContrastT(oneTailed); });
+                   why, [&] { return model.ContrastT(oneTailed); });
         std::vector<std::wstring> row = {L"t test", oneTailed ? L"one" : L"two"};
         if (!outcome.computed) {
             AppendUncomputed(row, outcome, 11, why);
@@ -278,7 +284,7 @@ ReportTable FTable(PowerGLMM& model, const ReportSettings& settings, Unexplained
     ReportTable table = {{L"Test", L"N", L"Power", L"α", L"K", L"S", L"R", L"crit F", L"df1",
                           L"df2", L"λ", L"η²", L"f²"}};
     const RowOutcome outcome =
-        RunRow(model, settings, kGlmmContrastF, [&] { return model.ContrastF(); });
+        RunRow(model, settings, kGlmmContrastF, why, [&] { return model.ContrastF(); });
     std::vector<std::wstring> row = {L"F test"};
     if (!outcome.computed) {
         AppendUncomputed(row, outcome, 12, why);
@@ -307,9 +313,9 @@ ReportTable UnivariateTable(PowerGLMM& model, const ReportSettings& settings, Un
                 {L"H-F", kGlmmHuynhFeldt},
                 {L"Box", kGlmmBox}};
     for (const auto& r : rows) {
-        RowOutcome outcome = RunRow(model, settings, r.selector,
+        RowOutcome outcome = RunRow(model, settings, r.selector, why,
                                     [&] { return common && model.Univariate(r.selector); });
-        if (!common)
+        if (!common && why.everyRow.empty())
             outcome.reason =
                 L"epsilon cannot be computed from the eigenvalues of A'ΣA (their squares leave "
                 L"the range of numbers): the variances in Sigma are too small or too large to "
@@ -371,11 +377,11 @@ ReportTable MultivariateTable(PowerGLMM& model, const ReportSettings& settings, 
             continue;
         }
         RowOutcome outcome;
-        if (model.DigitsLost(r.selector)) {
+        if (why.everyRow.empty() && model.DigitsLost(r.selector)) {
             outcome.reason = lost;
         } else {
-            outcome =
-                RunRow(model, settings, r.selector, [&] { return (model.*r.test)(r.plain, true); });
+            outcome = RunRow(model, settings, r.selector, why,
+                             [&] { return (model.*r.test)(r.plain, true); });
         }
         if (!outcome.computed) {
             row.push_back(kNotComputed);
@@ -626,6 +632,13 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
              {std::pair{&c, &model.repeatedC}, std::pair{&a, &model.repeatedA}})
             if (!repeats->empty()) block.notes.push_back(RepeatsNote(*contrast, *repeats));
         Unexplained why;
+        if (model.cRowTakenAsZero >= 0)
+            why.everyRow = L"a combination of the rows of \"" + c.matrix.name + L"\" (row " +
+                           Count(model.cRowTakenAsZero + 1) +
+                           L" with others) has a part off what the heavier cells estimate that "
+                           L"lies within the rounding of the design's coordinates, which takes "
+                           L"it as 0, where exact arithmetic finds it is not 0: computed so, "
+                           L"the test would not be the one typed.";
         if (model.s == 1.0 && model.b == 1.0 && model.a * model.b == 1.0) {
             block.results.push_back(TTable(model, settings, why));
         } else if (model.s == 1.0 && model.b == 1.0) {

@@ -94,9 +94,13 @@ void Set(PowerGLMM& glmm, const Case& c, int responses, const std::vector<double
 }
 
 // The rows of C written anew: unimodular integer steps (each row plus a
-// whole multiple of another, exact), or a real T of moderate condition
-// (I plus entries up to 0.3 in size, rounded as doubles are), so that the
-// rows that together avoid a light cell avoid it only to rounding.
+// whole multiple of another, exact), or a real T of moderate condition (I
+// plus entries up to 0.3 in size, in 64ths, so that T C, of whole C, is
+// exact): the rows that avoid a light cell together, with coefficients
+// that are no whole numbers. A T whose products round writes another
+// hypothesis: its rows together avoid a light cell only to rounding, and
+// exact arithmetic of what they say gives another λ (339.802 of design_55
+// becomes 337.124), which the report shows.
 std::vector<double> Rewritten(const std::vector<double>& c, int k, int q, bool integer,
                               std::mt19937& rng) {
     auto uniform = [&rng](double lo, double hi) {
@@ -118,7 +122,8 @@ std::vector<double> Rewritten(const std::vector<double>& c, int k, int q, bool i
     }
     std::vector<double> t(k * k);
     for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) t[i * k + j] = (i == j ? 1.0 : 0.0) + uniform(-0.3, 0.3);
+        for (int j = 0; j < k; ++j)
+            t[i * k + j] = (i == j ? 1.0 : 0.0) + std::round(uniform(-0.3, 0.3) * 64.0) / 64.0;
     for (int i = 0; i < k; ++i)
         for (int l = 0; l < q; ++l) {
             double sum = 0.0;

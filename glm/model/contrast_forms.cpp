@@ -637,6 +637,167 @@ bool SignedPermutation(const Matrix& basis) {
     return true;
 }
 
+// Double-double numbers (hi + lo, |lo| <= u |hi|): some 106 bits, enough
+// to tell a part of C of 1e-16 of its row from rounding of a zero.
+struct Double2 {
+    double hi = 0.0, lo = 0.0;
+};
+
+Double2 Normalized(double hi, double lo) {
+    const double s = hi + lo;
+    return {s, lo - (s - hi)};
+}
+
+Double2 operator+(Double2 a, Double2 b) {
+    const double s = a.hi + b.hi, bb = s - a.hi;
+    const double e = (a.hi - (s - bb)) + (b.hi - bb);
+    return Normalized(s, e + a.lo + b.lo);
+}
+
+Double2 operator-(Double2 a) {
+    return {-a.hi, -a.lo};
+}
+
+Double2 operator*(Double2 a, Double2 b) {
+    const double p = a.hi * b.hi;
+    const double e = std::fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi);
+    return Normalized(p, e);
+}
+
+Double2 operator/(Double2 a, Double2 b) {
+    const double q1 = a.hi / b.hi;
+    Double2 r = a + -(Double2{q1, 0.0} * b);
+    const double q2 = r.hi / b.hi;
+    r = r + -(Double2{q2, 0.0} * b);
+    const double q3 = r.hi / b.hi;
+    return Normalized(q1, q2) + Double2{q3, 0.0};
+}
+
+Double2 SquareRoot(Double2 a) {
+    if (!(a.hi > 0.0)) return {};
+    const double x = std::sqrt(a.hi);
+    const Double2 rest = a + -(Double2{x, 0.0} * Double2{x, 0.0});
+    return Double2{x, 0.0} + rest / Double2{2.0 * x, 0.0};
+}
+
+}  // namespace
+
+ExactDirections ExactDirectionsOf(const Matrix& gradedRows, const Matrix& rowSpace) {
+    const int width = gradedRows.rows(), q = gradedRows.cols();
+    ExactDirections none;
+    if (rowSpace.rows() != q || rowSpace.cols() != width || width == 0) return none;
+    std::vector<Double2> e(static_cast<std::size_t>(width) * q);
+    for (int a = 0; a < width; ++a) {
+        Double2* v = &e[static_cast<std::size_t>(a) * q];
+        for (int j = 0; j < q; ++j) v[j] = {gradedRows(a, j), 0.0};
+        for (int pass = 0; pass < 2; ++pass)
+            for (int b = 0; b < a; ++b) {
+                const Double2* u = &e[static_cast<std::size_t>(b) * q];
+                Double2 along;
+                for (int j = 0; j < q; ++j) along = along + u[j] * v[j];
+                for (int j = 0; j < q; ++j) v[j] = v[j] + -(along * u[j]);
+            }
+        Double2 squares;
+        for (int j = 0; j < q; ++j) squares = squares + v[j] * v[j];
+        const Double2 norm = SquareRoot(squares);
+        if (!(norm.hi > 0.0 && std::isfinite(norm.hi))) return none;
+        double cosine = 0.0;
+        for (int j = 0; j < q; ++j) {
+            v[j] = v[j] / norm;
+            cosine += v[j].hi * rowSpace(j, a);
+        }
+        // The computed coordinate is this direction to rounding, or the
+        // rows are not those that gave it.
+        if (!(std::fabs(cosine) > 0.5)) return none;
+        if (cosine < 0.0)
+            for (int j = 0; j < q; ++j) v[j] = -v[j];
+    }
+    ExactDirections out;
+    out.width = width;
+    out.q = q;
+    for (const Double2& x : e) {
+        out.hi.push_back(x.hi);
+        out.lo.push_back(x.lo);
+    }
+    return out;
+}
+
+namespace {
+
+// The rows `cr` (k x q) on the exact directions, in double-double: what a
+// typed row leaves off the heavier cells' span is its part along the
+// lighter directions, to some 1e-30 of the row. False without directions
+// that fit.
+bool ExactCoordinates(const Matrix& cr, const ExactDirections& directions,
+                      std::vector<Double2>& out) {
+    const int k = cr.rows(), q = cr.cols(), width = directions.width;
+    if (width == 0 || directions.q != q) return false;
+    out.assign(static_cast<std::size_t>(k) * width, Double2{});
+    for (int i = 0; i < k; ++i)
+        for (int a = 0; a < width; ++a) {
+            Double2 sum;
+            for (int j = 0; j < q; ++j) {
+                const std::size_t at = static_cast<std::size_t>(a) * q + j;
+                sum = sum + Double2{cr(i, j), 0.0} * Double2{directions.hi[at], directions.lo[at]};
+            }
+            out[static_cast<std::size_t>(i) * width + a] = sum;
+        }
+    return true;
+}
+
+// The rank of the k x n matrix `m` (row-major, double-double), entries at
+// or below `zero` taken as 0: Gaussian elimination with complete pivoting.
+int RankOf(std::vector<Double2> m, int k, int n, double zero) {
+    int rank = 0;
+    std::vector<bool> rowUsed(k, false), colUsed(n, false);
+    while (rank < std::min(k, n)) {
+        int pr = -1, pc = -1;
+        double best = zero;
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < n; ++j)
+                if (!rowUsed[i] && !colUsed[j] && std::fabs(m[i * n + j].hi) > best) {
+                    best = std::fabs(m[i * n + j].hi);
+                    pr = i;
+                    pc = j;
+                }
+        if (pr < 0) break;
+        rowUsed[pr] = colUsed[pc] = true;
+        ++rank;
+        for (int i = 0; i < k; ++i) {
+            if (rowUsed[i]) continue;
+            const Double2 f = m[i * n + pc] / m[pr * n + pc];
+            for (int j = 0; j < n; ++j) m[i * n + j] = m[i * n + j] + -(f * m[pr * n + j]);
+        }
+    }
+    return rank;
+}
+
+// x := a^-1 x for the n x n matrix `a` (row-major, double-double) by
+// Gaussian elimination with partial pivoting; false where a pivot is 0.
+bool SolveInPlace(std::vector<Double2> a, std::vector<Double2>& x, int n) {
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int i = col + 1; i < n; ++i)
+            if (std::fabs(a[i * n + col].hi) > std::fabs(a[pivot * n + col].hi)) pivot = i;
+        if (!(std::fabs(a[pivot * n + col].hi) > 0.0)) return false;
+        if (pivot != col) {
+            for (int j = 0; j < n; ++j) std::swap(a[pivot * n + j], a[col * n + j]);
+            std::swap(x[pivot], x[col]);
+        }
+        for (int i = col + 1; i < n; ++i) {
+            const Double2 f = a[i * n + col] / a[col * n + col];
+            for (int j = col; j < n; ++j) a[i * n + j] = a[i * n + j] + -(f * a[col * n + j]);
+            x[i] = x[i] + -(f * x[col]);
+        }
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        Double2 v = x[i];
+        for (int j = i + 1; j < n; ++j) v = v + -(a[i * n + j] * x[j]);
+        x[i] = v / a[i * n + i];
+    }
+    return true;
+}
+
 // The rows of `out.ce` (C on a design whose coordinates are graded by the
 // cells' weights) combined into echelon form from the lightest coordinate
 // (smallest pivot of the design's factor R) on: a Householder reflection
@@ -660,8 +821,17 @@ bool SignedPermutation(const Matrix& basis) {
 // What is made 0 is added to the rounding bound, as is the reflections'
 // own; the hypothesis does not change with the rows' writing, so the
 // orthogonal combination changes no answer.
+// Where the coordinates carry rounding, that rule alone would also make 0
+// a typed part of C smaller than it (1e-15 of a row, off what the heavier
+// cells estimate, on a cell of weight 1e-300 whose variance outweighs the
+// rest): `exact`, the rows on the coordinates in double-double, tells the
+// two apart. Before any reflection the rows are as typed, and a part that
+// is not 0 there takes its double-double value; after one, the rows
+// combined hold a part the coordinate does not round away where the rows'
+// parts on the coordinates taken so far have a rank above the reflections
+// made, and the first typed row with such a part goes to `takenAsZero`.
 void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vector<int>& pivots,
-                     const Matrix& cr, bool exactCoordinates) {
+                     const Matrix& cr, bool exactCoordinates, const std::vector<Double2>* exact) {
     Matrix& ce = out.ce;
     const int k = ce.rows(), width = ce.cols();
     std::vector<double> weightOf(width, 0.0);
@@ -684,6 +854,15 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
             for (int j = 0; j < cr.cols(); ++j) sum += std::fabs(cr(i, j));
             coordinateRounding[i] = kCoordinateRounding * (width + 2) * kUnitRounding * sum;
         }
+    // A part of a row in double-double at or below this share of the row's
+    // sum of magnitudes is rounding of that arithmetic.
+    constexpr double kExactZero = 0x1p-100;
+    std::vector<double> rowSum(k, 0.0);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < cr.cols(); ++j) rowSum[i] += std::fabs(cr(i, j));
+    const double largestSum = *std::max_element(rowSum.begin(), rowSum.end());
+    auto exactAt = [&](int i, int c) { return (*exact)[static_cast<std::size_t>(i) * width + c]; };
+    std::vector<int> taken, reflected;
     int reflections = 0;
     Matrix t(k, k), error0;
     t = 0.0;
@@ -702,6 +881,62 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
             const double bound = out.ceError(i, c) + coordinateRounding[i] +
                                  reflections * 4.0 * (k + 2) * kUnitRounding * columnNorm[c];
             rounding = rounding && std::fabs(ce(i, c)) <= bound;
+        }
+        taken.push_back(c);
+        if (rounding && exact) {
+            // The open rows' parts on this coordinate in double-double: each
+            // open row is sum_l t(i, l) of the typed rows, whose parts on the
+            // coordinates reflected so far are 0 only to rounding of t; the
+            // least change of its t that makes them exactly 0 gives the
+            // combination the reflections stand for.
+            const int r = static_cast<int>(reflected.size());
+            std::vector<Double2> gram(static_cast<std::size_t>(r) * r);
+            for (int a = 0; a < r; ++a)
+                for (int b = 0; b < r; ++b)
+                    for (int l = 0; l < k; ++l)
+                        gram[a * r + b] =
+                            gram[a * r + b] + exactAt(l, reflected[a]) * exactAt(l, reflected[b]);
+            bool solved = true, real = false;
+            std::vector<double> value(k, 0.0);
+            for (int i : open) {
+                std::vector<Double2> y(r);
+                for (int a = 0; a < r; ++a)
+                    for (int l = 0; l < k; ++l)
+                        y[a] = y[a] + Double2{t(i, l), 0.0} * exactAt(l, reflected[a]);
+                solved = solved && SolveInPlace(gram, y, r);
+                Double2 sum;
+                for (int l = 0; l < k; ++l) {
+                    Double2 coefficient{t(i, l), 0.0};
+                    for (int a = 0; a < r; ++a)
+                        coefficient = coefficient + -(exactAt(l, reflected[a]) * y[a]);
+                    sum = sum + coefficient * exactAt(l, c);
+                }
+                value[i] = sum.hi;
+                real = real || std::fabs(value[i]) > kExactZero * largestSum;
+            }
+            if (!solved) {
+                // No combination found: whether the part is rounding is not
+                // told, and the row says so.
+                const int n = static_cast<int>(taken.size());
+                std::vector<Double2> parts(static_cast<std::size_t>(k) * n);
+                for (int i = 0; i < k; ++i)
+                    for (int l = 0; l < n; ++l) parts[i * n + l] = exactAt(i, taken[l]);
+                if (out.takenAsZero < 0 && RankOf(parts, k, n, 0x1p-96 * largestSum) > reflections)
+                    for (int i = 0; i < k && out.takenAsZero < 0; ++i)
+                        if (std::fabs(exactAt(i, c).hi) > kExactZero * rowSum[i])
+                            out.takenAsZero = i;
+            } else if (real) {
+                squares = 0.0;
+                for (int i : open) {
+                    ce(i, c) = value[i];
+                    const double bound =
+                        2.0 * kUnitRounding * std::fabs(ce(i, c)) + kExactZero * largestSum;
+                    out.ceError(i, c) = bound;
+                    if (!mixed) error0(i, c) = bound;
+                    squares += ce(i, c) * ce(i, c);
+                }
+                rounding = false;
+            }
         }
         const double norm = std::sqrt(squares);
         if (norm == 0.0) continue;
@@ -731,6 +966,7 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
             reflect(t);
             mixed = true;
             ++reflections;
+            reflected.push_back(c);
             double residue = 0.0;
             for (int i : open)
                 if (i != first) {
@@ -759,7 +995,8 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
 
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& rowSpace, bool rotated, bool graded,
-                                const Matrix& factor, const std::vector<int>& pivots) {
+                                const Matrix& factor, const std::vector<int>& pivots,
+                                const ExactDirections* directions) {
     const int k = static_cast<int>(rows.size()), q = C.cols(), width = factor.rows();
     DesignContrast out;
     out.exponent.assign(k, 0);
@@ -782,8 +1019,14 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
         ProductWithBound(cr, false, rowSpace, false, out.ce, out.ceError);
     else if (width > 0)
         CopyMatrix(cr, out.ce);
-    if (graded && rotated && k > 0 && width > 0)
-        EchelonByWeight(out, factor, pivots, cr, SignedPermutation(rowSpace));
+    if (graded && rotated && k > 0 && width > 0) {
+        const bool exactCoordinates = SignedPermutation(rowSpace);
+        std::vector<Double2> exact;
+        const bool judged =
+            !exactCoordinates && directions && ExactCoordinates(cr, *directions, exact);
+        EchelonByWeight(out, factor, pivots, cr, exactCoordinates, judged ? &exact : nullptr);
+        if (out.takenAsZero >= 0) out.takenAsZero = rows[out.takenAsZero];
+    }
     // The factor is of the columns in pivoted order (Y P = Q R), so K R
     // = C P: C's columns are taken in that order.
     Matrix kf(k, width), kBound(k, width);

@@ -108,15 +108,36 @@ struct Metric {
 // exponents: a row of subnormal coefficients is scaled by more than the
 // largest double, and rows far apart in scale by factors whose product lies
 // beyond the range of numbers.
+// The exact directions of a graded design's coordinates in double-double
+// arithmetic (element l of direction a is hi + lo at a q + l): the rows of
+// X that gave them (`gradedRows`, one per coordinate, in their order)
+// orthonormalized by Gram-Schmidt, twice, each signed as the computed
+// coordinate (column of `rowSpace`) it stands for; empty (width 0) where
+// those rows do not give the coordinates.
+struct ExactDirections {
+    int width = 0, q = 0;
+    std::vector<double> hi, lo;
+};
+ExactDirections ExactDirectionsOf(const Matrix& gradedRows, const Matrix& rowSpace);
+
+// On a graded design whose coordinates are not the cells' own, their exact
+// `directions` let a coefficient within the coordinates' rounding be
+// judged in double-double arithmetic: a part of C that is 0 there is made
+// 0, one that is not is taken at its value (for rows combined to avoid a
+// light cell, that of the combination that avoids it exactly); where no
+// such combination is found, `takenAsZero` names the first typed row (of
+// C, from 0) whose part was made 0 all the same (-1: none).
 struct DesignContrast {
     std::vector<int> exponent, typedExponent;
     Matrix mix;
     Matrix ce, ceError;
     Metric metric;
+    int takenAsZero = -1;
 };
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& rowSpace, bool rotated, bool graded,
-                                const Matrix& factor, const std::vector<int>& pivots);
+                                const Matrix& factor, const std::vector<int>& pivots,
+                                const ExactDirections* directions = nullptr);
 // The null value of row i of the rows taken, times 2^shift: column `column`
 // of theta0 (one value per typed row of C) combined as C's rows were, each
 // term scaled once, so that neither a scale nor their product leaves the

@@ -376,7 +376,9 @@ void PowerGLMM::ContrastsStep(bool sameSigma, PairForms& pair) {
     pair.k = static_cast<int>(pair.cRows.size());
     pair.m = static_cast<int>(pair.aCols.size());
     pair.onDesign.emplace(glmm::ContrastOnDesign(C, pair.cRows, rowSpace_, designRotated_,
-                                                 designGraded_, designFactor_, designPivots_));
+                                                 designGraded_, designFactor_, designPivots_,
+                                                 designGraded_ ? &designDirections_ : nullptr));
+    cRowTakenAsZero = pair.onDesign->takenAsZero;
     pair.onResponses.emplace(glmm::ResponseColumns(A, pair.aCols, Sigma, sigmaFactor_));
     CopyMatrix(pair.onResponses->sigmaStar, SigmaStar);
 }
@@ -763,6 +765,13 @@ void PowerGLMM::DecomposeWeightedCells() {
     std::vector<double> weight(rows);
     for (int i = 0; i < rows; ++i) weight[i] = W(carried[i], carried[i]);
     designGraded_ = GradeDesign(z, weight);
+    designDirections_ = glmm::ExactDirections();
+    if (designGraded_) {
+        Matrix gradedRows(width, q);
+        for (int l = 0; l < width; ++l)
+            for (int j = 0; j < q; ++j) gradedRows(l, j) = xc(designAdding_[l], j);
+        designDirections_ = glmm::ExactDirectionsOf(gradedRows, rowSpace_);
+    }
     std::vector<std::pair<double, int>> order;
     Matrix y(rows, width);
     for (int i = 0; i < rows; ++i) {
@@ -823,6 +832,7 @@ bool PowerGLMM::GradeDesign(Matrix& z, const std::vector<double>& weight) {
     for (int j = 0; j < width; ++j) u(j, j) = 1.0;
     std::vector<double> v(width);
     int added = 0;
+    designAdding_.clear();
     // x := x H on the columns from `added` on, H = I - 2 v v' / beta.
     auto reflect = [&](Matrix& x, int row, double beta) {
         double along = 0.0;
@@ -858,6 +868,7 @@ bool PowerGLMM::GradeDesign(Matrix& z, const std::vector<double>& weight) {
         for (int row = 0; row < width; ++row) reflect(u, row, beta);
         g(i, added) = diagonal;
         for (int c = added + 1; c < width; ++c) g(i, c) = 0.0;
+        designAdding_.push_back(i);
         ++added;
     }
     if (added < width) return false;

@@ -137,6 +137,12 @@ class PowerGLMM : public Root {
     // The rows of C and the columns of A (0-based) left out as repeats of
     // the ones before them (not those of zeros).
     std::vector<int> repeatedC, repeatedA;
+    // Where C's rows, combined to avoid a light cell, have a part off what
+    // the heavier cells estimate that lies within the rounding of the
+    // design's coordinates and was taken as 0 although exact arithmetic
+    // finds it is not, the first row of C (0-based) with it: the tests
+    // cannot be computed as typed (-1: none).
+    int cRowTakenAsZero = -1;
     // The rank of SigmaStar judged on its correlation form (a contrast
     // whose variance lies within the rounding of A' Sigma A has none), and
     // the conditions of the correlation forms of M and SigmaStar.
@@ -224,6 +230,11 @@ class PowerGLMM : public Root {
     // (`designRotated_`).
     Matrix designX_, designW_, rowSpace_, designFactor_;
     std::vector<int> designPivots_;
+    // Where the coordinates are graded (GradeDesign), the cells that gave
+    // them (one per coordinate, in its order) and, from their rows of X,
+    // the coordinates' exact directions.
+    std::vector<int> designAdding_;
+    glmm::ExactDirections designDirections_;
     // B as last brought on the design, with it there (and the rounding of
     // bringing it) and its largest element.
     void MeansOnDesign();

@@ -39,12 +39,16 @@ row's sum of magnitudes (the program takes what lies within some 1e-14 of
 it as its own rounding of 0); and 20 such designs whose light cells weigh
 1e-5 ... 7e-5, within 2^20 of the others (close_*).
 
+Two rows (two_rows.tsv): rows of C whose difference avoids the lightest
+cell and carries a part of 2^-50 off what the heaviest cell estimates, on
+a cell of weight 1e-100, and the same rows without it.
+
 Model files (model_files.tsv, "file<TAB>key<TAB>value"): the issue's files
 in models/ at their N; the rows of subnormal-c-rows.gmm are those of its
 control multiplied by 1e-310, and both files are computed here as typed.
 
 Run: cd verification/explorer_coefficients && /usr/bin/python3 reference.py
-(writes model_files.tsv, small_coefficients.tsv and designs.tsv)
+(writes two_rows.tsv, model_files.tsv, small_coefficients.tsv and designs.tsv)
 """
 from fractions import Fraction as Fr
 import os
@@ -258,7 +262,28 @@ def files_table(path):
                 out.write(f'{name}\t{key}\t{float(value)!r}\n')
 
 
+def two_rows_table(path):
+    """Two rows of C on X = [1 1 0; 0 1 1; 1 0 1], cells of weights 1,
+    1e-100 and 1e-200 (the rows of X: h, m, l): r1 = h + l and
+    r2 = 2 h + l + e m. Both weigh the light cell; their difference
+    h + e m avoids it and has the part e m off what the heaviest cell
+    estimates, e = 2^-50 (some 1e-16 of the row, within the rounding of the
+    design's coordinates), or none (e = 0)."""
+    x = [[1, 1, 0], [0, 1, 1], [1, 0, 1]]
+    w = [1.0, 1e-100, 1e-200]
+    means = [0.5, -0.3, 0.2]
+    with open(path, 'w') as out:
+        out.write('# name\tweights\tc\tlambda\tpower (N 40, one response of variance 1)\n')
+        for name, e in (('part', 2.0 ** -50), ('none', 0.0)):
+            c = [[2.0, 1.0, 1.0], [3.0, 2.0 + e, 1.0 + e]]
+            lam = float(lambda_per_n(x, w, c, means, 1.0) * N)
+            out.write('\t'.join([name, ','.join(repr(v) for v in w),
+                                  ','.join(repr(v) for r in c for v in r), repr(lam),
+                                  repr(power(2, N - 3, lam))]) + '\n')
+
+
 if __name__ == '__main__':
+    two_rows_table(os.path.join(HERE, 'two_rows.tsv'))
     files_table(os.path.join(HERE, 'model_files.tsv'))
     random_table(os.path.join(HERE, 'small_coefficients.tsv'))
     design_table(os.path.join(HERE, 'designs.tsv'))
