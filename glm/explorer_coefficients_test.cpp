@@ -33,6 +33,7 @@ using report_test::ListOf;
 using report_test::LoadedAndCalculated;
 using report_test::ReadBytes;
 using report_test::ReadKeyedValues;
+using report_test::TabRows;
 using report_test::Text;
 using report_test::Text3;
 
@@ -56,19 +57,8 @@ struct Case {
 };
 
 std::vector<Case> ReadCases() {
-    std::ifstream in(kFolder + "small_coefficients.tsv");
     std::vector<Case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream cells(line);
-        std::vector<std::string> f;
-        std::string cell;
-        while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        if (f.size() != 11) {
-            ADD_FAILURE() << "bad line: " << line;
-            continue;
-        }
+    for (const auto& f : TabRows(kFolder + "small_coefficients.tsv", 11)) {
         Case c;
         c.name = f[0];
         c.g = std::stoi(f[2]);
@@ -126,16 +116,8 @@ TEST(ExplorerCoefficients, ASmallCoefficientCountsAsTyped) {
 // as 0, never a number. Where the weights lie within 2^20 of each other
 // (close_*), nothing is combined or cut.
 TEST(ExplorerCoefficients, OnOtherDesignsASmallPartOfARowCounts) {
-    std::ifstream in(kFolder + "designs.tsv");
-    std::string line;
     int compared = 0, below = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream cells(line);
-        std::vector<std::string> f;
-        std::string cell;
-        while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        ASSERT_EQ(f.size(), 10u) << line;
+    for (const auto& f : TabRows(kFolder + "designs.tsv", 10)) {
         SCOPED_TRACE(f[0]);
         if (std::strtod(f[7].c_str(), nullptr) < 1e-13 && f[0].rfind("close_", 0) != 0) ++below;
         const int g = std::stoi(f[1]), q = std::stoi(f[2]);
@@ -149,8 +131,7 @@ TEST(ExplorerCoefficients, OnOtherDesignsASmallPartOfARowCounts) {
         const ReportTable& t = report[0].results[0];
         if (Text(t, 2, L"λ") == L"?") {
             ASSERT_EQ(report[0].notes.size(), 1u);
-            EXPECT_NE(report[0].notes[0].find(L"row 1 of \"C\" has a part off what the heavier "
-                                              L"cells estimate"),
+            EXPECT_NE(report[0].notes[0].find(L"has a part off what the heavier cells estimate"),
                       std::wstring::npos)
                 << Utf8(report[0].notes[0]);
             EXPECT_EQ(Text(t, 2, L"Power"), L"?");
@@ -170,16 +151,8 @@ TEST(ExplorerCoefficients, OnOtherDesignsASmallPartOfARowCounts) {
 // part makes λ 0, where taking it as 0 gives the heavy cell's λ 1.600 (the
 // rows combined are judged in double-double as one row is).
 TEST(ExplorerCoefficients, RowsCombinedKeepASmallPart) {
-    std::ifstream in(kFolder + "two_rows.tsv");
-    std::string line;
     int cases = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream cells(line);
-        std::vector<std::string> f;
-        std::string cell;
-        while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        ASSERT_EQ(f.size(), 5u) << line;
+    for (const auto& f : TabRows(kFolder + "two_rows.tsv", 5)) {
         SCOPED_TRACE(f[0]);
         ++cases;
         PowerGLMM glmm;

@@ -148,4 +148,27 @@ inline std::vector<double> LinesTimes(const std::vector<double>& a, const std::v
     return at;
 }
 
+// The rows of a tab-separated reference table under verification/, lines
+// of '#' and blank ones skipped; a row of another width fails the test
+// with its text and is left out.
+inline std::vector<std::vector<std::string>> TabRows(const std::string& path, std::size_t width) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream cells(line);
+        std::vector<std::string> f;
+        std::string cell;
+        while (std::getline(cells, cell, '\t')) f.push_back(cell);
+        if (f.size() != width) {
+            ADD_FAILURE() << "bad line: " << line;
+            continue;
+        }
+        rows.push_back(std::move(f));
+    }
+    return rows;
+}
+
 }  // namespace report_test

@@ -55,19 +55,8 @@ std::vector<double> Numbers(const std::string& text) {
 }
 
 std::vector<Case> ReadCases() {
-    std::ifstream in(kFolder + "random_designs.tsv");
     std::vector<Case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream cells(line);
-        std::vector<std::string> f;
-        std::string cell;
-        while (std::getline(cells, cell, '\t')) f.push_back(cell);
-        if (f.size() != 12) {
-            ADD_FAILURE() << "bad line: " << line;
-            continue;
-        }
+    for (const auto& f : report_test::TabRows(kFolder + "random_designs.tsv", 12)) {
         Case c;
         c.name = f[0];
         c.kind = f[1];
