@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -38,14 +39,18 @@ std::string TransferredValueText(double v) {
     return fixed;
 }
 
-std::string TypedValueText(double v) {
+std::string FewestDigitsText(double v, const std::function<bool(double)>& readsBack) {
     const std::string fixed = FormatC("%.7f", v);
-    if (ParseC(fixed) == v) return fixed;
-    std::string text;
+    if (readsBack(ParseC(fixed))) return fixed;
     for (int digits = 7; digits <= 17; ++digits) {
         const std::string format = "%." + std::to_string(digits) + "g";
-        text = FormatC(format.c_str(), v);
-        if (ParseC(text) == v) break;
+        std::string text = FormatC(format.c_str(), v);
+        if (readsBack(ParseC(text))) return text;
     }
-    return text;
+    return {};
+}
+
+std::string TypedValueText(double v) {
+    // Seventeen significant digits read back as any double.
+    return FewestDigitsText(v, [v](double x) { return x == v; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The text a value transferred from the effect-size drawer takes in the main
@@ -15,3 +16,8 @@ std::string TransferredValueText(double v);
 // significant digits, seven to seventeen, that do. A typed 0.987654321
 // arrives as 0.987654321, a typed 0.07 as 0.0700000.
 std::string TypedValueText(double v);
+
+// The first of the main window's writings of v ("%.7f", then seven to
+// seventeen significant digits) whose number `readsBack` accepts; empty
+// where none does.
+std::string FewestDigitsText(double v, const std::function<bool(double)>& readsBack);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/property.h"
+#include "analysis/transferred_value.h"
 
 namespace effectsize {
 
@@ -45,39 +46,34 @@ const char* NotANumberMessage(const std::string& text) {
 
 namespace {
 
-std::string Written(const char* format, int digits, double value) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, format, digits, value);
+std::string Significant(double value, int digits) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
     return buffer;
-}
-
-double ReadBack(const std::string& text) {
-    double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
 }
 
 }  // namespace
 
 int DigitsOf(double value) {
     for (int digits = 7; digits < 17; ++digits) {
-        if (ReadBack(Written("%.*g", digits, value)) == value) return digits;
+        double back = 0.0;
+        const std::string text = Significant(value, digits);
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        if (back == value) return digits;
     }
     return 17;
 }
 
 bool SameDigits(double x, double y, int digits) {
-    return Written("%.*g", digits, x) == Written("%.*g", digits, y);
+    return Significant(x, digits) == Significant(y, digits);
 }
 
 double FewestDigits(double value, const std::function<bool(double)>& readsBack) {
-    const double fixed = ReadBack(Written("%.*f", 7, value));
-    if (readsBack(fixed)) return fixed;
-    for (int digits = 7; digits <= 17; ++digits) {
-        const double written = ReadBack(Written("%.*g", digits, value));
-        if (readsBack(written)) return written;
-    }
-    return value;
+    const std::string text = FewestDigitsText(value, readsBack);
+    if (text.empty()) return value;
+    double written = value;
+    std::from_chars(text.data(), text.data() + text.size(), written);
+    return written;
 }
 
 bool RestoreNumberField(PropertyList* store, const char* key, std::string* text) {
