@@ -49,22 +49,25 @@ target power, N, power at N, power at the admissible total just below N
 (nan when N is the smallest admissible total).
 """
 import math
+import os
 import random
+import sys
 import warnings
 
 import mpmath as mp
 import numpy as np
 from scipy.stats import f as fdist, ncf
 
+# Rao's factor and the noncentral F tail are the MANOVA reference's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
+                                'manova_apriori'))
+from reference import noncentral_f_sf, rao  # noqa: E402
+
 mp.mp.dps = 40
 
 CRITERIA = (100, 101, 102, 103, 104, 105, 106, 107)
 # Below this denominator df every power is mpmath's.
 SMALL_DF2 = 30.0
-
-
-def rao(h, q):
-    return math.sqrt((h * h * q * q - 4.0) / (h * h + q * q - 5.0)) if h * q >= 4 else 1.0
 
 
 def design(test, k, m, predictors, responses):
@@ -133,21 +136,6 @@ class Case:
         return float(mp_power(df1, df2, lam, self.alpha))
 
 
-def mp_noncentral_sf(c, df1, df2, lam):
-    """P(F > c) for F(df1, df2, lam): the Poisson mixture of beta tails."""
-    a, b = mp.mpf(df2) / 2, mp.mpf(df1) / 2
-    y = mp.mpf(df2) / (df2 + df1 * c)
-    half = mp.mpf(lam) / 2
-    total, j, weight = mp.mpf(0), 0, mp.exp(-half)
-    while True:
-        term = weight * mp.betainc(a, b + j, 0, y, regularized=True)
-        total += term
-        if j > half and term < mp.mpf(10) ** -30:
-            return total
-        j += 1
-        weight *= half / j
-
-
 def mp_power(df1, df2, lam, alpha):
     """The central F quantile at 1 - alpha as the root of the central tail
     (a bracket by doubling, then bisection to far below double precision),
@@ -166,7 +154,7 @@ def mp_power(df1, df2, lam, alpha):
         else:
             hi = middle
     c = (lo + hi) / 2
-    return mp_noncentral_sf(c, df1, df2, lam)
+    return noncentral_f_sf(c, df1, df2, lam)
 
 
 def smallest(case):
