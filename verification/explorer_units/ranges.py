@@ -43,17 +43,9 @@ import random
 import mpmath as mp
 from scipy import stats
 
-from reference import TARGET, eigenvalues, matrix, model
+from reference import TARGET, eigenvalues, f_power, matrix, model, multivariate
 
 mp.mp.dps = 1000
-
-
-def f_power(df1, df2, lam, alpha):
-    if not df2 > 0:
-        return math.nan
-    if lam > 1e10:
-        return 1.0
-    return stats.ncf.sf(stats.f.isf(alpha, df1, df2), df1, df2, lam)
 
 
 def emit(case, key, value):
@@ -61,25 +53,6 @@ def emit(case, key, value):
         print(f"{case}\t{key}\t{value!r}")
     else:
         print(f"{case}\t{key}\t{float(value):.12g}")
-
-
-def multivariate_at(ev, a, b, n, r, alpha):
-    """Wilks OS, Pillai OS1, Hotelling OS1 at n and alpha (reference.py's
-    formulas with alpha free)."""
-    s = min(a, b)
-    nu = n - r
-    ev = [ev[i] for i in range(s)]
-    u = mp.fprod(1 / (1 + e) for e in ev)
-    v = mp.fsum(e / (1 + e) for e in ev)
-    t = mp.fsum(ev)
-    g = 1.0 if a * b < 4 else math.sqrt((a * a * b * b - 4) / (a * a + b * b - 5))
-    wilks_effect = float(u ** (-1 / mp.mpf(g)) - 1)
-    wilks_df2 = g * (nu - (b - a + 1) / 2) - (a * b - 2) / 2
-    return {
-        "Wilks OS": (u, f_power(a * b, wilks_df2, n * g * wilks_effect, alpha)),
-        "Pillai OS1": (v, f_power(a * b, s * (nu + s - b), float(n * s * v / (s - v)), alpha)),
-        "Hotelling OS1": (t, f_power(a * b, s * (nu - b - 1) + 2, float(n * t), alpha)),
-    }
 
 
 def eigenvalues_of(c, xwx_inv, b, sigma, a):
@@ -142,8 +115,8 @@ def random_models():
                 n = 30
                 ev = eigenvalues_of(c, xwx_inv, matrix(means), matrix(sigma), matrix(a).T)
                 ev_t = eigenvalues_of(c, xwx_inv, matrix(means), matrix(sigma), matrix(at).T)
-                rows = multivariate_at(ev, 2, m, n, 3, 0.05)
-                rows_t = multivariate_at(ev_t, 2, m, n, 3, 0.05)
+                rows = multivariate(ev, 2, m, n, 3, 0.05)
+                rows_t = multivariate(ev_t, 2, m, n, 3, 0.05)
                 shown = [x for row in rows.values() for x in row]
                 if any(near_tie(x) for x in shown):
                     continue
@@ -222,14 +195,14 @@ def first_n(power_at, start, last=10 ** 9):
 def model_files():
     # Responses 1e300 apart, A = D^-1 (the hypothesis of A = I), N 56.
     mod = model("models/a-written-in-units-1e300-apart.gmm", "C1", "A1")
-    rows = multivariate_at(eigenvalues(mod), mod["C"].rows, mod["A"].cols, 56, mod["r"], 0.05)
+    rows = multivariate(eigenvalues(mod), mod["C"].rows, mod["A"].cols, 56, mod["r"], 0.05)
     for row, (stat, power) in rows.items():
         emit("units1e300", row + " statistic", float(stat))
         emit("units1e300", row + " power", float(power))
 
     # Whole coefficients over responses 1e50 apart, N 57, alpha 0.01.
     mod = model("models/whole-number-a-units-1e50-apart.gmm", "C1", "A1")
-    rows = multivariate_at(eigenvalues(mod), mod["C"].rows, mod["A"].cols, 57, mod["r"], 0.01)
+    rows = multivariate(eigenvalues(mod), mod["C"].rows, mod["A"].cols, 57, mod["r"], 0.01)
     for row, (stat, power) in rows.items():
         emit("whole1e50", row + " statistic", float(stat))
         emit("whole1e50", row + " power", float(power))
@@ -237,7 +210,7 @@ def model_files():
     # One mean of 9e199 sigma, N 75: V = 1 + the second root's share.
     mod = model("models/pillai-beside-one-mean-1e200.gmm", "C1", "A1")
     ev = eigenvalues(mod)
-    rows = multivariate_at(ev, mod["C"].rows, mod["A"].cols, 75, mod["r"], 0.05)
+    rows = multivariate(ev, mod["C"].rows, mod["A"].cols, 75, mod["r"], 0.05)
     emit("pillai1e200", "second root", float(ev[1]))
     emit("pillai1e200", "Pillai OS1 statistic", float(rows["Pillai OS1"][0]))
     emit("pillai1e200", "Pillai OS1 power", float(rows["Pillai OS1"][1]))

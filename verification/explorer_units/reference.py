@@ -112,7 +112,7 @@ def f_power(df1, df2, lam, alpha=ALPHA):
     return stats.ncf.sf(stats.f.isf(alpha, df1, df2), df1, df2, lam)
 
 
-def multivariate(ev, a, b, n, r):
+def multivariate(ev, a, b, n, r, alpha=ALPHA):
     """Wilks OS, Pillai OS1, Hotelling OS1: statistic and power at n."""
     s = min(a, b)
     nu = n - r
@@ -124,9 +124,9 @@ def multivariate(ev, a, b, n, r):
     wilks_effect = float(u ** (-1 / mp.mpf(g)) - 1)
     wilks_df2 = g * (nu - (b - a + 1) / 2) - (a * b - 2) / 2
     out = {
-        "Wilks OS": (u, f_power(a * b, wilks_df2, n * g * wilks_effect)),
-        "Pillai OS1": (v, f_power(a * b, s * (nu + s - b), float(n * s * v / (s - v)))),
-        "Hotelling OS1": (t, f_power(a * b, s * (nu - b - 1) + 2, float(n * t))),
+        "Wilks OS": (u, f_power(a * b, wilks_df2, n * g * wilks_effect, alpha)),
+        "Pillai OS1": (v, f_power(a * b, s * (nu + s - b), float(n * s * v / (s - v)), alpha)),
+        "Hotelling OS1": (t, f_power(a * b, s * (nu - b - 1) + 2, float(n * t), alpha)),
     }
     return out
 
