@@ -128,6 +128,31 @@ TEST_F(OneSlopeForm, ModesBindTheirEditsAndCarryComputedMembers) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// In every mode each shown row has a label of its own: where the slope is
+// typed it is not shown a second time as the result.
+TEST_F(OneSlopeForm, EveryShownLabelNamesOneRow) {
+    Open();
+    for (int mode = 0; mode < 5; ++mode) {
+        ChooseMode(mode);
+        QStringList shown;
+        for (int id : {1182, 1183, 1184, 1181, 1180}) {
+            if (form->Control(id)->isVisible()) shown << Text(id);
+        }
+        shown.removeDuplicates();
+        const int rows = 3 + int(form->Control(1177)->isVisible()) +
+                         int(form->Control(CEffectSizePanel::kEffectSizeId)->isVisible());
+        EXPECT_EQ(shown.size(), rows) << "mode " << mode << ": " << shown.join(" | ").toStdString();
+        EXPECT_EQ(form->Control(1180)->isVisible(),
+                  form->Control(CEffectSizePanel::kEffectSizeId)->isVisible());
+    }
+    // Typed, the slope is what goes to the main window.
+    ChooseMode(1);
+    Type(CEff_T_LinRegress::kEditIds[1], "0.15");
+    Click(CEffectSizePanel::kTransferButtonId);
+    ASSERT_FALSE(host.effectSizes.empty());
+    EXPECT_EQ(host.effectSizes.back(), 0.15);
+}
+
 TEST_F(OneSlopeForm, StartsFromTheMainWindowAndTransfersTheSdsAsTyped) {
     host.Show("Slope H1", 0.4);
     host.Show("Std dev $\\sigma$_x", 2.0);

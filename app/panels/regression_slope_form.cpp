@@ -1,6 +1,7 @@
 #include "app/panels/regression_slope_form.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 #include "app/panels/main_window_values.h"
 #include "app/widgets/ui_helpers.h"
@@ -31,7 +32,7 @@ platform::DialogTemplate RegressionSlopeForm() {
     }
     add(Form::kSdYLabelId, ControlKind::Label, "", {5, 72, 118, 10});
     add(Form::kSdYResultId, ControlKind::Edit, "", {127, 70, 68, 12}, kAlignRight | kReadOnly);
-    add(1180, ControlKind::Label, "Slope H1", {5, 86, 118, 10});
+    add(Form::kEffectSizeLabelId, ControlKind::Label, "Slope H1", {5, 86, 118, 10});
     add(CEffectSizePanel::kEffectSizeId, ControlKind::Edit, "", {127, 84, 68, 12},
         kAlignRight | kReadOnly);
     add(CEffectSizePanel::kCalculateButtonId, ControlKind::PushButton, "Calculate",
@@ -75,6 +76,12 @@ void CEff_T_LinRegress::ShowInputs(const os::Inputs& inputs) {
     SetDlgItemLabel(kSdYLabelId, "Std dev $\\sigma$_y");
     for (int id : {kSdYLabelId, kSdYResultId}) {
         if (QWidget* control = Control(id)) control->setVisible(showsSdY);
+    }
+    // Where the slope is typed it is the effect size itself: a second row
+    // "Slope H1" below would name two things with one label.
+    const bool typesSlope = std::find(fields.begin(), fields.end(), os::kSlope) != fields.end();
+    for (int id : {kEffectSizeLabelId, kEffectSizeId}) {
+        if (QWidget* control = Control(id)) control->setVisible(!typesSlope);
     }
     MarkResultsUnknown();
 }

@@ -14,6 +14,7 @@ class CEff_T_LinRegress : public CEffectSizePanel {
     static constexpr int kLabelIds[3] = {1182, 1183, 1184};
     static constexpr int kSdYResultId = 1177;
     static constexpr int kSdYLabelId = 1181;
+    static constexpr int kEffectSizeLabelId = 1180;
 
     explicit CEff_T_LinRegress(PanelHost* host);
 
