@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -160,14 +161,18 @@ TEST_F(SmallScaledScreen, TheDrawerAndTheXYPlotWindowFitTheScreen) {
     ASSERT_NE(plot, nullptr);
     RunEventsFor(20);
     ExpectOnTheScreen(plot, "the X-Y plot window");
-    // Opened, the window shows "Draw plot" and the part of the graph that
-    // the screen leaves, not only the empty graph.
-    QAbstractButton* draw = plot->Form()->Button(xy_plot_ids::kDrawPlot);
-    ExpectInView(draw, "Draw plot at opening");
+    // Opened, the window lies at its left end: the parameters' names and the
+    // part of the graph that the screen leaves, not only the empty graph.
     auto* graphScroller = plot->findChild<QScrollArea*>();
     ASSERT_NE(graphScroller, nullptr);
+    EXPECT_EQ(graphScroller->horizontalScrollBar()->value(),
+              graphScroller->horizontalScrollBar()->minimum());
+    for (int label : {xy_plot_ids::kYLabel, xy_plot_ids::kXLabel, 1157})
+        ExpectInView(plot->Form()->Control(label), "a parameter's name at opening");
     EXPECT_TRUE(GlobalRect(graphScroller->viewport())
                     .intersects(GlobalRect(plot->Form()->Control(xy_plot_ids::kArea))));
+    QAbstractButton* draw = plot->Form()->Button(xy_plot_ids::kDrawPlot);
+    ExpectReachable(draw, "Draw plot");
     const QPoint drawAt = draw->mapToGlobal(QPoint(0, 0));
     QTest::mouseClick(draw, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([plot] { return !plot->IsComputing(); }, 20000));

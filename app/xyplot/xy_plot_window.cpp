@@ -635,17 +635,17 @@ void CPlotAndTable::resizeEvent(QResizeEvent* event) {
 }
 
 void CPlotAndTable::ShowParameters() {
-    QWidget* draw = form_->Control(kDrawPlot);
     QWidget* group = form_->Control(kParametersGroup);
-    if (!draw || !group) return;
+    if (!group) return;
     if (layout()) layout()->activate();
-    // "Draw plot" with the room around it to the group's edges, so that a
-    // window narrower than the parameters shows the button and the fields
-    // beside it rather than the empty graph's corner.
-    const QRect button = draw->geometry();
+    // A window narrower than the form opens at its left end, where the
+    // parameters are named ("Plot (on y axis)", "as a function of"); one
+    // lower than the form shows the parameters down to the group's edge
+    // rather than the top of the empty graph.
     const QRect box = group->geometry();
-    scroller_->ensureWidgetVisible(draw, std::max(0, box.right() - button.right()),
-                                   std::max(0, box.bottom() - button.bottom()));
+    scroller_->verticalScrollBar()->setValue(0);
+    scroller_->ensureVisible(0, box.bottom() + 1, 0, 0);
+    scroller_->horizontalScrollBar()->setValue(0);
 }
 
 void CPlotAndTable::FollowFormSize() {
