@@ -237,6 +237,13 @@ CCalculator::CCalculator(QString folder, QWidget* parent)
 
     setModal(false);
     SetPath(QString());
+    // Sized from its contents before its window exists: a window first
+    // made at the toolkit's default size and only then shrunk can be read
+    // back from the window system at the old size, depending on when the
+    // window manager answers, and open at either size. A screen too small
+    // for it has it fitted when it is shown, as every window.
+    ensurePolished();
+    resize(sizeHint());
 }
 
 CCalculator::~CCalculator() {
