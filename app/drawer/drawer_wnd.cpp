@@ -127,6 +127,13 @@ int CDrawerWnd::TitleWidth() const {
     return metrics.horizontalAdvance(windowTitle()) + kTitleBarButtons * (metrics.height() + 8);
 }
 
+void CDrawerWnd::SetScrolling(bool sideways, bool upDown) {
+    if (!scroller_) return;
+    scroller_->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded
+                                                     : Qt::ScrollBarAlwaysOff);
+    scroller_->setVerticalScrollBarPolicy(upDown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 void CDrawerWnd::FitRows() {
     if (!splitter_) return;
     int height = RowsHeight();

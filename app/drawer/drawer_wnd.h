@@ -53,6 +53,11 @@ class CDrawerWnd : public QWidget {
     // The tallest client height the frame allows (the screen's); 0 for none.
     // Rows beyond it scroll.
     void SetHeightLimit(int height) { heightLimit_ = height; }
+    // Whether the rows may scroll each way: only where the screen is too
+    // narrow or too low for them. Off, no bar shows for a pixel that a
+    // passing layout takes from the view, which would bring the bar of one
+    // way and, with the room it takes, that of the other.
+    void SetScrolling(bool sideways, bool upDown);
     QSplitter* Splitter() const { return splitter_; }
     QTextEdit* Filler() const { return filler_; }
 

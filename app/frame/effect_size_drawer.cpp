@@ -217,6 +217,7 @@ void CMainFrame::FitEffectSizeDrawer(bool mayMoveFrame) {
     const int clientWidth =
         std::min(std::max(widest, outerWidth - decoration.width()), room.width());
     drawer_->SetHeightLimit(room.height());
+    drawer_->SetScrolling(widest > room.width(), bar > 0);
     const int clientHeight = std::max(1, std::min(drawer_->RowsHeight(), room.height()));
     if (QLayout* layout = drawer_->layout()) {
         const int margin = std::max(0, (clientWidth - widest) / 2);

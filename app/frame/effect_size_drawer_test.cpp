@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QTextEdit>
@@ -315,6 +317,31 @@ TEST_F(Drawer, OnAScreenNarrowerThanBothTheEffectSizeStaysInView) {
     QTest::mouseClick(panel->Button(CEffectSizePanel::kCloseButtonId), Qt::LeftButton);
     EXPECT_EQ(frame->EffectSizeDrawer(), nullptr);
     EXPECT_EQ(frame->frameGeometry().topLeft(), start);
+}
+
+// Where the screen has room for the panels they show whole, without a
+// scroll bar, even where a passing layout takes a pixel from the view: a bar
+// brought by that pixel would take the room of the other way too and cut
+// the fields on the right.
+TEST_F(Drawer, WithRoomOnTheScreenNoScrollBarShows) {
+    ASSERT_TRUE(frame->SelectTest(kTwoMeansTestId));
+    CQuorixMainCompForm* form = frame->EditFieldForm();
+    QTest::mouseClick(form->Button(DetermineButtonId(form->EffectSizeRow())), Qt::LeftButton);
+    CDrawerWnd* drawer = frame->EffectSizeDrawer();
+    ASSERT_NE(drawer, nullptr);
+    const QRect screen = frame->screen()->availableGeometry();
+    ASSERT_LE(drawer->frameGeometry().height(), screen.height());
+    auto* scroller = drawer->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    for (const QSize& lost : {QSize(0, 0), QSize(1, 0), QSize(0, 1), QSize(1, 1)}) {
+        drawer->setFixedSize(drawer->size() - lost);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << lost.width() << lost.height();
+        EXPECT_FALSE(scroller->verticalScrollBar()->isVisible()) << lost.width() << lost.height();
+        EXPECT_EQ(scroller->widget()->size(), drawer->Splitter()->minimumSize());
+        drawer->setFixedSize(drawer->size() + lost);
+    }
+    frame->CloseEffectSizeDrawer();
 }
 
 TEST_F(Drawer, TwoPanelsGiveThreeRowsAndAPanelCanBeReplaced) {
