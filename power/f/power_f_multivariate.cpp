@@ -38,7 +38,8 @@ bool PowerFMultivariate::CheckTotalFitsDesign(const CriterionDesign& d, int n) {
     messages << "The sample size (" << n << ") is too small for this design:\n";
     const double lowest = criterion->LowestRegularSampleSize(d.groups, d.hypothesisDf, d.responses);
     if (n < lowest) {
-        messages << criterion->GetShortName() << " needs a total of at least " << lowest << ".";
+        messages << criterion->GetShortName() << " needs a total of at least "
+                 << static_cast<long long>(lowest) << ".";
     } else {
         messages << "the denominator df is not positive.";
     }

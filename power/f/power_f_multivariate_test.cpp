@@ -276,7 +276,13 @@ TEST(Manova, PostHocAndTheXYPlotTakeTheTotalsAPrioriTakes) {
             EXPECT_EQ(taken, n >= lowest) << line << " N " << n << "\n" << test->GetMessage();
             if (!taken) {
                 ++refused;
-                EXPECT_NE(test->GetMessage().find("too small for this design"), std::string::npos)
+                // T2's bound k + q + 2 is the smallest total of its designs.
+                const std::string why = criterion == 104 || criterion == 105
+                                            ? "Hotelling-Lawley T2 needs a total of at least " +
+                                                  std::to_string(lowest) + "."
+                                            : "the denominator df is not positive.";
+                EXPECT_NE(test->GetMessage().find("too small for this design:\n" + why),
+                          std::string::npos)
                     << line << " N " << n << "\n"
                     << test->GetMessage();
             }
