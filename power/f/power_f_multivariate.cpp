@@ -390,6 +390,11 @@ void PowerFRepMMultiBetween::CopyStateTo(PowerAnalysis& target) const {
     PowerFMultivariate::CopyStateTo(target);
     auto& copy = static_cast<PowerFRepMMultiBetween&>(target);
     copy.measuresCorrelation = measuresCorrelation;
+    // The design the criterion sees: a copy that plots or solves computes
+    // with it, not with the standard design of a new test.
+    copy.groups_ = groups_;
+    copy.h_ = h_;
+    copy.t_ = t_;
 }
 
 PowerAnalysis* PowerFRepMMultiBetween::Clone() {
