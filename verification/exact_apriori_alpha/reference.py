@@ -40,17 +40,14 @@ import binomial_reference as br  # noqa: E402
 LARGEST_N = 400
 
 
-def smallest_n(power_at, target):
+def smallest_n(power_at, alpha, target):
     """The smallest N whose region fits alpha and reaches the target, and
     the counts, size and power there."""
     for n in range(1, LARGEST_N + 1):
         c1, c2, size, pw = power_at(n)
-        if size <= alpha_now[0] and pw >= target:
+        if size <= alpha and pw >= target:
             return n, (c1, c2, size, pw)
     raise RuntimeError("no N up to %d" % LARGEST_N)
-
-
-alpha_now = [Fraction(0)]
 
 
 def starts_below(t, alpha, target, n):
@@ -113,7 +110,6 @@ def main():
                 if found == per_combo:
                     break
                 for effect, target in ((e, t) for e in effects for t in targets):
-                    alpha_now[0] = alpha
                     result = answer(combo, effect, decimal(alpha), Fraction(target))
                     if result and result[1][2] == alpha:
                         yield combo, effect, decimal(alpha), target, result
@@ -130,7 +126,7 @@ def main():
         p2 = Fraction(effect) if test_id == 601 else Fraction(p1) + Fraction(effect)
         t = br.Test(Fraction(p1), p2, one, method)
         try:
-            result = smallest_n(lambda n: br.power(t, alpha, n), target)
+            result = smallest_n(lambda n: br.power(t, alpha, n), Fraction(alpha), target)
         except RuntimeError:
             return None
         return result + (t,) if starts_below(t, alpha, target, result[0]) else None
@@ -165,7 +161,8 @@ def main():
         odds, pd = effect
         t = br.Test(Fraction(1, 2), mcnemar_p2(odds), one, method)
         try:
-            result = smallest_n(lambda n: br.power(t, alpha, pairs(n, pd)), target)
+            result = smallest_n(lambda n: br.power(t, alpha, pairs(n, pd)), Fraction(alpha),
+                                target)
         except RuntimeError:
             return None
         return result + (t,) if starts_below(t, alpha, target, pairs(result[0], pd)) else None
