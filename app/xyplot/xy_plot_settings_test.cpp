@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numerics/quorix_error.h"
+#include "power/f/power_f_multivariate.h"
 #include "power/t/power_t_generic.h"
 #include "power/t/power_t_means.h"
 
@@ -196,6 +197,61 @@ TEST(XYPlotSettings, AGenericTestSkipsEveryConstantCheck) {
     s.SetLayerValue(0.05);
     s.SetConstantValue(-7);  // a total sample size nobody may plot
     EXPECT_EQ(s.Validate(), -1) << s.message;
+}
+
+// The X-Y plot takes the totals Post hoc and A priori take, from a design's
+// smallest total on (verification/rm_apriori/totals.tsv, power by mpmath's
+// noncentral F): the within factors with one group from N = m, where the
+// plot asked N above m, and Hotelling-Lawley T2 with the mean correlation
+// from k + q + 2, where its scale is defined. The plot computes on a copy
+// of the test, which had the standard design of a new one (2 groups): the
+// T2 design showed power 0.0677455 at N 7 for 0.0638730.
+TEST(XYPlotSettings, AMultivariateDesignPlotsFromItsSmallestTotal) {
+    struct Case {
+        const char* what;
+        bool within;
+        int criterion, k, m;
+        bool meanCorrelation;
+        double rho, effect, alpha;
+        int lowest;
+        double power;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"within, one group, Pillai V", true, 107, 1, 5, false, 0.0, 0.3019, 0.1247, 5,
+         0.131587281409013, "the denominator df is not positive."},
+        {"between, T2 with the mean correlation", false, 104, 4, 6, true, 0.513, 0.2121, 0.0581, 7,
+         0.0638729686769381, "Hotelling-Lawley T2 needs a total of at least 7."},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<PowerFRepMMultiBetween> test;
+        if (c.within) {
+            test = std::make_unique<PowerFRepMMultiWithin>();
+        } else {
+            test = std::make_unique<PowerFRepMMultiBetween>();
+        }
+        ASSERT_TRUE(test->SetCriterion(c.criterion));
+        test->useMeanCorrelation = c.meanCorrelation;
+        test->measuresCorrelation = c.rho;
+        test->extraCount = c.m;
+        test->SetDesign(c.k, c.m);
+        test->SetGroups(c.k);
+        PlotSettings s;
+        PowerAgainstN(s, test.get());
+        s.SetLayerValue(c.alpha);
+        s.SetConstantValue(c.effect);
+        s.SetXRange(c.lowest, c.lowest + 10, 1);
+        ASSERT_EQ(s.Validate(), -1) << c.what << "\n" << s.message;
+        ASSERT_TRUE(s.BuildSeries()) << c.what;
+        ASSERT_TRUE(s.tableCurves[0][0].valid) << c.what;
+        EXPECT_NEAR(s.tableCurves[0][0].y, c.power, 1e-7) << c.what;
+
+        s.SetXRange(c.lowest - 1, c.lowest + 10, 1);
+        EXPECT_EQ(s.Validate(), 0) << c.what;
+        EXPECT_EQ(s.message, "The sample size (" + std::to_string(c.lowest - 1) +
+                                 ") is too small for this design:\n" + c.why)
+            << c.what;
+    }
 }
 
 TEST(XYPlotSeries, AlphaFrom005To04InStepsOf001Gives36Points) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "distributions/distribution.h"
 #include "distributions/normal.h"
 #include "numerics/cdf_drivers.h"
 #include "numerics/quorix_error.h"
 #include "numerics/saddle_point.h"
+#include "power/exact/region_size.h"
 
 namespace {
 
@@ -54,18 +54,14 @@ double FirstCount(double lo, double hi, double guess, Predicate holds) {
     return above;
 }
 
-// The share of a size within which a tail counts as equal to it: the
-// incomplete beta ratio keeps a tail to some ulps.
-constexpr double kRoundOff = 64.0 * std::numeric_limits<double>::epsilon();
-
 }  // namespace
 
 bool BinomialTails::WithinSize(double tail, double a) {
-    return tail <= a * (1.0 + kRoundOff);
+    return region_size::AtMost(tail, a);
 }
 
 bool BinomialTails::BelowSize(double tail, double a) {
-    return tail < a * (1.0 - kRoundOff);
+    return region_size::Below(tail, a);
 }
 
 bool TailMemo::Find(double n, double p, double k, bool upper, double* value) const {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "numerics/saddle_point.h"
+#include "power/exact/region_size.h"
 #include "power/exact/restore.h"
 
 namespace {
@@ -32,19 +33,13 @@ constexpr double kNegligibleShare = 1e-17;
 constexpr double kTie = 1e-10;
 // A tail of a small table often holds exactly alpha (3 + 3 subjects with 3
 // successes: 1/20 of the tables each), which the summed terms may miss by
-// some ulps either way; a sum within this share of alpha counts as alpha.
-constexpr double kRoundOff = 64.0 * std::numeric_limits<double>::epsilon();
+// some ulps either way: the rule of every exact test decides.
+using region_size::AtMost;
+using region_size::Below;
+using region_size::kRoundOff;
 
 // The hypergeometric terms are filled this many at a time.
 constexpr int kBlock = 32;
-
-// x <= a and x < a with sums within rounding of a taken as equal to it.
-bool AtMost(double x, double a) {
-    return x <= a * (1.0 + kRoundOff);
-}
-bool Below(double x, double a) {
-    return x < a * (1.0 - kRoundOff);
-}
 
 // The terms of a margin are log-concave: beyond a term h whose ratio to
 // the one before is r < 1 the rest of a side holds at most h / (1 - r).

@@ -436,7 +436,9 @@ double PowerExactBinomial::StartSampleSize(double alphaValue, double target) {
 
 // The power of a discrete test is a sawtooth in N, and a larger N may even
 // exceed alpha where counts are clamped: the answer is the first N from the
-// smooth start on that reaches the target power with actual alpha <= alpha.
+// smooth start on that reaches the target power with a region that fits
+// alpha. A region of size exactly alpha fits, as in Post hoc: the upper
+// half of 11 trials at 1/2 holds 1/2, which its tail misses by an ulp.
 double PowerExactBinomial::SolveSampleSize(double effect, double alphaValue, double target, bool) {
     effectSize = effect;
     alpha = alphaValue;
@@ -449,7 +451,7 @@ double PowerExactBinomial::SolveSampleSize(double effect, double alphaValue, dou
     // An N whose clamped counts exceed alpha cannot be the answer.
     auto powerAt = [&](double n) {
         actualPower = BinomialPower(effect, alphaValue, n);
-        return actualAlpha <= alphaValue ? actualPower : -1.0;
+        return BinomialTails::WithinSize(actualAlpha, alphaValue) ? actualPower : -1.0;
     };
     const double n =
         exact_search::SampleSizeReaching(powerAt, target, StartSampleSize(alphaValue, target), scan,

@@ -69,6 +69,22 @@ TEST(ExactBinomialTests, ReproduceTheReferenceTable) {
     EXPECT_GE(rows, 41u) << kTable << " missing or short";
 }
 
+// A region whose size equals alpha exactly in rationals (the upper half of
+// 11 trials at 1/2 holds 1/2; P(X >= 2 | 3, 1/4) = 5/32) fits alpha in A
+// priori as in Post hoc, although its tail comes out some ulps above alpha:
+// A priori answers the smallest N, which Post hoc confirms, and one N less
+// misses the power (verification/exact_apriori_alpha, exact fractions,
+// every N from 1). The sign test with g 0.3176 at alpha 0.5 and power 0.99
+// answered N 14 for 11.
+TEST(ExactBinomialTests, APrioriTakesARegionOfSizeExactlyAlpha) {
+    const char table[] = "verification/exact_apriori_alpha/cases.tsv";
+    size_t rows = 0;
+    for (int id : {601, 602, 603}) {
+        rows += kForm.ExpectReferenceRows(table, id, [id] { return Make(id); });
+    }
+    EXPECT_GE(rows, 54u) << table << " missing or short";
+}
+
 // Compromise where the ratio meets q at alpha far below 1e-16, with beta
 // summed over the acceptance region (verification/small_tails, mpmath at
 // 60 digits, with seeded random cases): the sign test with g 0.2889, q

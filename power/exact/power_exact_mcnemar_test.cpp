@@ -49,6 +49,15 @@ TEST(McNemarTest, ReproducesTheReferenceTable) {
     kForm.ExpectReferenceTable(kTable, 604, 11);
 }
 
+// McNemar's approximation at an alpha that a region of the conditional test
+// holds exactly (verification/exact_apriori_alpha, exact fractions, every N
+// from 1): A priori answers the smallest N, as Post hoc confirms. OR 4.481,
+// pd 0.5975, one tail, alpha 0.5, power 0.99 answered N 22 for 17, whose 10
+// discordant pairs reject from 6 on with size 1/2 and power 0.9926647.
+TEST(McNemarTest, APrioriTakesARegionOfSizeExactlyAlpha) {
+    kForm.ExpectReferenceTable("verification/exact_apriori_alpha/cases.tsv", 604, 27);
+}
+
 // Compromise of the exact method where q is met at alpha far below 1e-16,
 // beta summed over the acceptance regions (verification/small_tails,
 // mpmath, every number of discordant pairs from 0): OR 200, q 1, 200 pairs,

@@ -20,19 +20,37 @@ int AsCount(double n) {
     return static_cast<int>(TruncateToLong(n));
 }
 
-// Below the smallest N of a design the criterion's denominator df is not
-// positive and there is no power to show (2147483647 response variables at
-// N = 100 reached the F distribution so). False, with the sentence, then.
-bool DesignFitsSampleSize(PowerMultCriterion* criterion, std::ostringstream& messages, int n, int k,
-                          int h, int p) {
-    criterion->ComputeDf(n, k, h, p);
-    if (criterion->df2 > 0.0 && std::isfinite(criterion->df2)) return true;
-    messages << "The sample size (" << n << ") is too small for this design:\n"
-             << "the denominator df is not positive.";
+}  // namespace
+
+// ------------------------------------------------------------ admissible totals
+
+bool PowerFMultivariate::AdmitsTotal(const CriterionDesign& d, double n) {
+    if (n < criterion->LowestRegularSampleSize(d.groups, d.hypothesisDf, d.responses)) return false;
+    criterion->ComputeDf(n, d.groups, d.hypothesisDf, d.responses);
+    return criterion->df2 > 0.0 && std::isfinite(criterion->df2);
+}
+
+// Below the smallest N of a design the criterion has no F approximation and
+// there is no power to show (2147483647 response variables at N = 100
+// reached the F distribution so). False, with the sentence, then.
+bool PowerFMultivariate::CheckTotalFitsDesign(const CriterionDesign& d, int n) {
+    if (AdmitsTotal(d, n)) return true;
+    messages << "The sample size (" << n << ") is too small for this design:\n";
+    const double lowest = criterion->LowestRegularSampleSize(d.groups, d.hypothesisDf, d.responses);
+    if (n < lowest) {
+        messages << criterion->GetShortName() << " needs a total of at least "
+                 << static_cast<long long>(lowest) << ".";
+    } else {
+        messages << "the denominator df is not positive.";
+    }
     return false;
 }
 
-}  // namespace
+bool PowerFMultivariate::CheckSampleSize(int, double n) {
+    ClearMessage();
+    const CriterionDesign d = DesignOfCriterion();
+    return CheckSampleSizeAboveGroups(AsCount(n), d.groups) && CheckTotalFitsDesign(d, AsCount(n));
+}
 
 // ------------------------------------------------------------ shared base
 
@@ -88,10 +106,7 @@ double PowerFMultivariate::LowestAdmissibleTotal(double unit) {
     const CriterionDesign d = DesignOfCriterion();
     const double start = std::max(
         d.groups + 1.0, criterion->LowestRegularSampleSize(d.groups, d.hypothesisDf, d.responses));
-    auto positiveDf = [&](double j) {
-        criterion->ComputeDf(j * unit, d.groups, d.hypothesisDf, d.responses);
-        return criterion->df2 > 0.0;
-    };
+    auto positiveDf = [&](double j) { return AdmitsTotal(d, j * unit); };
     // df2 grows with N from `start` on: step up by doubling, then bisect
     // between the last index without a positive df and the first with one.
     double lower = std::ceil(start / unit - 1e-10);
@@ -116,9 +131,7 @@ void PowerFMultivariate::BracketSampleSize() {
 }
 
 bool PowerFMultivariate::ReachesTarget(double n, double effect, double alphaValue, double target) {
-    const CriterionDesign d = DesignOfCriterion();
-    criterion->ComputeDf(n, d.groups, d.hypothesisDf, d.responses);
-    if (!(criterion->df2 > 0.0 && std::isfinite(criterion->df2))) return false;
+    if (!AdmitsTotal(DesignOfCriterion(), n)) return false;
     try {
         return ComputePower(effect, alphaValue, n) >= target;
     } catch (const QuorixError&) {
@@ -295,8 +308,8 @@ CalculateStatus PowerFManovaGlobal::Calculate(AnalysisType type, PropertyList* i
         SampleSizePasses([this](int total) { return CheckSampleSizeAboveGroups(total, groups_); }));
     path.checks.push_back(OwnInputCheck(responsesRow, [this, type](const GivenValues& v) {
         return !GivenInputsOf(type).sampleSize ||
-               DesignFitsSampleSize(criterion, messages, static_cast<int>(v.sampleSize), groups_,
-                                    HypothesisDf(), responses_);
+               CheckTotalFitsDesign({groups_, HypothesisDf(), responses_},
+                                    static_cast<int>(v.sampleSize));
     }));
     if (GivesGroupNote()) path.checks.push_back(ratioInRange);
     const CalculateStatus done = RunReadCheckSolve(*this, type, inputs, path);
@@ -377,6 +390,11 @@ void PowerFRepMMultiBetween::CopyStateTo(PowerAnalysis& target) const {
     PowerFMultivariate::CopyStateTo(target);
     auto& copy = static_cast<PowerFRepMMultiBetween&>(target);
     copy.measuresCorrelation = measuresCorrelation;
+    // The design the criterion sees: a copy that plots or solves computes
+    // with it, not with the standard design of a new test.
+    copy.groups_ = groups_;
+    copy.h_ = h_;
+    copy.t_ = t_;
 }
 
 PowerAnalysis* PowerFRepMMultiBetween::Clone() {
@@ -512,17 +530,6 @@ double PowerFRepMMultiBetween::RoundSampleSize(double n) {
     return groupCount * PowerAnalysis::RoundSampleSize(n / groupCount);
 }
 
-bool PowerFRepMMultiBetween::CheckSampleSize(int, double n) {
-    ClearMessage();
-    return CheckSampleSizeAboveGroups(AsCount(n), groups_);
-}
-
-bool PowerFRepMMultiWithin::CheckSampleSize(int, double n) {
-    ClearMessage();
-    return CheckSampleSizeAboveGroups(AsCount(n), groups_) &&
-           CheckSampleSizeAboveMeasurements(AsCount(n), static_cast<int>(extraCount));
-}
-
 void PowerFRepMMultiBetween::BuildInputList(AnalysisType type, PropertyList* inputs) {
     inputs->Clear();
     AddGivenInputs(*this, type, inputs,
@@ -565,8 +572,8 @@ CalculateStatus PowerFRepMMultiBetween::Calculate(AnalysisType type, PropertyLis
           OwnInputCheck(measurementsRow,
                         [&](const GivenValues& v) {
                             return !GivenInputsOf(type).sampleSize ||
-                                   DesignFitsSampleSize(criterion, messages,
-                                                        static_cast<int>(v.sampleSize), k, h_, t_);
+                                   CheckTotalFitsDesign({k, h_, t_},
+                                                        static_cast<int>(v.sampleSize));
                         }),
           RatioInRange(*this, 0.01, 100.0)}});
     // The noncentrality of a given effect and N rests on the whole design.
@@ -583,7 +590,7 @@ CalculateStatus PowerFRepMMultiBetween::Calculate(AnalysisType type, PropertyLis
     // noncentrality, or an N too small for the measurements.
     auto explain = [&] {
         if (!CheckNoncentralityComputable(distribution->GetNoncentrality())) return true;
-        return !DesignFitsSampleSize(criterion, messages, AsCount(sampleSize), k, h_, t_);
+        return !CheckTotalFitsDesign({k, h_, t_}, AsCount(sampleSize));
     };
     if (const CalculateStatus done =
             RunSearchingDesign(type, inputs, path, measurementsRow, explain);

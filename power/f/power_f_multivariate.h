@@ -38,6 +38,9 @@ class PowerFMultivariate : public PowerF {
     // design without a positive denominator df.
     void BracketSampleSize() override;
 
+    // The totals the X-Y plot may take: those every analysis type takes.
+    bool CheckSampleSize(int type, double n) override;
+
     // The options' choice: a fresh criterion of `id` (100 to 107) takes the
     // place of the current one, even one of the same class. False, and
     // nothing changed, for any other id.
@@ -56,6 +59,15 @@ class PowerFMultivariate : public PowerF {
         int responses;
     };
     virtual CriterionDesign DesignOfCriterion() = 0;
+    // The one rule of the totals a design admits, which A priori, the other
+    // analysis types and the X-Y plot all read: from where the criterion's
+    // df rule holds (Hotelling-Lawley T2's scale kappa = (df2 - 2)/(N - k -
+    // q - 1) is 0/0 at N = k + q + 1, where df2 is 2), with a positive,
+    // finite denominator df. That N lies above k is checked apart, with its
+    // own message.
+    bool AdmitsTotal(const CriterionDesign& d, double n);
+    // AdmitsTotal of the total as typed, with the sentence where it fails.
+    bool CheckTotalFitsDesign(const CriterionDesign& d, int n);
     // The lowest total on the grid of `unit` above k with a positive
     // denominator df, where the A priori search starts.
     double LowestAdmissibleTotal(double unit);
@@ -182,7 +194,6 @@ class PowerFRepMMultiBetween : public PowerFMultivariate {
     void SetStandardValues() override;
     void BuildInputList(AnalysisType type, PropertyList* inputs) override;
     CalculateStatus Calculate(AnalysisType type, PropertyList* inputs) override;
-    bool CheckSampleSize(int type, double n) override;
 
     void UpdateDf() override;
 
@@ -221,7 +232,6 @@ class PowerFRepMMultiWithin : public PowerFRepMMultiBetween {
   public:
     PowerAnalysis* Clone() override;
     TestId GetTestId() override { return kManovaRepeatedWithinTestId; }
-    bool CheckSampleSize(int type, double n) override;
 
   protected:
     int DesignH(int, int) override { return 1; }

@@ -156,6 +156,32 @@ TEST(Manova, APrioriIsTheSmallestTotalOfEveryCriterion) {
     EXPECT_GE(rows, 90);
 }
 
+// A test of `testId` (111 to 115); `option` sets the mean correlation of the
+// repeated-measures tests.
+std::unique_ptr<PowerFMultivariate> NewMultivariateTest(int testId, int option) {
+    std::unique_ptr<PowerFMultivariate> test;
+    switch (testId) {
+        case kManovaRepeatedBetweenTestId:
+            test = std::make_unique<PowerFRepMMultiBetween>();
+            break;
+        case kManovaRepeatedWithinTestId:
+            test = std::make_unique<PowerFRepMMultiWithin>();
+            break;
+        case kManovaRepeatedInteractionTestId:
+            test = std::make_unique<PowerFRepMMultiInter>();
+            break;
+        case kManovaGlobalTestId:
+            test = std::make_unique<PowerFManovaGlobal>();
+            break;
+        default:
+            test = std::make_unique<PowerFManovaSpecial>();
+    }
+    if (auto* repeated = dynamic_cast<PowerFRepMMultiBetween*>(test.get())) {
+        repeated->useMeanCorrelation = option != 0;
+    }
+    return test;
+}
+
 // Every test that searches N on a multivariate criterion searches one way:
 // the repeated-measures tests by the multivariate approach (between, within,
 // interaction, each with and without the mean correlation) and both MANOVA
@@ -177,27 +203,8 @@ TEST(Manova, APrioriIsTheSmallestTotalOfEveryMultivariateTest) {
         std::string k, m, predictors, responses, rho, effect, alpha, power;
         row >> testId >> criterion >> option >> k >> m >> predictors >> responses >> rho >>
             effect >> alpha >> power >> n >> actual;
-        std::unique_ptr<PowerFMultivariate> test;
-        switch (testId) {
-            case kManovaRepeatedBetweenTestId:
-                test = std::make_unique<PowerFRepMMultiBetween>();
-                break;
-            case kManovaRepeatedWithinTestId:
-                test = std::make_unique<PowerFRepMMultiWithin>();
-                break;
-            case kManovaRepeatedInteractionTestId:
-                test = std::make_unique<PowerFRepMMultiInter>();
-                break;
-            case kManovaGlobalTestId:
-                test = std::make_unique<PowerFManovaGlobal>();
-                break;
-            default:
-                test = std::make_unique<PowerFManovaSpecial>();
-        }
+        std::unique_ptr<PowerFMultivariate> test = NewMultivariateTest(testId, option);
         ASSERT_TRUE(test->SetCriterion(criterion)) << line;
-        if (auto* repeated = dynamic_cast<PowerFRepMMultiBetween*>(test.get())) {
-            repeated->useMeanCorrelation = option != 0;
-        }
         ++rows;
         ExpectAPrioriRow(*test,
                          {{ParameterNames[test->GetEffectSizeId()], effect},
@@ -211,6 +218,78 @@ TEST(Manova, APrioriIsTheSmallestTotalOfEveryMultivariateTest) {
                          n, actual, line);
     }
     EXPECT_GE(rows, 200);
+}
+
+// One rule of admissible totals, read by A priori (above), Post hoc and the
+// X-Y plot: over the designs of the A priori table, the reference
+// (verification/rm_apriori/totals.tsv) gives the smallest total of each
+// design (above k, a positive denominator df, and for Hotelling-Lawley T2
+// not below k + q + 2, where its scale kappa = (df2 - 2)/(N - k - q - 1)
+// is defined) and mpmath's power there. Post hoc takes every total from
+// there on and refuses, naming why, every one below it, from k + 1 up; the
+// X-Y plot's check of a total agrees. T2 with the mean correlation showed a
+// power at k + q + 1, where A priori does not look; 112 with one group took
+// N = m in Post hoc while the X-Y plot asked N above m.
+TEST(Manova, PostHocAndTheXYPlotTakeTheTotalsAPrioriTakes) {
+    std::ifstream in(std::string(QUORIX_SOURCE_DIR) + "/verification/rm_apriori/totals.tsv");
+    std::string line;
+    int rows = 0, refused = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        int testId = 0, criterion = 0, option = 0, k = 0, lowest = 0;
+        double power = 0.0;
+        std::string m, predictors, responses, rho, effect, alpha;
+        row >> testId >> criterion >> option >> k >> m >> predictors >> responses >> rho >>
+            effect >> alpha >> lowest >> power;
+        std::unique_ptr<PowerFMultivariate> test = NewMultivariateTest(testId, option);
+        ASSERT_TRUE(test->SetCriterion(criterion)) << line;
+        ++rows;
+        auto postHoc = [&](int n) {
+            PropertyList inputs;
+            test->BuildInputList(kPostHoc, &inputs);
+            const TypedTexts texts = {{ParameterNames[test->GetEffectSizeId()], effect},
+                                      {"$\\alpha$ err prob", alpha},
+                                      {"Total sample size", std::to_string(n)},
+                                      {"Number of groups", std::to_string(k)},
+                                      {"Number of measurements", m},
+                                      {"Corr among rep measures", rho},
+                                      {"Number of predictors", predictors},
+                                      {"Response variables", responses}};
+            for (const auto& [label, text] : texts) {
+                if (Property* input = inputs.Find(label)) input->SetText(text);
+            }
+            return test->Calculate(kPostHoc, &inputs);
+        };
+        const CalculateStatus atLowest = postHoc(lowest);
+        ASSERT_TRUE(atLowest == kCalculateDone || atLowest == kCalculateDoneWithNote)
+            << line << "\n"
+            << test->GetMessage();
+        EXPECT_NEAR(test->power, power, 1e-7) << line;
+        // The design of the last calculation stands for the X-Y plot's checks.
+        for (int n = k + 1; n <= lowest + 1; ++n) {
+            EXPECT_EQ(test->CheckSampleSize(kPostHoc, n), n >= lowest) << line << " N " << n;
+        }
+        for (int n = k + 1; n <= lowest + 1; ++n) {
+            const CalculateStatus status = postHoc(n);
+            const bool taken = status == kCalculateDone || status == kCalculateDoneWithNote;
+            EXPECT_EQ(taken, n >= lowest) << line << " N " << n << "\n" << test->GetMessage();
+            if (!taken) {
+                ++refused;
+                // T2's bound k + q + 2 is the smallest total of its designs.
+                const std::string why = criterion == 104 || criterion == 105
+                                            ? "Hotelling-Lawley T2 needs a total of at least " +
+                                                  std::to_string(lowest) + "."
+                                            : "the denominator df is not positive.";
+                EXPECT_NE(test->GetMessage().find("too small for this design:\n" + why),
+                          std::string::npos)
+                    << line << " N " << n << "\n"
+                    << test->GetMessage();
+            }
+        }
+    }
+    EXPECT_GE(rows, 200);
+    EXPECT_GE(refused, 50);
 }
 
 // Reductions that catch formula errors (verification/multivariate/

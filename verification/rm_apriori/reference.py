@@ -42,6 +42,13 @@ df2, and, for T2, N >= k + q + 2: below that the T2 factor leaves the branch
 on which it grows with N (its pole lies at n = (q^2 + 2q + h - 1)/(h + q + 1),
 and kappa's denominator N - k - q - 1 is not positive there).
 
+The smallest total that Post hoc, Sensitivity, Criterion, Compromise and
+the X-Y plot take is the first total above k with T2's bound and a
+positive df2, on no grid: below it the criterion has no F approximation
+(T2's kappa is 0/0 at N = k + q + 1, where df2 = 2). It goes with the
+power there into totals.tsv (columns as below up to alpha, then that
+total and the power at it), written beside this script.
+
 Rows: test, criterion, option (1 set, 0 clear; 0 in 114 and 115), k, m
 (measurements; 0 in 114 and 115), predictors (115 only, else 0), responses
 (114 and 115, else 0), rho, effect (f in 111-113, f2 in 114 and 115), alpha,
@@ -123,9 +130,9 @@ class Case:
             lam = c * self.f2 * N if os_ else df2 * self.f2
         return self.h * self.q, df2, lam
 
-    def admissible(self, N):
+    def admissible(self, N, grid=True):
         k, q = self.k, self.q
-        if N <= k or N % self.step:
+        if N <= k or (grid and N % self.step):
             return False
         if self.crit in (104, 105) and N < k + q + 2:
             return False
@@ -236,6 +243,16 @@ def draw(rng, test, crit, option, low_end):
     return (test, crit, option, k, m, predictors, responses, rho, effect, alpha, target)
 
 
+def lowest_total(r):
+    """The smallest total of a row's design that any analysis type may take
+    (whole N, off the A priori grid too), and the power there."""
+    case = Case(*r[:11])
+    N = case.k + 1
+    while not case.admissible(N, grid=False):
+        N += 1
+    return N, case.exact_power(N)
+
+
 def main():
     rows = [row(*case) for case in NAMED]
     rng = random.Random(20261212116)
@@ -253,6 +270,17 @@ def main():
           "\tN\tactual\tbelow")
     for r in rows:
         print("\t".join(str(x) if not isinstance(x, float) else "%.15g" % x for x in r))
+    # totals.tsv: the same designs with the smallest total every analysis
+    # type and the X-Y plot admit, and the Post hoc power there.
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "totals.tsv"), "w") as out:
+        out.write("# test\tcriterion\toption\tk\tm\tpredictors\tresponses\trho\teffect\talpha"
+                  "\tlowest\tpower\n")
+        for r in rows:
+            lowest, pw = lowest_total(r)
+            fields = list(r[:10]) + [lowest, pw]
+            out.write("\t".join(str(x) if not isinstance(x, float) else "%.15g" % x
+                                for x in fields) + "\n")
 
 
 if __name__ == "__main__":

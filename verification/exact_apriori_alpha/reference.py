@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""A priori sample sizes of the exact binomial tests and McNemar's test at an
+alpha that equals a tail probability of H0 exactly.
+
+A region whose size equals alpha is a region of size at most alpha, so the
+A priori answer is the smallest N whose region (by the rule of the test)
+has size <= alpha and power >= the target, and Post hoc at that N shows the
+same power and size. Every probability here is an exact rational sum of
+binomial terms (fractions.Fraction); the regions follow the rules of
+../exact_tests/binomial_reference.py (one tail: the smallest upper count
+with P0(X >= k) <= alpha, or the largest lower count with P0(X <= s) <=
+alpha, clamped to 0..N; two tails by the balancing method). N is scanned
+from 1 upward, so the answer owes nothing to a search. The program's search
+steps up from the N where the binomial power continued to real N reaches
+the target; the designs kept are those where that start (scipy) lies at or
+below the smallest N.
+
+The alphas are tails of H0 written out in decimals: P(X >= 6 | 11, 1/2) =
+1/2, P(X >= 6 | 7, 1/2) = 1/16, P(X >= 2 | 3, 1/4) = 5/32 and others. In
+binary floating point such a tail comes out some ulps off alpha.
+
+McNemar's approximation is the binomial test on d = ceil(N pd) discordant
+pairs with p1 = 1/2 and p2 = OR/(OR + 1), counts clamped to 0..d; its A
+priori N is the smallest N whose d gives such a region.
+
+Writes cases.tsv beside this script: test id, analysis type, status,
+inputs, outputs (key=value pairs), the A priori row of each design followed
+by the Post hoc rows at the answer and one N below it.
+Run: /usr/bin/python3 reference.py
+"""
+
+from fractions import Fraction
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "exact_tests"))
+import binomial_reference as br  # noqa: E402
+
+LARGEST_N = 400
+
+
+def smallest_n(power_at, alpha, target):
+    """The smallest N whose region fits alpha and reaches the target, and
+    the counts, size and power there."""
+    for n in range(1, LARGEST_N + 1):
+        c1, c2, size, pw = power_at(n)
+        if size <= alpha and pw >= target:
+            return n, (c1, c2, size, pw)
+    raise RuntimeError("no N up to %d" % LARGEST_N)
+
+
+def starts_below(t, alpha, target, n):
+    """Whether the smooth start of the search (the binomial continued to
+    real counts and N, scipy) lies at or below n. Where it lies above, the
+    search steps up from there and answers a larger N than the smallest:
+    such designs are left out here, which asks only how a region of size
+    alpha is taken."""
+    return br.start_n(t, float(Fraction(alpha)), float(target)) <= n
+
+
+def fmt(x):
+    return repr(float(x))
+
+
+def pairs(n, pd):
+    return math.ceil(n * Fraction(pd))
+
+
+def mcnemar_p2(odds):
+    o = Fraction(odds)
+    return o / (o + 1)
+
+
+def main():
+    rows = []
+
+    def add(test_id, kind, inputs, outputs):
+        ins = " ".join(f"{k}={v}" for k, v in inputs)
+        outs = " ".join(f"{k}={fmt(v)}" for k, v in outputs)
+        rows.append(f"{test_id}\t{kind}\t-1\t{ins}\t{outs}")
+
+    def counts(c1, c2):
+        return [("lower", min(c1, c2)), ("upper", max(c1, c2))]
+
+    # The designs: combinations of the grids below whose answer is a region
+    # of size exactly alpha, a few of each test, tails and balancing, each
+    # at another alpha, the first found in the order of the grids.
+    def tails_of(p1, largest_n):
+        """The H0 tails P(X >= k) and P(X <= k) of up to largest_n trials,
+        as alphas in (0.005, 0.6)."""
+        out = set()
+        for n in range(1, largest_n + 1):
+            for k in range(n + 1):
+                for a in (br.S(n, p1, k), br.F(n, p1, k)):
+                    if Fraction(1, 200) < a < Fraction(3, 5):
+                        out.add(a)
+        return sorted(out, reverse=True)
+
+    def decimal(a):
+        """The decimal text of a dyadic rational."""
+        text = "%.15f" % float(a)
+        assert Fraction(text) == a
+        return text.rstrip("0")
+
+    def designs(combos, effects, alphas, targets, per_combo, answer):
+        for combo in combos:
+            found = 0
+            for alpha in alphas:
+                if found == per_combo:
+                    break
+                for effect, target in ((e, t) for e in effects for t in targets):
+                    result = answer(combo, effect, decimal(alpha), Fraction(target))
+                    if result and result[1][2] == alpha:
+                        yield combo, effect, decimal(alpha), target, result
+                        found += 1
+                        break
+
+    half_tails = tails_of("0.5", 12)[::3]
+    quarter_tails = tails_of("0.25", 6)[::3]
+
+    def binomial_answer(combo, effect, alpha, target):
+        test_id, one, method, p1 = combo
+        # 602 and 603 take g = p2 - p1; a rational's text "a/b" is read
+        # exactly as well.
+        p2 = Fraction(effect) if test_id == 601 else Fraction(p1) + Fraction(effect)
+        t = br.Test(Fraction(p1), p2, one, method)
+        try:
+            result = smallest_n(lambda n: br.power(t, alpha, n), Fraction(alpha), target)
+        except RuntimeError:
+            return None
+        return result + (t,) if starts_below(t, alpha, target, result[0]) else None
+
+    combos = [(603, True, 0, "0.5"), (603, False, 1, "0.5"), (603, False, 2, "0.5"),
+              (601, True, 0, "0.5"), (601, False, 1, "0.5"), (602, True, 0, "0.25")]
+    effects_of = {601: ["0.9", "0.75", "0.3", "0.15"], 602: ["0.5", "0.3", "-0.2"],
+                  603: ["0.3176", "0.25", "-0.3", "0.4"]}
+    for combo in combos:
+        test_id, one, method, p1 = combo
+        alphas = quarter_tails if p1 == "0.25" else half_tails
+        per = 3
+        for _, effect, alpha, target, (n, (c1, c2, size, pw), t) in designs(
+                [combo], effects_of[test_id], alphas, ["0.99", "0.9", "0.8", "0.6"], per,
+                binomial_answer):
+            tails = [("tails", "One" if one else "Two"), ("method", str(method))]
+            key = "p2" if test_id == 601 else "g"
+            null = [("p1", p1)] if test_id == 601 else ([("p0", p1)] if test_id == 602 else [])
+            add(test_id, "apriori",
+                tails + [(key, effect), ("alpha", alpha), ("power", target)] + null,
+                counts(c1, c2) + [("N", n), ("actual", pw), ("actualalpha", size)])
+            for m in (n, n - 1):
+                if m < 1:
+                    continue
+                c1, c2, size, pw = br.power(t, alpha, m)
+                add(test_id, "posthoc", tails + [(key, effect), ("alpha", alpha), ("n", m)] + null,
+                    counts(c1, c2) + [("power", pw), ("actualalpha", size)])
+
+    # McNemar's approximation: tails, balancing; the effects are (OR, pd).
+    def mcnemar_answer(combo, effect, alpha, target):
+        one, method = combo
+        odds, pd = effect
+        t = br.Test(Fraction(1, 2), mcnemar_p2(odds), one, method)
+        try:
+            result = smallest_n(lambda n: br.power(t, alpha, pairs(n, pd)), Fraction(alpha),
+                                target)
+        except RuntimeError:
+            return None
+        return result + (t,) if starts_below(t, alpha, target, pairs(result[0], pd)) else None
+
+    mcnemar_effects = [("4.481", "0.5975"), ("3", "0.4"), ("0.25", "0.55"), ("6", "0.35")]
+    for combo in [(True, 0), (False, 1), (False, 2)]:
+        one, method = combo
+        for _, (odds, pd), alpha, target, (n, (c1, c2, size, pw), t) in designs(
+                [combo], mcnemar_effects, half_tails, ["0.99", "0.9", "0.8", "0.6"], 3,
+                mcnemar_answer):
+            p21 = Fraction(pd) / (Fraction(odds) + 1)
+            shares = [("p12", p21 * Fraction(odds)), ("p21", p21)]
+            opts = [("tails", "One" if one else "Two"), ("approx", "1"), ("bal", str(method))]
+            add(604, "apriori",
+                opts + [("or", odds), ("alpha", alpha), ("power", target), ("pd", pd)],
+                [("N", n), ("actual", pw), ("actualalpha", size)] + shares)
+            for m in (n, n - 1):
+                c1, c2, size, pw = br.power(t, alpha, pairs(m, pd))
+                add(604, "posthoc",
+                    opts + [("or", odds), ("alpha", alpha), ("n", m), ("pd", pd)],
+                    counts(c1, c2) + [("power", pw), ("actualalpha", size)] + shares)
+
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "cases.tsv"), "w") as out:
+        out.write("# test\ttype\tstatus\tinputs\toutputs\n")
+        out.write("# written by reference.py; alpha is a tail of H0 exactly, in rationals\n")
+        for r in rows:
+            out.write(r + "\n")
+
+
+if __name__ == "__main__":
+    main()
