@@ -37,12 +37,30 @@ the alphas where its comparisons turn (F(l), 2 F(l), S(u), 2 S(u),
 F(l) + S(u)), up to where the alpha/2 regions, which
 every region of the rule holds, bound the ratios below the largest found.
 q is drawn above the largest ratio an alpha the row shows gives; the
-answer is that step with the note, or "none" where the next step below the
-floor (the first region that differs as alpha falls) lies nearer to q.
+answer is that step with the note, or "none" where any step below the
+floor lies nearer to q (below_nearest: every step below it, listed a
+decade at a time between the cuts, down to where the region whose tails
+are each within alpha, which holds every region of alpha or less, bounds
+their ratios beyond the answer's distance to q; mpmath's tails at any
+depth, no floor of doubles). Under balancing 1 the ratios move both ways,
+and a step further down than the next may lie nearer.
+
+The same designs with the strict critical region (a count outside 0..N
+an empty tail), one tail and two under balancing 0, 1 and 2.
+
+McNemar's exact test at N 5,000 to 7,700 (the design reported, every
+balancing and one tail, and drawn ones with a large effect), where q lies
+above every ratio an alpha from 1e-99 shows: each number of discordant
+pairs k ~ Bin(N, pd) with its own regions, weights within 1e-150 of the
+largest summed in mpmath. A bound from above on every ratio shown (each
+rule's regions hold those one count inside the alpha/2 regions) and one
+alpha below the floor whose ratio lies nearer to q than that bound make
+the row "none".
 
     /usr/bin/python3 compromise_floor_reference.py
 
-writes compromise_floor.tsv beside this script (a few minutes).
+writes compromise_floor.tsv beside this script (some ten minutes, three
+processes for McNemar's test).
 """
 from fractions import Fraction
 import functools
