@@ -818,6 +818,16 @@ inline bool SameStep(const Step& a, const Step& b) {
     return a.ratio == b.ratio && a.size == b.size;
 }
 
+// Whether a step of ratio r lies nearer to q than one of ratio `best`: on
+// one side of q the ratios themselves are compared (far below q their
+// distances to q round alike), across q their distances. A tie is not
+// nearer.
+inline bool NearerRatio(double r, double best, double q) {
+    if (r <= q && best <= q) return r > best;
+    if (r >= q && best >= q) return r < best;
+    return std::fabs(r - q) < std::fabs(best - q);
+}
+
 // The largest alpha the row shows on the step of `on` (an alpha the row
 // shows), below `off`, an alpha of another step: halving over the values
 // shown, on the logarithm where the bracket is wide. Where q lies above
@@ -901,6 +911,68 @@ bool NearerBelowFloor(At& at, const Step& floor, double q, OnFloorStep onFloorSt
     }
     return nearer(below);
 }
+// The same question where the ratio moves both ways as alpha falls (a
+// balancing rule that takes a count back), and steps lie too dense to list
+// (McNemar's exact power, whose steps are those of every number of pairs):
+// whether any step below the floor lies nearer to q than `best`, the ratio
+// of the nearest step the row shows. `lowest(x)` bounds from below the
+// ratio of every step at or below alpha x; it rises as x falls. Alphas
+// below the floor are tried by widening factors, from just below it, until
+// one is nearer (true) or the bound shows that none further down can be
+// (false). Where two neighbouring tries lie on either side of the ratios
+// nearer than `best`, halving on the logarithm of alpha between them looks
+// for a step inside. Below 1e-300 the tails no longer hold their digits:
+// where the bound still leaves room there and every try above lay below the
+// ratios nearer, the ratios further down still rise through them (each of
+// those regions is at least as small as the answer's, of a size 200 decades
+// smaller, and one count moves the ratio by a bounded factor), so the
+// nearest step lies below the floor. The members are left at an alpha below
+// the floor.
+template <class At, class Lowest>
+bool SampledStepBelowFloorNearer(At& at, Lowest lowest, double q, double best) {
+    // A ratio at least `farAbove` is no nearer; one at most `farBelow`
+    // neither.
+    const double farAbove = best <= q ? q + (q - best) : best;
+    const double farBelow = best <= q ? best : q - (best - q);
+    auto nearer = [&](const Step& s) { return s.size > 0.0 && NearerRatio(s.ratio, best, q); };
+    constexpr double kLowest = 1e-300;
+    const double logFloor = std::log(kAlphaFloor);
+    const double logLowest = std::log(kLowest);
+    if (!(lowest(kAlphaFloor) < farAbove)) return false;
+    // A beta that has underflowed at the answer: every step below rises
+    // from its ratio of next to nothing, as those below 1e-300 do.
+    if (best == 0.0 && q > 0.0) return true;
+    double above = logFloor;
+    Step aboveStep{best, 1.0};
+    // The first try a thousandth of alpha below the floor: closer, the
+    // counts of most numbers of pairs are still those of the floor.
+    for (double depth = 1e-3;; depth *= 4.0) {
+        const double x = std::max(logFloor - depth, logLowest);
+        const Step s = at(std::exp(x));
+        if (nearer(s)) return true;
+        // Nothing rejected here: nor at any smaller alpha.
+        if (!(s.size > 0.0)) return false;
+        if (s.ratio >= farAbove && aboveStep.ratio <= farBelow) {
+            // Across the nearer ratios in one try: halving between.
+            double hi = above, lo = x;
+            for (int i = 0; i < 60 && hi - lo > 1e-12 * std::fabs(lo); ++i) {
+                const double mid = 0.5 * (lo + hi);
+                const Step m = at(std::exp(mid));
+                if (nearer(m)) return true;
+                if (m.size > 0.0 && m.ratio >= farAbove) {
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+        }
+        if (!(lowest(std::exp(x)) < farAbove)) return false;
+        if (x == logLowest) return s.ratio <= farBelow;
+        above = x;
+        aboveStep = s;
+    }
+}
+
 template <class At>
 bool NearerBelowFloor(At& at, const Step& floor, double q) {
     return NearerBelowFloor(at, floor, q, [&](const Step& s) { return SameStep(s, floor); });

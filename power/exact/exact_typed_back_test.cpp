@@ -51,6 +51,9 @@ const exact_test::Form<PowerAnalysis> kForm(
     },
     {
         {"bal", &PowerExactBinomial::alphaBalancing},
+        // The strict critical region of the binomial tests: a count outside
+        // 0..N an empty tail, as McNemar's test has it.
+        {"strict", &PowerExactBinomial::strictCriticalRegion},
         {"approx", &PowerExactMcNemar::useApproximation},
         {"fbal", &PowerExactFisherTwoProp::alphaBalancing},
         {"stat", &PowerExactFisherTwoProp::statistic},
@@ -470,7 +473,14 @@ TEST(ExactAnswersTypedBack, QBeyondEveryRatioOfSmallDesigns) {
 // 8.5666486. Where every ratio an alpha from 1e-99 shows lies below q and a
 // region only smaller alphas build comes nearer, the tests showed an alpha
 // with beta 0 and ratio 0, or 1e-99 with a ratio far from q; the answer is
-// the limit message. An answer's alpha, put back into the test's power,
+// the limit message. The nearest step is sought among all steps, those
+// below the floor among them: under balancing 1 and 2 the ratio moves both
+// ways with alpha, and a step further down than the next may lie nearer
+// (601, N 15247: ratio 0.0435 at alpha 8.6e-100 against the floor's
+// 0.0372), which the far end missed; with the strict critical region, and
+// in McNemar's exact test, it showed the floor's step with no note
+// (N 72777, ratio 1.84e-32, against q 0.221; OR 0.21, N 7695, ratio
+// 1.67e-25, q 0.662). An answer's alpha, put back into the test's power,
 // builds the regions and the ratio shown, however small it is (Post hoc
 // takes none below 1e-7).
 TEST(ExactAnswersTypedBack, CompromiseAtTheEndOfTheSmallestRegions) {

@@ -37,6 +37,10 @@ double Infinity() {
 // over alpha take the power as rising with alpha.
 constexpr std::size_t kMostSteps = 20000;
 
+// Below the floor: the smallest alpha whose regions the tails still give
+// with their digits.
+constexpr double kLowestAlpha = 1e-300;
+
 // The alphas a search over the steps of the power tries: of each step in
 // `starts` (ascending), the first alpha the row can show at or above its
 // start (where rounding takes the start down, the one below as well), each
@@ -949,16 +953,14 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
             if (last != found.alpha) at(found.alpha);
         }
     }
-    if (Balanced() && !floorStep && compromiseAtFloor_ && !strictCriticalRegion &&
-        found.ratio < q) {
+    if (Balanced() && !floorStep && compromiseAtFloor_ && found.ratio < q) {
         // q may lie above the ratio of every step the rule shows, the floor's
         // among them. The ratios at alpha are at most that of the smallest
         // regions the rule may build there, which falls as alpha rises: only
         // the steps below the alpha where it falls to the floor's ratio may
         // exceed that. Where none of them reaches q, the nearest step is the
         // one of the largest ratio (the first from below on a tie), and the
-        // calculation says that q lies beyond the ratios; a step below the
-        // floor may come nearer still, and no alpha can show it.
+        // calculation says that q lies beyond the ratios.
         const exact_search::Step floor = at(exact_search::kAlphaFloor);
         const double floorLower = criticalValue, floorUpper = criticalValue2;
         bool above = floor.size > 0.0 && floor.ratio < q && !smallestAtFloor();
@@ -984,35 +986,20 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
             });
         }
         if (above) {
-            // The next step below the floor, the first region that differs
-            // from the floor's as alpha falls: between two neighbouring
-            // alphas at which the regions may change, they stay the same,
-            // and a rule may bring the floor's counts back further down, so
-            // a wide step down may miss it.
-            exact_search::Step below{};
-            bool differs = false;
-            double end = exact_search::kAlphaFloor;
-            for (double next = end / 16.0; !differs && next > 1e-300; next = end / 16.0) {
-                std::vector<double> belowStarts;
-                if (!balanced_steps::StepStarts(NullTails(n), BalancingRule(), next, end,
-                                                kMostSteps, &belowStarts))
-                    break;
-                for (auto t = belowStarts.rbegin(); t != belowStarts.rend() && !differs; ++t) {
-                    if (!(*t < end)) continue;
-                    below = at(std::sqrt(*t * end));
-                    differs = !(criticalValue == floorLower && criticalValue2 == floorUpper);
-                    end = *t;
-                }
-            }
-            if (differs && below.size > 0.0 &&
-                (below.ratio <= q || below.ratio - q < q - top.ratio)) {
-                exact_search::NoAlphaAboveFloor("Solver-Compromise");
-            }
             found.ratio = top.ratio;
             // The floor's step is shown at its last alpha, as without a rule.
             found.alpha =
                 top.alpha == exact_search::kAlphaFloor ? lastOnFloorStep({offFloor}) : top.alpha;
             floorStep = true;
+        }
+        at(found.alpha);
+    }
+    if (Balanced() && compromiseAtFloor_ && std::isfinite(found.ratio)) {
+        // The answer is the step nearest to q of all steps, the ones below
+        // the floor among them: where one of those comes nearer than every
+        // step an alpha the row shows builds, no alpha can show it.
+        if (BalancedStepBelowFloorNearer([&](double x) { return at(x); }, q, found.ratio, n)) {
+            exact_search::NoAlphaAboveFloor("Solver-Compromise");
         }
         at(found.alpha);
     }
@@ -1040,6 +1027,57 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
     return found.ratio;
 }
 
+// The ratio of a step at alpha lies between those of the largest and the
+// smallest regions the rule may build there, and both rise as alpha falls:
+// the steps that may come nearer to q than `best` lie between the alpha
+// below which the first stays too large and the one above which the second
+// stays too small (RatioRange). Each step there is tried, at its cut and
+// inside it, from the floor down, a few decades of cuts at a time. Below
+// the smallest tail of a count (min(P(X = 0), P(X = N)) under H0) the
+// regions no longer change. Where the bounds leave steps below 1e-300,
+// whose tails underflow, and none above was nearer, the ratios of the steps
+// there still rise through every ratio above: each lies many decades above
+// the answer's (a region built below 1e-300 is at least as small as the
+// answer's, of a size some 200 decades smaller), one count moves the ratio
+// by a factor of the order of N at most, and the smallest regions reject
+// next to nothing, so one of them comes nearer.
+bool PowerExactBinomial::BalancedStepBelowFloorNearer(
+    const std::function<exact_search::Step(double)>& at, double q, double best, double n) {
+    const BinomialTails h0 = NullTails(n);
+    // A ratio at least `farAbove`, or at most `farBelow`, is no nearer.
+    const double farAbove = best <= q ? q + (q - best) : best;
+    const double farBelow = best <= q ? best : q - (best - q);
+    double lo = 0.0, hi = 0.0;
+    RatioRange(farAbove, farBelow, n, &lo, &hi, kLowestAlpha, exact_search::kAlphaFloor);
+    const double smallestTail = std::min(h0.AtMost(0.0), h0.AtLeast(n));
+    const bool ends = smallestTail >= kLowestAlpha;
+    const double bottom = ends ? std::max(lo, 0.5 * smallestTail) : lo;
+    const double top = std::min(hi, exact_search::kAlphaFloor);
+    double end = top, factor = 1e-4;
+    while (end > bottom) {
+        if (IsCancelled()) throw CancelledError();
+        const double next = std::max(end * factor, bottom);
+        std::vector<double> starts;
+        if (!balanced_steps::StepStarts(h0, BalancingRule(), next, end, kMostSteps, &starts)) {
+            // Too many steps at once: a narrower piece.
+            if (factor > 0.999) return false;
+            factor = std::sqrt(factor);
+            continue;
+        }
+        for (std::size_t i = starts.size(); i-- > 0;) {
+            const double t = starts[i];
+            const double above = i + 1 < starts.size() ? starts[i + 1] : end;
+            for (const double x : {std::sqrt(t) * std::sqrt(above), t}) {
+                if (!(x < exact_search::kAlphaFloor)) continue;
+                const exact_search::Step s = at(x);
+                if (s.size > 0.0 && exact_search::NearerRatio(s.ratio, best, q)) return true;
+            }
+        }
+        end = next;
+    }
+    return !ends && lo <= kLowestAlpha;
+}
+
 balanced_steps::Rule PowerExactBinomial::BalancingRule() const {
     return alphaBalancing == kRestToMajorTail ? balanced_steps::Rule::kRestToTails
                                               : balanced_steps::Rule::kGrowToAlpha;
@@ -1055,8 +1093,8 @@ bool PowerExactBinomial::NearerRatioRange(double q, double deviation, double n, 
     return RatioRange(q + deviation, q - deviation, n, lo, hi);
 }
 
-bool PowerExactBinomial::RatioRange(double atLeast, double above, double n, double* lo,
-                                    double* hi) {
+bool PowerExactBinomial::RatioRange(double atLeast, double above, double n, double* lo, double* hi,
+                                    double from, double to) {
     const BinomialTails h0 = NullTails(n);
     const BinomialTails h1 = AlternativeTails(n);
     auto ratioOf = [&](const balanced_steps::Envelope& e) {
@@ -1069,11 +1107,11 @@ bool PowerExactBinomial::RatioRange(double atLeast, double above, double n, doub
         return size > 0.0 ? std::max(beta, 0.0) / size : Infinity();
     };
     // The ends of a bracket [a, b] of the alpha at which `holds`, true up to
-    // it, turns false: a where it holds at the floor, else the floor; b
-    // where it fails at the largest alpha, else the largest alpha.
+    // it, turns false: a where it holds at `from`, else `from`; b where it
+    // fails at `to`, else `to`.
     auto turn = [&](auto holds, double* a, double* b) {
-        *a = exact_search::kAlphaFloor;
-        *b = exact_search::kLargestAlpha;
+        *a = from;
+        *b = to;
         if (!holds(*a)) {
             *b = *a;
             return;
@@ -1084,7 +1122,8 @@ bool PowerExactBinomial::RatioRange(double atLeast, double above, double n, doub
         }
         while (*b > *a * (1.0 + 1e-12)) {
             if (IsCancelled()) throw CancelledError();
-            const double mid = *b > 4.0 * *a ? std::sqrt(*a * *b) : (*a + *b) / 2.0;
+            // Each end apart: their product may underflow.
+            const double mid = *b > 4.0 * *a ? std::sqrt(*a) * std::sqrt(*b) : (*a + *b) / 2.0;
             if (holds(mid)) {
                 *a = mid;
             } else {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "analysis/ids.h"
 #include "power/exact/balanced_steps.h"
 #include "power/exact/binomial_tails.h"
+#include "power/exact/exact_search.h"
 #include "power/exact/power_exact.h"
 
 // The exact binomial test of one proportion and itself the generic binomial
@@ -151,10 +153,20 @@ class PowerExactBinomial : public PowerExact {
     // The alphas [lo, hi] outside which no step of two balanced tails has a
     // ratio within `deviation` of q; false where there are none.
     bool NearerRatioRange(double q, double deviation, double n, double* lo, double* hi);
-    // The alphas [lo, hi] outside which no step of two balanced tails has a
-    // ratio of at least `atLeast` or above `above` as well; false where
-    // there are none.
-    bool RatioRange(double atLeast, double above, double n, double* lo, double* hi);
+    // The alphas [lo, hi] within [from, to] (the alphas the row shows by
+    // default) outside which no step of two balanced tails has a ratio of
+    // at least `atLeast` or above `above` as well; false where there are
+    // none.
+    bool RatioRange(double atLeast, double above, double n, double* lo, double* hi,
+                    double from = exact_search::kAlphaFloor,
+                    double to = exact_search::kLargestAlpha);
+    // Whether a step of two balanced tails that only alphas below the floor
+    // build has a ratio nearer to q than `best`, the ratio of the nearest
+    // step the row shows: every step between the alphas where the bounds
+    // on the ratio allow one is tried. `at` evaluates the test at an alpha
+    // (the members left as that evaluation leaves them).
+    bool BalancedStepBelowFloorNearer(const std::function<exact_search::Step(double)>& at, double q,
+                                      double best, double n);
 
     // Set by a caller that asks for the regions of one N after another
     // (McNemar's exact power): the count searches of two tails start from

@@ -828,33 +828,56 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     const double start = std::clamp(alpha, exact_search::kAlphaFloor, exact_search::kLargestAlpha);
     const exact_search::CompromiseResult searched =
         exact_search::CompromiseAlpha(at, q, start, rules);
+    const bool balanced = !oneTailed && alphaBalancing != kHalfEachSide;
+    // The ratio of the regions of alpha/2 on each side at 2 x, whose tails
+    // are each within x: they hold every region a rule builds at alpha x
+    // or below (its two tails together stay within alpha), and grow with
+    // x, so their ratio bounds from below every ratio at or below x (worked
+    // out without the regions remembered for the rule).
+    auto lowestAtOrBelow = [&](double x) {
+        const Restore<bool> forgetting(rememberPairs_, false);
+        const Restore<int> halves(alphaBalancing, kHalfEachSide);
+        return evaluate(2.0 * x).ratio;
+    };
+    // Whether q lies above the ratio of every step the row shows.
+    bool aboveEvery = false;
     if (!searched.bracketed && searched.ratio < q) {
-        // The walk down ended with the ratio still below q: where it lies
-        // below q at the floor too and a region that only alphas below the
-        // floor build comes nearer, no alpha the row shows is the answer.
+        // The walk down ended with the ratio still below q.
         const exact_search::Step floor = at(exact_search::kAlphaFloor);
         // The largest ratio an alpha the row shows gives: the floor's, where
         // the regions only grow with alpha. A balancing rule builds regions
         // that hold those of alpha/2 on each side at the same alpha, and
         // these grow with alpha, so their ratio at the floor bounds every
-        // ratio the rule shows (worked out without the regions remembered
-        // for the rule).
+        // ratio the rule shows.
         exact_search::Step top = floor;
-        if (!oneTailed && alphaBalancing != kHalfEachSide) {
+        if (balanced) {
             const Restore<bool> forgetting(rememberPairs_, false);
             const Restore<int> halves(alphaBalancing, kHalfEachSide);
             top.ratio = evaluate(exact_search::kAlphaFloor).ratio;
             at(exact_search::kAlphaFloor);
         }
-        if (top.ratio < q && exact_search::NearerBelowFloor(at, top, q, [&](const auto& s) {
-                return exact_search::SameStep(s, floor);
-            })) {
+        aboveEvery = floor.size > 0.0 && top.ratio < q;
+        // Where the regions only grow with alpha, the ratios below the floor
+        // only rise, and the next step below decides: where it comes nearer,
+        // no alpha the row shows is the answer.
+        if (!balanced && aboveEvery &&
+            exact_search::NearerBelowFloor(
+                at, top, q, [&](const auto& s) { return exact_search::SameStep(s, floor); })) {
             exact_search::NoAlphaAboveFloor("Solver-Compromise");
         }
     }
     const exact_search::CompromiseResult found =
         exact_search::ShownCompromiseAlpha(at, q, searched);
-    ratioBeyond = sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
+    if (balanced && std::isfinite(found.ratio)) {
+        // The ratio moves both ways with alpha: the answer is the step
+        // nearest to q of all steps, the ones below the floor among them.
+        if (exact_search::SampledStepBelowFloorNearer(at, lowestAtOrBelow, q, found.ratio)) {
+            exact_search::NoAlphaAboveFloor("Solver-Compromise");
+        }
+        at(found.alpha);
+    }
+    ratioBeyond = (aboveEvery && found.ratio < q) ||
+                  sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     return found.ratio;
 }

@@ -37,12 +37,30 @@ the alphas where its comparisons turn (F(l), 2 F(l), S(u), 2 S(u),
 F(l) + S(u)), up to where the alpha/2 regions, which
 every region of the rule holds, bound the ratios below the largest found.
 q is drawn above the largest ratio an alpha the row shows gives; the
-answer is that step with the note, or "none" where the next step below the
-floor (the first region that differs as alpha falls) lies nearer to q.
+answer is that step with the note, or "none" where any step below the
+floor lies nearer to q (below_nearest: every step below it, listed a
+decade at a time between the cuts, down to where the region whose tails
+are each within alpha, which holds every region of alpha or less, bounds
+their ratios beyond the answer's distance to q; mpmath's tails at any
+depth, no floor of doubles). Under balancing 1 the ratios move both ways,
+and a step further down than the next may lie nearer.
+
+The same designs with the strict critical region (a count outside 0..N
+an empty tail), one tail and two under balancing 0, 1 and 2.
+
+McNemar's exact test at N 5,000 to 7,700 (the design reported, every
+balancing and one tail, and drawn ones with a large effect), where q lies
+above every ratio an alpha from 1e-99 shows: each number of discordant
+pairs k ~ Bin(N, pd) with its own regions, weights within 1e-150 of the
+largest summed in mpmath. A bound from above on every ratio shown (each
+rule's regions hold those one count inside the alpha/2 regions) and one
+alpha below the floor whose ratio lies nearer to q than that bound make
+the row "none".
 
     /usr/bin/python3 compromise_floor_reference.py
 
-writes compromise_floor.tsv beside this script (a few minutes).
+writes compromise_floor.tsv beside this script (some ten minutes, three
+processes for McNemar's test).
 """
 from fractions import Fraction
 import functools
@@ -456,11 +474,12 @@ def far_rows(rng):
 # ------------------------------- large designs, two tails under balancing 1, 2
 
 
-def rest_to_major(n, p1, major_upper, a):
+def rest_to_major(n, p1, major_upper, a, strict=False):
     """The counts (lower, upper) of the region X <= lower or X >= upper that
     balancing 1 builds at alpha a: alpha/2 on each side, then what these
     leave unused to the tails, one count each at most, the major tail
-    first; the counts held within 0..N."""
+    first; the counts held within 0..N (strict: a count outside 0..N is an
+    empty tail)."""
     half = a / 2
     up = first_upper(n, p1, half)
     lo = last_lower(n, p1, half)
@@ -482,10 +501,12 @@ def rest_to_major(n, p1, major_upper, a):
         for widen in ((widen_upper, widen_lower) if major_upper else
                       (widen_lower, widen_upper)):
             widen()
+    if strict:
+        return lo, up
     return max(lo, 0), min(up, n)
 
 
-def increase_to_minimum(n, p1, major_upper, a):
+def increase_to_minimum(n, p1, major_upper, a, strict=False):
     """The counts (lower, upper) balancing 2 builds at alpha a: from the
     alpha/2 regions, the count next to each region added, both at once
     while the total stays below alpha, else the one of smaller mass (a tie,
@@ -495,7 +516,7 @@ def increase_to_minimum(n, p1, major_upper, a):
     half = a / 2
     lo = last_lower(n, p1, half)
     if lo <= 0:
-        return half_each_side(n, p1, a)
+        return half_each_side(n, p1, a, strict)
     u = first_upper(n, p1, half) - 1
     lower_room = max(last_lower(n, p1, a), 0) - lo
     upper_room = u - (first_upper(n, p1, a) - 1)
@@ -517,19 +538,43 @@ def increase_to_minimum(n, p1, major_upper, a):
         else:
             break
         k += 1
+    if strict:
+        return lo, u + 1
     return max(lo, 0), min(u + 1, n)
 
 
 RULES = {1: rest_to_major, 2: increase_to_minimum}
 
 
-def half_each_side(n, p1, a):
+def rule_of(bal, one):
+    """The counts at alpha of one tail, or of two under balancing `bal`:
+    f(n, p1, major_upper, a, strict)."""
+    if one:
+        return one_tail
+    if bal == 0:
+        return lambda n, p1, major_upper, a, strict=False: half_each_side(n, p1, a, strict)
+    return RULES[bal]
+
+
+def half_each_side(n, p1, a, strict=False):
     """The counts of alpha/2 on each side (balancing 0) at alpha a."""
+    if strict:
+        return last_lower(n, p1, a / 2, strict=True), first_upper(n, p1, a / 2)
     return (max(last_lower(n, p1, a / 2, strict=True), 0),
             min(first_upper(n, p1, a / 2), n))
 
 
-def rule_steps(n, p1, p2, bal=1):
+def one_tail(n, p1, major_upper, a, strict=False):
+    """The count of one tail at alpha a, on the side of p2: (-1, k) for the
+    region X >= k, (s, n + 1) for X <= s."""
+    if major_upper:
+        k = first_upper(n, p1, a)
+        return -1, (k if strict else min(k, n))
+    s = last_lower(n, p1, a)
+    return (s if strict else max(s, 0)), n + 1
+
+
+def rule_steps(n, p1, p2, bal=1, strict=False, one=False):
     """(floor step, steps the row shows above the floor, next step below).
 
     Balancing 1 and 2 compare tails F(l) = P(X <= l), S(u) = P(X >= u) and
@@ -546,11 +591,11 @@ def rule_steps(n, p1, p2, bal=1):
     the alpha row lies inside it. Each step: (alpha, counts, size, ratio)."""
     floor = mp.mpf(10) ** -99
     major_upper = p2 > p1
-    rule = RULES[bal]
-    f_lo, f_up = rule(n, p1, major_upper, floor)
+    rule = rule_of(bal, one)
+    f_lo, f_up = rule(n, p1, major_upper, floor, strict)
 
     def step(a):
-        lo, up = rule(n, p1, major_upper, a)
+        lo, up = rule(n, p1, major_upper, a, strict)
         size, _, r = ratio_of(n, p1, p2, lo, up)
         return (a, (lo, up), size, r)
 
@@ -574,7 +619,7 @@ def rule_steps(n, p1, p2, bal=1):
         largest = max(r for _, _, _, r in above)
         # The window holds every step whose ratio may exceed the largest
         # found: above it the alpha/2 regions' ratio bounds them.
-        bound = ratio_of(n, p1, p2, *half_each_side(n, p1, edges[-1]))[2]
+        bound = ratio_of(n, p1, p2, *half_each_side(n, p1, edges[-1], strict))[2]
         if bound < largest:
             break
         assert w < 512, (n, p1, p2)
@@ -589,45 +634,193 @@ def rule_steps(n, p1, p2, bal=1):
     return at_floor, above, below
 
 
-def rule_far_row(test_id, p1, x, q, n, steps=None, bal=1):
-    """The row of a two-tailed design under balancing `bal` whose q lies above
-    every ratio the row shows: the nearest step, the one of the largest
-    ratio (the first from below on a tie), with the note, or "none" where
-    the next step below the floor lies nearer to q (its ratio compared as
-    the program compares it: at or below q, or nearer). None where q does
-    not lie above them all."""
+def nearer(r, best, q):
+    """Whether ratio r lies nearer to q than `best` (a tie is not): on one
+    side of q the ratios themselves compared, across q their distances."""
+    if r <= q and best <= q:
+        return r > best
+    if r >= q and best >= q:
+        return r < best
+    return abs(r - q) < abs(best - q)
+
+
+def below_nearest(n, p1, p2, bal, q, best, one=False, strict=False):
+    """The step nearest to q among those only alphas below 1e-99 build,
+    where it lies nearer to q than `best` (the ratio of the nearest step
+    the row shows): (alpha, counts, ratio), else None.
+
+    Every step of every alpha below the floor, down to where no region
+    changes any more (below the smallest tail of a count, min(P(X = 0),
+    P(X = N)) under H0) or to where no step can come nearer: a region the
+    rule builds at alpha x or below has two tails of at most x each, so it
+    lies inside the region whose tails are each the largest within x,
+    whose ratio bounds from below the ratio of every step at or below x.
+    The steps are listed a decade of alpha at a time between the cuts
+    F(l), 2 F(l), S(u), 2 S(u) and F(l) + S(u) of the counts whose tails
+    reach into the decade (a count either side of them); each step is
+    tried at every cut and between every two. No floor of doubles: the
+    tails are mpmath's, at any depth."""
+    rule = rule_of(bal, one)
+    major_upper = p2 > p1
+    far_above = q + (q - best) if best <= q else best
+
+    def bound(x):
+        lo = last_lower(n, p1, x)
+        up = first_upper(n, p1, x)
+        if one:
+            lo, up = (-1, up) if major_upper else (lo, n + 1)
+        if not strict:
+            lo, up = (lo if lo < 0 and one else max(lo, 0),
+                      up if up > n and one else min(up, n))
+        size, beta, _ = ratio_of_safe(n, p1, p2, lo, up)
+        return beta / size if size > 0 else mp.inf
+
+    smallest = min(lower(n, p1, 0), upper(n, p1, n))
+    found = None
+    hi = mp.mpf(10) ** -99
+    while True:
+        lo_a = max(hi / 10, smallest / 2)
+        ls = range(max(last_lower(n, p1, lo_a / 4) - 2, 0),
+                   min(last_lower(n, p1, hi) + 3, n + 1))
+        us = range(max(first_upper(n, p1, hi) - 2, 0),
+                   min(first_upper(n, p1, lo_a / 4) + 3, n + 1))
+        fl = [lower(n, p1, k) for k in ls]
+        su = [upper(n, p1, k) for k in us]
+        cuts = set(fl + su) | set(2 * v for v in fl + su)
+        if not one:
+            cuts.update(a + b for a in fl for b in su)
+        cuts = sorted(c for c in cuts if lo_a < c < hi)
+        points = [hi] + cuts[::-1] + [lo_a]
+        tries = []
+        for a, b in zip(points, points[1:]):
+            tries.append(mp.sqrt(a * b))
+            if b > lo_a:
+                tries.append(b)
+        for a in tries:
+            lo, up = rule(n, p1, major_upper, a, strict)
+            size, beta, _ = ratio_of_safe(n, p1, p2, lo, up)
+            if size == 0:
+                continue
+            r = beta / size
+            if nearer(r, best, q) and (found is None or nearer(r, found[2], q)):
+                found = (a, (lo, up), r)
+        if lo_a <= smallest / 2 or bound(lo_a) >= far_above:
+            return found
+        hi = lo_a
+
+
+def ratio_of_safe(n, p1, p2, lo, up):
+    """ratio_of, with an empty region of size 0 and no ratio."""
+    size = (lower(n, p1, lo) if lo >= 0 else 0) + (upper(n, p1, up) if up <= n else 0)
+    if size == 0:
+        return mp.mpf(0), mp.mpf(1), None
+    return ratio_of(n, p1, p2, lo, up)
+
+
+def monotone_steps(n, p1, p2, bal, strict, one):
+    """rule_steps for one tail, or two under balancing 0, whose regions only
+    grow with alpha: the floor's step is the largest ratio the row shows,
+    and the next step below is the region just under the largest cut
+    (F(l), 2 F(l), S(u), 2 S(u) of the floor's counts) below the floor."""
+    floor = mp.mpf(10) ** -99
+    rule = rule_of(bal, one)
+    major_upper = p2 > p1
+
+    def step(a):
+        lo, up = rule(n, p1, major_upper, a, strict)
+        size, _, r = ratio_of_safe(n, p1, p2, lo, up)
+        return (a, (lo, up), size, r)
+
+    at_floor = step(floor)
+    lo, up = at_floor[1]
+    tails = ([lower(n, p1, lo)] if 0 <= lo < n else []) + ([upper(n, p1, up)] if 0 < up <= n else [])
+    cuts = [c for t in tails for c in (t, 2 * t) if c < floor]
+    below = step(max(cuts) * (1 - mp.mpf(10) ** -30)) if cuts else None
+    if below is not None and below[2] == 0:
+        below = None
+    return at_floor, [at_floor], below
+
+
+def rule_far_row(test_id, p1, x, q, n, steps=None, bal=1, strict=False, one=False):
+    """The row of a design whose q lies above every ratio the row shows:
+    the nearest step of all, the one of the largest ratio the row shows
+    (the first from below on a tie), with the note, or "none" where a step
+    that only alphas below the floor build lies nearer to q
+    (below_nearest: every step below the floor, not the next one alone).
+    None where q does not lie above them all."""
     p2 = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
     mp1, mp2 = mp.mpf(p1), mp.mpf(Fraction(p2).numerator) / Fraction(p2).denominator
-    at_floor, above, below = steps or rule_steps(n, mp1, mp2, bal)
+    at_floor, above, below = steps or rule_steps(n, mp1, mp2, bal, strict, one)
     best = max(above, key=lambda s: s[3])
     if not q > best[3]:
         return None
-    tails = "Two"
+    tails = "One" if one else "Two"
+    extra = " strict=1" if strict else ""
     if test_id == 601:
-        inputs = f"tails={tails} bal={bal} p2={x} q={q!r} n={n} p1={p1}"
+        inputs = f"tails={tails} bal={bal}{extra} p2={x} q={q!r} n={n} p1={p1}"
     elif test_id == 602:
-        inputs = f"tails={tails} bal={bal} g={x} q={q!r} n={n} p0={p1}"
+        inputs = f"tails={tails} bal={bal}{extra} g={x} q={q!r} n={n} p0={p1}"
     else:
-        inputs = f"tails={tails} bal={bal} g={x} q={q!r} n={n}"
-    if below is not None and (below[3] <= q or below[3] - q < q - best[3]):
+        inputs = f"tails={tails} bal={bal}{extra} g={x} q={q!r} n={n}"
+    near = below_nearest(n, mp1, mp2, bal, mp.mpf(q), best[3], one, strict)
+    if near is not None:
+        print(f"# {inputs}: nearer below the floor at alpha {mp.nstr(near[0], 5)}, "
+              f"{near[1]}, ratio {mp.nstr(near[2], 10)}", file=sys.stderr)
         return f"{test_id}\tcompromise\tnone\t{inputs}\t"
     lo, up = best[1]
+    if one:
+        lo, up = (up, up) if lo < 0 else (lo, lo)
     return (f"{test_id}\tcompromise\t-2\t{inputs}\tlower={lo} upper={up} "
             f"actualratio={float(best[3])!r}")
 
 
+def draw_far_design(rng, bal, one=False, strict=False):
+    """A design of 601-603 at N 1,000 to 1,000,000 whose floor's ratio
+    lies within the range of q: the test, N, p1 and a side drawn, the
+    effect found by halving (the floor's ratio falls as p2 moves away from
+    p1). (test, n, p1, effect as typed, p1 and p2 in mpmath), or None."""
+    test_id = rng.choice((601, 602, 603))
+    n = int(10 ** rng.uniform(3, 6))
+    p1 = "0.5" if test_id == 603 else f"{rng.uniform(0.1, 0.9):.3f}"
+    side = rng.choice((-1, 1))
+    target = 10 ** rng.uniform(math.log10(0.02), math.log10(30))
+    mp1 = mp.mpf(p1)
+    region = rule_of(bal, one)(n, mp1, side > 0, mp.mpf(10) ** -99, strict)
+
+    def floor_ratio(p2):
+        return ratio_of(n, mp1, p2, *region)[2]
+
+    near, far = mp1, (mp.mpf("0.999") if side > 0 else mp.mpf("0.001"))
+    if floor_ratio(far) > target:
+        return None
+    for _ in range(36):
+        mid = (near + far) / 2
+        if floor_ratio(mid) > target:
+            near = mid
+        else:
+            far = mid
+    p2 = mp.nstr(far, 12, strip_zeros=False)
+    x = p2 if test_id == 601 else f"{float(Fraction(p2) - Fraction(p1)):.12f}"
+    p2f = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
+    if not Fraction(1, 1000) <= Fraction(p2f) <= Fraction(999, 1000):
+        return None
+    return test_id, n, p1, x, mp1, mp.mpf(Fraction(p2f).numerator) / Fraction(p2f).denominator
+
+
 def rule_far_rows(rng, bal=1, designs=32):
     rows = []
-    # Reported (q above every ratio; the floor's step the nearest).
+    # Reported (q above every ratio; the floor's step the nearest, but at
+    # N 15247, where the step at alpha 8.56e-100, X <= 8641 or X >= 11134,
+    # ratio 0.0434783, lies nearer than the floor's, 0.0371545).
     reported = [
-        (601, "0.65", "0.944429753038", 2777, 0.04948530679),
-        (603, "0.5", "0.132045122211", 25053, 1.090445805),
-        (602, "0.5", "-0.166836346672", 15488, 0.2126033084),
-        (601, "0.65", "0.801822851257", 15247, 0.04949008727),
+        (601, "0.65", "0.944429753038", 2777, 0.04948530679, "-2"),
+        (603, "0.5", "0.132045122211", 25053, 1.090445805, "-2"),
+        (602, "0.5", "-0.166836346672", 15488, 0.2126033084, "-2"),
+        (601, "0.65", "0.801822851257", 15247, 0.04949008727, "none"),
     ]
-    for test_id, p1, x, n, q in reported if bal == 1 else []:
+    for test_id, p1, x, n, q, status in reported if bal == 1 else []:
         r = rule_far_row(test_id, p1, x, q, n)
-        assert r is not None and "\t-2\t" in r, r
+        assert r is not None and f"\t{status}\t" in r, r
         print("#", r, file=sys.stderr)
         rows.append(r)
     # Random designs: N from 1,000 to 1,000,000, the effect chosen so that
@@ -635,36 +828,10 @@ def rule_far_rows(rng, bal=1, designs=32):
     # largest ratio the row shows, up to beyond the next step's.
     count = 0
     while count < designs:
-        test_id = rng.choice((601, 602, 603))
-        n = int(10 ** rng.uniform(3, 6))
-        p1 = "0.5" if test_id == 603 else f"{rng.uniform(0.1, 0.9):.3f}"
-        side = rng.choice((-1, 1))
-        target = 10 ** rng.uniform(math.log10(0.02), math.log10(30))
-        mp1 = mp.mpf(p1)
-        region = RULES[bal](n, mp1, side > 0, mp.mpf(10) ** -99)
-
-        def floor_ratio(p2):
-            return ratio_of(n, mp1, p2, *region)[2]
-
-        # The floor's ratio falls as p2 moves away from p1.
-        near, far = mp1, (mp.mpf("0.999") if side > 0 else mp.mpf("0.001"))
-        if floor_ratio(far) > target:
+        drawn = draw_far_design(rng, bal)
+        if drawn is None:
             continue
-        for _ in range(36):
-            mid = (near + far) / 2
-            if floor_ratio(mid) > target:
-                near = mid
-            else:
-                far = mid
-        p2 = mp.nstr(far, 12, strip_zeros=False)
-        if test_id == 601:
-            x = p2
-        else:
-            x = f"{float(Fraction(p2) - Fraction(p1)):.12f}"
-        p2f = x if test_id == 601 else str(Fraction(p1) + Fraction(x))
-        if not Fraction(1, 1000) <= Fraction(p2f) <= Fraction(999, 1000):
-            continue
-        mp2 = mp.mpf(Fraction(p2f).numerator) / Fraction(p2f).denominator
+        test_id, n, p1, x, mp1, mp2 = drawn
         steps = rule_steps(n, mp1, mp2, bal)
         best = max(s[3] for s in steps[1])
         below = steps[2]
@@ -683,6 +850,164 @@ def rule_far_rows(rng, bal=1, designs=32):
     return rows
 
 
+# ------------------------------------------- McNemar's exact test, far end
+
+
+def mcnemar_exact(n, pd, p2, a, region):
+    """(size, beta) of McNemar's exact test at alpha a: the conditional
+    binomial test at 1/2 on each number of discordant pairs k ~ Bin(N, pd),
+    its region X <= lower or X >= upper = region(k, a) (a count outside
+    0..k an empty tail), size and beta averaged with the weights of k.
+    Every k whose weight lies within 1e-150 of the largest is summed; the
+    rest hold less than 1e-140 of the weight, far below both sums at the
+    alphas and ratios met here."""
+    half = mp.mpf(1) / 2
+    pd = mp.mpf(pd)
+
+    def log_w(k):
+        return (mp.loggamma(n + 1) - mp.loggamma(k + 1) - mp.loggamma(n - k + 1) +
+                k * mp.log(pd) + (n - k) * mp.log(1 - pd))
+
+    mode = int(mp.floor((n + 1) * pd))
+    top = log_w(mode)
+    cut = top - 150 * mp.log(10)
+    k_lo = mode
+    while k_lo > 0 and log_w(k_lo - 1) > cut:
+        k_lo -= 1
+    k_hi = mode
+    while k_hi < n and log_w(k_hi + 1) > cut:
+        k_hi += 1
+    size = beta = mp.mpf(0)
+    for k in range(k_lo, k_hi + 1):
+        w = mp.exp(log_w(k))
+        if k == 0:
+            beta += w
+            continue
+        lo, up = region(k, a)
+        lo = min(lo, k)
+        s_k = (lower(k, half, lo) if lo >= 0 else 0) + (upper(k, half, up) if up <= k else 0)
+        # Accepted: lo < X < up, under p2.
+        if up - 1 <= lo:
+            b_k = mp.mpf(0)
+        elif k * p2 >= (lo + up) / 2:
+            b_k = lower(k, p2, up - 1) - (lower(k, p2, lo) if lo >= 0 else 0)
+        else:
+            b_k = upper(k, p2, lo + 1) - (upper(k, p2, up) if up <= k else 0)
+        size += w * s_k
+        beta += w * b_k
+    return size, beta
+
+
+def mcnemar_far_row(bal, one, odds, pd, n, q):
+    """The row of McNemar's exact test whose q lies above every ratio an
+    alpha from 1e-99 shows, where a step only smaller alphas build comes
+    nearer: "none". Every region the rule builds at alpha >= 1e-99 holds,
+    for each k, the region one count inside those of alpha/2 on each side
+    at 1e-99 (one tail, or alpha/2 on each side: the floor's region
+    itself), so the ratio of those bounds every ratio shown from above.
+    A step below the floor whose ratio lies above that bound and nearer to
+    q than it is nearer than every step shown: alphas a decade apart below
+    the floor are tried for one. None where q does not lie above the bound
+    or no such step was found."""
+    half = mp.mpf(1) / 2
+    f2 = Fraction(odds) / (1 + Fraction(odds))
+    p2 = mp.mpf(f2.numerator) / f2.denominator
+    major_upper = p2 > half
+    rule = rule_of(bal, one)
+    floor = mp.mpf(10) ** -99
+
+    def inside(k, a):
+        if one or bal == 0:
+            return rule(k, half, major_upper, a, True)
+        return (last_lower(k, half, a / 2) - 1, first_upper(k, half, a / 2) + 1)
+
+    size, beta = mcnemar_exact(n, pd, p2, floor, inside)
+    shown = beta / size
+    q = mp.mpf(q)
+    if not q > shown:
+        return None
+    for depth in (1, 3, 0.1, 10, 30, 100):
+        a = floor * mp.mpf(10) ** -depth
+        size, beta = mcnemar_exact(n, pd, p2, a, lambda k, x: rule(k, half, major_upper, x, True))
+        if size > 0 and nearer(beta / size, shown, q):
+            tails = "One" if one else "Two"
+            inputs = f"tails={tails} approx=0 bal={bal} or={odds} q={mp.nstr(q, 6)} n={n} pd={pd}"
+            print(f"# {inputs}: shown ratios at most {mp.nstr(shown, 6)}; alpha "
+                  f"{mp.nstr(a, 5)} ratio {mp.nstr(beta / size, 8)}", file=sys.stderr, flush=True)
+            return f"604\tcompromise\tnone\t{inputs}\t"
+    return None
+
+
+def _mcnemar_case(args):
+    return mcnemar_far_row(*args)
+
+
+def mcnemar_far_rows(rng):
+    """The reported design under every balancing and one tail, and six
+    drawn ones (N 3,000 to 6,000 with half of the pairs or more
+    discordant, a large effect, q above every ratio shown), those kept
+    where a step below the floor is found nearer. Three processes at once:
+    one power at N 7,695 takes minutes."""
+    from multiprocessing import Pool
+
+    cases = [(bal, one, "0.21", "0.521", 7695, 0.662)
+             for bal, one in ((1, False), (0, False), (2, False), (0, True))]
+    for _ in range(6):
+        bal, one = rng.choice(((0, True), (0, False), (1, False), (2, False)))
+        n = int(10 ** rng.uniform(3.5, 3.8))
+        pd = f"{rng.uniform(0.5, 0.85):.3f}"
+        odds = f"{10 ** (rng.choice((-1, 1)) * rng.uniform(0.5, 1)):.3g}"
+        q = float(f"{10 ** rng.uniform(-1, 1.5):.3g}")
+        cases.append((bal, one, odds, pd, n, q))
+    with Pool(3) as pool:
+        found = pool.map(_mcnemar_case, cases)
+    assert all(r is not None for r in found[:4]), found[:4]
+    return [r for r in found if r is not None]
+
+
+def strict_far_rows(rng, designs=16):
+    """Designs of 601-603 with the strict critical region (a count outside
+    0..N an empty tail, as McNemar's test takes it), N 1,000 to 1,000,000,
+    one tail and two under balancing 0, 1 and 2 in turn: q above every
+    ratio the row shows, half the rows between the largest and the next
+    step below the floor, half further above."""
+    rows = []
+    # Reported: balancing 2 showed the floor's step, ratio 1.844821e-32,
+    # where steps below the floor lie nearer to q.
+    r = rule_far_row(601, "0.35", "0.272049", 0.221, 72777, bal=2, strict=True)
+    assert r is not None and "\tnone\t" in r, r
+    rows.append(r)
+    kinds = [(0, True), (0, False), (1, False), (2, False)]
+    count = 0
+    while count < designs:
+        bal, one = kinds[count % len(kinds)]
+        drawn = draw_far_design(rng, bal, one, True)
+        if drawn is None:
+            continue
+        test_id, n, p1, x, mp1, mp2 = drawn
+        if one or bal == 0:
+            steps = monotone_steps(n, mp1, mp2, bal, True, one)
+        else:
+            steps = rule_steps(n, mp1, mp2, bal, True, one)
+        best = max(s[3] for s in steps[1])
+        below = steps[2]
+        if below is None or not (0.01 < best and below[3] < 100):
+            continue
+        if (count // len(kinds)) % 2:
+            q = float(mp.nstr(best + rng.uniform(0.03, 0.8) * (below[3] - best), 10))
+        else:
+            q = float(mp.nstr(best * 10 ** rng.uniform(0.02, 1), 10))
+        if not 0.01 <= q <= 100:
+            continue
+        r = rule_far_row(test_id, p1, x, q, n, steps, bal, True, one)
+        if r is None:
+            continue
+        print("#", r, file=sys.stderr)
+        rows.append(r)
+        count += 1
+    return rows
+
+
 def main():
     rng = random.Random(112)
     rows = [HEADER]
@@ -690,6 +1015,8 @@ def main():
     rows += far_rows(rng)
     rows += rule_far_rows(random.Random(116))
     rows += rule_far_rows(random.Random(1162), bal=2, designs=12)
+    rows += strict_far_rows(random.Random(121))
+    rows += mcnemar_far_rows(random.Random(1211))
     for r in rows[1:]:
         print(r, flush=True)
     with open(os.path.join(HERE, "compromise_floor.tsv"), "w") as f:
