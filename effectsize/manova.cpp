@@ -45,7 +45,7 @@ std::optional<FieldError> Check(const Inputs& inputs) {
     for (int field = kGroups; field < kFieldCount; ++field) {
         // A hidden count enters the conversion too; it holds what the main
         // window showed.
-        if (!ReadCount(inputs.text[field], 1, kMaxCount)) return FieldError{field, kCountMessage};
+        if (auto error = CountError(inputs.text[field], field, 1, kMaxCount)) return error;
     }
     return std::nullopt;
 }

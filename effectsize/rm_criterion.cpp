@@ -47,7 +47,7 @@ std::optional<FieldError> Check(const Inputs& inputs) {
         return FieldError{kCriterion, NotANumberMessage(inputs.text[kCriterion])};
     if (!inputs.withDesign) return std::nullopt;
     for (int field = kGroups; field < kFieldCount; ++field) {
-        if (!ReadCount(inputs.text[field], 1, kMaxCount)) return FieldError{field, kCountMessage};
+        if (auto error = CountError(inputs.text[field], field, 1, kMaxCount)) return error;
     }
     return std::nullopt;
 }
