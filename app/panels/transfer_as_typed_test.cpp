@@ -37,6 +37,8 @@
 #include "app/panels/two_slopes_form.h"
 #include "app/panels/variance_ratio_form.h"
 #include "platform/widget_test_main.h"
+#include "power/f/power_f_multivariate.h"
+#include "power/f/power_f_repeated.h"
 
 namespace {
 
@@ -655,6 +657,20 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
     constexpr long kLargestTotal = 2147483646;  // the tests' largest total sample size
     constexpr long kPerGroups = -1;             // the total over the shown groups
     constexpr long kAbovePredictors = -2;       // two above the typed predictors
+    constexpr long kAboveGroups = -3;           // one above the typed groups
+    // The options that show a test's count fields: the effect-size
+    // specification of the repeated-measures ANOVA, and the multivariate
+    // tests' mean/covariance panel in place of the ANOVA's.
+    using SetUp = void (*)(PowerAnalysis*);
+    const SetUp specificationOne = [](PowerAnalysis* test) {
+        static_cast<PowerFRepMBetween*>(test)->effectSizeSpecification = 1;
+    };
+    const SetUp specificationTwo = [](PowerAnalysis* test) {
+        static_cast<PowerFRepMBetween*>(test)->effectSizeSpecification = 2;
+    };
+    const SetUp meansAndCovariances = [](PowerAnalysis* test) {
+        static_cast<PowerFRepMMultiBetween*>(test)->useMeanCorrelation = false;
+    };
     const struct {
         int test;
         int field;
@@ -663,6 +679,7 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
         int button;      // clicked after the typing; the transfer where 0
         int radio;       // the mode chosen first, where not 0
         const char* good;
+        SetUp setUp = nullptr;
     } fields[] = {
         {kAnovaGlobalTestId, 1066, "Number of groups", 2, 50, 0, 0, "3"},
         {kAnovaGlobalTestId, 1011, "Equal n", 1, kPerGroups, 1079, 0, "3"},
@@ -681,6 +698,19 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
         {kRegressionRandomTestId, 1022, "Total sample size", kAbovePredictors, kLargestTotal, 0,
          1213, "100"},
         {kRegressionRandomTestId, 1206, "Number of predictors", 1, 500, 0, 1212, "3"},
+        {kRepeatedBetweenTestId, 1083, "Number of measurements", 2, 200, 0, 0, "3",
+         specificationOne},
+        {kRepeatedWithinTestId, 1022, "Number of measurements", 2, 200, 0, 0, "3",
+         specificationOne},
+        {kRepeatedInteractionTestId, 1019, "Number of measurements", 2, 200, 0, 0, "3",
+         specificationTwo},
+        {kRepeatedInteractionTestId, 1022, "Number of groups", 1, 200, 0, 0, "2", specificationTwo},
+        {kRepeatedInteractionTestId, 1020, "Total sample size", kAboveGroups, 100000000, 0, 0,
+         "100", specificationTwo},
+        {kManovaRepeatedWithinTestId, 1103, "Number of measurements", 1, 50, 0, 0, "3",
+         meansAndCovariances},
+        {kManovaRepeatedWithinTestId, 1066, "Number of groups", 1, 50, 0, 0, "2",
+         meansAndCovariances},
         {kGoodnessOfFitTestId, 1066, "Number of cells", 2, 50, 0, 0, "3"},
         {kGoodnessOfFitTestId, 1148, "Equal p(H0)", 1, 0, 1147, 0, "0.5"},
         {kGoodnessOfFitTestId, 1149, "Equal p(H1)", 1, 0, 1011, 0, "0.5"},
@@ -705,6 +735,10 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
              {"2.5", "4.4", "99999999999", "1e9", "abc", "1,5", "1e999", "", "0", "-3"}) {
             SCOPED_TRACE(::testing::Message()
                          << "test " << f.test << " " << f.name << " \"" << typed << "\"");
+            if (f.setUp) {
+                ASSERT_TRUE(frame->SelectTest(f.test));
+                f.setUp(frame->CurrentTest());
+            }
             ASSERT_NE(OpenDrawer(f.test), nullptr);
             if (f.radio) {
                 QAbstractButton* radio = Panel() ? Panel()->Button(f.radio) : nullptr;
@@ -716,6 +750,8 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
             long low = f.low, high = f.high;
             if (low == kAbovePredictors)
                 low = std::atol(findEdit(1020).second->text().toStdString().c_str()) + 2;
+            if (low == kAboveGroups)
+                low = std::atol(findEdit(1022).second->text().toStdString().c_str()) + 1;
             if (high == kPerGroups) {
                 const long groups = std::atol(findEdit(1066).second->text().toStdString().c_str());
                 // One group's size is at most 1e8 where the table holds it so.
