@@ -680,6 +680,7 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
         int radio;       // the mode chosen first, where not 0
         const char* good;
         SetUp setUp = nullptr;
+        int method = -1;  // the procedure chosen in the selector, where not -1
     } fields[] = {
         {kAnovaGlobalTestId, 1066, "Number of groups", 2, 50, 0, 0, "3"},
         {kAnovaGlobalTestId, 1011, "Equal n", 1, kPerGroups, 1079, 0, "3"},
@@ -711,6 +712,10 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
          meansAndCovariances},
         {kManovaRepeatedWithinTestId, 1066, "Number of groups", 1, 50, 0, 0, "2",
          meansAndCovariances},
+        {kManovaRepeatedInteractionTestId, 1066, "Number of groups", 1, 100000000, 0, 0, "2",
+         meansAndCovariances, 1},
+        {kManovaRepeatedInteractionTestId, 1128, "Number of measurements", 1, 100000000, 0, 0, "3",
+         meansAndCovariances, 1},
         {kGoodnessOfFitTestId, 1066, "Number of cells", 2, 50, 0, 0, "3"},
         {kGoodnessOfFitTestId, 1148, "Equal p(H0)", 1, 0, 1147, 0, "0.5"},
         {kGoodnessOfFitTestId, 1149, "Equal p(H1)", 1, 0, 1011, 0, "0.5"},
@@ -740,6 +745,12 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
                 f.setUp(frame->CurrentTest());
             }
             ASSERT_NE(OpenDrawer(f.test), nullptr);
+            if (f.method >= 0) {
+                QComboBox* list = Panel()->List(CRmSelectorPanel::kMethodListId);
+                ASSERT_NE(list, nullptr);
+                list->setCurrentIndex(f.method);
+                emit list->activated(f.method);
+            }
             if (f.radio) {
                 QAbstractButton* radio = Panel() ? Panel()->Button(f.radio) : nullptr;
                 ASSERT_NE(radio, nullptr);
