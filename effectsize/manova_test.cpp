@@ -46,7 +46,7 @@ TEST(Manova, BadFieldsAndUnconvertibleValuesAreRefusedOnTheirField) {
         {manova::kGroups, "2.5", manova::kGroups, kCount},
         {manova::kResponses, "0", manova::kResponses, kCount},
         {manova::kPredictors, "99999999999", manova::kPredictors, kCount},
-        {manova::kTotal, "", manova::kTotal, kCount},
+        {manova::kTotal, "", manova::kTotal, "Please enter an integer between 1 and 2147483646."},
     };
     for (const Case& c : cases) {
         manova::Inputs in;
