@@ -219,6 +219,7 @@ namespace {
 constexpr char kIllegalCharacter[] = "Input error (illegal character?)";
 constexpr char kEmptyInput[] = "Input error (no value given)";
 constexpr char kOutOfRange[] = "Input error (number out of range)";
+constexpr char kNotAnInteger[] = "Input error (not an integer)";
 constexpr char kNoOption[] = "Input error (no option selected)";
 
 // Whether `text` is one number and nothing else but blanks, read in the C
@@ -305,15 +306,14 @@ double DoubleValue(PropertyList* store, Property* input, const char* label) {
 long IntegerValue(PropertyList* store, Property* input, const char* label) {
     const PropertyLong& typed = Typed<PropertyLong>(input, "an integer input");
     if (*label != '\0') SetNamedString(store, label, input->text);
+    // A count is taken as typed or refused: 2.5 or =7/2 is no count, and
+    // rounding it would calculate with a value the user never gave.
+    const bool formula = IsFormula(input->text);
+    const double value = formula ? FormulaValue(*input) : PlainNumber(*input);
     long whole = 0;
-    if (!IsFormula(input->text)) {
-        if (!RoundToWhole(PlainNumber(*input), &whole))
-            throw InputFormulaError(input->name, kOutOfRange);
-        return typed.GetValue();
-    }
-    if (!RoundToWhole(FormulaValue(*input), &whole))
-        throw InputFormulaError(input->name, kOutOfRange);
-    return whole;
+    if (!RoundToWhole(value, &whole)) throw InputFormulaError(input->name, kOutOfRange);
+    if (value != static_cast<double>(whole)) throw InputFormulaError(input->name, kNotAnInteger);
+    return formula ? whole : typed.GetValue();
 }
 
 int SelectionValue(PropertyList* store, Property* input, const char* label) {

@@ -270,19 +270,34 @@ TEST(InputReaders, EvaluateFormulasAndRememberTheTextTyped) {
     }
 }
 
-TEST(InputReaders, IntegersRoundHalvesUpward) {
+// A count is read as typed; a fraction, typed or computed, is refused
+// rather than rounded.
+TEST(InputReaders, IntegersAreTakenAsTypedOrRefused) {
     struct Case {
         const char* text;
-        long expected;
+        long expected;  // -1: refused as no integer
     };
-    const Case cases[] = {{"=7/2", 4}, {"=-2.5", -2}, {"=2.5", 3},
-                          {"12", 12},  {"2.5", 3},    {"=1e9", 1000000000}};
+    const Case cases[] = {{"=7/2", -1},         {"=-2.5", -1},
+                          {"=2.5", -1},         {"2.5", -1},
+                          {"4.4", -1},          {"12", 12},
+                          {"=14/2", 7},         {"1e2", 100},
+                          {"=1e9", 1000000000}, {"2147483647", 2147483647}};
     for (const Case& c : cases) {
         BareAnalysis a;
         PropertyList inputs;
         inputs.push_back(new PropertyLong(ParameterNames[2], c.text));
         int row = -1;
-        EXPECT_EQ(a.ReadCount(&inputs, &row, 2), c.expected) << c.text;
+        if (c.expected < 0) {
+            try {
+                a.ReadCount(&inputs, &row, 2);
+                ADD_FAILURE() << c.text << " was taken";
+            } catch (const InputFormulaError& e) {
+                EXPECT_EQ(e.row, 0) << c.text;
+                EXPECT_EQ(e.text, "Input error (not an integer)") << c.text;
+            }
+        } else {
+            EXPECT_EQ(a.ReadCount(&inputs, &row, 2), c.expected) << c.text;
+        }
         EXPECT_EQ(row, 0);
         EXPECT_EQ(Remembered(a, ParameterNames[2]), c.text);
     }
@@ -366,6 +381,7 @@ TEST(InputReaders, UnreadableInputsReachTheCalculationAsInputErrors) {
         {"0.05", "1e12", 1, 2, "Input error (number out of range)"},
         {"0.05", "=sqrt(-1)", 1, 2, "Input error (number out of range)"},
         {"0.05", "20 subjects", 1, 2, "Input error (illegal character?)"},
+        {"0.05", "20.5", 1, 2, "Input error (not an integer)"},
         // A real input without a finite value, typed or computed.
         {"=1/0", "20", 1, 1, "Input error (number out of range)"},
         {"=1e308*10", "20", 1, 1, "Input error (number out of range)"},

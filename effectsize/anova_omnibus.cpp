@@ -9,6 +9,7 @@
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
 #include "analysis/property.h"
+#include "effectsize/design_counts.h"
 
 namespace effectsize::anova_omnibus {
 
@@ -26,14 +27,6 @@ const char* NumberStart(const std::string& text) {
     while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
     if (*p == '+' && p[1] != '-' && p[1] != '+') ++p;
     return p;
-}
-
-bool WholeNumber(const std::string& text, long* value) {
-    double parsed = 0.0;
-    if (!ReadPanelNumber(text, &parsed) || parsed != std::floor(parsed) || std::fabs(parsed) > 1e15)
-        return false;
-    *value = static_cast<long>(parsed);
-    return true;
 }
 
 std::string MeanKey(int group) {
@@ -95,10 +88,9 @@ bool ReadCellCount(const std::string& text, long* value) {
 }
 
 std::optional<int> TypedGroupCount(const Inputs& inputs) {
-    long count = 0;
-    if (!WholeNumber(inputs.text[kGroupCount], &count) || count < kMinGroups || count > kMaxGroups)
-        return std::nullopt;
-    return static_cast<int>(count);
+    const std::optional<long> count = ReadCount(inputs.text[kGroupCount], kMinGroups, kMaxGroups);
+    if (!count) return std::nullopt;
+    return static_cast<int>(*count);
 }
 
 void SetGroupCount(Inputs* inputs, int count) {
@@ -108,11 +100,15 @@ void SetGroupCount(Inputs* inputs, int count) {
     inputs->text[kGroupCount] = std::to_string(inputs->groups);
 }
 
+long LargestEqualN(int groups) {
+    return kMaxTotal / std::max(groups, 1);
+}
+
 std::optional<FieldError> ApplyEqualN(Inputs* inputs) {
-    long n = 0;
-    if (!WholeNumber(inputs->text[kEqualN], &n) || n < 1)
-        return FieldError{kEqualN, kEqualNMessage};
-    for (int i = 0; i < inputs->groups; ++i) inputs->table[i].size = std::to_string(n);
+    const long largest = LargestEqualN(inputs->groups);
+    if (auto error = CountError(inputs->text[kEqualN], kEqualN, 1, largest)) return error;
+    const std::string n = std::to_string(*ReadCount(inputs->text[kEqualN], 1, largest));
+    for (int i = 0; i < inputs->groups; ++i) inputs->table[i].size = n;
     return std::nullopt;
 }
 

@@ -36,12 +36,14 @@ struct Inputs {
 };
 
 inline constexpr const char* kGroupCountMessage = "Please enter an integer between 2 and 50.";
-inline constexpr const char* kEqualNMessage = "Please enter a whole number of at least 1.";
 inline constexpr const char* kSigmaMessage =
     "The SD $\\sigma$ in each group must be greater than 1e-16";
 inline constexpr const char* kSizeMessage = "The size of each group must be greater or equal 1";
 // The largest total sample size: what the main window's count holds.
 inline constexpr long kMaxTotal = 2147483647;
+// The largest "Equal n" for `groups` groups: their total is a total sample
+// size.
+long LargestEqualN(int groups);
 inline constexpr const char* kTotalMessage =
     "The total sample size must not be greater than 2147483647";
 inline constexpr const char* kNoFiniteFMessage =
@@ -60,7 +62,7 @@ std::optional<int> TypedGroupCount(const Inputs& inputs);
 // Shows `count` rows, held within 2..50; new rows are mean 0 and size 5.
 void SetGroupCount(Inputs* inputs, int count);
 // "Equal n": every shown group gets the typed size. Returns the error of a
-// size that is not a whole number of at least 1, changing nothing.
+// size that is not an integer from 1 to LargestEqualN, changing nothing.
 std::optional<FieldError> ApplyEqualN(Inputs* inputs);
 // The sum of the shown sizes as the table reads them.
 long TotalN(const Inputs& inputs);

@@ -146,13 +146,19 @@ TEST(AnovaOmnibus, TheTableNeverLosesRowsAndEqualNFillsTheShownOnes) {
     EXPECT_EQ(inputs.groups, 2);
     EXPECT_EQ(inputs.table.size(), 50u);
 
-    for (const char* bad : {"0", "2.5", "", "-3"}) {
+    // Two groups of 2^31 / 2 would not fit the total the main window holds.
+    for (const char* bad : {"0", "2.5", "", "-3", "abc", "1073741824", "99999999999"}) {
         inputs.text[omni::kEqualN] = bad;
         const auto error = omni::ApplyEqualN(&inputs);
         ASSERT_TRUE(error.has_value()) << bad;
         EXPECT_EQ(error->field, omni::kEqualN);
+        EXPECT_EQ(error->message, "Please enter an integer between 1 and 1073741823.");
         EXPECT_EQ(inputs.table[0].size, "7");  // unchanged
     }
+    inputs.text[omni::kEqualN] = "1073741823";
+    ASSERT_FALSE(omni::ApplyEqualN(&inputs).has_value());
+    EXPECT_EQ(omni::TotalN(inputs), 2147483646);
+    EXPECT_FALSE(omni::Check(inputs).has_value());
 }
 
 TEST(AnovaOmnibus, SetUpSpreadsTheMainWindowsTotalOverItsGroups) {

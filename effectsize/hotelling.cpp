@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/property.h"
+#include "effectsize/design_counts.h"
 #include "effectsize/matrix_panels.h"
 #include "glm/matrix_input.h"
 #include "numerics/matrix.h"
@@ -141,10 +142,9 @@ void ChangeMethod(Inputs* inputs, int method) {
 }
 
 std::optional<int> ResponseCount(const Inputs& inputs) {
-    double value = 0.0;
-    if (!ReadPanelNumber(inputs.text[kResponses], &value)) return std::nullopt;
-    if (!(value >= 1 && value <= kMaxResponses) || value != std::floor(value)) return std::nullopt;
-    return static_cast<int>(value);
+    const std::optional<long> p = ReadCount(inputs.text[kResponses], 1, kMaxResponses);
+    if (!p) return std::nullopt;
+    return static_cast<int>(*p);
 }
 
 std::optional<FieldError> Check(const Inputs& inputs, bool oneGroup) {
@@ -153,8 +153,9 @@ std::optional<FieldError> Check(const Inputs& inputs, bool oneGroup) {
         if (!ReadPanelNumber(inputs.text[field], &value))
             return FieldError{field, NotANumberMessage(inputs.text[field])};
     }
+    if (auto error = CountError(inputs.text[kResponses], kResponses, 1, kMaxResponses))
+        return error;
     const std::optional<int> p = ResponseCount(inputs);
-    if (!p) return FieldError{kResponses, kResponsesMessage};
     const double corr = Number(inputs.text[kPatternCorrelation]);
     if (inputs.method == kSdAndCorrelationPattern && !(-1.0 < corr && corr < 1.0))
         return FieldError{kPatternCorrelation, kPatternMessage};

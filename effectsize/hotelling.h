@@ -35,8 +35,6 @@ struct Inputs {
     void ResizeMatrices(int p);
 };
 
-inline constexpr const char* kResponsesMessage =
-    "The number of response variables must lie in the interval [1..50]";
 inline constexpr const char* kPatternMessage = "The correlation must lie in the interval (-1..1)";
 inline constexpr const char* kSingularMessage =
     "The covariance matrix is singular or not positive definite:\n"

@@ -32,7 +32,6 @@ struct Layout {
 Layout LayoutFor(int testId, int criterionId);
 bool UsesSampleSize(int criterionId);
 
-inline constexpr const char* kCountMessage = "Please enter a whole number of at least 1.";
 inline constexpr const char* kNoEffectMessage =
     "The criterion value gives no effect size for this design.";
 // Shown, without stopping, when the main window has no "Total sample size"

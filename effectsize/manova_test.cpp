@@ -40,11 +40,13 @@ TEST(Manova, BadFieldsAndUnconvertibleValuesAreRefusedOnTheirField) {
         int expectedField;
         const char* message;
     };
+    constexpr const char* kCount = "Please enter an integer between 1 and 100000000.";
     const Case cases[] = {
         {manova::kCriterion, "abc", manova::kCriterion, effectsize::kNotANumberMessage},
-        {manova::kGroups, "2.5", manova::kGroups, manova::kCountMessage},
-        {manova::kResponses, "0", manova::kResponses, manova::kCountMessage},
-        {manova::kTotal, "", manova::kTotal, manova::kCountMessage},
+        {manova::kGroups, "2.5", manova::kGroups, kCount},
+        {manova::kResponses, "0", manova::kResponses, kCount},
+        {manova::kPredictors, "99999999999", manova::kPredictors, kCount},
+        {manova::kTotal, "", manova::kTotal, "Please enter an integer between 1 and 2147483646."},
     };
     for (const Case& c : cases) {
         manova::Inputs in;

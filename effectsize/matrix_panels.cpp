@@ -146,12 +146,4 @@ RSquaredResult RSquaredOf(const PredictorCorrelations& c) {
     return result;
 }
 
-std::optional<int> ReadCount(const std::string& text) {
-    double value = 0.0;
-    std::string message;
-    if (!ReadPanelFormula(text, &value, &message)) return std::nullopt;
-    if (!(std::fabs(value) < 1e9)) return std::nullopt;
-    return static_cast<int>(std::floor(value + 0.5));
-}
-
 }  // namespace effectsize

@@ -49,8 +49,4 @@ struct RSquaredResult {
 };
 RSquaredResult RSquaredOf(const PredictorCorrelations& c);
 
-// A count typed as a number or formula, rounded half up; nothing for a text
-// that does not evaluate.
-std::optional<int> ReadCount(const std::string& text);
-
 }  // namespace effectsize

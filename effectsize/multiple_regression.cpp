@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "analysis/power_analysis.h"
 #include "analysis/property.h"
 #include "distributions/mrc.h"
+#include "effectsize/design_counts.h"
 #include "effectsize/text_fields.h"
 #include "numerics/quorix_error.h"
 
@@ -37,11 +39,16 @@ std::optional<FieldError> CorrelationsError(PredictorCorrelations correlations, 
     return std::nullopt;
 }
 
-std::optional<FieldError> CountError(const std::string& text, int field, const char* message) {
-    if (auto error = FormulaError(text, field)) return error;
-    const std::optional<int> count = ReadCount(text);
-    if (!count || !(*count >= 1 && *count <= kMaxPredictors)) return FieldError{field, message};
-    return std::nullopt;
+// The predictor count of the matrices: an integer from 1 to the largest
+// count they are sized to.
+std::optional<FieldError> PredictorCountError(const std::string& text, int field) {
+    return FormulaCountError(text, field, 1, kMaxPredictors);
+}
+
+std::optional<int> TypedPredictors(const std::string& text) {
+    const std::optional<long> count = ReadFormulaCount(text, 1, kMaxPredictors);
+    if (!count) return std::nullopt;
+    return static_cast<int>(*count);
 }
 
 }  // namespace
@@ -51,10 +58,9 @@ namespace regression_omnibus {
 std::optional<FieldError> Check(const Inputs& inputs) {
     double r2 = 0.0;
     if (inputs.mode == kFromCorrelations) {
-        if (auto error = CountError(inputs.text[kPredictors], kPredictors, kPredictorCountMessage))
-            return error;
+        if (auto error = PredictorCountError(inputs.text[kPredictors], kPredictors)) return error;
         PredictorCorrelations sized = inputs.correlations;
-        SizePredictorCorrelations(&sized, *ReadCount(inputs.text[kPredictors]));
+        SizePredictorCorrelations(&sized, *TypedPredictors(inputs.text[kPredictors]));
         const RSquaredResult computed = RSquaredOf(sized);
         if (!computed.value) return FieldError{kPredictors, computed.message};
         r2 = *computed.value;
@@ -71,7 +77,7 @@ Result Compute(const Inputs& inputs) {
     Result result;
     if (inputs.mode == kFromCorrelations) {
         PredictorCorrelations sized = inputs.correlations;
-        SizePredictorCorrelations(&sized, ReadCount(inputs.text[kPredictors]).value_or(0));
+        SizePredictorCorrelations(&sized, TypedPredictors(inputs.text[kPredictors]).value_or(0));
         result.r2 = RSquaredOf(sized).value.value_or(0.0);
     } else {
         result.r2 = Evaluated(inputs.text[kR2]);
@@ -81,7 +87,7 @@ Result Compute(const Inputs& inputs) {
 }
 
 void SizeToTypedCount(Inputs* inputs) {
-    const std::optional<int> count = ReadCount(inputs->text[kPredictors]);
+    const std::optional<int> count = TypedPredictors(inputs->text[kPredictors]);
     if (count && *count >= 0) SizePredictorCorrelations(&inputs->correlations, *count);
 }
 
@@ -100,7 +106,7 @@ void Restore(PropertyList* store, Inputs* inputs) {
         inputs->mode = static_cast<int>(mode);
     RestoreTextField(store, "fmo_r2", &inputs->text[kR2]);
     RestoreTextField(store, "fmo_pred", &inputs->text[kPredictors]);
-    const std::optional<int> count = ReadCount(inputs->text[kPredictors]);
+    const std::optional<int> count = TypedPredictors(inputs->text[kPredictors]);
     RestoreCorrelations(store, "fmo",
                         count && *count >= 0 ? *count : inputs->correlations.outcome.cells.cols(),
                         &inputs->correlations);
@@ -121,12 +127,6 @@ namespace {
 constexpr const char* kKeys[kFieldCount] = {"mcrrnd_ssize", "mcrrnd_pred1",  "mcrrnd_obsr2",
                                             "mcrrnd_alpha", "mcrrnd_relpos", "mcrrnd_pred2"};
 
-// Half up, kept in a double: a count typed as 1e300 must reach the range
-// check, not an int conversion it overflows.
-double Rounded(const std::string& text) {
-    return std::floor(Evaluated(text) + 0.5);
-}
-
 }  // namespace
 
 bool FieldInUse(int mode, int field) {
@@ -135,24 +135,29 @@ bool FieldInUse(int mode, int field) {
 
 std::optional<FieldError> Check(const Inputs& inputs) {
     if (inputs.mode == kFromCorrelations) {
-        if (auto error = CountError(inputs.text[kCorrelationPredictors], kCorrelationPredictors,
-                                    kPredictorsMessage))
+        if (auto error =
+                PredictorCountError(inputs.text[kCorrelationPredictors], kCorrelationPredictors))
             return error;
         return CorrelationsError(inputs.correlations,
-                                 *ReadCount(inputs.text[kCorrelationPredictors]),
+                                 *TypedPredictors(inputs.text[kCorrelationPredictors]),
                                  kCorrelationPredictors);
     }
     for (int field = 0; field < kFieldCount; ++field) {
         if (!FieldInUse(inputs.mode, field)) continue;
         if (auto error = FormulaError(inputs.text[field], field)) return error;
     }
-    const double k = Rounded(inputs.text[kPredictors]);
-    const double n = Rounded(inputs.text[kSampleSize]);
+    // The test's own rule: N from k + 2 (with N = k + 1 the fit is perfect)
+    // to the largest total sample size, so k at most two below that.
+    if (auto error = FormulaCountError(inputs.text[kPredictors], kPredictors, 1,
+                                       kLargestTotalSampleSize - 2))
+        return error;
+    const long k = *ReadFormulaCount(inputs.text[kPredictors], 1, kLargestTotalSampleSize - 2);
+    if (auto error = FormulaCountError(inputs.text[kSampleSize], kSampleSize, k + 2,
+                                       kLargestTotalSampleSize))
+        return error;
     const double r2 = Evaluated(inputs.text[kObservedR2]);
     const double c = Evaluated(inputs.text[kConfidence]);
     const double position = Evaluated(inputs.text[kPosition]);
-    if (!(k >= 1.0 && k <= 1e6)) return FieldError{kPredictors, kPredictorsMessage};
-    if (!(n >= k + 2.0 && n <= 1e9)) return FieldError{kSampleSize, kSampleSizeMessage};
     if (!(0.0 <= r2 && r2 <= 1.0)) return FieldError{kObservedR2, kObservedR2Message};
     if (!(0.5 < c && c <= 0.999999)) return FieldError{kConfidence, kConfidenceMessage};
     if (!(0.0 <= position && position <= 1.0)) return FieldError{kPosition, kPositionMessage};
@@ -164,7 +169,7 @@ Result Compute(const Inputs& inputs) {
     if (inputs.mode == kFromCorrelations) {
         PredictorCorrelations sized = inputs.correlations;
         SizePredictorCorrelations(&sized,
-                                  ReadCount(inputs.text[kCorrelationPredictors]).value_or(0));
+                                  TypedPredictors(inputs.text[kCorrelationPredictors]).value_or(0));
         const RSquaredResult r2 = RSquaredOf(sized);
         if (!r2.value) {
             result.failure = FieldError{kCorrelationPredictors, r2.message};
@@ -173,8 +178,8 @@ Result Compute(const Inputs& inputs) {
         }
         return result;
     }
-    const double k = Rounded(inputs.text[kPredictors]);
-    const double n = Rounded(inputs.text[kSampleSize]);
+    const double k = Evaluated(inputs.text[kPredictors]);
+    const double n = Evaluated(inputs.text[kSampleSize]);
     const double r2 = Evaluated(inputs.text[kObservedR2]);
     const double alpha = 1.0 - Evaluated(inputs.text[kConfidence]);
     const double position = Evaluated(inputs.text[kPosition]);
@@ -194,7 +199,7 @@ Result Compute(const Inputs& inputs) {
 }
 
 void SizeToTypedCount(Inputs* inputs) {
-    const std::optional<int> count = ReadCount(inputs->text[kCorrelationPredictors]);
+    const std::optional<int> count = TypedPredictors(inputs->text[kCorrelationPredictors]);
     if (count && *count >= 0) SizePredictorCorrelations(&inputs->correlations, *count);
 }
 
@@ -218,7 +223,7 @@ void Restore(PropertyList* store, Inputs* inputs) {
         inputs->mode = static_cast<int>(mode);
     for (int field = 0; field < kFieldCount; ++field)
         RestoreTextField(store, kKeys[field], &inputs->text[field]);
-    const std::optional<int> count = ReadCount(inputs->text[kCorrelationPredictors]);
+    const std::optional<int> count = TypedPredictors(inputs->text[kCorrelationPredictors]);
     RestoreCorrelations(store, "mcrrnd",
                         count && *count >= 0 ? *count : inputs->correlations.outcome.cells.cols(),
                         &inputs->correlations);
@@ -241,11 +246,11 @@ void TakeMainWindowCounts(const std::string* predictors, const std::string* samp
 TransferPlan PlanTransfer(const Inputs& inputs, const Result& result) {
     TransferPlan plan;
     if (inputs.mode == kFromInterval) {
-        plan.writes.push_back({"Number of predictors", Rounded(inputs.text[kPredictors])});
-        plan.writes.push_back({"Total sample size", Rounded(inputs.text[kSampleSize])});
+        plan.writes.push_back({"Number of predictors", Evaluated(inputs.text[kPredictors])});
+        plan.writes.push_back({"Total sample size", Evaluated(inputs.text[kSampleSize])});
     } else {
         plan.writes.push_back(
-            {"Number of predictors", Rounded(inputs.text[kCorrelationPredictors])});
+            {"Number of predictors", Evaluated(inputs.text[kCorrelationPredictors])});
     }
     plan.effectSize = result.rho2;
     return plan;

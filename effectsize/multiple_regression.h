@@ -29,7 +29,6 @@ struct Inputs {
 
 inline constexpr const char* kR2RangeMessage =
     "Squared multiple correlation out of\nadmissible range (0, 1-1e-16)";
-inline constexpr const char* kPredictorCountMessage = "The number of predictors must be >= 1";
 
 // 2. The first error, or nothing. In mode 1 the predictor count is
 // evaluated and the matrices are read as sized to it.
@@ -81,9 +80,6 @@ struct Inputs {
 
 bool FieldInUse(int mode, int field);
 
-inline constexpr const char* kPredictorsMessage = "The number of predictors must be >= 1";
-inline constexpr const char* kSampleSizeMessage =
-    "The sample size must be greater than Predictor+1 ";
 inline constexpr const char* kObservedR2Message =
     "The observed multiple regression parameter must lie in the interval [0..1]";
 // The level is 1 - alpha; the one-sided bounds use 2 (1 - c) as alpha of a

@@ -77,12 +77,17 @@ TEST(RegressionOmnibus, RefusesOutOfRangeSingularAndUnreadable) {
         int field;
         const char* message;  // null: the evaluator's or the matrix's own
     };
+    constexpr const char* kCounts = "Please enter an integer between 1 and 500.";
     const Case cases[] = {
         {om::kFromR2, "1", "3", L"0", om::kR2, om::kR2RangeMessage},
         {om::kFromR2, "-0.01", "3", L"0", om::kR2, om::kR2RangeMessage},
         {om::kFromR2, "=1/0", "3", L"0", om::kR2, nullptr},
         {om::kFromR2, "", "3", L"0", om::kR2, effectsize::kEmptyFieldMessage},
-        {om::kFromCorrelations, "0.5", "0", L"0", om::kPredictors, om::kPredictorCountMessage},
+        // A count is taken as typed or refused: never rounded, never held.
+        {om::kFromCorrelations, "0.5", "0", L"0", om::kPredictors, kCounts},
+        {om::kFromCorrelations, "0.5", "2.5", L"0", om::kPredictors, kCounts},
+        {om::kFromCorrelations, "0.5", "=5/2", L"0", om::kPredictors, kCounts},
+        {om::kFromCorrelations, "0.5", "501", L"0", om::kPredictors, kCounts},
         {om::kFromCorrelations, "0.5", "x", L"0", om::kPredictors, nullptr},
         // Mended: a singular matrix is refused instead of giving R² of NaN.
         {om::kFromCorrelations, "0.5", "2", L"1", om::kPredictors, nullptr},
@@ -202,9 +207,21 @@ TEST(RegressionRandom, ChecksInOrderWithTheirFields) {
         rr::Field errorField;
         const char* message;
     };
+    // k from 1 while N = k + 2 stays a total sample size; N from k + 2 (6
+    // predictors by default) to the largest total sample size.
+    constexpr const char* kPredictors = "Please enter an integer between 1 and 2147483644.";
+    constexpr const char* kTotal = "Please enter an integer between 8 and 2147483646.";
     const Case cases[] = {
-        {rr::kPredictors, "0", rr::kPredictors, rr::kPredictorsMessage},
-        {rr::kSampleSize, "7", rr::kSampleSize, rr::kSampleSizeMessage},  // N = k + 1
+        {rr::kPredictors, "0", rr::kPredictors, kPredictors},
+        {rr::kPredictors, "2.5", rr::kPredictors, kPredictors},
+        {rr::kPredictors, "4.4", rr::kPredictors, kPredictors},
+        {rr::kPredictors, "abc", rr::kPredictors, nullptr},
+        {rr::kPredictors, "99999999999", rr::kPredictors, kPredictors},
+        {rr::kPredictors, "1e9", rr::kSampleSize,
+         "Please enter an integer between 1000000002 and 2147483646."},
+        {rr::kSampleSize, "7", rr::kSampleSize, kTotal},  // N = k + 1
+        {rr::kSampleSize, "100.5", rr::kSampleSize, kTotal},
+        {rr::kSampleSize, "2147483647", rr::kSampleSize, kTotal},
         {rr::kObservedR2, "1.01", rr::kObservedR2, rr::kObservedR2Message},
         {rr::kConfidence, "0.5", rr::kConfidence, rr::kConfidenceMessage},
         {rr::kConfidence, "1", rr::kConfidence, rr::kConfidenceMessage},
@@ -218,8 +235,19 @@ TEST(RegressionRandom, ChecksInOrderWithTheirFields) {
         const auto error = rr::Check(inputs);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->field, c.errorField);
-        EXPECT_EQ(error->message, c.message);
+        if (c.message) {
+            EXPECT_EQ(error->message, c.message);
+        }
     }
+    // The largest total is computed: R² 0.3 of 2147483646 observations lies
+    // within 1.96 of its asymptotic SD 2 rho (1 - rho²) / sqrt(N) = 1.65e-5.
+    rr::Inputs largest;
+    largest.text[rr::kSampleSize] = "2147483646";
+    ASSERT_FALSE(rr::Check(largest));
+    const rr::Result far = rr::Compute(largest);
+    ASSERT_FALSE(far.failure);
+    EXPECT_NEAR(far.lower, 0.3 - 3.243e-5, 2e-7);
+    EXPECT_NEAR(far.upper, 0.3 + 3.243e-5, 2e-7);
     rr::Inputs edge;
     edge.text[rr::kSampleSize] = "8";     // N = k + 2
     edge.text[rr::kConfidence] = "0.99";  // mended: the usual level is taken
@@ -253,8 +281,12 @@ TEST(RegressionRandom, CorrelationModeTransfersItsCountOnly) {
     EXPECT_EQ(error->field, rr::kCorrelationPredictors);
 
     inputs.mode = rr::kFromInterval;
-    inputs.text[rr::kSampleSize] = "=50.4";
+    inputs.text[rr::kSampleSize] = "=50.4";  // a count is not rounded: refused
     inputs.text[rr::kPredictors] = "3";
+    ASSERT_TRUE(rr::Check(inputs));
+    EXPECT_EQ(rr::Check(inputs)->field, rr::kSampleSize);
+    inputs.text[rr::kSampleSize] = "=100/2";
+    ASSERT_FALSE(rr::Check(inputs));
     const effectsize::TransferPlan interval = rr::PlanTransfer(inputs, result);
     ASSERT_EQ(interval.writes.size(), 2u);
     EXPECT_EQ(interval.writes[0].value, 3.0);

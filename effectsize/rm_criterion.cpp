@@ -5,6 +5,7 @@
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
+#include "analysis/power_analysis.h"
 #include "analysis/property.h"
 #include "effectsize/design_counts.h"
 #include "numerics/quorix_error.h"
@@ -16,8 +17,14 @@ namespace {
 
 constexpr long kMaxCount = 100000000;
 
+// A count's bound: the total may be any total sample size the main window
+// takes.
+long LargestCount(int field) {
+    return field == kTotal ? kLargestTotalSampleSize : kMaxCount;
+}
+
 long Count(const Inputs& inputs, int field) {
-    return ReadCount(inputs.text[field], 1, kMaxCount).value_or(1);
+    return ReadCount(inputs.text[field], 1, LargestCount(field)).value_or(1);
 }
 
 }  // namespace
@@ -47,7 +54,8 @@ std::optional<FieldError> Check(const Inputs& inputs) {
         return FieldError{kCriterion, NotANumberMessage(inputs.text[kCriterion])};
     if (!inputs.withDesign) return std::nullopt;
     for (int field = kGroups; field < kFieldCount; ++field) {
-        if (!ReadCount(inputs.text[field], 1, kMaxCount)) return FieldError{field, kCountMessage};
+        if (auto error = CountError(inputs.text[field], field, 1, LargestCount(field)))
+            return error;
     }
     return std::nullopt;
 }

@@ -29,7 +29,6 @@ struct Inputs {
     int effectType = 0;
 };
 
-inline constexpr const char* kCountMessage = "Please enter a whole number of at least 1.";
 inline constexpr const char* kNoEffectMessage =
     "The criterion value gives no effect size for this design.";
 

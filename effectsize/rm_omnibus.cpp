@@ -1,5 +1,6 @@
 #include "effectsize/rm_omnibus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,7 +13,6 @@ namespace effectsize::rm_omnibus {
 
 namespace {
 
-constexpr long kMaxSize = 100000000;
 constexpr double kSmallestSigma = 1e-16;
 constexpr double kLargestCorrelation = 0.9999999;
 
@@ -60,9 +60,14 @@ void SetGroupCount(Inputs* inputs, int count) {
     inputs->text[kGroups] = std::to_string(count);
 }
 
+long LargestEqualN(int groups) {
+    return std::min(kMaxSize, kMaxTotal / std::max(groups, 1));
+}
+
 std::optional<FieldError> ApplyEqualN(Inputs* inputs) {
-    const auto n = ReadCount(inputs->text[kEqualN], 1, kMaxSize);
-    if (!n) return FieldError{kEqualN, kEqualNMessage};
+    const long largest = LargestEqualN(inputs->groups);
+    if (auto error = CountError(inputs->text[kEqualN], kEqualN, 1, largest)) return error;
+    const auto n = ReadCount(inputs->text[kEqualN], 1, largest);
     for (int i = 0; i < inputs->groups; ++i) inputs->table[i].size = std::to_string(*n);
     return std::nullopt;
 }
@@ -87,12 +92,8 @@ std::optional<FieldError> Check(const Inputs& inputs, int specification) {
             return FieldError{kCorrelation, NotANumberMessage(inputs.text[kCorrelation])};
         if (!(-kLargestCorrelation <= rho && rho <= kLargestCorrelation))
             return FieldError{kCorrelation, kCorrelationMessage};
-        double m = 0.0;
-        if (!ReadPanelNumber(inputs.text[kMeasurements], &m))
-            return FieldError{kMeasurements, NotANumberMessage(inputs.text[kMeasurements])};
-        if (!(m >= 2.0) || m != std::trunc(m))
-            return FieldError{kMeasurements, kMeasurementsMessage};
-        if (!(m <= kMaxMeasurements)) return FieldError{kMeasurements, kMeasurementsRangeMessage};
+        if (auto error = CountError(inputs.text[kMeasurements], kMeasurements, 2, kMaxMeasurements))
+            return error;
     }
     long total = 0;
     for (int i = 0; i < inputs.groups; ++i) {

@@ -36,21 +36,15 @@ int SizeField(int group);
 // The group and column of a table field; false for an edit field.
 bool CellOf(int field, int* group, bool* sizeColumn);
 
-inline constexpr const char* kGroupCountMessage =
-    "The number of groups must lie in the range [2, 50]";
+inline constexpr const char* kGroupCountMessage = "Please enter an integer between 2 and 50.";
 inline constexpr const char* kSigmaMessage =
     "The SD $\\sigma$ in each group must be greater than 1e-16";
 inline constexpr const char* kCorrelationMessage =
     "The correlation $\\rho$ among repeated measures must\nlie in the range [-0.9999999, "
     "0.9999999]";
-inline constexpr const char* kMeasurementsMessage = "There must be at least two measurements";
-// The most measurements the form's spin offers; a count the transfer writes
-// as a whole number.
+// The most measurements the form's spin offers.
 inline constexpr int kMaxMeasurements = 200;
-inline constexpr const char* kMeasurementsRangeMessage =
-    "The number of measurements must lie in the range [2, 200]";
 inline constexpr const char* kSizeMessage = "The size of each group must be greater or equal 1";
-inline constexpr const char* kEqualNMessage = "Equal n must be a whole number of at least 1.";
 inline constexpr const char* kTotalMessage =
     "The total sample size must be greater than the number of groups";
 // The largest total sample size: what the main window's count holds.
@@ -62,7 +56,12 @@ inline constexpr const char* kTotalTooLargeMessage =
 std::optional<int> TypedGroupCount(const Inputs& inputs);
 // Shows `count` groups, growing the table with means 0 and sizes 5.
 void SetGroupCount(Inputs* inputs, int count);
-// "Equal n": every shown group gets the typed size.
+// The largest size of one group, and the largest "Equal n" for `groups`
+// groups: their total is a total sample size.
+inline constexpr long kMaxSize = 100000000;
+long LargestEqualN(int groups);
+// "Equal n": every shown group gets the typed size, an integer from 1 to
+// LargestEqualN; otherwise nothing changes and the refusal is returned.
 std::optional<FieldError> ApplyEqualN(Inputs* inputs);
 // The sum of the shown sizes that read as whole numbers.
 long TotalN(const Inputs& inputs);

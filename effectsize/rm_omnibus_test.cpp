@@ -63,6 +63,7 @@ TEST(RmOmnibus, ATotalBeyondTheMainWindowsIntIsRefusedOnTheSizeThatPassesIt) {
 }
 
 TEST(RmOmnibus, ChecksNameTheirFieldOrCell) {
+    constexpr const char* kMeasurementsMessage = "Please enter an integer between 2 and 200.";
     struct Case {
         int spec;
         int field;
@@ -74,10 +75,10 @@ TEST(RmOmnibus, ChecksNameTheirFieldOrCell) {
         {0, omni::kSigma, "1e-17", omni::kSigma, omni::kSigmaMessage},
         {0, omni::kGroups, "51", omni::kGroups, omni::kGroupCountMessage},
         {3, omni::kCorrelation, "0.99999995", omni::kCorrelation, omni::kCorrelationMessage},
-        {3, omni::kMeasurements, "1", omni::kMeasurements, omni::kMeasurementsMessage},
-        // A count the transfer could not write as a whole number.
-        {3, omni::kMeasurements, "1e300", omni::kMeasurements, omni::kMeasurementsRangeMessage},
-        {3, omni::kMeasurements, "201", omni::kMeasurements, omni::kMeasurementsRangeMessage},
+        {3, omni::kMeasurements, "1", omni::kMeasurements, kMeasurementsMessage},
+        {3, omni::kMeasurements, "2.5", omni::kMeasurements, kMeasurementsMessage},
+        {3, omni::kMeasurements, "1e300", omni::kMeasurements, kMeasurementsMessage},
+        {3, omni::kMeasurements, "201", omni::kMeasurements, kMeasurementsMessage},
         // Specification 0 does not read the correlation or the measurements.
         {0, omni::kCorrelation, "1.5", -1, ""},
         {0, omni::kMeasurements, "1", -1, ""},

@@ -6,6 +6,7 @@
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
 #include "analysis/property.h"
+#include "effectsize/design_counts.h"
 #include "effectsize/text_fields.h"
 
 namespace effectsize::rm_special {
@@ -21,12 +22,6 @@ constexpr int kMaxCount = 200;
 // The largest total a transfer writes: a count the main window's inputs hold.
 constexpr int kMaxTotal = 100000000;
 
-std::string Range(const char* what, int low, int high) {
-    char text[160];
-    std::snprintf(text, sizeof text, "The %s must lie in the range [%d, %d]", what, low, high);
-    return text;
-}
-
 std::string Question(const char* what, long panel, long main) {
     char text[320];
     std::snprintf(text, sizeof text,
@@ -36,14 +31,15 @@ std::string Question(const char* what, long panel, long main) {
     return text;
 }
 
-// A count read from its row, rounded to a whole number as the row shows it.
-bool ReadCountField(const Inputs& inputs, int field, double* value, Result* result) {
-    std::string message;
-    if (!ReadPanelFormula(inputs.text[field], value, &message)) {
-        result->error = FieldError{field, message};
+// A count read from its row: an integer within [low, high], formulas
+// included, taken as typed.
+bool ReadCountField(const Inputs& inputs, int field, long low, long high, double* value,
+                    Result* result) {
+    if (auto error = FormulaCountError(inputs.text[field], field, low, high)) {
+        result->error = *error;
         return false;
     }
-    *value = std::round(*value);
+    *value = static_cast<double>(*ReadFormulaCount(inputs.text[field], low, high));
     return true;
 }
 
@@ -94,12 +90,7 @@ Result Compute(const Inputs& inputs, const TestContext& context) {
     if (context.specification == 1) {
         double m = 0.0, rho = 0.0;
         const int low = between ? 1 : 2;
-        if (!ReadCountField(inputs, kMeasurements, &m, &result)) return result;
-        if (!(low <= m && m <= kMaxCount)) {
-            result.error =
-                FieldError{kMeasurements, Range("number of measurements", low, kMaxCount)};
-            return result;
-        }
+        if (!ReadCountField(inputs, kMeasurements, low, kMaxCount, &m, &result)) return result;
         if (!read(kCorrelation, &rho)) return result;
         if (!(-kLargestCorrelation <= rho && rho <= kLargestCorrelation)) {
             result.error = FieldError{kCorrelation, kCorrelationMessage};
@@ -109,31 +100,15 @@ Result Compute(const Inputs& inputs, const TestContext& context) {
     } else if (context.specification == 2) {
         if (!between) {
             double m = 0.0;
-            if (!ReadCountField(inputs, kMeasurements, &m, &result)) return result;
-            if (!(2 <= m && m <= kMaxCount)) {
-                result.error =
-                    FieldError{kMeasurements, Range("number of measurements", 2, kMaxCount)};
-                return result;
-            }
+            if (!ReadCountField(inputs, kMeasurements, 2, kMaxCount, &m, &result)) return result;
             b = 1.0 / (m - 1.0);
         }
         double k = 0.0, n = 0.0;
         const int low = between ? 2 : 1;
-        if (!ReadCountField(inputs, kGroups, &k, &result)) return result;
-        if (!(low <= k && k <= kMaxCount)) {
-            result.error = FieldError{kGroups, Range("number of groups", low, kMaxCount)};
+        if (!ReadCountField(inputs, kGroups, low, kMaxCount, &k, &result)) return result;
+        // N - k error df at least one.
+        if (!ReadCountField(inputs, kTotal, static_cast<long>(k) + 1, kMaxTotal, &n, &result))
             return result;
-        }
-        if (!ReadCountField(inputs, kTotal, &n, &result)) return result;
-        if (!(n >= k + 1.0)) {
-            result.error = FieldError{kTotal, kTotalMessage};
-            return result;
-        }
-        if (!(n <= kMaxTotal)) {
-            result.error =
-                FieldError{kTotal, Range("total sample size", static_cast<int>(k) + 1, kMaxTotal)};
-            return result;
-        }
         b *= n / (n - k);
     }
     double effect = 0.0, error = 0.0;
@@ -197,7 +172,7 @@ TransferPlan PlanTransfer(const Inputs& inputs, double f, const TestContext& con
             double value = 0.0;
             std::string message;
             if (!shown || !ReadPanelFormula(inputs.text[field], &value, &message)) return;
-            const long count = std::lround(value);
+            const long count = static_cast<long>(value);
             if (count != *shown)
                 plan.writes.push_back({ParameterNames[id], static_cast<double>(count), -1.0,
                                        Question(what, count, *shown)});

@@ -53,8 +53,6 @@ std::vector<ExtraRow> ExtraRows(int specification, int testId);
 const char* VarianceLabel(int specification);
 
 inline constexpr double kSmallestVariance = 2.220446049250313e-15;
-inline constexpr const char* kTotalMessage =
-    "The total sample size must be greater than the number of groups";
 inline constexpr const char* kEta2Message =
     "$\\eta$$^2$ outside of admissible range (1e-10,1-1e-10)";
 inline constexpr const char* kCorrelationMessage =

@@ -176,7 +176,8 @@ TEST(SpecialValues, TextReadersRefuseOrGiveFiniteValuesInTheirRange) {
             ExpectWithin(static_cast<double>(*count), 1, 1e8, text);
         if (const auto whole = effectsize::WholeOf(text))
             ExpectWithin(static_cast<double>(*whole), -2147483648.0, 2147483647.0, text);
-        if (const auto count = effectsize::ReadCount(text)) ExpectWithin(*count, -1e9, 1e9, text);
+        if (const auto count = effectsize::ReadFormulaCount(text, 1, 500))
+            ExpectWithin(static_cast<double>(*count), 1, 500, text);
         effectsize::ReadLeadingInt(text);
         // A decimal that overflows reads as an infinity, by design: the
         // checks after it refuse it. NaN never comes out.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/widgets/spin_buttons.h"
+#include "effectsize/design_counts.h"
 #include "platform/dialogs.h"
 
 using platform::ControlKind;
@@ -121,6 +122,16 @@ int CMatInForm::ReadCount(int editId) const {
     bool ok = false;
     const int value = ControlText(editId).trimmed().toInt(&ok);
     return ok && 1 <= value && value <= 50 ? value : -1;
+}
+
+std::optional<std::pair<int, std::string>> CMatInForm::RefusedCount() const {
+    for (const CountField& field : CountFields()) {
+        if (ReadCount(field.id) >= 0 ||
+            ControlText(field.id).trimmed() == QString::number(field.held))
+            continue;
+        return std::pair{field.id, field.label + (": " + effectsize::CountMessage(1, 50))};
+    }
+    return std::nullopt;
 }
 
 // ------------------------------------------------------------ means form

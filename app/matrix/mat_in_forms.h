@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/matrix/mat_in_views.h"
 #include "app/widgets/form_view_ex.h"
@@ -22,7 +26,22 @@ class CMatInForm : public CFormViewEx {
     void FitToParent() override;
     virtual CMatrixView* View() const = 0;
 
+    // The first count field whose text is neither an integer within 1 .. 50
+    // nor the count the grids hold (the grids follow only such a count, so
+    // OK must not hand back the last one taken in place of the text shown):
+    // its edit id, and its message, which names it. Nothing when every count
+    // is taken.
+    std::optional<std::pair<int, std::string>> RefusedCount() const;
+
   protected:
+    // A count edit, the label the form shows it under, and the count the
+    // grids hold (one opened above 50 stands as long as it is not edited).
+    struct CountField {
+        int id;
+        const char* label;
+        int held;
+    };
+    virtual std::vector<CountField> CountFields() const { return {}; }
     void CreateView(CMatrixView* view);
     // A spin of range 1 .. 50 beside the count edit `editId` in area `areaId`.
     SpinButtons* MakeSpin(int editId, int areaId);
@@ -55,6 +74,9 @@ class CMatInMeans : public CMatInForm {
 
   protected:
     void OnControlEvent(int id, platform::ControlEvent event) override;
+    std::vector<CountField> CountFields() const override {
+        return {{kCountEdit, "Responses Y", committedResponseCount}};
+    }
 
   private:
     void CountEdited();
@@ -84,6 +106,9 @@ class CMatInPredYCorr : public CMatInForm {
 
   protected:
     void OnControlEvent(int id, platform::ControlEvent event) override;
+    std::vector<CountField> CountFields() const override {
+        return {{kCountEdit, "Number of predictors", committedPredictorCount}};
+    }
 
   private:
     void CountEdited();
@@ -116,6 +141,10 @@ class CMatInRMMMeans : public CMatInForm {
 
   protected:
     void OnControlEvent(int id, platform::ControlEvent event) override;
+    std::vector<CountField> CountFields() const override {
+        return {{kGroupsEdit, "Groups", committedGroupCount},
+                {kMeasurementsEdit, "Number of measurements Y", committedMeasurementCount}};
+    }
 
   private:
     void CountsEdited(bool measurementsChanged);

@@ -104,6 +104,19 @@ void CMatrixInDialog::Warn(const std::wstring& text) {
                           QStringLiteral("Quorix"), platform::MessageIcon::Warning);
 }
 
+bool CMatrixInDialog::CountsTaken(CMatInForm* first) {
+    const auto refused = first->RefusedCount();
+    if (!refused) return true;
+    SelectTab(0);
+    platform::ShowMessage(this, QString::fromStdString(refused->second), QStringLiteral("Quorix"),
+                          platform::MessageIcon::Warning);
+    if (QLineEdit* edit = first->Edit(refused->first)) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    }
+    return false;
+}
+
 bool CMatrixInDialog::AllFinite(int tab, const TextArray& texts, VariableTree* table, int firstCol,
                                 int lastCol) {
     const std::optional<GridProblem> problem = FindNonFiniteCell(texts, table, firstCol, lastCol);
@@ -168,7 +181,7 @@ bool CEff_MatrixIn::ChangeTab(int tab) {
 }
 
 void CEff_MatrixIn::OnOK() {
-    if (!sigma_->CommitPatternValue()) return;
+    if (!CountsTaken(means_) || !sigma_->CommitPatternValue()) return;
     sigma_->SigmaView()->SetVariableLabels(*means_->MeansView());
     const TextArray means = means_->MeansView()->Texts();
     const TextArray sigma = sigma_->SigmaView()->Texts();
@@ -209,7 +222,7 @@ bool CEff_RMM_MatrixIn::ChangeTab(int tab) {
 }
 
 void CEff_RMM_MatrixIn::OnOK() {
-    if (!sigma_->CommitPatternValue()) return;
+    if (!CountsTaken(means_) || !sigma_->CommitPatternValue()) return;
     sigma_->RmmSigmaView()->SetVariableLabels(*means_->MeansView());
     const TextArray texts = means_->MeansView()->Texts();
     const TextArray sigma = sigma_->SigmaView()->Texts();
@@ -303,6 +316,7 @@ void CEff_R2_MatrixIn::OnCalcR2() {
 }
 
 void CEff_R2_MatrixIn::OnOK() {
+    if (!CountsTaken(outcome_)) return;
     // Both pages, the one showing first: what reaches the panel is checked whole.
     const int showing = Tabs()->currentIndex();
     if (!Validate(showing)) return;

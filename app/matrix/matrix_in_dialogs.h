@@ -73,6 +73,10 @@ class CMatrixInDialog : public QDialog {
     void SelectTab(int tab);
     // A message box over the dialog; the text's math markup is shown plainly.
     void Warn(const std::wstring& text);
+    // False, with the first page shown, the message naming the count and
+    // the user put on its field, when a count field of `first` (the first
+    // page) holds no count it takes.
+    bool CountsTaken(CMatInForm* first);
     // False, with the message shown and the user put on the cell, when a body
     // cell of `tab`'s grid (columns firstCol .. lastCol - 1) holds no finite
     // number: such a matrix must not reach the panel.

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <string>
 
 #include "app/matrix/grid_input_test_support.h"
 #include "app/panels/panel_test_support.h"
@@ -371,6 +372,58 @@ class ClickedDialogs : public FormMatrixDialogs {
 };
 
 }  // namespace
+
+// A count the dialog does not take (a fraction, a number out of 1 .. 50,
+// no number) is refused on OK with a message that names it, the dialog
+// stays open on the first page with the text as typed, and nothing is handed
+// back: the grids' last count must not pass for the text shown.
+TEST_F(MatrixDialogs, OkRefusesACountItDoesNotTakeNamingIt) {
+    const auto means = [] { return new CEff_MatrixIn(nullptr, MeansCovarianceInput{}); };
+    const auto repeated = [] { return new CEff_RMM_MatrixIn(nullptr, MeansCovarianceInput{}); };
+    const auto predictors = [] {
+        PredictorCorrelationInput input;
+        input.predictors = 2;
+        return new CEff_R2_MatrixIn(nullptr, input);
+    };
+    const struct {
+        std::function<CMatrixInDialog*()> make;
+        int field;
+        const char* name;
+    } fields[] = {
+        {means, CMatInMeans::kCountEdit, "Responses Y"},
+        {repeated, CMatInRMMMeans::kGroupsEdit, "Groups"},
+        {repeated, CMatInRMMMeans::kMeasurementsEdit, "Number of measurements Y"},
+        {predictors, CMatInPredYCorr::kCountEdit, "Number of predictors"},
+    };
+    for (const auto& f : fields) {
+        for (const char* typed : {"2.5", "99999999999", "1e9", "abc", "51", "0"}) {
+            SCOPED_TRACE(std::string(f.name) + " " + typed);
+            Open(f.make());
+            QLineEdit* edit = dialog->CurrentPage()->Edit(f.field);
+            ASSERT_NE(edit, nullptr);
+            TypeInto(edit, QString::fromUtf8(typed));
+            ClickTab(1);
+            messages.messages.clear();
+            dialog->OkButton()->click();
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].text.toStdString(),
+                      std::string(f.name) + ": Please enter an integer between 1 and 50.");
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+            EXPECT_EQ(dialog->Tabs()->currentIndex(), 0);
+            EXPECT_EQ(edit->text().toStdString(), typed);
+            delete dialog;
+            dialog = nullptr;
+        }
+    }
+    // A count opened above the 50 the field takes stands while untouched.
+    PredictorCorrelationInput many;
+    many.predictors = 60;
+    Open(new CEff_R2_MatrixIn(nullptr, many));
+    messages.messages.clear();
+    dialog->OkButton()->click();
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
 
 TEST(MatrixDialogService, PanelsGetRecordsOnlyOnOkAndTheFlagOnlyWhileOpen) {
     FlagHost host;

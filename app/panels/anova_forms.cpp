@@ -229,6 +229,10 @@ long CEff_F_Anova_Omni::OnGridNotify(const GridNotify& note) {
     return 0;
 }
 
+std::string CEff_F_Anova_Omni::FieldName(int controlId) const {
+    return controlId == kEqualNId ? "Equal n" : std::string();
+}
+
 void CEff_F_Anova_Omni::SetUpFromMainWindow(std::optional<long> groups, std::optional<long> total) {
     omni::Inputs inputs = Inputs();
     omni::SetUpFromMainWindow(&inputs, groups, total);

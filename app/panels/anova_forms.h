@@ -43,6 +43,8 @@ class CEff_F_Anova_Omni : public CEffectSizePanel, public IGridOwner {
     void StepGroupCount(int step);
 
     long OnGridNotify(const GridNotify& note) override;
+    // "Equal n" names its field: the button beside it, not a label.
+    std::string FieldName(int controlId) const override;
 
   protected:
     void OnInitialUpdate() override;

@@ -10,6 +10,7 @@
 #include "analysis/property.h"
 #include "app/drawer/panel_host.h"
 #include "app/matrix/matrix_in_dialogs.h"
+#include "effectsize/design_counts.h"
 
 namespace ho = effectsize::hotelling;
 
@@ -145,7 +146,7 @@ void CEff_F_Hotelling::EditMatrices() {
     ho::Inputs inputs = Inputs();
     const std::optional<int> p = ho::ResponseCount(inputs);
     if (!p) {
-        ShowFieldError(kResponsesId, ho::kResponsesMessage);
+        ShowFieldError(kResponsesId, effectsize::CountMessage(1, ho::kMaxResponses));
         return;
     }
     inputs.ResizeMatrices(*p);

@@ -76,6 +76,15 @@ platform::DialogTemplate RmCriterionForm(bool withDesign) {
 
 // --- MANOVA ------------------------------------------------------------------
 
+std::string CEff_F_Manova::FieldName(int controlId) const {
+    const char* const names[manova::kFieldCount] = {"", "Number of groups", "Response variables",
+                                                    "Number of predictors", "Total sample size"};
+    for (int field = 0; field < manova::kFieldCount; ++field) {
+        if (kFieldIds[field] == controlId) return names[field];
+    }
+    return {};
+}
+
 CEff_F_Manova::CEff_F_Manova(PanelHost* host)
     : CEffectSizePanel(ManovaForm(), host), ownCriterion_(NewCriterion(107)) {}
 
@@ -183,6 +192,15 @@ effectsize::TransferPlan CEff_F_Manova::PlanTransfer(double effect) {
 
 // --- Repeated measures, criterion --------------------------------------------
 
+std::string CRmCriterionPanel::FieldName(int controlId) const {
+    const char* const names[rmc::kFieldCount] = {"", "Number of groups", "Number of measurements",
+                                                 "Total sample size"};
+    for (int field = 0; field < rmc::kFieldCount; ++field) {
+        if (kFieldIds[field] == controlId) return names[field];
+    }
+    return {};
+}
+
 CRmCriterionPanel::CRmCriterionPanel(bool withDesign, PanelHost* host)
     : CEffectSizePanel(RmCriterionForm(withDesign), host),
       withDesign_(withDesign),
@@ -253,7 +271,8 @@ bool CRmCriterionPanel::CalculateEffectSize(double* effect) {
     PowerMultCriterion& criterion = Criterion();
     if (withDesign_ && !MainShows(Host(), kTotalSampleSizeId) &&
         rmc::UsesSampleSize(criterion.GetCriterionId())) {
-        const long n = effectsize::ReadCount(inputs.text[rmc::kTotal], 1, 100000000).value_or(1);
+        const long n =
+            effectsize::ReadCount(inputs.text[rmc::kTotal], 1, kLargestTotalSampleSize).value_or(1);
         platform::ShowMessage(window(), QString::fromStdString(rmc::APrioriWarning(n)),
                               QString::fromLatin1(kWarningCaption), platform::MessageIcon::Warning);
     }

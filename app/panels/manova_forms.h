@@ -31,6 +31,9 @@ class CEff_F_Manova : public CEffectSizePanel {
     void SetUpAfterOpening(int testId) override;
 
     effectsize::manova::Inputs Inputs() const;
+    // The counts by their labels, also where the row is hidden: a count
+    // the conversion reads from the main window is refused by name.
+    std::string FieldName(int controlId) const override;
 
   protected:
     void OnInitialUpdate() override;
@@ -69,6 +72,8 @@ class CRmCriterionPanel : public CEffectSizePanel {
     void SetUpAfterOpening(int testId) override;
 
     effectsize::rm_criterion::Inputs Inputs() const;
+    // The counts by their labels, also where the row is hidden.
+    std::string FieldName(int controlId) const override;
 
   protected:
     CRmCriterionPanel(bool withDesign, PanelHost* host);

@@ -78,7 +78,7 @@ TEST_F(ManovaForm, AFailedCheckFocusesItsFieldAndWritesNothing) {
         {manova::kCriterion, "abc", "Wilks U: Input error (illegal character?)"},
         {manova::kCriterion, "1.5", manova::kNoEffectMessage},  // Wilks U above 1
         {manova::kPredictors, "0",
-         "Number of predictors: Please enter a whole number of at least 1."},
+         "Number of predictors: Please enter an integer between 1 and 100000000."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -92,6 +92,17 @@ TEST_F(ManovaForm, AFailedCheckFocusesItsFieldAndWritesNothing) {
         EXPECT_TRUE(host.writes.empty());
         EXPECT_TRUE(host.effectSizes.empty());
     }
+    // A hidden count the conversion reads from the main window (115's
+    // groups without a T2 criterion) is refused by its name too.
+    Open();
+    host.FindParameter(ParameterNames[kNumberOfGroupsId])->SetText("0");
+    dialogs.messages.clear();
+    OpenFor(kManovaSpecialTestId, 101);
+    ASSERT_FALSE(Field(manova::kGroups)->isVisibleTo(panel));
+    Click(CEffectSizePanel::kTransferButtonId);
+    EXPECT_EQ(LastMessage(), "Number of groups: Please enter an integer between 1 and 100000000.");
+    EXPECT_TRUE(host.writes.empty());
+    EXPECT_TRUE(host.effectSizes.empty());
 }
 
 TEST_F(ManovaForm, AnAPrioriT2ConversionWarnsAndGoesOnWithThePanelsN) {

@@ -206,7 +206,8 @@ TEST_F(RandomForm, IntervalTransferAndSetUpFromTheMainWindow) {
     ASSERT_EQ(host.effectSizes.size(), 1u);
 
     Type(CEff_Exact_MRC_Random::kFieldIds[rr::kSampleSize], "5");  // N = k + 1
-    ExpectRefusal(CEff_Exact_MRC_Random::kFieldIds[rr::kSampleSize], rr::kSampleSizeMessage);
+    ExpectRefusal(CEff_Exact_MRC_Random::kFieldIds[rr::kSampleSize],
+                  "Total sample size: Please enter an integer between 6 and 2147483646.");
     EXPECT_EQ(Text(1090), "?");
 }
 
@@ -294,7 +295,8 @@ TEST_F(HotellingForm, WorkedValuesOfBothTestsAndTheTransfer) {
     Click(CEff_F_Hotelling::kEditMatricesId);
     ExpectRefusal(CEff_F_Hotelling::kResponsesId, ho::kSingularMessage);
     Type(CEff_F_Hotelling::kResponsesId, "0");
-    ExpectRefusal(CEff_F_Hotelling::kResponsesId, ho::kResponsesMessage);
+    ExpectRefusal(CEff_F_Hotelling::kResponsesId,
+                  "Number of response variables: Please enter an integer between 1 and 50.");
 }
 
 TEST_F(HotellingForm, RaisedCountGrowsTheMatricesBeforeTheDialog) {

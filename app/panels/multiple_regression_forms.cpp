@@ -5,6 +5,7 @@
 #include "analysis/property.h"
 #include "app/drawer/panel_host.h"
 #include "app/matrix/matrix_in_dialogs.h"
+#include "effectsize/design_counts.h"
 
 namespace om = effectsize::regression_omnibus;
 namespace rr = effectsize::regression_random;
@@ -154,6 +155,13 @@ bool CEff_F_MRC_Omni::RestoreInputs(PropertyList* store) {
 
 void CEff_F_MRC_Omni::SpecifyMatrices() {
     om::Inputs inputs = Inputs();
+    // The dialog opens on the typed count only: a count it would have to
+    // round or hold at a bound is refused first.
+    if (auto error = effectsize::FormulaCountError(inputs.text[om::kPredictors], om::kPredictors, 1,
+                                                   effectsize::kMaxPredictors)) {
+        ShowFieldError(kPredictorsId, error->message);
+        return;
+    }
     om::SizeToTypedCount(&inputs);
     correlations_ = inputs.correlations;
     PredictorCorrelationInput dialog;
@@ -285,6 +293,12 @@ void CEff_Exact_MRC_Random::SetUpAfterOpening(int testId) {
 
 void CEff_Exact_MRC_Random::SpecifyMatrices() {
     rr::Inputs inputs = Inputs();
+    if (auto error = effectsize::FormulaCountError(inputs.text[rr::kCorrelationPredictors],
+                                                   rr::kCorrelationPredictors, 1,
+                                                   effectsize::kMaxPredictors)) {
+        ShowFieldError(kFieldIds[rr::kCorrelationPredictors], error->message);
+        return;
+    }
     rr::SizeToTypedCount(&inputs);
     correlations_ = inputs.correlations;
     PredictorCorrelationInput dialog;

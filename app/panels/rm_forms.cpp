@@ -215,6 +215,10 @@ long CEff_F_RMM_Omni::OnGridNotify(const GridNotify& note) {
     return 0;
 }
 
+std::string CEff_F_RMM_Omni::FieldName(int controlId) const {
+    return controlId == kEqualNId ? "Equal n" : std::string();
+}
+
 bool CEff_F_RMM_Omni::SaveInputs(PropertyList* store) {
     omni::Save(Inputs(), store);
     return true;

@@ -46,6 +46,8 @@ class CEff_F_RMM_Omni : public CEffectSizePanel, public IGridOwner {
     bool ApplyGroupCount();
 
     long OnGridNotify(const GridNotify& note) override;
+    // "Equal n" names its field: the button beside it, not a label.
+    std::string FieldName(int controlId) const override;
 
   protected:
     void OnInitialUpdate() override;

@@ -86,7 +86,7 @@ TEST_F(RmOmniForm, FailedChecksFocusTheirFieldOrCell) {
     Type(Edit(CEff_F_RMM_Omni::kSigmaId), "1");
     Type(Edit(CEff_F_RMM_Omni::kGroupCountId), "60");
     Click(CEffectSizePanel::kCalculateButtonId);
-    EXPECT_EQ(LastMessage(), omni::kGroupCountMessage);
+    EXPECT_EQ(LastMessage(), std::string("Number of groups: ") + omni::kGroupCountMessage);
     EXPECT_EQ(panel->focusWidget(), Edit(CEff_F_RMM_Omni::kGroupCountId));
     Type(Edit(CEff_F_RMM_Omni::kGroupCountId), "4");
     panel->Grid()->SetItemText(3, 2, "0");
@@ -182,7 +182,7 @@ TEST_F(RmSpecialForm, DirectModeAndAFailedRowCheck) {
     host.Show(kRepeatedMeasuresCorrelationId, "0.5");
     OpenWith(1, kRepeatedBetweenTestId);
     Click(CEffectSizePanel::kTransferButtonId);
-    EXPECT_EQ(LastMessage(), "The number of measurements must lie in the range [1, 200]");
+    EXPECT_EQ(LastMessage(), "Number of measurements: Please enter an integer between 1 and 200.");
     EXPECT_EQ(panel->focusWidget(), Edit(1022));
     EXPECT_TRUE(host.effectSizes.empty());
     Click(CEff_F_RM_Special::kDirectRadioId);

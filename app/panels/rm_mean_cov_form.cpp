@@ -28,6 +28,7 @@ using platform::kStyleNone;
 
 constexpr int kWidth = 210;
 constexpr int kMaxCount = 50;
+constexpr long kMaxTotal = 100000000;
 
 platform::DialogTemplate MeanCovForm() {
     using Form = CEff_F_RMM_MeanCov;
@@ -152,16 +153,14 @@ void CEff_F_RMM_MeanCov::ShowCounts() {
 }
 
 bool CEff_F_RMM_MeanCov::ReadCounts() {
+    for (const int id : {kMeasurementsId, kGroupsId}) {
+        if (auto error = effectsize::CountError(GetDlgItemString(id), id, 1, kMaxCount)) {
+            ShowFieldError(id, error->message);
+            return false;
+        }
+    }
     const auto m = effectsize::ReadCount(GetDlgItemString(kMeasurementsId), 1, kMaxCount);
-    if (!m) {
-        ShowFieldError(kMeasurementsId, "The number of measurements must lie in the range [1, 50]");
-        return false;
-    }
     const auto g = effectsize::ReadCount(GetDlgItemString(kGroupsId), 1, kMaxCount);
-    if (!g) {
-        ShowFieldError(kGroupsId, "The number of groups must lie in the range [1, 50]");
-        return false;
-    }
     Reshape(static_cast<int>(*g), static_cast<int>(*m));
     return true;
 }
@@ -268,9 +267,9 @@ bool CEff_F_RMM_MeanCov::CalculateEffectSize(double* effect) {
         const QAbstractButton* autocorr = Button(kAutocorrId);
         mc::BuildCorrelationPattern(&inputs.covariance, corr, autocorr && autocorr->isChecked());
     }
-    const auto n = effectsize::ReadCount(GetDlgItemString(kTotalId), 2, 100000000);
+    const auto n = effectsize::ReadCount(GetDlgItemString(kTotalId), 2, kMaxTotal);
     if (usesN_ && !n) {
-        ShowFieldError(kTotalId, "The total sample size must be a whole number of at least 2");
+        ShowFieldError(kTotalId, effectsize::CountMessage(2, kMaxTotal));
         return false;
     }
     inputs.n = usesN_ ? static_cast<double>(*n) : 100.0;

@@ -72,7 +72,7 @@ TEST_F(RmSelectors, ARefusedGroupCountSurvivesSwitchingBackAndForth) {
     constexpr int kCountId = CEff_F_RMM_Omni::kGroupCountId;
     static_assert(kCountId == CEff_F_Anova_Omni::kGroupCountId);
     const std::pair<int, const char*> selectors[] = {
-        {kRepeatedBetweenTestId, "The number of groups must lie in the range [2, 50]"},
+        {kRepeatedBetweenTestId, "Number of groups: Please enter an integer between 2 and 50."},
         {kAnovaGlobalTestId, "Number of groups: Please enter an integer between 2 and 50."}};
     for (const auto& [testId, message] : selectors) {
         ASSERT_TRUE(frame->SelectTest(testId));

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "analysis/ids.h"
+#include "analysis/property.h"
 #include "app/panels/anova_forms.h"
 #include "app/panels/correlation_forms.h"
 #include "app/panels/logistic_form.h"
@@ -34,6 +37,8 @@
 #include "app/panels/two_slopes_form.h"
 #include "app/panels/variance_ratio_form.h"
 #include "platform/widget_test_main.h"
+#include "power/f/power_f_multivariate.h"
+#include "power/f/power_f_repeated.h"
 
 namespace {
 
@@ -642,25 +647,78 @@ TEST_F(TransferAsTyped, ARefusedFieldIsNamed) {
     EXPECT_EQ(dialogs.messages[0].text, "Variance within group: Input error (empty field)");
 }
 
-// The count fields and the fields without a label of their own name
-// themselves in every message they give, typed with what they refuse and
-// then read again when the drawer opens on the refused text.
+// Every count field of every drawer, and the fields without a label of
+// their own: a count is an integer within its bound, taken as typed; any
+// other text is refused with a message that opens with the field's label
+// and, for a number, states the bound the field applies. The refused text
+// stays in its field, the main window keeps every input (the transfer is
+// refused), and the drawer opened again on the text names the field too.
 TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
+    constexpr long kLargestTotal = 2147483646;  // the tests' largest total sample size
+    constexpr long kPerGroups = -1;             // the total over the shown groups
+    constexpr long kAbovePredictors = -2;       // two above the typed predictors
+    constexpr long kAboveGroups = -3;           // one above the typed groups
+    // The options that show a test's count fields: the effect-size
+    // specification of the repeated-measures ANOVA, and the multivariate
+    // tests' mean/covariance panel in place of the ANOVA's.
+    using SetUp = void (*)(PowerAnalysis*);
+    const SetUp specificationOne = [](PowerAnalysis* test) {
+        static_cast<PowerFRepMBetween*>(test)->effectSizeSpecification = 1;
+    };
+    const SetUp specificationTwo = [](PowerAnalysis* test) {
+        static_cast<PowerFRepMBetween*>(test)->effectSizeSpecification = 2;
+    };
+    const SetUp meansAndCovariances = [](PowerAnalysis* test) {
+        static_cast<PowerFRepMMultiBetween*>(test)->useMeanCorrelation = false;
+    };
     const struct {
         int test;
         int field;
         const char* name;
-        int button;  // clicked after the typing; Calculate where 0
+        long low, high;  // high < low: not a count, named only
+        int button;      // clicked after the typing; the transfer where 0
+        int radio;       // the mode chosen first, where not 0
+        const char* good;
+        SetUp setUp = nullptr;
+        int method = -1;  // the procedure chosen in the selector, where not -1
     } fields[] = {
-        {kAnovaGlobalTestId, 1066, "Number of groups", 0},
-        {kManovaRepeatedBetweenTestId, 1066, "Number of groups", 0},
-        {kManovaGlobalTestId, 1066, "Number of groups", 0},
-        {kManovaGlobalTestId, 1131, "Response variables", 0},
-        {kManovaSpecialTestId, 1131, "Response variables", 0},
-        {kManovaSpecialTestId, 1133, "Number of predictors", 0},
-        {kGoodnessOfFitTestId, 1066, "Number of cells", 0},
-        {kGoodnessOfFitTestId, 1148, "Equal p(H0)", 1147},
-        {kGoodnessOfFitTestId, 1149, "Equal p(H1)", 1011},
+        {kAnovaGlobalTestId, 1066, "Number of groups", 2, 50, 0, 0, "3"},
+        {kAnovaGlobalTestId, 1011, "Equal n", 1, kPerGroups, 1079, 0, "3"},
+        {kManovaRepeatedBetweenTestId, 1066, "Number of groups", 2, 50, 0, 0, "3"},
+        {kManovaRepeatedBetweenTestId, 1011, "Equal n", 1, kPerGroups, 1079, 0, "3"},
+        {kRepeatedBetweenTestId, 1066, "Number of groups", 2, 50, 0, 0, "3"},
+        {kRepeatedBetweenTestId, 1011, "Equal n", 1, kPerGroups, 1079, 0, "3"},
+        {kHotellingOneGroupTestId, 1103, "Number of response variables", 1, 50, 0, 0, "2"},
+        {kHotellingTwoGroupsTestId, 1103, "Number of response variables", 1, 50, 0, 0, "2"},
+        {kManovaGlobalTestId, 1066, "Number of groups", 1, 100000000, 0, 0, "3"},
+        {kManovaGlobalTestId, 1131, "Response variables", 1, 100000000, 0, 0, "3"},
+        {kManovaSpecialTestId, 1131, "Response variables", 1, 100000000, 0, 0, "3"},
+        {kManovaSpecialTestId, 1133, "Number of predictors", 1, 100000000, 0, 0, "3"},
+        {kRegressionR2TestId, 1020, "Number of predictors", 1, 500, 0, 1212, "3"},
+        {kRegressionRandomTestId, 1020, "Number of predictors", 1, kLargestTotal - 2, 0, 1213, "3"},
+        {kRegressionRandomTestId, 1022, "Total sample size", kAbovePredictors, kLargestTotal, 0,
+         1213, "100"},
+        {kRegressionRandomTestId, 1206, "Number of predictors", 1, 500, 0, 1212, "3"},
+        {kRepeatedBetweenTestId, 1083, "Number of measurements", 2, 200, 0, 0, "3",
+         specificationOne},
+        {kRepeatedWithinTestId, 1022, "Number of measurements", 2, 200, 0, 0, "3",
+         specificationOne},
+        {kRepeatedInteractionTestId, 1019, "Number of measurements", 2, 200, 0, 0, "3",
+         specificationTwo},
+        {kRepeatedInteractionTestId, 1022, "Number of groups", 1, 200, 0, 0, "2", specificationTwo},
+        {kRepeatedInteractionTestId, 1020, "Total sample size", kAboveGroups, 100000000, 0, 0,
+         "100", specificationTwo},
+        {kManovaRepeatedWithinTestId, 1103, "Number of measurements", 1, 50, 0, 0, "3",
+         meansAndCovariances},
+        {kManovaRepeatedWithinTestId, 1066, "Number of groups", 1, 50, 0, 0, "2",
+         meansAndCovariances},
+        {kManovaRepeatedInteractionTestId, 1066, "Number of groups", 1, 100000000, 0, 0, "2",
+         meansAndCovariances, 1},
+        {kManovaRepeatedInteractionTestId, 1128, "Number of measurements", 1, 100000000, 0, 0, "3",
+         meansAndCovariances, 1},
+        {kGoodnessOfFitTestId, 1066, "Number of cells", 2, 50, 0, 0, "3"},
+        {kGoodnessOfFitTestId, 1148, "Equal p(H0)", 1, 0, 1147, 0, "0.5"},
+        {kGoodnessOfFitTestId, 1149, "Equal p(H1)", 1, 0, 1011, 0, "0.5"},
     };
     const auto findEdit = [this](int id) -> std::pair<CEffectSizePanel*, QLineEdit*> {
         CDrawerWnd* drawer = frame->EffectSizeDrawer();
@@ -671,36 +729,95 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
         }
         return {nullptr, nullptr};
     };
-    int messages = 0;
+    const auto mainInputs = [this] {
+        std::vector<std::string> texts;
+        for (const Property* input : *frame->ShownInputs()) texts.push_back(input->text);
+        return texts;
+    };
+    int refusals = 0;
     for (const auto& f : fields) {
-        for (const char* typed : {"1,5", "1e999", "", "0", "-3", "abc", "2.5"}) {
+        for (const char* typed :
+             {"2.5", "4.4", "99999999999", "1e9", "abc", "1,5", "1e999", "", "0", "-3"}) {
             SCOPED_TRACE(::testing::Message()
                          << "test " << f.test << " " << f.name << " \"" << typed << "\"");
+            if (f.setUp) {
+                ASSERT_TRUE(frame->SelectTest(f.test));
+                f.setUp(frame->CurrentTest());
+            }
             ASSERT_NE(OpenDrawer(f.test), nullptr);
+            if (f.method >= 0) {
+                QComboBox* list = Panel()->List(CRmSelectorPanel::kMethodListId);
+                ASSERT_NE(list, nullptr);
+                list->setCurrentIndex(f.method);
+                emit list->activated(f.method);
+            }
+            if (f.radio) {
+                QAbstractButton* radio = Panel() ? Panel()->Button(f.radio) : nullptr;
+                ASSERT_NE(radio, nullptr);
+                QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+            }
             auto [panel, edit] = findEdit(f.field);
             ASSERT_NE(edit, nullptr);
+            long low = f.low, high = f.high;
+            if (low == kAbovePredictors)
+                low = std::atol(findEdit(1020).second->text().toStdString().c_str()) + 2;
+            if (low == kAboveGroups)
+                low = std::atol(findEdit(1022).second->text().toStdString().c_str()) + 1;
+            if (high == kPerGroups) {
+                const long groups = std::atol(findEdit(1066).second->text().toStdString().c_str());
+                // One group's size is at most 1e8 where the table holds it so.
+                high = 2147483647L / groups;
+                if (f.test == kRepeatedBetweenTestId) high = std::min(high, 100000000L);
+            }
+            const std::vector<std::string> before = mainInputs();
             dialogs.messages.clear();
             TypeInto(edit, typed);
             QTest::mouseClick(
-                panel->Button(f.button ? f.button : CEffectSizePanel::kCalculateButtonId),
+                panel->Button(f.button ? f.button : CEffectSizePanel::kTransferButtonId),
                 Qt::LeftButton);
+            const double value = std::strtod(typed, nullptr);
+            char* end = nullptr;
+            std::strtod(typed, &end);
+            const bool number = *typed != '\0' && *end == '\0' && std::isfinite(value);
+            const bool count = f.low <= f.high;
+            const bool taken =
+                count && number && value == std::trunc(value) && low <= value && value <= high;
+            const QString named = QString::fromUtf8(f.name) + ": ";
+            if (taken) {
+                for (const auto& message : dialogs.messages)
+                    EXPECT_FALSE(message.text.startsWith(named)) << message.text.toStdString();
+            } else if (count) {
+                ASSERT_FALSE(dialogs.messages.empty());
+                EXPECT_EQ(edit->text().toStdString(), typed);
+                if (!f.button) EXPECT_EQ(mainInputs(), before);
+                if (number) {
+                    EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+                              std::string(f.name) + ": Please enter an integer between " +
+                                  std::to_string(low) + " and " + std::to_string(high) + ".");
+                }
+                ++refusals;
+            }
+            // A count taken may leave another field to refuse (611's total
+            // below 1e9 + 2 predictors); every other message is this field's.
+            for (const auto& message : dialogs.messages) {
+                if (!taken)
+                    EXPECT_TRUE(message.text.startsWith(named)) << message.text.toStdString();
+            }
             // Opened again on the text left in the field.
+            dialogs.messages.clear();
             panel->Button(CEffectSizePanel::kCloseButtonId)->click();
             ASSERT_NE(OpenDrawer(f.test), nullptr);
-            for (const auto& message : dialogs.messages) {
-                EXPECT_TRUE(message.text.startsWith(QString::fromUtf8(f.name) + ": "))
-                    << message.text.toStdString();
-                ++messages;
-            }
+            for (const auto& message : dialogs.messages)
+                EXPECT_TRUE(message.text.startsWith(named)) << message.text.toStdString();
             dialogs.messages.clear();
             panel = findEdit(f.field).first;
             ASSERT_NE(panel, nullptr);
-            TypeInto(findEdit(f.field).second, f.field == 1148 || f.field == 1149 ? "0.5" : "3");
+            TypeInto(findEdit(f.field).second, f.good);
             panel->Button(CEffectSizePanel::kCloseButtonId)->click();
             dialogs.messages.clear();
         }
     }
-    EXPECT_GT(messages, 40);
+    EXPECT_GT(refusals, 120);
 }
 
 }  // namespace
