@@ -282,6 +282,7 @@ double NoncentralChiSquareQuantile(double prob, double df, double lambda, int* s
 }
 
 double ChiDistribution::Cdf(double x) {
+    CountDistributionEvaluation();
     const double lambda = p[0];
     double df = p[1];
     double z = x * scale_;
@@ -299,6 +300,7 @@ double ChiDistribution::Cdf(double x) {
 }
 
 double ChiDistribution::Pdf(double x) {
+    CountDistributionEvaluation();
     const double lambda = p[0];
     const double df = p[1];
     const double z = x * scale_;
@@ -310,6 +312,7 @@ double ChiDistribution::Pdf(double x) {
 
 double ChiDistribution::Survival(double x) {
     if (!(p[0] < 1e-100)) return 1.0 - Cdf(x);
+    CountDistributionEvaluation();
     int which = 1, status = 0;
     double prob = 0.0, q = 0.0, z = x * scale_, df = p[1], bound = 0.0;
     cdfchi(&which, &prob, &q, &z, &df, &status, &bound);
@@ -319,6 +322,7 @@ double ChiDistribution::Survival(double x) {
 
 double ChiDistribution::UpperQuantile(double q) {
     if (!(std::fabs(p[0]) < 1e-100) || !(q < 0.5)) return Quantile(1.0 - q);
+    CountDistributionEvaluation();
     int which = 2, status = 0;
     double prob = 1.0 - q, x = 0.0, df = p[1], bound = 0.0;
     cdfchi(&which, &prob, &q, &x, &df, &status, &bound);
@@ -327,6 +331,7 @@ double ChiDistribution::UpperQuantile(double q) {
 }
 
 double ChiDistribution::Quantile(double prob) {
+    CountDistributionEvaluation();
     const double lambda = p[0];
     double df = p[1];
     // A NaN noncentrality takes the noncentral path, which refuses it.

@@ -2,6 +2,8 @@
 
 namespace {
 
+thread_local std::uint64_t evaluations = 0;
+
 [[noreturn]] void Raise(const std::string& where, const char* problem, int code, double value) {
     throw QuorixError(where + ": " + problem, code, value);
 }
@@ -29,4 +31,12 @@ void ThrowDriverStatus(const std::string& where, int status, double /*bound*/, d
         default:
             Raise(where, "unknown error", QuorixError::kUnknown, answer);
     }
+}
+
+void CountDistributionEvaluation() {
+    ++evaluations;
+}
+
+std::uint64_t DistributionEvaluationsOnThisThread() {
+    return evaluations;
 }

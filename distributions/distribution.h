@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "numerics/quorix_error.h"
@@ -71,3 +72,11 @@ struct DriverErrorValues {
 };
 void ThrowDriverStatus(const std::string& where, int status, double bound, double answer,
                        const DriverErrorValues& values);
+
+// How many distribution functions, quantiles and densities of the t, F
+// and chi-square families (and sums of chi-squares) have been computed on
+// this thread (a value a family keeps from
+// its last call is not computed again, and not counted): a test compares
+// the work of two computations by it, and no clock.
+void CountDistributionEvaluation();
+std::uint64_t DistributionEvaluationsOnThisThread();

@@ -270,6 +270,7 @@ double NoncentralFQuantile(double prob, double df1, double df2, double lambda, b
 }
 
 double FDistribution::Cdf(double x) {
+    CountDistributionEvaluation();
     int which = 1, status = 0;
     double prob = 0.0, q = 0.0, f = x * scale_, df1 = p[1], df2 = p[2], lambda = p[0], bound = 0.0;
     if (std::fabs(lambda) < 1e-40) {
@@ -286,6 +287,7 @@ double FDistribution::Cdf(double x) {
 }
 
 double FDistribution::Quantile(double prob) {
+    CountDistributionEvaluation();
     int which = 2, status = 0;
     double q = 1.0 - prob, f = 0.0, df1 = p[1], df2 = p[2], lambda = p[0], bound = 0.0;
     if (std::fabs(lambda) < 1e-100) {
@@ -311,6 +313,7 @@ double FDistribution::Quantile(double prob) {
 
 double FDistribution::Survival(double x) {
     if (!(std::fabs(p[0]) < 1e-40)) return 1.0 - Cdf(x);
+    CountDistributionEvaluation();
     int which = 1, status = 0;
     double prob = 0.0, q = 0.0, f = x * scale_, df1 = p[1], df2 = p[2], bound = 0.0;
     cdff(&which, &prob, &q, &f, &df1, &df2, &status, &bound);
@@ -320,6 +323,7 @@ double FDistribution::Survival(double x) {
 
 double FDistribution::UpperQuantile(double q) {
     if (!(std::fabs(p[0]) < 1e-100) || !(q < 0.5)) return Quantile(1.0 - q);
+    CountDistributionEvaluation();
     int which = 2, status = 0;
     double prob = 1.0 - q, f = 0.0, df1 = p[1], df2 = p[2], bound = 0.0;
     cdff(&which, &prob, &q, &f, &df1, &df2, &status, &bound);
@@ -328,6 +332,7 @@ double FDistribution::UpperQuantile(double q) {
 }
 
 double FDistribution::Pdf(double x) {
+    CountDistributionEvaluation();
     const double lambda = p[0];
     const double z = x * scale_;
     if (lambda < 1e-100) return scale_ * CentralFDensity(z, p[1], p[2], 0);

@@ -597,6 +597,7 @@ double NoncentralTQuantile(double prob, double nu, double delta, int* status) {
 }
 
 double TDistribution::Cdf(double x) {
+    CountDistributionEvaluation();
     const double delta = p[0];
     double nu = p[1];
     if (std::fabs(delta) < 1e-100) {
@@ -625,6 +626,7 @@ double TDistribution::Quantile(double prob) {
         // miss by an ulp or so.
         if (prob == 0.5 && nu > 0.0) return 0.0;
         if (prob == quantileProb_ && nu == quantileDf_) return quantile_;
+        CountDistributionEvaluation();
         const double askedProb = prob, askedDf = nu;
         cdft(&which, &prob, &q, &x, &nu, &status, &bound);
         if (status == 0) {
@@ -633,9 +635,11 @@ double TDistribution::Quantile(double prob) {
             quantile_ = x;
         }
     } else if (nu >= 1e7) {
+        CountDistributionEvaluation();
         double mean = delta, sd = 1.0;
         cdfnor(&which, &prob, &q, &x, &mean, &sd, &status, &bound);
     } else {
+        CountDistributionEvaluation();
         if (!(nu > 0.0)) {
             status = -1;
         } else {
@@ -650,6 +654,7 @@ double TDistribution::Quantile(double prob) {
 }
 
 double TDistribution::Pdf(double x) {
+    CountDistributionEvaluation();
     double delta = p[0];
     const double nu = p[1];
     if (nu > 1e7) {

@@ -18,6 +18,7 @@
 
 #include "app/compute/numerics_claim.h"
 #include "app/widgets/ui_helpers.h"
+#include "numerics/worker_thread.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
@@ -275,7 +276,7 @@ void CCalculator::OnCalculate() {
     }
     expression_ = ToNarrowString(input_->toPlainText());
     calculate_->setEnabled(false);
-    worker_ = std::thread([this, text = expression_] {
+    worker_ = StartWorkerThread([this, text = expression_] {
         CalculatorOutcome outcome;
         bool failed = false;
         try {

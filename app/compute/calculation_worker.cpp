@@ -3,6 +3,7 @@
 #include <cfenv>
 
 #include "numerics/quorix_error.h"
+#include "numerics/worker_thread.h"
 
 // ------------------------------------------------------------ the worker
 
@@ -22,7 +23,7 @@ CalculationWorker::Outcome CalculationWorker::Run(const std::function<int()>& jo
     result_ = 0;
     running_.store(true, std::memory_order_release);
     try {
-        thread_ = std::thread([this, &job, environment] {
+        thread_ = StartWorkerThread([this, &job, environment] {
             std::fesetenv(&environment);
             try {
                 result_ = job();

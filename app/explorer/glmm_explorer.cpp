@@ -32,6 +32,7 @@
 #include "glm/model/power_glmm.h"
 #include "numerics/cancel.h"
 #include "numerics/freed_memory.h"
+#include "numerics/worker_thread.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/screen_fit.h"
@@ -269,7 +270,7 @@ void CGLMMExplorer::OnCalculate() {
     cancel_ = false;
     SetCalculating(true);
     QEventLoop loop;
-    std::thread worker([&] {
+    std::thread worker = StartWorkerThread([&] {
         CalculationStage stage = CalculationStage::kComputing;
         // The report's texts are made here and its blocks freed on another
         // thread: for thousands of pairs either would hold the window, and

@@ -25,9 +25,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/explorer/glmm_in_contrast.h"
 #include "app/explorer/glmm_in_design.h"
@@ -39,10 +42,13 @@
 #include "app/frame/quorix_app.h"
 #include "app/widgets/html_edit.h"
 #include "app/widgets/spin_buttons.h"
+#include "distributions/distribution.h"
 #include "glm/bench/explorer_bench_design.h"
 #include "glm/explorer_model.h"
 #include "glm/model/power_glmm.h"
 #include "glm/model_file.h"
+#include "numerics/vector_state_test_support.h"
+#include "numerics/worker_thread.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/widget_test_main.h"
 #include "ui/grid/grid_cell_types.h"
@@ -1371,6 +1377,94 @@ TEST(ExplorerCommand, EscAndTheCloseBoxStopACalculateAtAnyMoment) {
         }
         QTest::mouseClick(explorer->OkButton(), Qt::LeftButton);
     }));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// An A priori Calculate of one model does the same work whatever came
+// before it in the session: in the first window, again, after a stopped
+// Calculate, after the opening model's Calculate in a second window of its
+// own, and in the program's window opened again. Its worker makes as many
+// distribution evaluations each time, and computes with the upper halves of
+// the vector registers clear whatever the window's thread left in them
+// (inherited, they slowed its every SSE instruction: searches took four to
+// six times as long after the first report was drawn).
+TEST(ExplorerCommand, EveryAPrioriCalculateOfAModelDoesTheSameWork) {
+    using Stage = CGLMMExplorer::CalculationStage;
+    platform::ScriptedDialogs dialogs;
+    CQuorixNTApp app;
+    ASSERT_TRUE(app.InitInstance());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("15 pairs.gmm");
+    ASSERT_TRUE(WriteAll(path, Bytes(OneContrastPerRow(6, 4))));
+    struct Work {
+        std::string when;
+        std::uint64_t evaluations = 0;
+        bool upperHalvesInUse = true;
+    };
+    std::vector<Work> runs;
+    // The worker is a thread of its own for each Calculate: what it counts
+    // at its end is that Calculate's.
+    const auto calculate = [&](CGLMMExplorer* explorer, const char* when) {
+        Work work{when};
+        bool first = true;
+        explorer->SetStopCheckHook([&](Stage stage) {
+            if (first) work.upperHalvesInUse = UpperVectorHalvesInUse();
+            first = false;
+            if (stage == Stage::kFinished) work.evaluations = DistributionEvaluationsOnThisThread();
+        });
+        LeaveUpperVectorHalvesInUse();
+        QTest::mouseClick(explorer->CalculateButton(), Qt::LeftButton);
+        explorer->SetStopCheckHook({});
+        CHTMLEdit& html = *explorer->ResultsForm()->Html();
+        ShowWhole(html);
+        EXPECT_EQ(html.PlainText().count("Test of:"), 15) << when;
+        runs.push_back(work);
+    };
+    const auto loadAPriori = [&](CGLMMExplorer* explorer) {
+        dialogs.QueueFileAnswer(path);
+        explorer->MenuAction(CGLMMExplorer::kLoad)->trigger();
+        QComboBox* analysis = explorer->GeneralForm()->List(CGLMM_In_General::kAnalysisList);
+        analysis->setCurrentIndex(CGLMM_In_General::kAPriori);
+        emit analysis->activated(CGLMM_In_General::kAPriori);
+    };
+    ASSERT_TRUE(OpenFromViewMenu(app, [&](CGLMMExplorer* explorer) {
+        loadAPriori(explorer);
+        calculate(explorer, "in the first window");
+        calculate(explorer, "again");
+        int looks = 0;
+        explorer->SetStopCheckHook([&](Stage) {
+            if (++looks != 20) return;
+            QMetaObject::invokeMethod(
+                explorer, [&] { QTest::keyClick(explorer, Qt::Key_Escape); },
+                Qt::BlockingQueuedConnection);
+        });
+        QTest::mouseClick(explorer->CalculateButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(explorer->ResultsForm()->Html()->PlainText().isEmpty());
+        calculate(explorer, "after a stopped one");
+        QTest::mouseClick(explorer->OkButton(), Qt::LeftButton);
+    }));
+    {
+        PowerGLMM model;
+        model.SetDimensions(5, 3, 4);
+        CGLMMExplorer explorer;
+        explorer.SetModel(&model);
+        ASSERT_TRUE(explorer.OnInitDialog());
+        explorer.show();
+        QTest::mouseClick(explorer.CalculateButton(), Qt::LeftButton);
+        ShowWhole(*explorer.ResultsForm()->Html());
+        ASSERT_TRUE(explorer.ResultsForm()->Html()->PlainText().contains("Test of:"));
+        loadAPriori(&explorer);
+        calculate(&explorer, "after the opening model's, in a second window");
+    }
+    ASSERT_TRUE(OpenFromViewMenu(
+        app, [&](CGLMMExplorer* explorer) { calculate(explorer, "in the window opened again"); }));
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_GT(runs[0].evaluations, 0u);
+    for (const Work& work : runs) {
+        EXPECT_EQ(work.evaluations, runs[0].evaluations) << work.when;
+        EXPECT_FALSE(work.upperHalvesInUse) << work.when;
+    }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 
+#include "distributions/distribution.h"
 #include "numerics/quadrature.h"
 #include "numerics/quorix_error.h"
 
@@ -261,6 +262,7 @@ double MeanOf(const std::vector<ChiSquareTerm>& terms) {
 }  // namespace
 
 double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
+    CountDistributionEvaluation();
     const std::vector<ChiSquareTerm> scaled = ScaledTerms(terms);
     // Where Chernoff's bound puts the far side of 0 below exp(-45), some
     // 3e-20, the probability is 0 or 1 to double precision. A mean some

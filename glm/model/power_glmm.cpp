@@ -114,14 +114,19 @@ EpsilonMoments MomentsOfEstimate(const std::vector<double>& psi, double nu) {
 // own digits, where one power of two for all of B would push the means of
 // the small response below the range of numbers. B is also taken times
 // 2^designExponent (the design's own scale, which X's rows were divided
-// by). Near 1 (the common case) nothing is scaled.
+// by). Near 1 (the common case) nothing is scaled. `bcColumnLargest`
+// holds the largest magnitude of each column of `bc`: every pair of a report
+// asks with the same means, and a scan of them for each would cost a pair
+// as much as all its other steps where the model has hundreds of cells and
+// responses.
 struct ScaledFactors {
     Matrix bc, bcError, as;
     bool scaled = false;
     int exponent = 0;
 };
 
-ScaledFactors ScaledForProduct(const Matrix& ce, const Matrix& bc, const Matrix* bcError,
+ScaledFactors ScaledForProduct(const Matrix& ce, const Matrix& bc,
+                               const std::vector<double>& bcColumnLargest, const Matrix* bcError,
                                const Matrix& as, int designExponent) {
     constexpr int kFarFromOne = 400;
     ScaledFactors out;
@@ -138,8 +143,8 @@ ScaledFactors ScaledForProduct(const Matrix& ce, const Matrix& bc, const Matrix*
     bool far = designExponent != 0;
     int largest = std::numeric_limits<int>::min();
     for (int l = 0; l < p; ++l) {
-        double column = 0.0, row = 0.0;
-        for (int i = 0; i < rows; ++i) column = std::max(column, std::fabs(bc(i, l)));
+        const double column = bcColumnLargest[l];
+        double row = 0.0;
         for (int j = 0; j < m; ++j) row = std::max(row, std::fabs(as(l, j)));
         if (!(column > 0.0 && row > 0.0)) continue;
         if (!std::isfinite(column) || !std::isfinite(row)) return out;
@@ -392,8 +397,9 @@ void PowerGLMM::EffectStep(PairForms& pair) {
     const glmm::DesignContrast& onDesign = *pair.onDesign;
     const glmm::ResponseContrast& onResponses = *pair.onResponses;
     pair.meansError = designRotated_ ? &meansError_ : nullptr;
-    const ScaledFactors scaled = ScaledForProduct(onDesign.ce, meansOnDesign_, pair.meansError,
-                                                  onResponses.scaled, designExponent_);
+    const ScaledFactors scaled =
+        ScaledForProduct(onDesign.ce, meansOnDesign_, meansColumnLargest_, pair.meansError,
+                         onResponses.scaled, designExponent_);
     effectExponent_ = scaled.exponent;
     const Matrix* bc = scaled.scaled ? &scaled.bc : &meansOnDesign_;
     const Matrix* bcError = scaled.scaled && pair.meansError ? &scaled.bcError : pair.meansError;
@@ -535,8 +541,8 @@ int PowerGLMM::EffectOnBasis(const PairForms& pair, const glmm::BasisInSigma& on
                              Matrix& bound) const {
     const int k = pair.k, m = pair.m;
     const glmm::DesignContrast& onDesign = *pair.onDesign;
-    const ScaledFactors zScaled =
-        ScaledForProduct(onDesign.ce, meansOnDesign_, pair.meansError, onBasis.z, designExponent_);
+    const ScaledFactors zScaled = ScaledForProduct(onDesign.ce, meansOnDesign_, meansColumnLargest_,
+                                                   pair.meansError, onBasis.z, designExponent_);
     int exponent = zScaled.exponent;
     const Matrix* zbc = zScaled.scaled ? &zScaled.bc : &meansOnDesign_;
     const Matrix* zbcError = zScaled.scaled && pair.meansError ? &zScaled.bcError : pair.meansError;
@@ -697,10 +703,11 @@ void PowerGLMM::MeansOnDesign() {
         glmm::ProductWithBound(rowSpace_, true, B, false, meansOnDesign_, meansError_);
     else
         CopyMatrix(B, meansOnDesign_);
-    meansLargest_ = 0.0;
+    meansColumnLargest_.assign(p, 0.0);
     for (int l = 0; l < meansOnDesign_.rows(); ++l)
         for (int j = 0; j < p; ++j)
-            meansLargest_ = std::max(meansLargest_, std::fabs(meansOnDesign_(l, j)));
+            meansColumnLargest_[j] =
+                std::max(meansColumnLargest_[j], std::fabs(meansOnDesign_(l, j)));
     CopyMatrix(B, designB_);
 }
 

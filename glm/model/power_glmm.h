@@ -236,10 +236,10 @@ class PowerGLMM : public Root {
     std::vector<int> designAdding_;
     glmm::ExactDirections designDirections_;
     // B as last brought on the design, with it there (and the rounding of
-    // bringing it) and its largest element.
+    // bringing it) and the largest magnitude in each of its columns.
     void MeansOnDesign();
     Matrix designB_, meansOnDesign_, meansError_;
-    double meansLargest_ = 0.0;
+    std::vector<double> meansColumnLargest_;
     // C, A, Sigma and Theta0 of the last Compute that succeeded (with X, W
     // and B as above): nothing Compute finds depends on N, so the steps of
     // a search and the rows of one pair take it from there.
