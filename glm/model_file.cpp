@@ -158,10 +158,9 @@ std::optional<std::wstring> ReadBlock(Lines& lines, int block, TextArray& cells)
     }
     if (!rows || !cols)
         return BlockName(block) + L" has no counts of rows and columns where they belong.";
-    if (*rows > 0 && *cols > LabeledMatrix::kMaxBlockCells / *rows)
-        return BlockName(block) + L" announces more cells than a model can have.";
     // The shape is judged as announced: a block the explorer cannot show
-    // is refused before its rows are read.
+    // is refused before its rows are read. The shapes bound every block's
+    // cells, the largest being a full contrast grid of predictors.
     if (auto e = CheckShape(block, *rows, *cols)) return e;
     TextArray read(*rows, *cols);
     for (int r = 0; r < *rows; ++r) {
@@ -215,25 +214,27 @@ std::optional<std::wstring> CheckShape(int block, int rows, int cols) {
             return CheckRange(block, rows, cols, 2, kMaxModelResponses + 1, 2,
                               kMaxModelResponses + 1, L"a covariance grid has 1 to 50 responses.");
         case kPredContrastBlock:
-        case kVarContrastBlock:
+        case kVarContrastBlock: {
             if (rows < 1 || cols < kContrastFixedColumns)
                 return BlockName(block) + L" has " + std::to_wstring(cols) +
                        L" columns; a contrast grid has at least 4 (line, label, use, normalize).";
             // One coefficient column per predictor or response at most, as
-            // the grid follows the design or the means.
-            return block == kPredContrastBlock
-                       ? CheckRange(block, rows, cols, 1, kMaxContrastLines + 1,
-                                    kContrastFixedColumns,
-                                    kContrastFixedColumns + kMaxModelPredictors,
-                                    L"a contrast grid of predictors has at most 10000 lines and "
-                                    L"104 columns (line, label, use, normalize and one per "
-                                    L"predictor, up to 100).")
-                       : CheckRange(block, rows, cols, 1, kMaxContrastLines + 1,
-                                    kContrastFixedColumns,
-                                    kContrastFixedColumns + kMaxModelResponses,
-                                    L"a contrast grid of responses has at most 10000 lines and 54 "
-                                    L"columns (line, label, use, normalize and one per "
-                                    L"response, up to 50).");
+            // the grid follows the design or the means. Lines are the rows
+            // below the header, as the grid counts them when it grows.
+            const bool predictors = block == kPredContrastBlock;
+            const int most = predictors ? kMaxModelPredictors : kMaxModelResponses;
+            const int lines = rows - 1;
+            if (lines <= kMaxContrastLines && cols <= kContrastFixedColumns + most)
+                return std::nullopt;
+            return BlockName(block) + L" has " + std::to_wstring(lines) + L" lines and " +
+                   std::to_wstring(cols) + L" columns; a contrast grid of " +
+                   (predictors ? L"predictors" : L"responses") + L" has at most " +
+                   std::to_wstring(kMaxContrastLines) + L" lines and " +
+                   std::to_wstring(kContrastFixedColumns + most) +
+                   L" columns (line, label, use, normalize and one per " +
+                   (predictors ? L"predictor" : L"response") + L", up to " + std::to_wstring(most) +
+                   L").";
+        }
         default:
             return std::nullopt;
     }
@@ -261,6 +262,9 @@ std::optional<std::wstring> CheckContrastCells(int block, const TextArray& cells
 
 std::optional<std::wstring> CheckModelTexts(const ModelFileGrids& grids) {
     const auto blocks = grids.Blocks();
+    // What is written must read back: the reader's limits, in its words.
+    for (int b = 0; b < ModelFileGrids::kBlockCount; ++b)
+        if (auto e = CheckShape(b, blocks[b]->rows(), blocks[b]->cols())) return e;
     for (int b = 0; b < ModelFileGrids::kBlockCount; ++b) {
         const TextArray& cells = *blocks[b];
         for (int r = 0; r < cells.rows(); ++r) {
