@@ -1,6 +1,8 @@
 #include "glm/model_file.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <initializer_list>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -190,29 +192,49 @@ std::optional<std::wstring> ReadBlock(Lines& lines, int block, TextArray& cells)
     return std::nullopt;
 }
 
-std::optional<std::wstring> CheckRange(int block, int rows, int cols, int minRows, int maxRows,
-                                       int minCols, int maxCols, const wchar_t* what) {
-    if (rows < minRows || rows > maxRows || cols < minCols || cols > maxCols)
-        return BlockName(block) + L" has " + std::to_wstring(rows) + L" rows and " +
-               std::to_wstring(cols) + L" columns; " + what;
-    return std::nullopt;
+// A count the block's shape gives (its rows or columns less its headers),
+// its name and the range the explorer offers.
+struct Count {
+    int value;
+    const wchar_t* name;
+    int most;
+};
+
+// The counts as the explorer's fields count them, in the message as in the
+// range it states: "has 899 cells and 3 predictors; a design has 1 to 100
+// cells and 1 to 100 predictors".
+std::optional<std::wstring> CheckCounts(int block, std::initializer_list<Count> counts,
+                                        const wchar_t* what) {
+    bool within = true;
+    for (const Count& c : counts) within = within && c.value >= 1 && c.value <= c.most;
+    if (within) return std::nullopt;
+    std::wstring has, range;
+    for (const Count& c : counts) {
+        const std::wstring joint = has.empty() ? L"" : L" and ";
+        has += joint + std::to_wstring(std::max(c.value, 0)) + L" " + c.name;
+        range += joint + L"1 to " + std::to_wstring(c.most) + L" " + c.name;
+    }
+    return BlockName(block) + L" has " + has + L"; " + what + L" " + range + L".";
 }
 
 std::optional<std::wstring> CheckShape(int block, int rows, int cols) {
     switch (block) {
         case 0:
-            return CheckRange(block, rows, cols, 2, kMaxModelCells + 1, 3, kMaxModelPredictors + 2,
-                              L"a design has 1 to 100 cells and 1 to 100 predictors.");
+            return CheckCounts(block,
+                               {{rows - 1, L"cells", kMaxModelCells},
+                                {cols - 2, L"predictors", kMaxModelPredictors}},
+                               L"a design has");
         case 1:
-            return CheckRange(block, rows, cols, 2, kMaxModelPredictors + 1, 2,
-                              kMaxModelResponses + 1,
-                              L"means have 1 to 100 predictors and 1 to 50 responses.");
+            return CheckCounts(block,
+                               {{rows - 1, L"predictors", kMaxModelPredictors},
+                                {cols - 1, L"responses", kMaxModelResponses}},
+                               L"means have");
         case 2:
             if (rows != cols)
                 return BlockName(block) + L" is not square: " + std::to_wstring(rows) +
                        L" rows and " + std::to_wstring(cols) + L" columns.";
-            return CheckRange(block, rows, cols, 2, kMaxModelResponses + 1, 2,
-                              kMaxModelResponses + 1, L"a covariance grid has 1 to 50 responses.");
+            return CheckCounts(block, {{rows - 1, L"responses", kMaxModelResponses}},
+                               L"a covariance grid has");
         case kPredContrastBlock:
         case kVarContrastBlock: {
             if (rows < 1 || cols < kContrastFixedColumns)

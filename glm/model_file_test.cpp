@@ -112,8 +112,8 @@ TEST(ModelFile, DamagedFilesAreRefusedNamingTheBlock) {
         {"more rows announced", Replaced(bytes, "6, 5, ", "9, 5, "),
          L"Block \"Design X\": row 7 does not hold 5 cells."},
         {"more rows than a design has", Replaced(bytes, "6, 5, ", "900, 5, "),
-         L"Block \"Design X\" has 900 rows and 5 columns; a design has 1 to 100 cells and 1 to "
-         L"100 predictors."},
+         L"Block \"Design X\" has 899 cells and 3 predictors; a design has 1 to 100 cells and 1 "
+         L"to 100 predictors."},
         {"a row of millions of commas",
          Replaced(bytes, "6, 5, \r\n", "6, 5, \r\n" + std::string(8'000'000, ',') + "\r\n"),
          L"Block \"Design X\": row 1 does not hold 5 cells."},
@@ -124,11 +124,11 @@ TEST(ModelFile, DamagedFilesAreRefusedNamingTheBlock) {
         {"Sigma not square", written([](ModelFileGrids& g) { g.sigma.Resize(5, 4, L"0"); }),
          L"Block \"Cov Sigma\" is not square: 5 rows and 4 columns."},
         {"no predictor", written([](ModelFileGrids& g) { g.design.Resize(6, 2, L"1"); }),
-         L"Block \"Design X\" has 6 rows and 2 columns; a design has 1 to 100 cells and 1 to 100 "
-         L"predictors."},
+         L"Block \"Design X\" has 5 cells and 0 predictors; a design has 1 to 100 cells and 1 "
+         L"to 100 predictors."},
         {"51 responses", written([](ModelFileGrids& g) { g.means.Resize(4, 52, L"0"); }),
-         L"Block \"Means B\" has 4 rows and 52 columns; means have 1 to 100 predictors and 1 to "
-         L"50 responses."},
+         L"Block \"Means B\" has 3 predictors and 51 responses; means have 1 to 100 predictors "
+         L"and 1 to 50 responses."},
         {"use 2", written([](ModelFileGrids& g) { g.predContrasts(2, 2) = L"2"; }),
          L"Block \"Pred. Contrast C\", row 3, column 3: the use flag \"2\" is neither 0 nor 1."},
         {"normalize 2 of two", written([](ModelFileGrids& g) { g.varContrasts(1, 3) = L"2"; }),

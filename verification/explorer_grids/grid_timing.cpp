@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QTabBar>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -36,8 +37,8 @@ bool Write(const QString& path, const std::string& bytes) {
 // the record to `lines` lines at least.
 std::string ModelBytes(int predictors, int lines) {
     ExplorerModel model(2, predictors, 1);
-    while (model.predContrasts.Rows() - 1 < lines)
-        if (!model.predContrasts.AddContrast()) break;
+    for (int added = 0; model.predContrasts.Rows() - 1 < lines && added < lines; ++added)
+        model.predContrasts.AddContrast();
     std::string bytes;
     model.Save(&bytes);
     return bytes;
