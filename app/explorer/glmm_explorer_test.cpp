@@ -1489,6 +1489,7 @@ TEST_F(ExplorerDialog, AContrastBlockTooLargeToShowIsRefusedFromItsCounts) {
 // A predictor contrast grid over 100 predictors, loaded some lines short
 // of its limit, grows by "Add contrast" to the limit, each click reaching
 // the grid's cells of the lines it changes and no others; then it refuses.
+// Typing on its last line reaches that line only.
 // Save As reads no cell of the grid; a small model loaded after it reaches
 // its cells only to drop them; the saved grid loads back whole, and
 // one line more is refused in the unit the refusal to grow counts in.
@@ -1536,7 +1537,17 @@ TEST_F(ExplorerDialog, AContrastGridGrowsToItsLimitAndLoadsBack) {
     EXPECT_EQ(dialogs.messages[0].text,
               "A contrast grid holds at most 10000 lines, and this one has no line left for "
               "another contrast after a blank line.");
+    // Typing on the last line (the grid scrolled there first) reaches that
+    // row's cells only, and what is typed is saved.
+    grid->EnsureVisible(kMaxContrastLines, 1);
+    for (int col : {5, 1}) {
+        const long long touched = grid->CellsTouched();
+        TypeIntoCell(kMaxContrastLines, col, col == 1 ? "far" : "7");
+        EXPECT_LE(grid->CellsTouched() - touched, kReachesPerCell * 104LL) << col;
+    }
     const ModelFileGrids full = window->Document().ToFileGrids();
+    EXPECT_EQ(full.predContrasts(kMaxContrastLines, 1), L"far");
+    EXPECT_EQ(full.predContrasts(kMaxContrastLines, 5), L"7");
 
     const QString saved = Path("full.gmm");
     const long long beforeSave = grid->CellsTouched();

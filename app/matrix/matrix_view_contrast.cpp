@@ -56,7 +56,7 @@ void CMatrixViewContrastMat::TakeQuietEdits() {
     const std::vector<CCellID> edits = Grid()->TakeQuietEdits();
     for (const CCellID& cell : edits) {
         TakeEdit(cell.row, cell.col);
-        ShowRows(cell.row, cell.row + 1);
+        ShowEdit(cell.row, cell.col);
     }
 }
 
@@ -204,6 +204,20 @@ long CMatrixViewContrastMat::OnGridNotify(const GridNotify& note) {
     // typed text in the use column back to its blank); the cell types of the
     // use and normalize columns follow.
     TakeEdit(note.row, note.col);
-    ShowRows(note.row, note.row + 1);
+    ShowEdit(note.row, note.col);
     return 0;
+}
+
+void CMatrixViewContrastMat::ShowEdit(int row, int col) {
+    // A label changes its row's background and may have given the row its
+    // zeros; any other edit changes the row's use and normalize cells only.
+    if (col == ContrastGrid::kLabelColumn) {
+        ShowRows(row, row + 1);
+        return;
+    }
+    CGridCtrl* grid = Grid();
+    RebuildNormalizeColumn(row, row + 1);
+    RebuildUseColumn(row, row + 1);
+    grid->WidenColumnToRows(col, row, row + 1);
+    grid->Refresh();
 }

@@ -50,6 +50,8 @@ class CMatrixViewContrastMat : public CMatrixView {
     // Rows first to end - 1 written from the contrasts, styled, and the
     // columns widened to them.
     void ShowRows(int first, int end);
+    // The cells an edit of (row, col) changed besides its own, shown.
+    void ShowEdit(int row, int col);
     void FormatRows(int first, int end);
     void RebuildUseColumn(int first, int end);
     void RebuildNormalizeColumn(int first, int end);
