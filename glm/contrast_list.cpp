@@ -2,6 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
+
+namespace {
+
+// Trimmed(text).empty(), without the copy: the label column of a grid of
+// thousands of lines is read at every "Add contrast".
+bool IsBlankText(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](wchar_t ch) { return std::iswspace(static_cast<wint_t>(ch)) != 0; });
+}
+
+}  // namespace
 
 void NormalizeContrastLine(Matrix& values, int line, int mode, const Matrix& weights) {
     if (line < 0 || line >= values.rows()) return;
@@ -84,13 +96,13 @@ void ContrastGrid::Init(int count) {
 
 bool ContrastGrid::IsLabelled(int row) const {
     if (row < 1 || row >= Rows() || Cols() <= kLabelColumn) return false;
-    return !Trimmed(texts(row, kLabelColumn)).empty();
+    return !IsBlankText(texts(row, kLabelColumn));
 }
 
 bool ContrastGrid::HasNoCoefficients(int row) const {
     if (row < 0 || row >= Rows()) return true;
     for (int k = kFirstCoefficient; k < Cols(); ++k)
-        if (!Trimmed(texts(row, k)).empty()) return false;
+        if (!IsBlankText(texts(row, k))) return false;
     return true;
 }
 
@@ -183,7 +195,7 @@ void ContrastGrid::ResizeRows(int rows) {
     FitFlags();
 }
 
-void ContrastGrid::AddContrast() {
+std::optional<int> ContrastGrid::AddContrast() {
     int labelled = 0;
     for (int r = 1; r < Rows(); ++r) labelled += IsLabelled(r) ? 1 : 0;
     int row = 1;
@@ -193,16 +205,27 @@ void ContrastGrid::AddContrast() {
             break;
         }
     }
-    // Room for one line per coefficient, and never fewer rows than before:
-    // rows below the last contrast may hold texts the user still wants.
+    if (row > kMaxContrastLines) return std::nullopt;
+    // Room for one line per coefficient, up to the limit, and never fewer
+    // rows than before: rows below the last contrast may hold texts the
+    // user still wants.
     const int coefficients = std::max(Cols() - kFirstCoefficient, 1);
-    ResizeRows(std::max(Rows(), row + coefficients));
+    const int old = Rows();
+    ResizeRows(std::max(old, std::min(row + coefficients, kMaxContrastLines + 1)));
     if (Cols() > kLabelColumn) texts(row, kLabelColumn) = Numbered(L"contrast %d", labelled + 1);
     for (int k = kFirstCoefficient; k < Cols(); ++k) texts(row, k) = L"0";
-    RefreshDerivedColumns();
+    // Rows between the old contrasts and the old end keep their texts.
+    if (row < old) RefreshDerivedRows(row, row + 1);
+    RefreshDerivedRows(old, Rows());
+    return row;
 }
 
-void ContrastGrid::Reorder() {
+std::wstring ContrastGrid::NoRoomForContrast() const {
+    return L"A contrast grid holds at most " + std::to_wstring(kMaxContrastLines) +
+           L" lines, and this one has no line left for another contrast after a blank line.";
+}
+
+std::optional<std::wstring> ContrastGrid::Reorder() {
     struct Collected {
         std::wstring label;
         bool used = true;
@@ -233,6 +256,10 @@ void ContrastGrid::Reorder() {
         r += lines - 1;
     }
     const int total = totalLines + labelled;
+    if (total > kMaxContrastLines)
+        return L"Packed with a blank line after each contrast, the contrasts would take " +
+               std::to_wstring(total) + L" lines; a contrast grid holds at most " +
+               std::to_wstring(kMaxContrastLines) + L".";
     useFlags.assign(total, true);
     normalizeModes.assign(total, 0);
     ResizeRows(total + 1);
@@ -250,10 +277,17 @@ void ContrastGrid::Reorder() {
         ++row;  // the blank row after each contrast
     }
     RefreshDerivedColumns();
+    return std::nullopt;
 }
 
-void ContrastGrid::FollowColumns(const std::vector<std::wstring>& headers) {
+bool ContrastGrid::FollowColumns(const std::vector<std::wstring>& headers) {
     const int target = static_cast<int>(headers.size()) + kFirstCoefficient;
+    if (Cols() == target) {
+        bool same = true;
+        for (int k = kFirstCoefficient; k < Cols() && same; ++k)
+            same = texts(0, k) == headers[k - kFirstCoefficient];
+        if (same) return false;
+    }
     while (Cols() > target && Cols() > kFirstCoefficient) {
         const int last = Cols() - 1;
         for (int r = 1; r < Rows(); ++r) removed_.Remember(r, last, texts(r, last));
@@ -272,12 +306,13 @@ void ContrastGrid::FollowColumns(const std::vector<std::wstring>& headers) {
     }
     for (int k = kFirstCoefficient; k < Cols(); ++k) texts(0, k) = headers[k - kFirstCoefficient];
     RefreshDerivedColumns();
+    return true;
 }
 
 void ContrastGrid::LabelEdited(int row) {
     if (IsLabelled(row) && HasNoCoefficients(row))
         for (int k = kFirstCoefficient; k < Cols(); ++k) texts(row, k) = L"0";
-    RefreshDerivedColumns();
+    RefreshDerivedRows(row, row + 1);
 }
 
 void ContrastGrid::NormalizationChosen(int row, const std::wstring& option) {
@@ -285,17 +320,24 @@ void ContrastGrid::NormalizationChosen(int row, const std::wstring& option) {
     const auto found = std::find(normalizeOptions.begin(), normalizeOptions.end(), Trimmed(option));
     if (found == normalizeOptions.end() || row < 1 || row >= Rows()) return;
     normalizeModes[row - 1] = static_cast<int>(found - normalizeOptions.begin());
-    RefreshDerivedColumns();
+    RefreshDerivedRows(row, row + 1);
 }
 
 void ContrastGrid::RefreshDerivedColumns() {
+    RefreshDerivedRows(1, Rows());
+}
+
+void ContrastGrid::RefreshDerivedRows(int first, int end) {
     FitFlags();
     if (Cols() <= kNormalizeColumn) return;
-    for (int r = 1; r < Rows(); ++r) {
+    first = std::max(first, 1);
+    end = std::min(end, Rows());
+    for (int r = first; r < end; ++r) {
         texts(r, kUseColumn) = IsLabelled(r) ? L"" : L" ";
         texts(r, kNormalizeColumn) =
             HasNoCoefficients(r) ? L" " : normalizeOptions[NormalizeMode(r)];
     }
+    rowsRefreshed_ += std::max(end - first, 0);
 }
 
 void ContrastGrid::ToMatrix(LabeledMatrix& m) const {

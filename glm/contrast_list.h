@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ enum ContrastNormalization : int { kNormalizeNone = 0, kNormalizeToOne = 1, kNor
 // `weights`; a position without a weight counts with weight 1). A line that
 // ends up all zero stays all zero.
 void NormalizeContrastLine(Matrix& values, int line, int mode, const Matrix& weights);
+
+// The lines (body rows) a contrast grid holds at most: what "Add contrast"
+// lets a grid grow to, what Save writes and what Load reads back. Our
+// choice: nothing else bounds them, and the largest grid of the
+// benchmarks has 801.
+inline constexpr int kMaxContrastLines = 10000;
 
 // Which contrast grid: over the response variables ("Var Contrast A") or
 // over the predictors ("Pred. Contrast C").
@@ -78,16 +85,23 @@ class ContrastGrid {
     // column labels the coefficient columns' headers.
     void BuildContrastList(PowerContrastList& list, const Matrix& weights) const;
     // Appends a new contrast "contrast N" after the last one, one blank row
-    // between them, with room for as many lines as there are coefficients.
-    void AddContrast();
-    // Packs the contrasts to the top, one blank row after each.
-    void Reorder();
+    // between them, with room for as many lines as there are coefficients
+    // (less where the room would pass kMaxContrastLines). Returns the row
+    // of its label; rows from there and rows appended are all it changes.
+    // Nothing, and nothing changed, when its label would lie past the
+    // limit (NoRoomForContrast says so).
+    std::optional<int> AddContrast();
+    std::wstring NoRoomForContrast() const;
+    // Packs the contrasts to the top, one blank row after each; or why it
+    // cannot (the packed grid would pass kMaxContrastLines), nothing changed.
+    std::optional<std::wstring> Reorder();
     // Appends rows (header "N") or deletes them from the end.
     void ResizeRows(int rows);
     // The coefficient columns follow the other grid's variables: one column
     // per header text, headed by it. Removed coefficients come back when
     // their column does; a new column holds "0" on the lines of contrasts.
-    void FollowColumns(const std::vector<std::wstring>& headers);
+    // False when the columns were in step already: nothing changed.
+    bool FollowColumns(const std::vector<std::wstring>& headers);
 
     // After the user ended an edit of a label: a labelled row without
     // coefficients gets "0" in each, so that it becomes a contrast.
@@ -102,8 +116,14 @@ class ContrastGrid {
 
     // The texts the use and normalize columns show: empty (a check box) on a
     // labelled row, else one blank; the chosen option on a row with
-    // coefficients, else one blank.
+    // coefficients, else one blank. A row's depend on that row alone, so a
+    // change refreshes the rows it changed (RefreshDerivedRows, rows first
+    // to end - 1).
     void RefreshDerivedColumns();
+    void RefreshDerivedRows(int first, int end);
+    // Rows whose derived texts were refreshed since construction: what a
+    // test counts to see that an edit costs the rows it changed.
+    long long RowsRefreshed() const { return rowsRefreshed_; }
 
     bool UseFlag(int row) const;
     void SetUseFlag(int row, bool used);
@@ -120,4 +140,5 @@ class ContrastGrid {
 
     ContrastKind kind_;
     CellMemory removed_;
+    long long rowsRefreshed_ = 0;
 };

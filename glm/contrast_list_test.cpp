@@ -211,6 +211,51 @@ TEST(ContrastGrid, AddContrastLeavesOneBlankRow) {
     EXPECT_GT(bare.Rows(), 1);
 }
 
+// Grown click by click over 100 predictors, a grid refreshes only the rows
+// each click adds (and the new label's), stops with its last label on
+// line kMaxContrastLines, and then refuses, changing nothing.
+TEST(ContrastGrid, AddContrastGrowsToTheLimitRowsAtATime) {
+    ContrastGrid g(ContrastKind::kPredictors);
+    g.Init(100);
+    int clicks = 0;
+    while (true) {
+        const int old = g.Rows();
+        const long long refreshed = g.RowsRefreshed();
+        const std::optional<int> row = g.AddContrast();
+        if (!row) break;
+        ++clicks;
+        EXPECT_EQ(g.RowsRefreshed() - refreshed, g.Rows() - old + (*row < old ? 1 : 0)) << clicks;
+        ASSERT_LE(g.Rows() - 1, kMaxContrastLines);
+        ASSERT_EQ(g.texts(*row, 1), L"contrast " + std::to_wstring(clicks + 1));
+    }
+    EXPECT_EQ(g.Rows() - 1, kMaxContrastLines);
+    EXPECT_TRUE(g.IsLabelled(kMaxContrastLines));  // the last label on the last line
+    const TextArray full = g.texts;
+    EXPECT_FALSE(g.AddContrast());
+    EXPECT_EQ(g.texts, full);
+    EXPECT_EQ(g.NoRoomForContrast(),
+              L"A contrast grid holds at most 10000 lines, and this one has no line left for "
+              L"another contrast after a blank line.");
+}
+
+// Contrasts with no blank line between them need one each once packed:
+// where that passes the limit, Reorder says so and changes nothing.
+TEST(ContrastGrid, ReorderRefusesToPassTheLimit) {
+    ContrastGrid g(ContrastKind::kVariables);
+    g.Init(1);
+    g.ResizeRows(kMaxContrastLines + 1);
+    for (int r = 1; r < g.Rows(); ++r) {
+        g.texts(r, 1) = L"c";
+        g.texts(r, 4) = L"1";
+    }
+    g.RefreshDerivedColumns();
+    const TextArray before = g.texts;
+    EXPECT_EQ(g.Reorder().value_or(L"reordered"),
+              L"Packed with a blank line after each contrast, the contrasts would take 20000 "
+              L"lines; a contrast grid holds at most 10000.");
+    EXPECT_EQ(g.texts, before);
+}
+
 TEST(ContrastGrid, ListHoldsUsedContrastsNormalized) {
     ContrastGrid g(ContrastKind::kPredictors);
     g.Init(3);

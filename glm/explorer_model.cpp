@@ -162,7 +162,7 @@ ExplorerModel::ExplorerModel(int cells, int predictors, int responses) {
     varContrasts.Init(responses);
 }
 
-void ExplorerModel::Follow(Grid grid) {
+bool ExplorerModel::Follow(Grid grid) {
     switch (grid) {
         case kMeans:
             means.SyncWithDesign(design.PredictorLabels());
@@ -171,14 +171,13 @@ void ExplorerModel::Follow(Grid grid) {
             sigma.SyncWithMeans(means.ResponseLabels());
             break;
         case kPredContrasts:
-            predContrasts.FollowColumns(design.PredictorLabels());
-            break;
+            return predContrasts.FollowColumns(design.PredictorLabels());
         case kVarContrasts:
-            varContrasts.FollowColumns(means.ResponseLabels());
-            break;
+            return varContrasts.FollowColumns(means.ResponseLabels());
         case kDesign:
             break;
     }
+    return true;
 }
 
 ModelFileGrids ExplorerModel::ToFileGrids() const {

@@ -45,8 +45,9 @@ struct ExplorerModel {
     // Brings `grid` in step with the grid it follows: the means' rows with
     // the design's predictors, Σ with the means' responses, each contrast
     // grid's coefficient columns with the predictors or the responses. The
-    // design follows nothing.
-    void Follow(Grid grid);
+    // design follows nothing. False when a contrast grid was in step
+    // already and nothing changed; true for every other grid.
+    bool Follow(Grid grid);
 
     // The grids as the model file keeps them (texts trimmed), and back.
     // Taking file grids changes no count or text beyond what the file holds.

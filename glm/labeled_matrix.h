@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/matrix.h"
@@ -30,17 +31,28 @@ class Array2D {
         cols_ = cols < 0 ? 0 : cols;
         data_.assign(static_cast<std::size_t>(rows_) * cols_, fill);
     }
-    // New shape keeping the elements that still fit at their places.
+    // New shape keeping the elements that still fit at their places. Rows
+    // added or dropped at the end cost those rows only (the storage grows
+    // as a vector does), so that a grid grown a few rows at a time is not
+    // copied whole each time; a change of columns moves every element.
     void ResizeKeeping(int rows, int cols, const T& fill = T()) {
+        rows = rows < 0 ? 0 : rows;
+        cols = cols < 0 ? 0 : cols;
+        if (cols == cols_) {
+            data_.resize(static_cast<std::size_t>(rows) * cols_, fill);
+            rows_ = rows;
+            return;
+        }
         Array2D<T> next(rows, cols, fill);
         for (int r = 0; r < std::min(rows_, next.rows_); ++r)
-            for (int c = 0; c < std::min(cols_, next.cols_); ++c) next(r, c) = (*this)(r, c);
+            for (int c = 0; c < std::min(cols_, next.cols_); ++c)
+                next(r, c) = std::move((*this)(r, c));
         *this = std::move(next);
     }
     void InsertColumn(int at, const T& fill = T()) {
         Array2D<T> next(rows_, cols_ + 1, fill);
         for (int r = 0; r < rows_; ++r)
-            for (int c = 0; c < cols_; ++c) next(r, c < at ? c : c + 1) = (*this)(r, c);
+            for (int c = 0; c < cols_; ++c) next(r, c < at ? c : c + 1) = std::move((*this)(r, c));
         *this = std::move(next);
     }
     void DeleteColumn(int at) {
@@ -48,7 +60,7 @@ class Array2D {
         Array2D<T> next(rows_, cols_ - 1);
         for (int r = 0; r < rows_; ++r)
             for (int c = 0; c < cols_; ++c)
-                if (c != at) next(r, c < at ? c : c - 1) = (*this)(r, c);
+                if (c != at) next(r, c < at ? c : c - 1) = std::move((*this)(r, c));
         *this = std::move(next);
     }
 

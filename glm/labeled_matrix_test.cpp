@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <locale>
+#include <set>
 #include <sstream>
 
 #include "analysis/comma_locale_test_support.h"
@@ -205,4 +206,25 @@ TEST(LabeledMatrixRecord, CopiesAreDeepAndClearKeepsTheName) {
     EXPECT_EQ(a.name, L"a");
     EXPECT_EQ(a.values.size(), 0);
     EXPECT_TRUE(a.cells.empty() && a.rowLabels.empty() && a.colLabels.empty());
+}
+
+// Rows added at the end one at a time move the elements only as often as
+// the storage grows, a few dozen times for thousands of rows, and every
+// element stays where it was; a new column moves them all.
+TEST(TextArray, RowsAddedAtTheEndCostTheRowsAdded) {
+    TextArray texts(1, 3, L"x");
+    texts(0, 2) = L"kept";
+    std::set<const std::wstring*> places;
+    for (int rows = 2; rows <= 10000; ++rows) {
+        texts.ResizeKeeping(rows, 3, L"new");
+        places.insert(&texts(0, 2));
+    }
+    EXPECT_LE(places.size(), 40u);
+    EXPECT_EQ(texts(0, 2), L"kept");
+    EXPECT_EQ(texts(9999, 1), L"new");
+    texts.ResizeKeeping(3, 4, L"c");
+    EXPECT_EQ(texts.rows(), 3);
+    EXPECT_EQ(texts(0, 2), L"kept");
+    EXPECT_EQ(texts(0, 3), L"c");
+    EXPECT_EQ(texts(2, 0), L"new");
 }

@@ -1,6 +1,8 @@
 #include "glm/model_file.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <initializer_list>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -158,10 +160,9 @@ std::optional<std::wstring> ReadBlock(Lines& lines, int block, TextArray& cells)
     }
     if (!rows || !cols)
         return BlockName(block) + L" has no counts of rows and columns where they belong.";
-    if (*rows > 0 && *cols > LabeledMatrix::kMaxBlockCells / *rows)
-        return BlockName(block) + L" announces more cells than a model can have.";
     // The shape is judged as announced: a block the explorer cannot show
-    // is refused before its rows are read.
+    // is refused before its rows are read. The shapes bound every block's
+    // cells, the largest being a full contrast grid of predictors.
     if (auto e = CheckShape(block, *rows, *cols)) return e;
     TextArray read(*rows, *cols);
     for (int r = 0; r < *rows; ++r) {
@@ -191,49 +192,71 @@ std::optional<std::wstring> ReadBlock(Lines& lines, int block, TextArray& cells)
     return std::nullopt;
 }
 
-std::optional<std::wstring> CheckRange(int block, int rows, int cols, int minRows, int maxRows,
-                                       int minCols, int maxCols, const wchar_t* what) {
-    if (rows < minRows || rows > maxRows || cols < minCols || cols > maxCols)
-        return BlockName(block) + L" has " + std::to_wstring(rows) + L" rows and " +
-               std::to_wstring(cols) + L" columns; " + what;
-    return std::nullopt;
+// A count the block's shape gives (its rows or columns less its headers),
+// its name and the range the explorer offers.
+struct Count {
+    int value;
+    const wchar_t* name;
+    int most;
+};
+
+// The counts as the explorer's fields count them, in the message as in the
+// range it states: "has 899 cells and 3 predictors; a design has 1 to 100
+// cells and 1 to 100 predictors".
+std::optional<std::wstring> CheckCounts(int block, std::initializer_list<Count> counts,
+                                        const wchar_t* what) {
+    bool within = true;
+    for (const Count& c : counts) within = within && c.value >= 1 && c.value <= c.most;
+    if (within) return std::nullopt;
+    std::wstring has, range;
+    for (const Count& c : counts) {
+        const std::wstring joint = has.empty() ? L"" : L" and ";
+        has += joint + std::to_wstring(std::max(c.value, 0)) + L" " + c.name;
+        range += joint + L"1 to " + std::to_wstring(c.most) + L" " + c.name;
+    }
+    return BlockName(block) + L" has " + has + L"; " + what + L" " + range + L".";
 }
 
 std::optional<std::wstring> CheckShape(int block, int rows, int cols) {
     switch (block) {
         case 0:
-            return CheckRange(block, rows, cols, 2, kMaxModelCells + 1, 3, kMaxModelPredictors + 2,
-                              L"a design has 1 to 100 cells and 1 to 100 predictors.");
+            return CheckCounts(block,
+                               {{rows - 1, L"cells", kMaxModelCells},
+                                {cols - 2, L"predictors", kMaxModelPredictors}},
+                               L"a design has");
         case 1:
-            return CheckRange(block, rows, cols, 2, kMaxModelPredictors + 1, 2,
-                              kMaxModelResponses + 1,
-                              L"means have 1 to 100 predictors and 1 to 50 responses.");
+            return CheckCounts(block,
+                               {{rows - 1, L"predictors", kMaxModelPredictors},
+                                {cols - 1, L"responses", kMaxModelResponses}},
+                               L"means have");
         case 2:
             if (rows != cols)
                 return BlockName(block) + L" is not square: " + std::to_wstring(rows) +
                        L" rows and " + std::to_wstring(cols) + L" columns.";
-            return CheckRange(block, rows, cols, 2, kMaxModelResponses + 1, 2,
-                              kMaxModelResponses + 1, L"a covariance grid has 1 to 50 responses.");
+            return CheckCounts(block, {{rows - 1, L"responses", kMaxModelResponses}},
+                               L"a covariance grid has");
         case kPredContrastBlock:
-        case kVarContrastBlock:
+        case kVarContrastBlock: {
             if (rows < 1 || cols < kContrastFixedColumns)
                 return BlockName(block) + L" has " + std::to_wstring(cols) +
                        L" columns; a contrast grid has at least 4 (line, label, use, normalize).";
             // One coefficient column per predictor or response at most, as
-            // the grid follows the design or the means.
-            return block == kPredContrastBlock
-                       ? CheckRange(block, rows, cols, 1, kMaxContrastLines + 1,
-                                    kContrastFixedColumns,
-                                    kContrastFixedColumns + kMaxModelPredictors,
-                                    L"a contrast grid of predictors has at most 10000 lines and "
-                                    L"104 columns (line, label, use, normalize and one per "
-                                    L"predictor, up to 100).")
-                       : CheckRange(block, rows, cols, 1, kMaxContrastLines + 1,
-                                    kContrastFixedColumns,
-                                    kContrastFixedColumns + kMaxModelResponses,
-                                    L"a contrast grid of responses has at most 10000 lines and 54 "
-                                    L"columns (line, label, use, normalize and one per "
-                                    L"response, up to 50).");
+            // the grid follows the design or the means. Lines are the rows
+            // below the header, as the grid counts them when it grows.
+            const bool predictors = block == kPredContrastBlock;
+            const int most = predictors ? kMaxModelPredictors : kMaxModelResponses;
+            const int lines = rows - 1;
+            if (lines <= kMaxContrastLines && cols <= kContrastFixedColumns + most)
+                return std::nullopt;
+            return BlockName(block) + L" has " + std::to_wstring(lines) + L" lines and " +
+                   std::to_wstring(cols) + L" columns; a contrast grid of " +
+                   (predictors ? L"predictors" : L"responses") + L" has at most " +
+                   std::to_wstring(kMaxContrastLines) + L" lines and " +
+                   std::to_wstring(kContrastFixedColumns + most) +
+                   L" columns (line, label, use, normalize and one per " +
+                   (predictors ? L"predictor" : L"response") + L", up to " + std::to_wstring(most) +
+                   L").";
+        }
         default:
             return std::nullopt;
     }
@@ -261,6 +284,9 @@ std::optional<std::wstring> CheckContrastCells(int block, const TextArray& cells
 
 std::optional<std::wstring> CheckModelTexts(const ModelFileGrids& grids) {
     const auto blocks = grids.Blocks();
+    // What is written must read back: the reader's limits, in its words.
+    for (int b = 0; b < ModelFileGrids::kBlockCount; ++b)
+        if (auto e = CheckShape(b, blocks[b]->rows(), blocks[b]->cols())) return e;
     for (int b = 0; b < ModelFileGrids::kBlockCount; ++b) {
         const TextArray& cells = *blocks[b];
         for (int r = 0; r < cells.rows(); ++r) {

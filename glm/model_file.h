@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "glm/contrast_list.h"
 #include "glm/labeled_matrix.h"
 
 // The five grids of the model explorer as a ".gmm" model file keeps them:
@@ -34,12 +35,10 @@ extern const std::array<const wchar_t*, ModelFileGrids::kBlockCount> kModelBlock
 inline constexpr int kMaxModelCells = 100;
 inline constexpr int kMaxModelPredictors = 100;
 inline constexpr int kMaxModelResponses = 50;
-// The lines (body rows) a contrast grid of a model file may have.
-inline constexpr int kMaxContrastLines = 10000;
 
-// Why the grids cannot be written to a model file (a cell holding a comma,
-// a line break or a character above 255), naming the block and the cell; or
-// nothing.
+// Why the grids cannot be written to a model file (a shape ReadModelFile
+// would refuse, in its words; a cell holding a comma, a line break or a
+// character above 255, naming the block and the cell); or nothing.
 std::optional<std::wstring> CheckModelTexts(const ModelFileGrids& grids);
 
 // The bytes of the model file: five labelled-matrix text blocks, each
@@ -55,6 +54,6 @@ std::string WriteModelFile(const ModelFileGrids& grids);
 // Besides the block layout it checks what the explorer relies on: the
 // counts within the count fields' ranges, a square covariance grid, contrast
 // grids of four columns and one per predictor or response at most, of at
-// most kMaxContrastLines lines, whose use cells are "0" or "1" and whose
-// normalization indices the grid offers.
+// most kMaxContrastLines lines (the grid's own limit), whose use cells are
+// "0" or "1" and whose normalization indices the grid offers.
 std::optional<std::wstring> ReadModelFile(std::string_view bytes, ModelFileGrids& grids);

@@ -112,8 +112,8 @@ TEST(ModelFile, DamagedFilesAreRefusedNamingTheBlock) {
         {"more rows announced", Replaced(bytes, "6, 5, ", "9, 5, "),
          L"Block \"Design X\": row 7 does not hold 5 cells."},
         {"more rows than a design has", Replaced(bytes, "6, 5, ", "900, 5, "),
-         L"Block \"Design X\" has 900 rows and 5 columns; a design has 1 to 100 cells and 1 to "
-         L"100 predictors."},
+         L"Block \"Design X\" has 899 cells and 3 predictors; a design has 1 to 100 cells and 1 "
+         L"to 100 predictors."},
         {"a row of millions of commas",
          Replaced(bytes, "6, 5, \r\n", "6, 5, \r\n" + std::string(8'000'000, ',') + "\r\n"),
          L"Block \"Design X\": row 1 does not hold 5 cells."},
@@ -124,11 +124,11 @@ TEST(ModelFile, DamagedFilesAreRefusedNamingTheBlock) {
         {"Sigma not square", written([](ModelFileGrids& g) { g.sigma.Resize(5, 4, L"0"); }),
          L"Block \"Cov Sigma\" is not square: 5 rows and 4 columns."},
         {"no predictor", written([](ModelFileGrids& g) { g.design.Resize(6, 2, L"1"); }),
-         L"Block \"Design X\" has 6 rows and 2 columns; a design has 1 to 100 cells and 1 to 100 "
-         L"predictors."},
+         L"Block \"Design X\" has 5 cells and 0 predictors; a design has 1 to 100 cells and 1 "
+         L"to 100 predictors."},
         {"51 responses", written([](ModelFileGrids& g) { g.means.Resize(4, 52, L"0"); }),
-         L"Block \"Means B\" has 4 rows and 52 columns; means have 1 to 100 predictors and 1 to "
-         L"50 responses."},
+         L"Block \"Means B\" has 3 predictors and 51 responses; means have 1 to 100 predictors "
+         L"and 1 to 50 responses."},
         {"use 2", written([](ModelFileGrids& g) { g.predContrasts(2, 2) = L"2"; }),
          L"Block \"Pred. Contrast C\", row 3, column 3: the use flag \"2\" is neither 0 nor 1."},
         {"normalize 2 of two", written([](ModelFileGrids& g) { g.varContrasts(1, 3) = L"2"; }),
@@ -152,27 +152,27 @@ TEST(ModelFile, DamagedFilesAreRefusedNamingTheBlock) {
                      return cells;
                  }() +
                  "\r\n"),
-         L"Block \"Pred. Contrast C\" has 1 rows and 1000000 columns; a contrast grid of "
+         L"Block \"Pred. Contrast C\" has 0 lines and 1000000 columns; a contrast grid of "
          L"predictors has at most 10000 lines and 104 columns (line, label, use, normalize and one "
          L"per predictor, up to 100)."},
         {"a predictor contrast of 101 predictors",
          written([](ModelFileGrids& g) { g.predContrasts.ResizeKeeping(7, 105, L"0"); }),
-         L"Block \"Pred. Contrast C\" has 7 rows and 105 columns; a contrast grid of predictors "
+         L"Block \"Pred. Contrast C\" has 6 lines and 105 columns; a contrast grid of predictors "
          L"has at most 10000 lines and 104 columns (line, label, use, normalize and one per "
          L"predictor, up to 100)."},
         {"a response contrast of 51 responses",
          written([](ModelFileGrids& g) { g.varContrasts.ResizeKeeping(8, 55, L"0"); }),
-         L"Block \"Var Contrast A\" has 8 rows and 55 columns; a contrast grid of responses has "
+         L"Block \"Var Contrast A\" has 7 lines and 55 columns; a contrast grid of responses has "
          L"at most 10000 lines and 54 columns (line, label, use, normalize and one per response, "
          L"up to 50)."},
         {"10,001 contrast lines",
          written([](ModelFileGrids& g) { g.predContrasts.ResizeKeeping(10002, 7); }),
-         L"Block \"Pred. Contrast C\" has 10002 rows and 7 columns; a contrast grid of "
+         L"Block \"Pred. Contrast C\" has 10001 lines and 7 columns; a contrast grid of "
          L"predictors has at most 10000 lines and 104 columns (line, label, use, normalize and one "
          L"per predictor, up to 100)."},
         {"249,999 unused contrast lines",
          written([](ModelFileGrids& g) { g.varContrasts.ResizeKeeping(250000, 4); }),
-         L"Block \"Var Contrast A\" has 250000 rows and 4 columns; a contrast grid of responses "
+         L"Block \"Var Contrast A\" has 249999 lines and 4 columns; a contrast grid of responses "
          L"has at most 10000 lines and 54 columns (line, label, use, normalize and one per "
          L"response, up to 50)."},
         {"text after the blocks", bytes + "x,\r\n",
@@ -196,15 +196,22 @@ TEST(ModelFile, DamagedFilesAreRefusedNamingTheBlock) {
         EXPECT_EQ(grids.design, before.design);
         EXPECT_EQ(grids.varContrasts, before.varContrasts);
     }
-    // The longest and the widest contrast grids read whole.
-    for (const auto& [lines, columns] : {std::pair{kMaxContrastLines, 3}, std::pair{6, 100}}) {
-        ModelFileGrids largest = good;
-        largest.predContrasts.ResizeKeeping(lines + 1, columns + 4, L"0");
-        largest.varContrasts.ResizeKeeping(lines + 1, columns / 2 + 4, L"0");
+    // The largest contrast grids, longest and widest at once, read whole;
+    // Save refuses one line more in the reader's words.
+    ModelFileGrids largest = good;
+    largest.predContrasts.ResizeKeeping(kMaxContrastLines + 1, kMaxModelPredictors + 4, L"0");
+    largest.varContrasts.ResizeKeeping(kMaxContrastLines + 1, kMaxModelResponses + 4, L"0");
+    {
         ModelFileGrids read;
-        ASSERT_FALSE(ReadModelFile(WriteModelFile(largest), read)) << lines;
+        ASSERT_FALSE(CheckModelTexts(largest));
+        ASSERT_FALSE(ReadModelFile(WriteModelFile(largest), read));
         EXPECT_EQ(read, largest);
     }
+    largest.varContrasts.ResizeKeeping(kMaxContrastLines + 2, kMaxModelResponses + 4, L"0");
+    EXPECT_EQ(CheckModelTexts(largest).value_or(L"accepted"),
+              L"Block \"Var Contrast A\" has 10001 lines and 54 columns; a contrast grid of "
+              L"responses has at most 10000 lines and 54 columns (line, label, use, normalize and "
+              L"one per response, up to 50).");
     // The longest cell allowed reads whole, blanks around it not counted.
     ModelFileGrids longest = good;
     longest.sigma(2, 1) = std::wstring(1000, L'7');

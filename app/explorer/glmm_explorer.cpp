@@ -182,8 +182,9 @@ void CGLMMExplorer::ShowDocument() {
 }
 
 void CGLMMExplorer::Enter(CGLMMTabForm* tab, ExplorerModel::Grid grid) {
-    document_.Follow(grid);
-    tab->ShowDocument();
+    // The tab shows its grid as the record holds it, edits included; only
+    // a grid that had to follow another is shown afresh.
+    if (document_.Follow(grid)) tab->ShowDocument();
     current_ = tab;
 }
 

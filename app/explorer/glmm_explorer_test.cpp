@@ -1547,11 +1547,11 @@ TEST_F(ExplorerDialog, AContrastBlockTooLargeToShowIsRefusedFromItsCounts) {
         QString message;
     } cases[] = {
         {"wide.gmm", withContrasts(wide),
-         "Block \"Pred. Contrast C\" has 1 rows and 1000000 columns; a contrast grid of "
+         "Block \"Pred. Contrast C\" has 0 lines and 1000000 columns; a contrast grid of "
          "predictors has at most 10000 lines and 104 columns (line, label, use, normalize and one "
          "per predictor, up to 100)."},
         {"long.gmm", withContrasts(lines),
-         "Block \"Pred. Contrast C\" has 250000 rows and 4 columns; a contrast grid of "
+         "Block \"Pred. Contrast C\" has 249999 lines and 4 columns; a contrast grid of "
          "predictors has at most 10000 lines and 104 columns (line, label, use, normalize and one "
          "per predictor, up to 100)."},
     };
@@ -1578,6 +1578,109 @@ TEST_F(ExplorerDialog, AContrastBlockTooLargeToShowIsRefusedFromItsCounts) {
         // included); nowhere near a grid cell per text.
         EXPECT_LT(grown * 1024, 3 * c.bytes.size()) << grown << " kB";
     }
+}
+
+// A predictor contrast grid over 100 predictors, loaded some lines short
+// of its limit, grows by "Add contrast" to the limit, each click reaching
+// the grid's cells of the lines it changes and no others; then it refuses.
+// Typing on its last line reaches that line only.
+// Save As reads no cell of the grid; a small model loaded after it reaches
+// its cells only to drop them; the saved grid loads back whole, and
+// one line more is refused in the unit the refusal to grow counts in.
+// (Each of these had read or written the whole grid of a million cells,
+// some of them several times.)
+TEST_F(ExplorerDialog, AContrastGridGrowsToItsLimitAndLoadsBack) {
+    ExplorerModel big(2, 100, 1);
+    while (big.predContrasts.Rows() - 1 < kMaxContrastLines - 10) big.predContrasts.AddContrast();
+    std::string bytes;
+    ASSERT_FALSE(big.Save(&bytes));
+    const QString start = Path("start.gmm");
+    ASSERT_TRUE(WriteAll(start, QByteArray::fromStdString(bytes)));
+    dialogs.QueueFileAnswer(start);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+    ClickTab(CGLMMExplorer::kPredContrast);
+    CGLMM_In_CMat* form = window->PredContrastForm();
+    CGridCtrl* grid = form->ContrastView()->Grid();
+    ASSERT_EQ(grid->GetColumnCount(), 104);
+    QWidget* add = form->Button(CGLMM_In_ContrastForm::kAddContrastButton);
+
+    // A cell is reached a few times (written, styled, measured); a dozen
+    // times each is the most a changed line may cost.
+    constexpr int kReachesPerCell = 12;
+    int clicks = 0;
+    while (dialogs.messages.empty()) {
+        const int rows = grid->GetRowCount();
+        const long long touched = grid->CellsTouched();
+        const long long refreshed = window->Document().predContrasts.RowsRefreshed();
+        QTest::mouseClick(add, Qt::LeftButton);
+        if (!dialogs.messages.empty()) {
+            EXPECT_EQ(grid->GetRowCount(), rows);
+            EXPECT_EQ(grid->CellsTouched(), touched);
+            break;
+        }
+        ++clicks;
+        const int changed = grid->GetRowCount() - rows + 1;  // those added and the new label's
+        EXPECT_LE(grid->CellsTouched() - touched, kReachesPerCell * 104LL * changed) << clicks;
+        EXPECT_LE(window->Document().predContrasts.RowsRefreshed() - refreshed, changed);
+        ASSERT_LT(clicks, 100);
+    }
+    EXPECT_GE(clicks, 40);
+    EXPECT_EQ(grid->GetRowCount(), kMaxContrastLines + 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "A contrast grid holds at most 10000 lines, and this one has no line left for "
+              "another contrast after a blank line.");
+    // Typing on the last line (the grid scrolled there first) reaches that
+    // row's cells only, and what is typed is saved.
+    grid->EnsureVisible(kMaxContrastLines, 1);
+    for (int col : {5, 1}) {
+        const long long touched = grid->CellsTouched();
+        TypeIntoCell(kMaxContrastLines, col, col == 1 ? "far" : "7");
+        EXPECT_LE(grid->CellsTouched() - touched, kReachesPerCell * 104LL) << col;
+    }
+    const ModelFileGrids full = window->Document().ToFileGrids();
+    EXPECT_EQ(full.predContrasts(kMaxContrastLines, 1), L"far");
+    EXPECT_EQ(full.predContrasts(kMaxContrastLines, 5), L"7");
+
+    const QString saved = Path("full.gmm");
+    const long long beforeSave = grid->CellsTouched();
+    dialogs.QueueFileAnswer(saved);
+    window->MenuAction(CGLMMExplorer::kSaveAs)->trigger();
+    EXPECT_EQ(grid->CellsTouched(), beforeSave);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+
+    const QString small = Path("small.gmm");
+    ASSERT_TRUE(WriteAll(small, Bytes(TwoGroupModel())));
+    const long long cells = static_cast<long long>(grid->GetRowCount()) * grid->GetColumnCount();
+    const long long beforeSmall = grid->CellsTouched();
+    dialogs.QueueFileAnswer(small);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(grid->GetRowCount(), TwoGroupModel().predContrasts.rows());
+    // A cell dropped is reached twice (its selection, its state).
+    EXPECT_LE(grid->CellsTouched() - beforeSmall, 2 * cells + 1000);
+
+    dialogs.QueueFileAnswer(saved);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text.toStdString();
+    EXPECT_EQ(grid->GetRowCount(), kMaxContrastLines + 1);
+    EXPECT_TRUE(window->Document().ToFileGrids() == full);
+
+    ModelFileGrids beyond = full;
+    beyond.predContrasts.ResizeKeeping(kMaxContrastLines + 2, 104, L"0");
+    const QString longer = Path("beyond.gmm");
+    ASSERT_TRUE(WriteAll(longer, Bytes(beyond)));
+    dialogs.QueueFileAnswer(longer);
+    window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text,
+              "The model could not be loaded from \"" + longer +
+                  "\":\nBlock \"Pred. Contrast C\" has 10001 lines and 104 columns; a contrast "
+                  "grid of predictors has at most 10000 lines and 104 columns (line, label, use, "
+                  "normalize and one per predictor, up to 100).");
+    EXPECT_EQ(grid->GetRowCount(), kMaxContrastLines + 1);
+    EXPECT_EQ(window->ModelFile(), saved);
 }
 
 // Loading over changes never saved asks first; the file dialogs open in

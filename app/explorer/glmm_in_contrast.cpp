@@ -1,6 +1,7 @@
 #include "app/explorer/glmm_in_contrast.h"
 
 #include "glm/explorer_model.h"
+#include "platform/dialogs.h"
 
 using platform::ControlKind;
 
@@ -48,6 +49,13 @@ ContrastGrid& CGLMM_In_CMat::Contrasts(ExplorerModel& document) const {
 
 void CGLMM_In_ContrastForm::OnControlEvent(int id, platform::ControlEvent event) {
     if (event != platform::ControlEvent::Clicked || !view_) return;
-    if (id == kAddContrastButton) view_->AddContrast();
-    if (id == kReorderButton) view_->Reorder();
+    std::optional<std::wstring> refusal;
+    if (id == kAddContrastButton) refusal = view_->AddContrast();
+    if (id == kReorderButton) refusal = view_->Reorder();
+    // Where the grid cannot hold more it says so now, not when the saved
+    // model is read back.
+    if (refusal)
+        platform::ShowMessage(this, QString::fromStdWString(*refusal),
+                              QStringLiteral("General Linear Model Explorer"),
+                              platform::MessageIcon::Warning);
 }

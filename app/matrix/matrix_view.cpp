@@ -183,6 +183,9 @@ void CMatrixView::ReadTexts(TextArray& texts) const {
 }
 
 void CMatrixView::WriteTexts(const TextArray& texts) {
+    // Rows dropped first and rows added last: a column added or dropped
+    // costs a cell of each row that stays, not of each row that goes.
+    grid_->SetRowCount(std::min(grid_->GetRowCount(), texts.rows()));
     grid_->SetColumnCount(texts.cols());
     grid_->SetRowCount(texts.rows());
     for (int r = 0; r < texts.rows(); ++r)

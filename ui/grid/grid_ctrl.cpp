@@ -447,6 +447,7 @@ bool CGridCtrl::DeleteAllItems() {
 
 CGridCellBase* CGridCtrl::GetCell(int row, int col) const {
     if (!IsValid(row, col)) return nullptr;
+    ++cellsTouched_;
     if (!virtualMode_) {
         if (static_cast<size_t>(row) >= rows_.size() || !rows_[static_cast<size_t>(row)])
             return nullptr;
@@ -515,6 +516,7 @@ bool CGridCtrl::SetCell(int row, int col, CGridCellBase* cell) {
 }
 
 CGridCellBase* CGridCtrl::CreateCell(int row, int col) {
+    ++cellsTouched_;
     if (!defaultCellClass_) return nullptr;
     CGridCellBase* cell = defaultCellClass_();
     if (!cell) return nullptr;

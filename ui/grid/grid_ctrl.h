@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/commands.h"
@@ -127,6 +128,10 @@ class CGridCtrl : public QAbstractScrollArea, public platform::CommandTarget {
     bool IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
     bool IsValid(const CCellRange& range) const;
     CGridCellBase* GetCell(int row, int col) const;
+    // Cells reached (through GetCell, which destroying one goes through too,
+    // or created) since the grid was made: what a test counts to see that an action costs the cells
+    // it changes and not the whole grid.
+    long long CellsTouched() const { return cellsTouched_; }
     // Stores `cell` (the grid takes ownership) and deletes the cell it replaces.
     bool SetCell(int row, int col, CGridCellBase* cell);
     virtual CGridCellBase* CreateCell(int row, int col);
@@ -246,6 +251,9 @@ class CGridCtrl : public QAbstractScrollArea, public platform::CommandTarget {
     int TotalHeight() const;
     int TotalWidth() const;
     bool AutoSizeColumn(int col, int style = 0, bool resetScroll = true);
+    // Widens column `col` (never narrows it) to the cells of rows first to
+    // end - 1: the auto-size of a column after those rows alone changed.
+    bool WidenColumnToRows(int col, int first, int end, bool resetScroll = true);
     void AutoSizeColumns(int style = 0);
     bool AutoSizeRow(int row, bool resetScroll = true);
     void ExpandColumnsToFit(bool includeFixed = true);
@@ -324,6 +332,9 @@ class CGridCtrl : public QAbstractScrollArea, public platform::CommandTarget {
     // sight (its window hides or is destroyed): the text is kept in the cell,
     // but the owner and the owner form are not called.
     bool IsEndingQuietly() const { return endingQuietly_; }
+    // The cells whose text an edit ended quietly changed, in order, since
+    // the last call: the owner was not told of them.
+    std::vector<CCellID> TakeQuietEdits() { return std::exchange(quietEdits_, {}); }
 
     // --- Clipboard, drag and drop -------------------------------------------
     // Empties the selected cells through the notified write.
@@ -535,4 +546,6 @@ class CGridCtrl : public QAbstractScrollArea, public platform::CommandTarget {
     bool inUpdateScrollBars_ = false;
     bool destroying_ = false;
     bool endingQuietly_ = false;
+    std::vector<CCellID> quietEdits_;
+    mutable long long cellsTouched_ = 0;
 };

@@ -32,6 +32,7 @@ void CGridCtrl::OnEndEditCell(int row, int col, const QString& text) {
         if (!virtualMode_ && cell) {
             cell->SetText(text);
             SetModified(true, row, col);
+            if (endingQuietly_) quietEdits_.push_back(CCellID(row, col));
         }
         if (ValidateEdit(row, col, text) &&
             SendMessageToParent(row, col, kNotifyEndLabelEdit) >= 0) {

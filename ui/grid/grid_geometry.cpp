@@ -71,6 +71,21 @@ bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll) {
     return true;
 }
 
+bool CGridCtrl::WidenColumnToRows(int col, int first, int end, bool resetScroll) {
+    if (col < 0 || col >= colCount_ || colWidths_[static_cast<size_t>(col)] < 1) return false;
+    first = std::max(first, 0);
+    end = std::min(end, rowCount_);
+    if (virtualMode_ && first < end) SendCacheHint(CCellRange(first, col, end - 1, col));
+    int width = colWidths_[static_cast<size_t>(col)];
+    for (int row = first; row < end; ++row)
+        if (CGridCellBase* cell = GetCell(row, col))
+            width = std::max(width, cell->GetCellExtent().width());
+    if (virtualMode_ && first < end) SendCacheHint(CCellRange());
+    colWidths_[static_cast<size_t>(col)] = width;
+    if (resetScroll) UpdateScrollBars();
+    return true;
+}
+
 void CGridCtrl::AutoSizeColumns(int style) {
     for (int col = 0; col < colCount_; ++col)
         if (colWidths_[static_cast<size_t>(col)] > 0) AutoSizeColumn(col, style, false);
