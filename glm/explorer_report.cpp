@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <exception>
@@ -45,9 +46,34 @@ double TieRoundedHalfUp(double x, const wchar_t* format) {
     return std::nextafter(snapped, snapped < 0.0 ? -HUGE_VAL : HUGE_VAL);
 }
 
+// A value written with decimals ("%.3lf") shows them while it is below
+// 1e6, ten significant digits at most, which the computation holds; above,
+// fixed point would show up to 300 digits, of which some 15 are computed.
+// Whole counts ("%.0lf") are exact and keep every digit.
+constexpr double kLargestWithDecimals = 1e6;
+bool IsLargeForDecimals(double x, const wchar_t* format) {
+    return format[0] == L'%' && format[1] == L'.' && L'1' <= format[2] && format[2] <= L'9' &&
+           std::wcscmp(format + 3, L"lf") == 0 && std::fabs(x) >= kLargestWithDecimals;
+}
+
+// Ten significant digits: fixed point below 1e10 (500000000.0, not
+// 500000000.001: the third decimal of such a value is below the rounding
+// of the computation), then d.ddddddddde+NN. A value within 1e-12 of a tie
+// of its tenth digit is rounded half up, as at three decimals.
+std::wstring LargeNumber(double x) {
+    const double y = TieRoundedHalfUp(x, L"%.9e");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9e", y);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    if (exponent < 10) std::snprintf(text, sizeof text, "%.*f", 9 - exponent, y);
+    return std::wstring(text, text + std::strlen(text));
+}
+
 std::wstring Num(double x, const wchar_t* format = L"%.3lf") {
     if (!std::isfinite(x)) return kNotComputed;
-    std::wstring text = FormatNumber(TieRoundedHalfUp(x, format), format);
+    std::wstring text = IsLargeForDecimals(x, format)
+                            ? LargeNumber(x)
+                            : FormatNumber(TieRoundedHalfUp(x, format), format);
     // A value that rounds to zero shows 0: "-0.000" (a noncentrality of
     // -1e-16 where the effect is none) would read as a negative number.
     if (text.size() > 1 && text[0] == L'-' &&
@@ -677,6 +703,10 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
 }
 
 }  // namespace
+
+std::wstring ReportNumber(double x) {
+    return Num(x);
+}
 
 std::optional<std::wstring> ReadReportSettings(const ReportSettingsTexts& texts,
                                                ReportSettings* settings) {

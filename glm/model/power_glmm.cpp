@@ -1481,9 +1481,11 @@ bool PowerGLMM::ContrastT(bool oneTailedTest) {
     }
 }
 
+// f² is the odds of eta², lambda / df2 itself: taken as eta2 / (1 - eta2)
+// it lost the digits 1 - eta2 cancels once lambda / df2 passed 1e6.
 void PowerGLMM::SetEffectFromLambda() {
     eta2 = ShareOfNoncentrality(lambda, df2);
-    effect = std::isinf(lambda) ? lambda : eta2 / std::max(1e-12, 1.0 - eta2);
+    effect = lambda / df2;
 }
 
 // ------------------------------------------------------------ the search
