@@ -440,6 +440,30 @@ std::wstring Count(int n) {
     return std::to_wstring(n);
 }
 
+// How far the number each cell's text writes may lie from its value (the
+// model's judgement of C's parts off what the heavier cells estimate takes
+// them into account); empty where the matrix carries no texts, whose
+// values are then the numbers meant. A normalized line's values are
+// computed from the texts: each carries the rounding of that step too.
+Matrix TypedRoundingOf(const LabeledMatrix& m, const std::vector<int>* normalizeModes) {
+    const Matrix& values = m.values;
+    Matrix out;
+    if (m.cells.rows() != values.rows() || m.cells.cols() != values.cols() || values.size() == 0)
+        return out;
+    out.resize(values.rows(), values.cols());
+    for (int i = 0; i < values.rows(); ++i) {
+        const bool normalized = normalizeModes && i < static_cast<int>(normalizeModes->size()) &&
+                                (*normalizeModes)[i] != kNormalizeNone;
+        for (int j = 0; j < values.cols(); ++j) {
+            const double x = values(i, j);
+            out(i, j) = normalized && x != 0.0
+                            ? std::nextafter(std::fabs(x), HUGE_VAL) - std::fabs(x)
+                            : TypedRounding(m.cells(i, j), x);
+        }
+    }
+    return out;
+}
+
 // Why a contrast does not fit the model, or nothing.
 std::optional<std::wstring> ContrastMisfit(const PowerContrast& contrast, int expected,
                                            const wchar_t* what, const wchar_t* tab) {
@@ -625,6 +649,7 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
         return block;
     }
     model.C.reference(Copy(c.matrix.values));
+    model.CRounding.reference(TypedRoundingOf(c.matrix, &c.normalizeModes));
     model.A.reference(Transposed(a.matrix.values));
     model.alpha = settings.alpha;
     // The ranks decide the tables; a priori the search computes again at
@@ -658,6 +683,18 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
              {std::pair{&c, &model.repeatedC}, std::pair{&a, &model.repeatedA}})
             if (!repeats->empty()) block.notes.push_back(RepeatsNote(*contrast, *repeats));
         Unexplained why;
+        if (model.cRowTurnsOnTypedDigits >= 0)
+            why.everyRow = L"row " + Count(model.cRowTurnsOnTypedDigits + 1) + L" of \"" +
+                           c.matrix.name +
+                           L"\" has a part off what the heavier cells estimate that lies within "
+                           L"the rounding of the numbers typed (in C or in the design X): the "
+                           L"answer turns on digits below those typed.";
+        else if (model.cRowBeyondJudgement >= 0)
+            why.everyRow = L"row " + Count(model.cRowBeyondJudgement + 1) + L" of \"" +
+                           c.matrix.name +
+                           L"\" has a part off what the heavier cells estimate below 2^-100 of "
+                           L"the row, which the arithmetic cannot tell from 0, and the answer "
+                           L"turns on it.";
         if (model.cRowTakenAsZero >= 0)
             why.everyRow = L"a combination of the rows of \"" + c.matrix.name + L"\" (row " +
                            Count(model.cRowTakenAsZero + 1) +
@@ -748,6 +785,7 @@ std::optional<std::wstring> SetModelMatrices(PowerGLMM& model, const LabeledMatr
     if (const auto problem = CheckCovarianceMatrix(Sigma.values, labels)) return problem->message;
     model.SetDimensions(cells, predictors, responses);
     model.X.reference(Copy(X.values));
+    model.XRounding.reference(TypedRoundingOf(X, nullptr));
     model.B.reference(Copy(B.values));
     model.Sigma.reference(Copy(Sigma.values));
     model.Theta.resize(0, 0);

@@ -302,11 +302,12 @@ bool PowerGLMM::Compute() {
         return m.size() == 0 ? copy.rows() == m.rows() && copy.cols() == m.cols()
                              : SameMatrix(m, copy);
     };
-    const bool sameDesign = SameMatrix(X, designX_) && SameMatrix(W, designW_);
+    const bool sameDesign =
+        SameMatrix(X, designX_) && SameMatrix(W, designW_) && same(XRounding, designXRounding_);
     const bool sameMeans = sameDesign && SameMatrix(B, designB_);
     const bool sameSigma = SameMatrix(Sigma, computedSigma_);
     if (computed_ && sameMeans && sameSigma && same(C, computedC_) && same(A, computedA_) &&
-        same(Theta0, computedTheta0_))
+        same(Theta0, computedTheta0_) && same(CRounding, computedCRounding_))
         return true;
     computed_ = false;
     try {
@@ -318,8 +319,9 @@ bool PowerGLMM::Compute() {
         BasisStep(pair);
         EigenvaluesStep(pair);
         UnivariateStep(pair);
-        for (auto [from, to] : {std::pair{&C, &computedC_}, std::pair{&A, &computedA_},
-                                std::pair{&Theta0, &computedTheta0_}}) {
+        for (auto [from, to] :
+             {std::pair{&C, &computedC_}, std::pair{&A, &computedA_},
+              std::pair{&Theta0, &computedTheta0_}, std::pair{&CRounding, &computedCRounding_}}) {
             if (from->size() == 0)
                 to->resize(from->rows(), from->cols());
             else
@@ -346,6 +348,10 @@ void PowerGLMM::DesignStep(bool sameDesign, bool sameMeans) {
         MatMul(xw, X, XWX);
         CopyMatrix(X, designX_);
         CopyMatrix(W, designW_);
+        if (XRounding.size() == 0)
+            designXRounding_.resize(XRounding.rows(), XRounding.cols());
+        else
+            CopyMatrix(XRounding, designXRounding_);
     }
     if (!sameMeans) MeansOnDesign();
     r = designRank_;
@@ -375,10 +381,12 @@ void PowerGLMM::ContrastsStep(bool sameSigma, PairForms& pair) {
     if (pair.aCols.empty()) pair.aCols = {0};
     pair.k = static_cast<int>(pair.cRows.size());
     pair.m = static_cast<int>(pair.aCols.size());
-    pair.onDesign.emplace(glmm::ContrastOnDesign(C, pair.cRows, rowSpace_, designRotated_,
-                                                 designGraded_, designFactor_, designPivots_,
-                                                 designGraded_ ? &designDirections_ : nullptr));
+    pair.onDesign.emplace(glmm::ContrastOnDesign(
+        C, pair.cRows, rowSpace_, designRotated_, designGraded_, designFactor_, designPivots_,
+        designGraded_ ? &designDirections_ : nullptr, &CRounding));
     cRowTakenAsZero = pair.onDesign->takenAsZero;
+    cRowTurnsOnTypedDigits = pair.onDesign->turnsOnTypedDigits;
+    cRowBeyondJudgement = pair.onDesign->beyondJudgement;
     pair.onResponses.emplace(glmm::ResponseColumns(A, pair.aCols, Sigma, sigmaFactor_));
     CopyMatrix(pair.onResponses->sigmaStar, SigmaStar);
 }
@@ -771,6 +779,15 @@ void PowerGLMM::DecomposeWeightedCells() {
         for (int l = 0; l < width; ++l)
             for (int j = 0; j < q; ++j) gradedRows(l, j) = xc(designAdding_[l], j);
         designDirections_ = glmm::ExactDirectionsOf(gradedRows, rowSpace_);
+        if (designDirections_.width == width) {
+            for (int l = 0; l < width; ++l)
+                for (int j = 0; j < q; ++j) {
+                    designDirections_.rows.push_back(gradedRows(l, j));
+                    if (XRounding.rows() == X.rows() && XRounding.cols() == q)
+                        designDirections_.rowsRounding.push_back(
+                            std::ldexp(XRounding(carried[designAdding_[l]], j), -designExponent_));
+                }
+        }
     }
     std::vector<std::pair<double, int>> order;
     Matrix y(rows, width);
