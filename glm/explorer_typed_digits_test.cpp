@@ -1,11 +1,12 @@
 // Beside a cell of tiny weight, whether a row of C lies in what the heavier
 // cells estimate can turn on digits below those typed: X in decimals (0.9
 // and 1.8, whose doubles are not the decimals), whole numbers of C above
-// 2^53 (1e50, 2e50, 3e50), while a part typed at 1e-32 of its row is a part
-// as typed. Each model file of verification/explorer_typed_digits/ against
-// exact fractions of the decimals typed (reference.py): the report shows
-// their answer, or "?" with the note that the answer turns on digits below
-// those typed; never the answer of the doubles where it differs.
+// 2^53 (1e50, 2e50, 3e50); while a part typed at 1e-32 of its row (or at
+// 1e-31 to 1e-45) is a part as typed. Each model file of
+// verification/explorer_typed_digits/ against exact fractions of the
+// decimals typed (reference.py): the report shows their answer, or "?"
+// with the note that the answer turns on digits below those typed; never
+// the answer of the doubles where it differs.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ bool Noted(const ReportBlock& block) {
 
 TEST(ExplorerTypedDigits, AnAnswerBelowTheTypedDigitsIsTheDecimalsOrSaysSo) {
     const auto lines = report_test::TabRows(kFolder + "typed_digits.tsv", 8);
-    ASSERT_EQ(lines.size(), 46u);
+    ASSERT_EQ(lines.size(), 61u);
     int open = 0, differing = 0, openWhereAlike = 0;
     std::vector<std::string> shown;
     for (const auto& f : lines) {
@@ -74,6 +75,12 @@ TEST(ExplorerTypedDigits, AnAnswerBelowTheTypedDigitsIsTheDecimalsOrSaysSo) {
          {"decimal-x-whole-c-light-1e-20-control", "whole-c-1-2-3-beside-light-cell-control",
           "typed-part-1e-32-beside-light-cells", "typed-part-3e-37-mean-4e36"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
+    // So do parts typed at 1e-31 to 1e-45 of their rows beside cells of
+    // weight 1e-60 to 1e-90 (taken as 0 before, below 2^-100 of the row).
+    EXPECT_EQ(
+        std::count_if(shown.begin(), shown.end(),
+                      [](const std::string& name) { return name.rfind("tiny_part", 0) == 0; }),
+        15);
     EXPECT_EQ(differing, 27);
     // The bound on what the typed numbers move errs on the safe side: it
     // says so of a few models whose doubles give the decimals' shown digits.

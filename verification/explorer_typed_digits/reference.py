@@ -23,7 +23,8 @@ heavy cells typed in one decimal (0.9, 1.3, ...) with one of them an exact
 multiple of another in decimals (which its double may not be), a light cell
 of weight 1e-20 ... 1e-300 that completes the rank, C a whole-number
 multiple of a heavy row (in the decimals typed) or not, written as
-models/random_*.gmm.
+models/random_*.gmm; and 15 models of a part typed at 1e-31 to 1e-45 of its
+row beside cells of weight 1e-60 to 1e-90 (models/tiny_part_*.gmm).
 
 Run: cd verification/explorer_typed_digits && /usr/bin/python3 reference.py > typed_digits.tsv
 """
@@ -177,6 +178,23 @@ def random_model(rng, index):
     return name
 
 
+def tiny_part_model(rng, index):
+    """The model of a part typed at 1e-32 of its row with that part drawn
+    from 1e-31 to 1e-45 and the two light cells' weights from 1e-60 to
+    1e-90: a typed part counts however small."""
+    base = open(os.path.join(HERE, "models", "typed-part-1e-32-beside-light-cells.gmm"),
+                encoding="latin-1").read()
+    part = "%.16e" % (rng.uniform(1, 9) * 10 ** -rng.randint(31, 45))
+    w = 10 ** -rng.randint(60, 90)
+    text = (base.replace("1.0356522663979456e-32", part)
+            .replace("1.247543938054839e-66", "%.16e" % (1.25 * w))
+            .replace("2.4950878761096779e-66", "%.16e" % (2.5 * w)))
+    name = "tiny_part_%d" % index
+    with open(os.path.join(HERE, "models", name + ".gmm"), "w", newline="", encoding="latin-1") as f:
+        f.write(text)
+    return name
+
+
 def main():
     print("# model\tN\ttest\tlambda (decimals)\tpower (decimals, two tails)\ta priori N (decimals)"
           "\tlambda (doubles)\tdiffers at three decimals")
@@ -189,6 +207,8 @@ def main():
         if name is not None:
             print(rows_for(name, 60))
             made += 1
+    for index in range(15):
+        print(rows_for(tiny_part_model(rng, index), 39))
 
 
 if __name__ == "__main__":
