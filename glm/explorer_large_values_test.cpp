@@ -4,7 +4,9 @@
 // (verification/explorer_large_values/, reference.py). A value of 1e6 and
 // above shows ten significant digits; fixed point with three decimals had
 // shown up to 300 digits of which some 15 were computed, and f² taken as
-// η²/(1 − η²) had stopped at 1e12.
+// η²/(1 − η²) had stopped at 1e12. Critical values at alpha 1e-6 to 1e-14
+// come from the upper tail: 1 - alpha in the doubles had lost alpha's
+// digits (3183098598 for 3183098862 at 1e-10).
 
 #include <gtest/gtest.h>
 
@@ -72,8 +74,8 @@ std::wstring Shown(const ReportBlock& block, const std::wstring& row, const std:
 }  // namespace
 
 TEST(ExplorerLargeValues, EveryShownDigitOfAHugeEffectIsExact) {
-    const auto lines = report_test::TabRows(kTable, 12);
-    ASSERT_EQ(lines.size(), 43u);
+    const auto lines = report_test::TabRows(kTable, 13);
+    ASSERT_EQ(lines.size(), 46u);
     for (const auto& f : lines) {
         SCOPED_TRACE(f[0]);
         const int q = std::stoi(f[1]), p = std::stoi(f[2]), k = std::stoi(f[3]),
@@ -84,10 +86,10 @@ TEST(ExplorerLargeValues, EveryShownDigitOfAHugeEffectIsExact) {
                                       Labeled(p, p, Numbers(f[7]))));
         const auto blocks = BuildReport(model, ListOf(Contrast(L"C", k, q, Numbers(f[8]))),
                                         ListOf(Contrast(L"A", b, p, Numbers(f[9]))),
-                                        {0.05, 0.8, std::stod(f[10]), false});
+                                        {std::stod(f[11]), 0.8, std::stod(f[10]), false});
         ASSERT_EQ(blocks.size(), 1u);
         ASSERT_FALSE(blocks[0].results.empty()) << Utf8(blocks[0].failure);
-        for (const std::string& cell : Split(f[11], ';')) {
+        for (const std::string& cell : Split(f[12], ';')) {
             const std::vector<std::string> parts = Split(cell, '|');
             ASSERT_EQ(parts.size(), 3u) << cell;
             EXPECT_EQ(Utf8(Shown(blocks[0], Wide(parts[0]), Header(parts[1]))), parts[2])

@@ -1159,7 +1159,7 @@ bool PowerGLMM::FPower() {
         dist->SetParam(1, df1);
         dist->SetParam(2, df2);
         dist->SetNoncentrality(0.0);
-        critical = dist->Quantile(1.0 - alpha);
+        critical = UpperFQuantile(alpha);
         if (lambda > kLargestNoncentrality) {
             power = LargeNoncentralityFPower(critical, df1, df2, lambda);
             return true;
@@ -1333,7 +1333,7 @@ bool PowerGLMM::UnivariatePower(double critDf1, double critDf2, double powDf1, d
         dist->SetParam(1, critDf1);
         dist->SetParam(2, critDf2);
         dist->SetNoncentrality(0.0);
-        critical = dist->Quantile(1.0 - alpha);
+        critical = UpperFQuantile(alpha);
         power = TraceRatioPower(critical);
         return true;
     } catch (...) {
@@ -1482,7 +1482,7 @@ bool PowerGLMM::ContrastT(bool oneTailedTest) {
         if (!(df2 > 0.0 && lambda >= 0.0)) throw QuorixError("", 4, 0.0);
         tdist->SetParam(1, df2);
         tdist->SetNoncentrality(0.0);
-        critical = tdist->Quantile(oneTailed ? 1.0 - alpha : 1.0 - alpha / 2.0);
+        critical = UpperTQuantile(oneTailed ? alpha : alpha / 2.0, df2);
         // The lower tail of the two-tailed test is then below any double.
         if (lambda > kLargestNoncentrality) {
             power = LargeNoncentralityTPower(critical, df2, lambda);
@@ -1500,6 +1500,26 @@ bool PowerGLMM::ContrastT(bool oneTailedTest) {
 
 // f² is the odds of eta², lambda / df2 itself: taken as eta2 / (1 - eta2)
 // it lost the digits 1 - eta2 cancels once lambda / df2 passed 1e6.
+// The central t's quantile of upper tail q, for q below 1/4 from the F(1,
+// df) of upper tail 2q (t² is F(1, df)): 1 - q in the doubles has lost the
+// digits of a small q (an alpha of 1e-14 was taken as 9.99e-15), and with
+// them those of the critical value.
+// Where 1 - q is 1 in the doubles (q below 1.1e-16) the quantile of 1 - q
+// is taken all the same and fails, as it always did: no power is computed
+// at such an alpha.
+double PowerGLMM::UpperTQuantile(double q, double df) {
+    if (!(q < 0.25) || 1.0 - q == 1.0) return tdist->Quantile(1.0 - q);
+    dist->SetParam(1, 1.0);
+    dist->SetParam(2, df);
+    dist->SetNoncentrality(0.0);
+    return std::sqrt(dist->UpperQuantile(2.0 * q));
+}
+
+// The F distribution's (as set) critical value of upper tail q.
+double PowerGLMM::UpperFQuantile(double q) {
+    return 1.0 - q == 1.0 ? dist->Quantile(1.0 - q) : dist->UpperQuantile(q);
+}
+
 void PowerGLMM::SetEffectFromLambda() {
     eta2 = ShareOfNoncentrality(lambda, df2);
     effect = lambda / df2;

@@ -190,6 +190,10 @@ class PowerGLMM : public Root {
     std::string failure;
 
   private:
+    // Critical values of upper tail q, from that tail: 1 - q in the doubles
+    // loses the digits of a small q, and the critical value with them.
+    double UpperTQuantile(double q, double df);
+    double UpperFQuantile(double q);
     // The steps of Compute, each on its own: the design's decomposition
     // (kept while X, W and B stay), the contrasts' lines and forms, the
     // effect with its rounding, H and Q, the basis Z orthonormal in

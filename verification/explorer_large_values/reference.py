@@ -21,7 +21,8 @@ M = C W^-1 C', D = C B A, S = A' Σ A and ν = N - rank X:
       ("Box", df2 ν), f² = λ/df2.
 
 Critical values are mpmath's quantiles of the central t and F at 40
-digits. A value is written as the report writes it: three decimals below
+digits, at alpha 0.05 and, for three models of one error df, at 1e-6,
+1e-10 and 1e-14. A value is written as the report writes it: three decimals below
 1e6, from there ten significant digits, fixed point below 1e10 and
 d.ddddddddde+NN above; ties half up. Lines whose value lies within 2e-12
 (relative) of a rounding boundary of its shown digits are drawn again.
@@ -41,7 +42,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "explorer_weights"))
 from random_designs import inverse  # noqa: E402  (exact, by Gauss-Jordan in fractions)
 
 mpmath.mp.dps = 40
-ALPHA = Fr(0.05)
 
 
 def mul(a, b):
@@ -136,7 +136,7 @@ def rows_of(model):
     SS = mul(mul(tr(A), S), A)
     H = mul(mul(tr(D), inverse(M)), D)
     out = []
-    alpha = mpmath.mpf(ALPHA.numerator) / ALPHA.denominator
+    alpha = mpmath.mpf(model.get("alpha", "0.05"))
     if b == 1:
         e = H[0][0] / SS[0][0]
         lam = N * e
@@ -234,8 +234,15 @@ def named():
     two = lambda mean, var: {"q": 2, "p": 1, "k": 1, "b": 1, "weights": ["1", "1"],
                              "means": ["0", mean], "sigma": [var], "c": ["1", "-1"], "a": ["1"],
                              "n": 20}
-    return [("mean_1e7", two("1e7", "1")), ("mean_1e7_variance_1e-20", two("1e7", "1e-20")),
-            ("mean_1e4", two("1e4", "1"))]
+    named = [("mean_1e7", two("1e7", "1")), ("mean_1e7_variance_1e-20", two("1e7", "1e-20")),
+             ("mean_1e4", two("1e4", "1"))]
+    # Critical values at a tiny alpha (df 1: tan(pi (1/2 - q))), where 1 - alpha
+    # in the doubles has lost the digits of alpha.
+    for alpha in ("1e-6", "1e-10", "1e-14"):
+        model = two("1e4", "1")
+        model.update(n=3, alpha=alpha)
+        named.append(("mean_1e4_alpha_" + alpha, model))
+    return named
 
 
 # The columns by names in plain ASCII.
@@ -252,11 +259,12 @@ def line(name, model):
     numbers = lambda xs: ",".join(xs)
     return "\t".join([name, str(model["q"]), str(model["p"]), str(model["k"]), str(model["b"]),
                       numbers(model["weights"]), numbers(model["means"]), numbers(model["sigma"]),
-                      numbers(model["c"]), numbers(model["a"]), str(model["n"]), ";".join(cells)])
+                      numbers(model["c"]), numbers(model["a"]), str(model["n"]),
+                      model.get("alpha", "0.05"), ";".join(cells)])
 
 
 def main():
-    print("# name\tq\tp\tk\tb\tweights\tmeans\tsigma\tc\ta\tn\trow|column|text;... "
+    print("# name\tq\tp\tk\tb\tweights\tmeans\tsigma\tc\ta\tn\talpha\trow|column|text;... "
           "(columns lambda, f2, eta2, val, crit t, crit F)")
     for name, model in named():
         print(line(name, model))
