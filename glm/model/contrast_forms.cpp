@@ -818,6 +818,8 @@ std::vector<Double2> PartOffHeavierRows(const ExactDirections& directions, int c
             for (int j = 0; j < q; ++j)
                 gram[a * count + b] =
                     gram[a * count + b] + Double2{rows(a, j), 0.0} * Double2{rows(b, j), 0.0};
+    double rowSum = 0.0;
+    for (int j = 0; j < q; ++j) rowSum += std::fabs(r[j]);
     std::vector<std::vector<Double2>> steps;  // the pieces of tau
     std::vector<Double2> residual(q);
     leftInSpan = HUGE_VAL;
@@ -848,7 +850,12 @@ std::vector<Double2> PartOffHeavierRows(const ExactDirections& directions, int c
             size += std::fabs(residual[j].hi);
         }
         leftInSpan = moved;
-        if (moved == 0.0 || !(moved > 0x1p-200 * size) || step == 11) break;
+        // Done where what is left in the span is nothing beside the
+        // residual, or the residual nothing beside the row: 2^-600 of it,
+        // beside a cell of the smallest weight (2^-1074, a root of
+        // 2^-537), moves M by less than 2^-120 of itself.
+        if (moved == 0.0 || !(moved > 0x1p-200 * size) || !(size > 0x1p-600 * rowSum) || step == 11)
+            break;
         steps.push_back(along);
     }
     return residual;
