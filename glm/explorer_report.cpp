@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <exception>
@@ -45,9 +46,34 @@ double TieRoundedHalfUp(double x, const wchar_t* format) {
     return std::nextafter(snapped, snapped < 0.0 ? -HUGE_VAL : HUGE_VAL);
 }
 
+// A value written with decimals ("%.3lf") shows them while it is below
+// 1e6, ten significant digits at most, which the computation holds; above,
+// fixed point would show up to 300 digits, of which some 15 are computed.
+// Whole counts ("%.0lf") are exact and keep every digit.
+constexpr double kLargestWithDecimals = 1e6;
+bool IsLargeForDecimals(double x, const wchar_t* format) {
+    return format[0] == L'%' && format[1] == L'.' && L'1' <= format[2] && format[2] <= L'9' &&
+           std::wcscmp(format + 3, L"lf") == 0 && std::fabs(x) >= kLargestWithDecimals;
+}
+
+// Ten significant digits: fixed point below 1e10 (500000000.0, not
+// 500000000.001: the third decimal of such a value is below the rounding
+// of the computation), then d.ddddddddde+NN. A value within 1e-12 of a tie
+// of its tenth digit is rounded half up, as at three decimals.
+std::wstring LargeNumber(double x) {
+    const double y = TieRoundedHalfUp(x, L"%.9e");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9e", y);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    if (exponent < 10) std::snprintf(text, sizeof text, "%.*f", 9 - exponent, y);
+    return std::wstring(text, text + std::strlen(text));
+}
+
 std::wstring Num(double x, const wchar_t* format = L"%.3lf") {
     if (!std::isfinite(x)) return kNotComputed;
-    std::wstring text = FormatNumber(TieRoundedHalfUp(x, format), format);
+    std::wstring text = IsLargeForDecimals(x, format)
+                            ? LargeNumber(x)
+                            : FormatNumber(TieRoundedHalfUp(x, format), format);
     // A value that rounds to zero shows 0: "-0.000" (a noncentrality of
     // -1e-16 where the effect is none) would read as a negative number.
     if (text.size() > 1 && text[0] == L'-' &&
@@ -414,6 +440,30 @@ std::wstring Count(int n) {
     return std::to_wstring(n);
 }
 
+// How far the number each cell's text writes may lie from its value (the
+// model's judgement of C's parts off what the heavier cells estimate takes
+// them into account); empty where the matrix carries no texts, whose
+// values are then the numbers meant. A normalized line's values are
+// computed from the texts: each carries the rounding of that step too.
+Matrix TypedRoundingOf(const LabeledMatrix& m, const std::vector<int>* normalizeModes) {
+    const Matrix& values = m.values;
+    Matrix out;
+    if (m.cells.rows() != values.rows() || m.cells.cols() != values.cols() || values.size() == 0)
+        return out;
+    out.resize(values.rows(), values.cols());
+    for (int i = 0; i < values.rows(); ++i) {
+        const bool normalized = normalizeModes && i < static_cast<int>(normalizeModes->size()) &&
+                                (*normalizeModes)[i] != kNormalizeNone;
+        for (int j = 0; j < values.cols(); ++j) {
+            const double x = values(i, j);
+            out(i, j) = normalized && x != 0.0
+                            ? std::nextafter(std::fabs(x), HUGE_VAL) - std::fabs(x)
+                            : TypedRounding(m.cells(i, j), x);
+        }
+    }
+    return out;
+}
+
 // Why a contrast does not fit the model, or nothing.
 std::optional<std::wstring> ContrastMisfit(const PowerContrast& contrast, int expected,
                                            const wchar_t* what, const wchar_t* tab) {
@@ -599,6 +649,7 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
         return block;
     }
     model.C.reference(Copy(c.matrix.values));
+    model.CRounding.reference(TypedRoundingOf(c.matrix, &c.normalizeModes));
     model.A.reference(Transposed(a.matrix.values));
     model.alpha = settings.alpha;
     // The ranks decide the tables; a priori the search computes again at
@@ -632,6 +683,18 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
              {std::pair{&c, &model.repeatedC}, std::pair{&a, &model.repeatedA}})
             if (!repeats->empty()) block.notes.push_back(RepeatsNote(*contrast, *repeats));
         Unexplained why;
+        if (model.cRowTurnsOnTypedDigits >= 0)
+            why.everyRow = L"row " + Count(model.cRowTurnsOnTypedDigits + 1) + L" of \"" +
+                           c.matrix.name +
+                           L"\" has a part off what the heavier cells estimate that lies within "
+                           L"the rounding of the numbers typed (in C or in the design X): the "
+                           L"answer turns on digits below those typed.";
+        else if (model.cRowBeyondJudgement >= 0)
+            why.everyRow = L"row " + Count(model.cRowBeyondJudgement + 1) + L" of \"" +
+                           c.matrix.name +
+                           L"\" has a part off what the heavier cells estimate below 2^-100 of "
+                           L"the row, which the arithmetic cannot tell from 0, and the answer "
+                           L"turns on it.";
         if (model.cRowTakenAsZero >= 0)
             why.everyRow = L"a combination of the rows of \"" + c.matrix.name + L"\" (row " +
                            Count(model.cRowTakenAsZero + 1) +
@@ -678,6 +741,10 @@ ReportBlock PairBlock(PowerGLMM& model, const PowerContrast& c, const PowerContr
 
 }  // namespace
 
+std::wstring ReportNumber(double x) {
+    return Num(x);
+}
+
 std::optional<std::wstring> ReadReportSettings(const ReportSettingsTexts& texts,
                                                ReportSettings* settings) {
     ReportSettings read;
@@ -718,6 +785,7 @@ std::optional<std::wstring> SetModelMatrices(PowerGLMM& model, const LabeledMatr
     if (const auto problem = CheckCovarianceMatrix(Sigma.values, labels)) return problem->message;
     model.SetDimensions(cells, predictors, responses);
     model.X.reference(Copy(X.values));
+    model.XRounding.reference(TypedRoundingOf(X, nullptr));
     model.B.reference(Copy(B.values));
     model.Sigma.reference(Copy(Sigma.values));
     model.Theta.resize(0, 0);

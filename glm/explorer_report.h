@@ -75,6 +75,12 @@ void BuildReportInto(PowerGLMM& model, const PowerContrastList& cList,
                      const PowerContrastList& aList, const ReportSettings& settings,
                      const std::vector<std::wstring>& cellNames, std::vector<ReportBlock>& blocks);
 
+// A value as the report's tables write it (λ, f², η², a statistic, a
+// power, a critical value): three decimals below 1e6, from there ten
+// significant digits (fixed point below 1e10, then d.ddddddddde+NN); "?"
+// where it is no finite number.
+std::wstring ReportNumber(double x);
+
 // The texts of cells that are not computed and of a failed search.
 inline constexpr const wchar_t* kNotComputed = L"?";
 inline constexpr const wchar_t* kNoSampleSize = L"no sample size found";

@@ -71,8 +71,10 @@ inline std::string ReadBytes(const std::string& path) {
     return bytes.str();
 }
 
+// A reference value as the report writes it: three decimals, or from 1e6
+// on ten significant digits.
 inline std::wstring Text3(double x) {
-    return FormatNumber(x, L"%.3lf");
+    return std::fabs(x) < 1e6 ? FormatNumber(x, L"%.3lf") : ReportNumber(x);
 }
 
 // A matrix of a reference table's line: its rows and columns, then its

@@ -2,10 +2,18 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <limits>
 #include <locale>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/formula.h"
 
@@ -219,6 +227,77 @@ bool IsBelowTheRangeOfNumbers(const std::wstring& text) {
         notZero = notZero || (ch >= L'1' && ch <= L'9');
     }
     return notZero && ReadLeadingNumber(t) == 0.0;
+}
+
+namespace {
+
+// The exact decimal digits of a double (glibc writes them all) without
+// trailing zeros, and the decimal exponent of the first: 0.9 gives
+// "90000000000000002220446049250313080847263336181640625", -1.
+std::pair<std::string, int> ExactDigits(double value) {
+    std::vector<char> text(800);
+    std::snprintf(text.data(), text.size(), "%.780e", std::fabs(value));
+    std::string digits;
+    const char* at = text.data();
+    for (; *at && *at != 'e'; ++at)
+        if (*at >= '0' && *at <= '9') digits += *at;
+    const int exponent = *at == 'e' ? std::atoi(at + 1) : 0;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return {digits, exponent};
+}
+
+}  // namespace
+
+double TypedRounding(const std::wstring& text, double value) {
+    if (value == 0.0 || !std::isfinite(value)) return 0.0;
+    // Half the step to the next double (the whole step between subnormal
+    // numbers, whose half is none).
+    const double step = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+    const double halfUlp = std::max(0.5 * step, std::numeric_limits<double>::denorm_min());
+    const std::wstring t = Trimmed(text);
+    if (t.empty() || t[0] == L'=') {
+        // A formula's value carries the rounding of its steps, except a
+        // whole number the doubles hold.
+        return std::fabs(value) <= 0x1p53 && value == std::round(value) ? 0.0 : halfUlp;
+    }
+    // The written number as digits (no leading or trailing zeros) times
+    // 10^(exponent of the first digit).
+    std::size_t i = t[0] == L'+' || t[0] == L'-' ? 1 : 0;
+    std::string all;
+    int before = -1;
+    for (; i < t.size() && ((t[i] >= L'0' && t[i] <= L'9') || t[i] == L'.'); ++i) {
+        if (t[i] == L'.')
+            before = static_cast<int>(all.size());
+        else
+            all += static_cast<char>(t[i]);
+    }
+    if (before < 0) before = static_cast<int>(all.size());
+    long exponent = 0;
+    if (i < t.size() && (t[i] == L'e' || t[i] == L'E'))
+        exponent = std::wcstol(&t[i + 1], nullptr, 10);
+    const std::size_t first = all.find_first_not_of('0');
+    if (first == std::string::npos) return halfUlp;
+    std::string digits = all.substr(first);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const long firstExponent = before - 1 - static_cast<long>(first) + exponent;
+    // Up to 19 digits: m 10^e is a double exactly where m 5^e (or m / 5^-e)
+    // is a whole number whose odd part has at most 53 bits.
+    if (digits.size() <= 19 && std::fabs(value) > 0x1p-1000 && std::fabs(value) < 0x1p1000) {
+        unsigned __int128 m = std::stoull(digits);
+        long e = firstExponent - static_cast<long>(digits.size() - 1);
+        for (; e > 0; --e) {
+            m *= 5;
+            if (m >> 100) return halfUlp;
+        }
+        for (; e < 0; ++e) {
+            if (m % 5 != 0) return halfUlp;
+            m /= 5;
+        }
+        while ((m & 1) == 0) m >>= 1;
+        return m >> 53 ? halfUlp : 0.0;
+    }
+    const auto [exact, exactExponent] = ExactDigits(value);
+    return digits == exact && firstExponent == exactExponent ? 0.0 : halfUlp;
 }
 
 long long ReadLeadingInteger(const std::wstring& text) {

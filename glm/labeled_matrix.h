@@ -146,6 +146,12 @@ bool IsNumberText(const std::wstring& text, VariableTree* table = nullptr);
 // rule would turn into 0 without a word. "0e-400", "0.0" and "-0" are 0 as
 // written; "1e-310" reads as the tiny number it is; formulas are not judged.
 bool IsBelowTheRangeOfNumbers(const std::wstring& text);
+// How far the number a cell's text writes may lie from the double it is
+// read as: 0 where the double is that number exactly (whole numbers up to
+// 2^53 and some beyond, 0.5, 1e22, 0.375), else half a unit in the last
+// place of the double (0.9, 1e23, 1e50, 1.0356522663979456e-32). A
+// formula's value is exact only where it is a whole number up to 2^53.
+double TypedRounding(const std::wstring& text, double value);
 // The integer prefix (white space, sign, digits), saturated to the int
 // range; 0 when there are no digits.
 long long ReadLeadingInteger(const std::wstring& text);

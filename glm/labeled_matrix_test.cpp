@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <locale>
 #include <set>
 #include <sstream>
@@ -165,6 +167,44 @@ TEST(LabeledMatrixCells, NumbersBelowTheRangeAreToldFromZero) {
          {L"0", L"0e-400", L"0.0", L"-0", L".0e-999", L"1e-310", L"3e-324", L"4.9e-324", L"1e-307",
           L"1e999", L"", L"abc", L"1e-400x", L"1e-400 1", L"=1e-400"})
         EXPECT_FALSE(IsBelowTheRangeOfNumbers(text)) << '"' << text << '"';
+}
+
+// Whether the double read is the number a text writes: whole numbers up to
+// 2^53 and some beyond (1e22, 2^60), fractions of powers of two, zeros;
+// not 0.9, 1e23, 1e50, 2^53 + 1, a subnormal 1e-310 or 17 digits that
+// round. Where not, the double may lie half a unit in its last place off.
+TEST(LabeledMatrixCells, TypedRoundingTellsExactTextsFromRoundedOnes) {
+    const struct {
+        const wchar_t* text;
+        bool exact;
+    } cases[] = {
+        {L"1", true},
+        {L"-2", true},
+        {L" 0.375 ", true},
+        {L"00.2500", true},
+        {L"2.5e-1", true},
+        {L"0.1e1", true},
+        {L"1e22", true},
+        {L"1152921504606846976", true},
+        {L"9007199254740992", true},
+        {L"0", true},
+        {L"=3", true},
+        {L"0.9", false},
+        {L"1.8", false},
+        {L"1e23", false},
+        {L"3e50", false},
+        {L"9007199254740993", false},
+        {L"1.0356522663979456e-32", false},
+        {L"1e-310", false},
+        {L"4.9406564584124654e-324", false},
+        {L"=1/3", false},
+    };
+    for (const auto& c : cases) {
+        const double value = EvaluateCellText(c.text);
+        const double step = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+        const double expected = c.exact ? 0.0 : std::max(0.5 * step, 4.9406564584124654e-324);
+        EXPECT_EQ(TypedRounding(c.text, value), expected) << c.text;
+    }
 }
 
 TEST(LabeledMatrixCells, FormatWritesTheCLocale) {

@@ -724,27 +724,6 @@ ExactDirections ExactDirectionsOf(const Matrix& gradedRows, const Matrix& rowSpa
 
 namespace {
 
-// The rows `cr` (k x q) on the exact directions, in double-double: what a
-// typed row leaves off the heavier cells' span is its part along the
-// lighter directions, to some 1e-30 of the row. False without directions
-// that fit.
-bool ExactCoordinates(const Matrix& cr, const ExactDirections& directions,
-                      std::vector<Double2>& out) {
-    const int k = cr.rows(), q = cr.cols(), width = directions.width;
-    if (width == 0 || directions.q != q) return false;
-    out.assign(static_cast<std::size_t>(k) * width, Double2{});
-    for (int i = 0; i < k; ++i)
-        for (int a = 0; a < width; ++a) {
-            Double2 sum;
-            for (int j = 0; j < q; ++j) {
-                const std::size_t at = static_cast<std::size_t>(a) * q + j;
-                sum = sum + Double2{cr(i, j), 0.0} * Double2{directions.hi[at], directions.lo[at]};
-            }
-            out[static_cast<std::size_t>(i) * width + a] = sum;
-        }
-    return true;
-}
-
 // The rank of the k x n matrix `m` (row-major, double-double), entries at
 // or below `zero` taken as 0: Gaussian elimination with complete pivoting.
 int RankOf(std::vector<Double2> m, int k, int n, double zero) {
@@ -798,6 +777,139 @@ bool SolveInPlace(std::vector<Double2> a, std::vector<Double2>& x, int n) {
     return true;
 }
 
+// The exact sum of doubles as a nonoverlapping expansion, smallest
+// component first (Shewchuk, 1997, Grow-Expansion with zero elimination).
+void Grow(std::vector<double>& expansion, double term) {
+    double q = term;
+    std::size_t kept = 0;
+    for (double e : expansion) {
+        const double s = q + e, bb = s - q;
+        const double error = (q - (s - bb)) + (e - bb);
+        if (error != 0.0) expansion[kept++] = error;
+        q = s;
+    }
+    expansion.resize(kept);
+    if (q != 0.0) expansion.push_back(q);
+}
+
+// An expansion to double-double, its components summed smallest first.
+Double2 ToDouble2(const std::vector<double>& expansion) {
+    Double2 sum;
+    for (double e : expansion) sum = sum + Double2{e, 0.0};
+    return sum;
+}
+
+// Row r's part off the span of the rows `heavier` (the first `count` rows
+// that gave the directions) to its own digits, not the row's: a part of
+// 1e-32 of its row, which the double-double dot product with a direction
+// cannot tell from that product's rounding. The coefficients tau on those
+// rows come from their normal equations in double-double and are refined
+// (Wilkinson's iterative refinement) on the residual r - sum tau_a x_a,
+// each element of which is summed exactly from error-free products: the
+// residual's part in their span shrinks by the equations' condition times
+// 2^-104 each step, what lies off it stays. `bound` takes what is left in
+// the span (by the last step) and the rounding of the residual's digits.
+std::vector<Double2> PartOffHeavierRows(const ExactDirections& directions, int count,
+                                        const double* r, int q, double& leftInSpan) {
+    auto rows = [&directions](int a, int j) { return directions.Row(a, j); };
+    std::vector<Double2> gram(static_cast<std::size_t>(count) * count);
+    for (int a = 0; a < count; ++a)
+        for (int b = 0; b < count; ++b)
+            for (int j = 0; j < q; ++j)
+                gram[a * count + b] =
+                    gram[a * count + b] + Double2{rows(a, j), 0.0} * Double2{rows(b, j), 0.0};
+    double rowSum = 0.0;
+    for (int j = 0; j < q; ++j) rowSum += std::fabs(r[j]);
+    std::vector<std::vector<Double2>> steps;  // the pieces of tau
+    std::vector<Double2> residual(q);
+    leftInSpan = HUGE_VAL;
+    for (int step = 0; step < 12; ++step) {
+        for (int j = 0; j < q; ++j) {
+            std::vector<double> sum;
+            Grow(sum, r[j]);
+            for (const auto& tau : steps)
+                for (int a = 0; a < count; ++a)
+                    for (double piece : {tau[a].hi, tau[a].lo}) {
+                        const double p = -piece * rows(a, j);
+                        Grow(sum, std::fma(-piece, rows(a, j), -p));
+                        Grow(sum, p);
+                    }
+            residual[j] = ToDouble2(sum);
+        }
+        std::vector<Double2> along(count);
+        for (int a = 0; a < count; ++a)
+            for (int j = 0; j < q; ++j)
+                along[a] = along[a] + Double2{rows(a, j), 0.0} * residual[j];
+        if (!SolveInPlace(gram, along, count)) break;
+        // What the step would take off the residual, by its size.
+        double moved = 0.0, size = 0.0;
+        for (int j = 0; j < q; ++j) {
+            Double2 m;
+            for (int a = 0; a < count; ++a) m = m + along[a] * Double2{rows(a, j), 0.0};
+            moved += std::fabs(m.hi);
+            size += std::fabs(residual[j].hi);
+        }
+        leftInSpan = moved;
+        // Done where what is left in the span is nothing beside the
+        // residual, or the residual nothing beside the row: 2^-600 of it,
+        // beside a cell of the smallest weight (2^-1074, a root of
+        // 2^-537), moves M by less than 2^-120 of itself.
+        if (moved == 0.0 || !(moved > 0x1p-200 * size) || !(size > 0x1p-600 * rowSum) || step == 11)
+            break;
+        steps.push_back(along);
+    }
+    return residual;
+}
+
+// The rows `cr` (k x q) on the exact directions, in double-double: what a
+// typed row leaves off the heavier cells' span is its part along the
+// lighter directions, to some 1e-30 of the row; where that part lies
+// within 2^-90 of the row, it is computed again from the row's residual
+// off the heavier rows (PartOffHeavierRows), to its own digits. `bound`
+// holds how far each may lie from the exact part. False without
+// directions that fit.
+bool ExactCoordinates(const Matrix& cr, const ExactDirections& directions,
+                      std::vector<Double2>& out, std::vector<double>& bound) {
+    const int k = cr.rows(), q = cr.cols(), width = directions.width;
+    if (width == 0 || directions.q != q) return false;
+    out.assign(static_cast<std::size_t>(k) * width, Double2{});
+    bound.assign(static_cast<std::size_t>(k) * width, 0.0);
+    const bool refinable = directions.rows.size() == static_cast<std::size_t>(width) * q;
+    auto direction = [&](int a, int j) {
+        const std::size_t at = static_cast<std::size_t>(a) * q + j;
+        return Double2{directions.hi[at], directions.lo[at]};
+    };
+    std::vector<double> row(q);
+    for (int i = 0; i < k; ++i) {
+        double rowSum = 0.0;
+        for (int j = 0; j < q; ++j) {
+            row[j] = cr(i, j);
+            rowSum += std::fabs(row[j]);
+        }
+        for (int a = 0; a < width; ++a) {
+            Double2 sum;
+            for (int j = 0; j < q; ++j) sum = sum + Double2{row[j], 0.0} * direction(a, j);
+            const std::size_t at = static_cast<std::size_t>(i) * width + a;
+            out[at] = sum;
+            bound[at] = 0x1p-100 * rowSum;
+            if (a == 0 || !refinable || !(std::fabs(sum.hi) <= 0x1p-90 * rowSum)) continue;
+            double leftInSpan = 0.0;
+            const std::vector<Double2> residual =
+                PartOffHeavierRows(directions, a, row.data(), q, leftInSpan);
+            // r . u_a, the direction a unit vector off the heavier rows.
+            Double2 part;
+            double residualSum = 0.0;
+            for (int j = 0; j < q; ++j) {
+                part = part + residual[j] * direction(a, j);
+                residualSum += std::fabs(residual[j].hi);
+            }
+            out[at] = part;
+            bound[at] = 0x1p-100 * residualSum + 2.0 * leftInSpan;
+        }
+    }
+    return true;
+}
+
 // The rows of `out.ce` (C on a design whose coordinates are graded by the
 // cells' weights) combined into echelon form from the lightest coordinate
 // (smallest pivot of the design's factor R) on: a Householder reflection
@@ -830,8 +942,66 @@ bool SolveInPlace(std::vector<Double2> a, std::vector<Double2>& x, int n) {
 // combined hold a part the coordinate does not round away where the rows'
 // parts on the coordinates taken so far have a rank above the reflections
 // made, and the first typed row with such a part goes to `takenAsZero`.
+// A part of a row judged in double-double that is left open: by the
+// numbers typed (`typed`) or by the arithmetic, it may lie anywhere within
+// `delta` of its value, 0 included, on coordinate `coordinate`; `row` is
+// the typed row (of those taken) it comes from most.
+struct OpenPart {
+    int coordinate = 0, row = 0;
+    double delta = 0.0;
+    bool typed = false;
+};
+
+// How far the open rows' parts on coordinate c may move while the numbers
+// typed move within their rounding: each open row is sum_l t(i, l) of the
+// typed rows, each of which moves by its own rounding (`crRounding`); and
+// the heavier coordinates' rows of X move by theirs, which moves what a row
+// leaves off them by its coefficients on those rows times their movement.
+std::vector<double> TypedBounds(const Matrix& ce, const Matrix& t, const std::vector<int>& open,
+                                int c, const ExactDirections& directions,
+                                const Matrix* crRounding) {
+    const int k = ce.rows(), q = directions.q;
+    std::vector<double> bounds(k, 0.0);
+    const std::size_t size = static_cast<std::size_t>(directions.width) * q;
+    const bool xTyped = directions.rowsRounding.size() == size && directions.rows.size() == size;
+    std::vector<double> lineRounding(k, 0.0);
+    if (crRounding)
+        for (int l = 0; l < k; ++l)
+            for (int j = 0; j < q; ++j) lineRounding[l] += (*crRounding)(l, j);
+    std::vector<double> rowRounding(c, 0.0);
+    // L(a, b) = x_a . u_b for the heavier rows a, b < c (lower triangular).
+    std::vector<double> lower(static_cast<std::size_t>(c) * c, 0.0);
+    if (xTyped)
+        for (int a = 0; a < c; ++a) {
+            for (int j = 0; j < q; ++j) rowRounding[a] += directions.RowRounding(a, j);
+            for (int b = 0; b <= a; ++b)
+                for (int j = 0; j < q; ++j)
+                    lower[a * c + b] +=
+                        directions.Row(a, j) * directions.hi[static_cast<std::size_t>(b) * q + j];
+        }
+    for (int i : open) {
+        double bound = 0.0;
+        for (int l = 0; l < k; ++l) bound += std::fabs(t(i, l)) * lineRounding[l];
+        if (xTyped) {
+            // The row on the heavier coordinates as a combination of their
+            // rows: L' tau = ce(i, 0 .. c-1).
+            std::vector<double> tau(c, 0.0);
+            for (int b = c - 1; b >= 0; --b) {
+                double v = ce(i, b);
+                for (int a = b + 1; a < c; ++a) v -= tau[a] * lower[a * c + b];
+                tau[b] = lower[b * c + b] != 0.0 ? v / lower[b * c + b] : 0.0;
+            }
+            for (int a = 0; a < c; ++a) bound += std::fabs(tau[a]) * rowRounding[a];
+        }
+        bounds[i] = 2.0 * bound;
+    }
+    return bounds;
+}
+
 void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vector<int>& pivots,
-                     const Matrix& cr, bool exactCoordinates, const std::vector<Double2>* exact) {
+                     const Matrix& cr, bool exactCoordinates, const std::vector<Double2>* exact,
+                     const std::vector<double>* exactBound, const ExactDirections* directions,
+                     const Matrix* crRounding, std::vector<OpenPart>& openParts) {
     Matrix& ce = out.ce;
     const int k = ce.rows(), width = ce.cols();
     std::vector<double> weightOf(width, 0.0);
@@ -897,22 +1067,47 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
                         gram[a * r + b] =
                             gram[a * r + b] + exactAt(l, reflected[a]) * exactAt(l, reflected[b]);
             bool solved = true, real = false;
-            std::vector<double> value(k, 0.0);
+            std::vector<double> value(k, 0.0), arithmeticBound(k, 0.0);
             for (int i : open) {
                 std::vector<Double2> y(r);
                 for (int a = 0; a < r; ++a)
                     for (int l = 0; l < k; ++l)
                         y[a] = y[a] + Double2{t(i, l), 0.0} * exactAt(l, reflected[a]);
                 solved = solved && SolveInPlace(gram, y, r);
+                // With how far the exact parts combined may lie from the
+                // sum: each part's own bound, and the combination's rounding.
                 Double2 sum;
+                double bound = 0.0;
                 for (int l = 0; l < k; ++l) {
                     Double2 coefficient{t(i, l), 0.0};
                     for (int a = 0; a < r; ++a)
                         coefficient = coefficient + -(exactAt(l, reflected[a]) * y[a]);
                     sum = sum + coefficient * exactAt(l, c);
+                    bound += std::fabs(coefficient.hi) *
+                             ((*exactBound)[static_cast<std::size_t>(l) * width + c] +
+                              0x1p-100 * std::fabs(exactAt(l, c).hi));
                 }
                 value[i] = sum.hi;
-                real = real || std::fabs(value[i]) > kExactZero * largestSum;
+                arithmeticBound[i] = bound;
+                real = real || std::fabs(value[i]) > bound;
+            }
+            // Parts the numbers typed, or the arithmetic, leave open.
+            if (solved && directions) {
+                const std::vector<double> typedBound =
+                    TypedBounds(ce, t, open, c, *directions, crRounding);
+                // Rows combined to avoid a light cell take the combination
+                // that avoids it exactly: what is left within the
+                // arithmetic's bound there is its rounding.
+                for (int i : open) {
+                    const double arithmetic = reflected.empty() ? arithmeticBound[i] : 0.0;
+                    if (!(std::fabs(value[i]) <= std::max(typedBound[i], arithmetic))) continue;
+                    int from = 0;
+                    for (int l = 1; l < k; ++l)
+                        if (std::fabs(t(i, l)) > std::fabs(t(i, from))) from = l;
+                    openParts.push_back({c, from,
+                                         std::fabs(value[i]) + std::max(typedBound[i], arithmetic),
+                                         typedBound[i] > arithmetic});
+                }
             }
             if (!solved) {
                 // No combination found: whether the part is rounding is not
@@ -930,7 +1125,7 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
                 for (int i : open) {
                     ce(i, c) = value[i];
                     const double bound =
-                        2.0 * kUnitRounding * std::fabs(ce(i, c)) + kExactZero * largestSum;
+                        2.0 * kUnitRounding * std::fabs(ce(i, c)) + arithmeticBound[i];
                     out.ceError(i, c) = bound;
                     if (!mixed) error0(i, c) = bound;
                     squares += ce(i, c) * ce(i, c);
@@ -996,7 +1191,7 @@ void EchelonByWeight(DesignContrast& out, const Matrix& factor, const std::vecto
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& rowSpace, bool rotated, bool graded,
                                 const Matrix& factor, const std::vector<int>& pivots,
-                                const ExactDirections* directions) {
+                                const ExactDirections* directions, const Matrix* cRounding) {
     const int k = static_cast<int>(rows.size()), q = C.cols(), width = factor.rows();
     DesignContrast out;
     out.exponent.assign(k, 0);
@@ -1010,6 +1205,15 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
         if (largest > 0.0 && std::isfinite(largest)) out.typedExponent[i] = -ExponentOf(largest);
         for (int j = 0; j < q; ++j) cr(i, j) = std::ldexp(C(rows[i], j), out.typedExponent[i]);
     }
+    Matrix crRounding;
+    const bool typedRounding = cRounding && cRounding->rows() == C.rows() && cRounding->cols() == q;
+    if (typedRounding) {
+        crRounding.resize(k, q);
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < q; ++j)
+                crRounding(i, j) = std::ldexp((*cRounding)(rows[i], j), out.typedExponent[i]);
+    }
+    std::vector<OpenPart> openParts;
     // Where X has not full column rank, C is taken on the row space (C V):
     // the part of an estimable C off it (within the estimability bar) is no
     // contrast of the cell means, and would make the effect change with how
@@ -1022,9 +1226,12 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
     if (graded && rotated && k > 0 && width > 0) {
         const bool exactCoordinates = SignedPermutation(rowSpace);
         std::vector<Double2> exact;
+        std::vector<double> exactBound;
         const bool judged =
-            !exactCoordinates && directions && ExactCoordinates(cr, *directions, exact);
-        EchelonByWeight(out, factor, pivots, cr, exactCoordinates, judged ? &exact : nullptr);
+            !exactCoordinates && directions && ExactCoordinates(cr, *directions, exact, exactBound);
+        EchelonByWeight(out, factor, pivots, cr, exactCoordinates, judged ? &exact : nullptr,
+                        &exactBound, judged ? directions : nullptr,
+                        typedRounding ? &crRounding : nullptr, openParts);
         if (out.takenAsZero >= 0) out.takenAsZero = rows[out.takenAsZero];
     }
     // The factor is of the columns in pivoted order (Y P = Q R), so K R
@@ -1040,6 +1247,40 @@ DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
             kf(i, j) = v / factor(j, j);
             kBound(i, j) = 2.0 * (j + 2) * kUnitRounding * magnitude / std::fabs(factor(j, j));
         }
+    // An open part matters where moving it within its bound moves M (a
+    // diagonal element |K_i|²) by more than 1e-9 of itself, which the nine
+    // digits λ shows below 1e6 would see: the change of coordinate c by
+    // delta moves each row of K by delta z, z R = e_c.
+    constexpr double kOpenPartMatters = 1e-9;
+    // In long double: z and the rows of K reach 1/sqrt of a subnormal weight,
+    // whose squares the doubles do not hold.
+    for (const OpenPart& part : openParts) {
+        if (!(part.delta > 0.0)) continue;
+        int from = 0;
+        while (from < width && pivots[from] != part.coordinate) ++from;
+        long double zSquares = 0.0L;
+        std::vector<long double> z(width, 0.0L);
+        for (int j = from; j < width; ++j) {
+            long double v = j == from ? 1.0L : 0.0L;
+            for (int l = from; l < j; ++l) v -= z[l] * factor(l, j);
+            z[j] = v / factor(j, j);
+            zSquares += z[j] * z[j];
+        }
+        const long double zNorm = std::sqrt(zSquares), move = part.delta * zNorm;
+        for (int i = 0; i < k; ++i) {
+            long double rowSquares = 0.0L, along = 0.0L;
+            for (int j = 0; j < width; ++j) {
+                rowSquares += static_cast<long double>(kf(i, j)) * kf(i, j);
+                along += kf(i, j) * z[j];
+            }
+            along = zNorm > 0.0L ? std::fabs(along) / zNorm : 0.0L;
+            if (!(move * (2.0L * along + move) <= kOpenPartMatters * rowSquares)) {
+                int& which = part.typed ? out.turnsOnTypedDigits : out.beyondJudgement;
+                if (which < 0) which = rows[part.row];
+                break;
+            }
+        }
+    }
     // Each row of K, and with it of C, by a power of two to its largest
     // element near 1: M then lies within powers of two of its correlation
     // form, whatever the cells' weights and the contrasts' scales.

@@ -117,6 +117,14 @@ struct Metric {
 struct ExactDirections {
     int width = 0, q = 0;
     std::vector<double> hi, lo;
+    // The rows that gave them (row-major, width x q), with how far the
+    // numbers typed for each element may lie from it (TypedRounding; empty:
+    // all exact).
+    std::vector<double> rows, rowsRounding;
+    double Row(int a, int j) const { return rows[static_cast<std::size_t>(a) * q + j]; }
+    double RowRounding(int a, int j) const {
+        return rowsRounding[static_cast<std::size_t>(a) * q + j];
+    }
 };
 ExactDirections ExactDirectionsOf(const Matrix& gradedRows, const Matrix& rowSpace);
 
@@ -127,17 +135,27 @@ ExactDirections ExactDirectionsOf(const Matrix& gradedRows, const Matrix& rowSpa
 // light cell, that of the combination that avoids it exactly); where no
 // such combination is found, `takenAsZero` names the first typed row (of
 // C, from 0) whose part was made 0 all the same (-1: none).
+// A part so judged is settled only where neither the numbers typed nor the
+// double-double arithmetic leave it open: what the typed numbers of C
+// (`cRounding`, as C; empty: exact) and of the design's rows may lie from
+// their doubles moves it by a bound, and so does the arithmetic (2^-100 of
+// the row). Where the part lies within that bound and M would change
+// beyond 1e-12 of itself as it moves, `turnsOnTypedDigits` names the
+// first typed row (the part lies within the typed numbers' rounding) or
+// `beyondJudgement` does (within the arithmetic's only); -1: none.
 struct DesignContrast {
     std::vector<int> exponent, typedExponent;
     Matrix mix;
     Matrix ce, ceError;
     Metric metric;
     int takenAsZero = -1;
+    int turnsOnTypedDigits = -1, beyondJudgement = -1;
 };
 DesignContrast ContrastOnDesign(const Matrix& C, const std::vector<int>& rows,
                                 const Matrix& rowSpace, bool rotated, bool graded,
                                 const Matrix& factor, const std::vector<int>& pivots,
-                                const ExactDirections* directions = nullptr);
+                                const ExactDirections* directions = nullptr,
+                                const Matrix* cRounding = nullptr);
 // The null value of row i of the rows taken, times 2^shift: column `column`
 // of theta0 (one value per typed row of C) combined as C's rows were, each
 // term scaled once, so that neither a scale nor their product leaves the

@@ -307,11 +307,12 @@ bool PowerGLMM::Compute() {
         return m.size() == 0 ? copy.rows() == m.rows() && copy.cols() == m.cols()
                              : SameMatrix(m, copy);
     };
-    const bool sameDesign = SameMatrix(X, designX_) && SameMatrix(W, designW_);
+    const bool sameDesign =
+        SameMatrix(X, designX_) && SameMatrix(W, designW_) && same(XRounding, designXRounding_);
     const bool sameMeans = sameDesign && SameMatrix(B, designB_);
     const bool sameSigma = SameMatrix(Sigma, computedSigma_);
     if (computed_ && sameMeans && sameSigma && same(C, computedC_) && same(A, computedA_) &&
-        same(Theta0, computedTheta0_))
+        same(Theta0, computedTheta0_) && same(CRounding, computedCRounding_))
         return true;
     computed_ = false;
     try {
@@ -323,8 +324,9 @@ bool PowerGLMM::Compute() {
         BasisStep(pair);
         EigenvaluesStep(pair);
         UnivariateStep(pair);
-        for (auto [from, to] : {std::pair{&C, &computedC_}, std::pair{&A, &computedA_},
-                                std::pair{&Theta0, &computedTheta0_}}) {
+        for (auto [from, to] :
+             {std::pair{&C, &computedC_}, std::pair{&A, &computedA_},
+              std::pair{&Theta0, &computedTheta0_}, std::pair{&CRounding, &computedCRounding_}}) {
             if (from->size() == 0)
                 to->resize(from->rows(), from->cols());
             else
@@ -351,6 +353,10 @@ void PowerGLMM::DesignStep(bool sameDesign, bool sameMeans) {
         MatMul(xw, X, XWX);
         CopyMatrix(X, designX_);
         CopyMatrix(W, designW_);
+        if (XRounding.size() == 0)
+            designXRounding_.resize(XRounding.rows(), XRounding.cols());
+        else
+            CopyMatrix(XRounding, designXRounding_);
     }
     if (!sameMeans) MeansOnDesign();
     r = designRank_;
@@ -380,10 +386,12 @@ void PowerGLMM::ContrastsStep(bool sameSigma, PairForms& pair) {
     if (pair.aCols.empty()) pair.aCols = {0};
     pair.k = static_cast<int>(pair.cRows.size());
     pair.m = static_cast<int>(pair.aCols.size());
-    pair.onDesign.emplace(glmm::ContrastOnDesign(C, pair.cRows, rowSpace_, designRotated_,
-                                                 designGraded_, designFactor_, designPivots_,
-                                                 designGraded_ ? &designDirections_ : nullptr));
+    pair.onDesign.emplace(glmm::ContrastOnDesign(
+        C, pair.cRows, rowSpace_, designRotated_, designGraded_, designFactor_, designPivots_,
+        designGraded_ ? &designDirections_ : nullptr, &CRounding));
     cRowTakenAsZero = pair.onDesign->takenAsZero;
+    cRowTurnsOnTypedDigits = pair.onDesign->turnsOnTypedDigits;
+    cRowBeyondJudgement = pair.onDesign->beyondJudgement;
     pair.onResponses.emplace(glmm::ResponseColumns(A, pair.aCols, Sigma, sigmaFactor_));
     CopyMatrix(pair.onResponses->sigmaStar, SigmaStar);
 }
@@ -778,6 +786,15 @@ void PowerGLMM::DecomposeWeightedCells() {
         for (int l = 0; l < width; ++l)
             for (int j = 0; j < q; ++j) gradedRows(l, j) = xc(designAdding_[l], j);
         designDirections_ = glmm::ExactDirectionsOf(gradedRows, rowSpace_);
+        if (designDirections_.width == width) {
+            for (int l = 0; l < width; ++l)
+                for (int j = 0; j < q; ++j) {
+                    designDirections_.rows.push_back(gradedRows(l, j));
+                    if (XRounding.rows() == X.rows() && XRounding.cols() == q)
+                        designDirections_.rowsRounding.push_back(
+                            std::ldexp(XRounding(carried[designAdding_[l]], j), -designExponent_));
+                }
+        }
     }
     std::vector<std::pair<double, int>> order;
     Matrix y(rows, width);
@@ -1149,7 +1166,7 @@ bool PowerGLMM::FPower() {
         dist->SetParam(1, df1);
         dist->SetParam(2, df2);
         dist->SetNoncentrality(0.0);
-        critical = dist->Quantile(1.0 - alpha);
+        critical = UpperFQuantile(alpha);
         if (lambda > kLargestNoncentrality) {
             power = LargeNoncentralityFPower(critical, df1, df2, lambda);
             return true;
@@ -1323,7 +1340,7 @@ bool PowerGLMM::UnivariatePower(double critDf1, double critDf2, double powDf1, d
         dist->SetParam(1, critDf1);
         dist->SetParam(2, critDf2);
         dist->SetNoncentrality(0.0);
-        critical = dist->Quantile(1.0 - alpha);
+        critical = UpperFQuantile(alpha);
         power = TraceRatioPower(critical);
         return true;
     } catch (...) {
@@ -1472,7 +1489,7 @@ bool PowerGLMM::ContrastT(bool oneTailedTest) {
         if (!(df2 > 0.0 && lambda >= 0.0)) throw QuorixError("", 4, 0.0);
         tdist->SetParam(1, df2);
         tdist->SetNoncentrality(0.0);
-        critical = tdist->Quantile(oneTailed ? 1.0 - alpha : 1.0 - alpha / 2.0);
+        critical = UpperTQuantile(oneTailed ? alpha : alpha / 2.0, df2);
         // The lower tail of the two-tailed test is then below any double.
         if (lambda > kLargestNoncentrality) {
             power = LargeNoncentralityTPower(critical, df2, lambda);
@@ -1488,9 +1505,31 @@ bool PowerGLMM::ContrastT(bool oneTailedTest) {
     }
 }
 
+// f² is the odds of eta², lambda / df2 itself: taken as eta2 / (1 - eta2)
+// it lost the digits 1 - eta2 cancels once lambda / df2 passed 1e6.
+// The central t's quantile of upper tail q, for q below 1/4 from the F(1,
+// df) of upper tail 2q (t² is F(1, df)): 1 - q in the doubles has lost the
+// digits of a small q (an alpha of 1e-14 was taken as 9.99e-15), and with
+// them those of the critical value.
+// Where 1 - q is 1 in the doubles (q below 1.1e-16) the quantile of 1 - q
+// is taken all the same and fails, as it always did: no power is computed
+// at such an alpha.
+double PowerGLMM::UpperTQuantile(double q, double df) {
+    if (!(q < 0.25) || 1.0 - q == 1.0) return tdist->Quantile(1.0 - q);
+    dist->SetParam(1, 1.0);
+    dist->SetParam(2, df);
+    dist->SetNoncentrality(0.0);
+    return std::sqrt(dist->UpperQuantile(2.0 * q));
+}
+
+// The F distribution's (as set) critical value of upper tail q.
+double PowerGLMM::UpperFQuantile(double q) {
+    return 1.0 - q == 1.0 ? dist->Quantile(1.0 - q) : dist->UpperQuantile(q);
+}
+
 void PowerGLMM::SetEffectFromLambda() {
     eta2 = ShareOfNoncentrality(lambda, df2);
-    effect = std::isinf(lambda) ? lambda : eta2 / std::max(1e-12, 1.0 - eta2);
+    effect = lambda / df2;
 }
 
 // ------------------------------------------------------------ the search

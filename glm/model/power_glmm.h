@@ -143,6 +143,15 @@ class PowerGLMM : public Root {
     // finds it is not, the first row of C (0-based) with it: the tests
     // cannot be computed as typed (-1: none).
     int cRowTakenAsZero = -1;
+    // How far the numbers typed for X and for C may lie from the doubles
+    // read (TypedRounding of each cell; empty: every cell exact). Where a
+    // part of a row of C off what the heavier cells estimate lies within
+    // what they move it by, and the answer changes as it moves, the first
+    // row of C (0-based) with it (-1: none): the answer turns on digits
+    // below those typed. `cRowBeyondJudgement` likewise, where the part lies
+    // below what double-double arithmetic tells from 0 (2^-100 of the row).
+    Matrix XRounding, CRounding;
+    int cRowTurnsOnTypedDigits = -1, cRowBeyondJudgement = -1;
     // The rank of SigmaStar judged on its correlation form (a contrast
     // whose variance lies within the rounding of A' Sigma A has none), and
     // the conditions of the correlation forms of M and SigmaStar.
@@ -181,6 +190,10 @@ class PowerGLMM : public Root {
     std::string failure;
 
   private:
+    // Critical values of upper tail q, from that tail: 1 - q in the doubles
+    // loses the digits of a small q, and the critical value with them.
+    double UpperTQuantile(double q, double df);
+    double UpperFQuantile(double q);
     // The steps of Compute, each on its own: the design's decomposition
     // (kept while X, W and B stay), the contrasts' lines and forms, the
     // effect with its rounding, H and Q, the basis Z orthonormal in
@@ -228,7 +241,7 @@ class PowerGLMM : public Root {
     // of X, an orthonormal basis V of their row space (q x rank), and R
     // with R'R = X'WX, in V's coordinates where the rank is below q
     // (`designRotated_`).
-    Matrix designX_, designW_, rowSpace_, designFactor_;
+    Matrix designX_, designW_, designXRounding_, rowSpace_, designFactor_;
     std::vector<int> designPivots_;
     // Where the coordinates are graded (GradeDesign), the cells that gave
     // them (one per coordinate, in its order) and, from their rows of X,
@@ -243,7 +256,7 @@ class PowerGLMM : public Root {
     // C, A, Sigma and Theta0 of the last Compute that succeeded (with X, W
     // and B as above): nothing Compute finds depends on N, so the steps of
     // a search and the rows of one pair take it from there.
-    Matrix computedC_, computedA_, computedSigma_, computedTheta0_;
+    Matrix computedC_, computedA_, computedSigma_, computedTheta0_, computedCRounding_;
     // Sigma's factor, for A's columns in its metric (with computedSigma_).
     glmm::SigmaFactor sigmaFactor_;
     bool computed_ = false;
