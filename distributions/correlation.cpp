@@ -132,6 +132,77 @@ double NewtonQuantile(double prob, double rho, long m) {
 
 namespace {
 
+// Terms below this, and every term after them, are far under half a unit
+// in the last place of sums above kSumFloor (see DropSpentTerms).
+constexpr double kSpentTerm = 1e-300;
+constexpr double kSumFloor = 1e-200;
+
+// The step of the recurrences is bounded, entry by entry, by the matrix
+// M = (u, 2|v|; 2u|v|, u + 4v^2), whose larger eigenvalue, the root of
+// l^2 - (2u + 4v^2) l + u^2, lies below 1 because
+// 1 - u - 2|v| = sin^2(a - b) / d for |x| = sin a, |rho| = sin b: where
+// |x| differs from |rho| the terms fall geometrically, and no later term
+// outgrows an earlier one by more than M's modest conditioning. Near the
+// doubles' floor the terms reach the subnormal range, where rounding to
+// nearest holds them at a few units of the smallest subnormal for the rest
+// of the n/2 steps, and each such step costs some fifty times a normal one
+// (0.1 s at n 1e6 where 2 ms would do). A point's terms below kSpentTerm
+// are set to 0: what they and all later terms would add lies far below
+// half a unit in the last place of sums above kSumFloor, so each sum keeps
+// every bit it would have had. Returns whether every point's terms are
+// spent.
+template <int L>
+bool DropSpentTerms(double (&t1)[L], double (&t2)[L], const double (&s1)[L],
+                    const double (&s2)[L]) {
+    bool all = true;
+    for (int l = 0; l < L; ++l) {
+        if (std::fabs(t1[l]) < kSpentTerm && std::fabs(t2[l]) < kSpentTerm &&
+            std::fabs(s1[l]) > kSumFloor && std::fabs(s2[l]) > kSumFloor) {
+            t1[l] = t2[l] = 0.0;
+        } else {
+            all = false;
+        }
+    }
+    return all;
+}
+
+// `steps` steps of the two coupled recurrences from j, adding each term to
+// its sum; spent terms are dropped every kSpentCheck steps, and the walk
+// ends once every point's are. The recurrences run on copies of their
+// own, which the compiler keeps in registers.
+template <int L>
+void SumSteps(long steps, double j, const double (&u)[L], const double (&v)[L], double (&terms1)[L],
+              double (&terms2)[L], double (&sums1)[L], double (&sums2)[L]) {
+    constexpr long kSpentCheck = 64;
+    double t1[L], t2[L], s1[L], s2[L];
+    for (int l = 0; l < L; ++l) {
+        t1[l] = terms1[l];
+        t2[l] = terms2[l];
+        s1[l] = sums1[l];
+        s2[l] = sums2[l];
+    }
+    for (long done = 0; done < steps;) {
+        const long block = std::min(kSpentCheck, steps - done);
+        for (long i = 0; i < block; ++i, j += 2.0) {
+            for (int l = 0; l < L; ++l) {
+                t1[l] = t1[l] * (1.0 - 1.0 / j) * u[l] + (2.0 - 1.0 / j) * v[l] * t2[l];
+                s1[l] += t1[l];
+                t2[l] =
+                    (2.0 - 1.0 / (j + 1.0)) * v[l] * t1[l] + (1.0 - 1.0 / (j + 1.0)) * u[l] * t2[l];
+                s2[l] += t2[l];
+            }
+        }
+        done += block;
+        if (DropSpentTerms(t1, t2, s1, s2)) break;
+    }
+    for (int l = 0; l < L; ++l) {
+        terms1[l] = t1[l];
+        terms2[l] = t2[l];
+        sums1[l] = s1[l];
+        sums2[l] = s2[l];
+    }
+}
+
 // The integral of the exact density of r over [-1, x] for a whole n, by two
 // coupled sums S1, S2 whose terms T1, T2 advance together, one recurrence
 // for odd and one for even n. The work grows linearly with n. L points at
@@ -167,17 +238,7 @@ void CdfSeries(const double (&x)[L], double rho, double n, double (&out)[L]) {
                 s1[l] = B[l];
                 s2[l] = A[l] + t2[l];
             }
-            const long steps = (m - 3) / 2 - 1;
-            double j = 3.0;
-            for (long i = 0; i < steps; ++i, j += 2.0) {
-                for (int l = 0; l < L; ++l) {
-                    t1[l] = t1[l] * (1.0 - 1.0 / j) * u[l] + (2.0 - 1.0 / j) * v[l] * t2[l];
-                    s1[l] += t1[l];
-                    t2[l] = (2.0 - 1.0 / (j + 1.0)) * v[l] * t1[l] +
-                            (1.0 - 1.0 / (j + 1.0)) * u[l] * t2[l];
-                    s2[l] += t2[l];
-                }
-            }
+            SumSteps((m - 3) / 2 - 1, 3.0, u, v, t1, t2, s1, s2);
         }
         for (int l = 0; l < L; ++l)
             out[l] =
@@ -189,16 +250,7 @@ void CdfSeries(const double (&x)[L], double rho, double n, double (&out)[L]) {
         s1[l] = t1[l] = A[l];
         s2[l] = t2[l] = B[l];
     }
-    const long steps = (m - 4) / 2;
-    double j = 2.0;
-    for (long i = 0; i < steps; ++i, j += 2.0) {
-        for (int l = 0; l < L; ++l) {
-            t1[l] = t1[l] * (1.0 - 1.0 / j) * u[l] + (2.0 - 1.0 / j) * v[l] * t2[l];
-            s1[l] += t1[l];
-            t2[l] = (2.0 - 1.0 / (j + 1.0)) * v[l] * t1[l] + (1.0 - 1.0 / (j + 1.0)) * u[l] * t2[l];
-            s2[l] += t2[l];
-        }
-    }
+    SumSteps((m - 4) / 2, 2.0, u, v, t1, t2, s1, s2);
     for (int l = 0; l < L; ++l)
         out[l] =
             (std::sqrt(b) * x[l] * s1[l] + std::acos(rho) - std::sqrt(a[l]) * rho * s2[l]) / M_PI;
