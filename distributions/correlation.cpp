@@ -90,65 +90,169 @@ double BisectQuantile(double prob, double rho, long m, double lo, double hi) {
 // some 35, and its last step, taken from there, leaves the answer good to
 // the distribution function's own accuracy. A density that does not steer
 // (far tails, where the distribution function is mostly rounding) leaves
-// the rest to bisection of the bracket.
-double NewtonQuantile(double prob, double rho, long m) {
-    constexpr int kNewtonSteps = 12;
-    const double n = static_cast<double>(m);
-    double x = 0.0;
-    if (m > 3) {
-        double z = 0.0;
-        try {
-            z = NormalDistribution(0.0, 1.0).Quantile(prob) / std::sqrt(n - 3.0);
-        } catch (const QuorixError&) {
+// the rest to bisection of the bracket. A step at a time: Next names the
+// point whose distribution function the walk needs, Take hands it that
+// value, so that two walks can share the passes of the series.
+class NewtonWalk {
+  public:
+    NewtonWalk(double prob, double rho, long m)
+        : prob_(prob), rho_(rho), m_(m), n_(static_cast<double>(m)) {
+        if (m > 3) {
+            double z = 0.0;
+            try {
+                z = NormalDistribution(0.0, 1.0).Quantile(prob) / std::sqrt(n_ - 3.0);
+            } catch (const QuorixError&) {
+            }
+            x_ = std::tanh(std::atanh(rho) + rho / (2.0 * (n_ - 1.0)) + z);
         }
-        x = std::tanh(std::atanh(rho) + rho / (2.0 * (n - 1.0)) + z);
     }
-    double lo = -1.0, hi = 1.0;
-    for (int i = 0; i < kNewtonSteps; ++i) {
-        if (!(lo < x && x < hi)) x = (lo + hi) / 2.0;
-        const double f = SeriesOrNullCdf(x, rho, m);
-        if (f == prob) return x;
-        if (f < prob) {
-            lo = x;
+
+    // False once the walk has ended, by an answer or out of steps.
+    bool Next(double* x) {
+        if (done_ || step_ == kNewtonSteps) return false;
+        if (!(lo_ < x_ && x_ < hi_)) x_ = (lo_ + hi_) / 2.0;
+        *x = x_;
+        return true;
+    }
+
+    void Take(double f) {
+        ++step_;
+        if (f == prob_) return End(x_);
+        if (f < prob_) {
+            lo_ = x_;
         } else {
-            hi = x;
+            hi_ = x_;
         }
-        double slope = CorrelationDensitySeries(x, rho, n, 1e-14, 1000);
+        double slope = CorrelationDensitySeries(x_, rho_, n_, 1e-14, 1000);
         // Within 1e-10 of rho = +-1 the series answers only 0 or infinity;
         // the density of Fisher's z keeps its digits there.
         if (!(slope > 0.0 && std::isfinite(slope)))
-            slope =
-                std::exp(CorrelationLogDensityOfZ(std::atanh(x), rho, n)) / ((1.0 - x) * (1.0 + x));
-        const double next = x + (prob - f) / slope;
-        const bool met = std::fabs(f - prob) < 1e-10 * std::min(prob, 1.0 - prob);
-        if (met) return lo < next && next < hi ? next : x;
-        if (hi - lo <= XTolerance(x)) return x;
-        x = next;
+            slope = std::exp(CorrelationLogDensityOfZ(std::atanh(x_), rho_, n_)) /
+                    ((1.0 - x_) * (1.0 + x_));
+        const double next = x_ + (prob_ - f) / slope;
+        const bool met = std::fabs(f - prob_) < 1e-10 * std::min(prob_, 1.0 - prob_);
+        if (met) return End(lo_ < next && next < hi_ ? next : x_);
+        if (hi_ - lo_ <= XTolerance(x_)) return End(x_);
+        x_ = next;
     }
-    return BisectQuantile(prob, rho, m, lo, hi);
+
+    double Answer() const { return done_ ? answer_ : BisectQuantile(prob_, rho_, m_, lo_, hi_); }
+
+  private:
+    static constexpr int kNewtonSteps = 12;
+
+    void End(double answer) {
+        answer_ = answer;
+        done_ = true;
+    }
+
+    double prob_, rho_;
+    long m_;
+    double n_;
+    double x_ = 0.0, lo_ = -1.0, hi_ = 1.0;
+    int step_ = 0;
+    bool done_ = false;
+    double answer_ = 0.0;
+};
+
+double NewtonQuantile(double prob, double rho, long m) {
+    NewtonWalk walk(prob, rho, m);
+    for (double x = 0.0; walk.Next(&x);) walk.Take(SeriesOrNullCdf(x, rho, m));
+    return walk.Answer();
 }
 
 }  // namespace
 
 namespace {
 
+// Terms below this, and every term after them, are far under half a unit
+// in the last place of sums above kSumFloor (see DropSpentTerms).
+constexpr double kSpentTerm = 1e-300;
+constexpr double kSumFloor = 1e-200;
+
+// The step of the recurrences is bounded, entry by entry, by the matrix
+// M = (u, 2|v|; 2u|v|, u + 4v^2), whose larger eigenvalue, the root of
+// l^2 - (2u + 4v^2) l + u^2, lies below 1 because
+// 1 - u - 2|v| = sin^2(a - b) / d for |x| = sin a, |rho| = sin b: where
+// |x| differs from |rho| the terms fall geometrically, and no later term
+// outgrows an earlier one by more than M's modest conditioning. Near the
+// doubles' floor the terms reach the subnormal range, where rounding to
+// nearest holds them at a few units of the smallest subnormal for the rest
+// of the n/2 steps, and each such step costs some fifty times a normal one
+// (0.1 s at n 1e6 where 2 ms would do). A point's terms below kSpentTerm
+// are set to 0: what they and all later terms would add lies far below
+// half a unit in the last place of sums above kSumFloor, so each sum keeps
+// every bit it would have had. Returns whether every point's terms are
+// spent.
+template <int L>
+bool DropSpentTerms(double (&t1)[L], double (&t2)[L], const double (&s1)[L],
+                    const double (&s2)[L]) {
+    bool all = true;
+    for (int l = 0; l < L; ++l) {
+        if (std::fabs(t1[l]) < kSpentTerm && std::fabs(t2[l]) < kSpentTerm &&
+            std::fabs(s1[l]) > kSumFloor && std::fabs(s2[l]) > kSumFloor) {
+            t1[l] = t2[l] = 0.0;
+        } else {
+            all = false;
+        }
+    }
+    return all;
+}
+
+// `steps` steps of the two coupled recurrences from j, adding each term to
+// its sum; spent terms are dropped every kSpentCheck steps, and the walk
+// ends once every point's are. The recurrences run on copies of their
+// own, which the compiler keeps in registers.
+template <int L>
+void SumSteps(long steps, double j, const double (&u)[L], const double (&v)[L], double (&terms1)[L],
+              double (&terms2)[L], double (&sums1)[L], double (&sums2)[L]) {
+    constexpr long kSpentCheck = 64;
+    double t1[L], t2[L], s1[L], s2[L];
+    for (int l = 0; l < L; ++l) {
+        t1[l] = terms1[l];
+        t2[l] = terms2[l];
+        s1[l] = sums1[l];
+        s2[l] = sums2[l];
+    }
+    for (long done = 0; done < steps;) {
+        const long block = std::min(kSpentCheck, steps - done);
+        for (long i = 0; i < block; ++i, j += 2.0) {
+            for (int l = 0; l < L; ++l) {
+                t1[l] = t1[l] * (1.0 - 1.0 / j) * u[l] + (2.0 - 1.0 / j) * v[l] * t2[l];
+                s1[l] += t1[l];
+                t2[l] =
+                    (2.0 - 1.0 / (j + 1.0)) * v[l] * t1[l] + (1.0 - 1.0 / (j + 1.0)) * u[l] * t2[l];
+                s2[l] += t2[l];
+            }
+        }
+        done += block;
+        if (DropSpentTerms(t1, t2, s1, s2)) break;
+    }
+    for (int l = 0; l < L; ++l) {
+        terms1[l] = t1[l];
+        terms2[l] = t2[l];
+        sums1[l] = s1[l];
+        sums2[l] = s2[l];
+    }
+}
+
 // The integral of the exact density of r over [-1, x] for a whole n, by two
 // coupled sums S1, S2 whose terms T1, T2 advance together, one recurrence
 // for odd and one for even n. The work grows linearly with n. L points at
-// once share the coefficients of each step, and their independent
-// recurrences overlap in the processor, so two cost little more than one;
-// each point's operations are those of a single one.
+// once, each under its own rho, share the coefficients of each step, and
+// their independent recurrences overlap in the processor, so two cost
+// little more than one; each point's operations are those of a single one.
 template <int L>
-void CdfSeries(const double (&x)[L], double rho, double n, double (&out)[L]) {
-    const double b = 1.0 - rho * rho;
+void CdfSeries(const double (&x)[L], const double (&rho)[L], double n, double (&out)[L]) {
     const long m = static_cast<long>(std::floor(n + 0.5));
-    double a[L], u[L], v[L], A[L], B[L];
+    double a[L], b[L], u[L], v[L], A[L], B[L];
     double s1[L], s2[L], t1[L], t2[L];
     for (int l = 0; l < L; ++l) {
         a[l] = 1.0 - x[l] * x[l];
-        const double h = x[l] * rho;
+        b[l] = 1.0 - rho[l] * rho[l];
+        const double h = x[l] * rho[l];
         const double d = 1.0 - h * h;
-        const double e = a[l] * b;
+        const double e = a[l] * b[l];
         const double s = std::sqrt(e);
         u[l] = e / d;
         v[l] = s * h / d;
@@ -167,48 +271,30 @@ void CdfSeries(const double (&x)[L], double rho, double n, double (&out)[L]) {
                 s1[l] = B[l];
                 s2[l] = A[l] + t2[l];
             }
-            const long steps = (m - 3) / 2 - 1;
-            double j = 3.0;
-            for (long i = 0; i < steps; ++i, j += 2.0) {
-                for (int l = 0; l < L; ++l) {
-                    t1[l] = t1[l] * (1.0 - 1.0 / j) * u[l] + (2.0 - 1.0 / j) * v[l] * t2[l];
-                    s1[l] += t1[l];
-                    t2[l] = (2.0 - 1.0 / (j + 1.0)) * v[l] * t1[l] +
-                            (1.0 - 1.0 / (j + 1.0)) * u[l] * t2[l];
-                    s2[l] += t2[l];
-                }
-            }
+            SumSteps((m - 3) / 2 - 1, 3.0, u, v, t1, t2, s1, s2);
         }
         for (int l = 0; l < L; ++l)
-            out[l] =
-                (std::sqrt(b) * x[l] * s1[l] + std::acos(-x[l]) - std::sqrt(a[l]) * rho * s2[l]) /
-                M_PI;
+            out[l] = (std::sqrt(b[l]) * x[l] * s1[l] + std::acos(-x[l]) -
+                      std::sqrt(a[l]) * rho[l] * s2[l]) /
+                     M_PI;
         return;
     }
     for (int l = 0; l < L; ++l) {
         s1[l] = t1[l] = A[l];
         s2[l] = t2[l] = B[l];
     }
-    const long steps = (m - 4) / 2;
-    double j = 2.0;
-    for (long i = 0; i < steps; ++i, j += 2.0) {
-        for (int l = 0; l < L; ++l) {
-            t1[l] = t1[l] * (1.0 - 1.0 / j) * u[l] + (2.0 - 1.0 / j) * v[l] * t2[l];
-            s1[l] += t1[l];
-            t2[l] = (2.0 - 1.0 / (j + 1.0)) * v[l] * t1[l] + (1.0 - 1.0 / (j + 1.0)) * u[l] * t2[l];
-            s2[l] += t2[l];
-        }
-    }
+    SumSteps((m - 4) / 2, 2.0, u, v, t1, t2, s1, s2);
     for (int l = 0; l < L; ++l)
-        out[l] =
-            (std::sqrt(b) * x[l] * s1[l] + std::acos(rho) - std::sqrt(a[l]) * rho * s2[l]) / M_PI;
+        out[l] = (std::sqrt(b[l]) * x[l] * s1[l] + std::acos(rho[l]) -
+                  std::sqrt(a[l]) * rho[l] * s2[l]) /
+                 M_PI;
 }
 
 }  // namespace
 
 double CorrelationCdfSeries(double x, double rho, double n) {
     double out[1];
-    CdfSeries<1>({x}, rho, n, out);
+    CdfSeries<1>({x}, {rho}, n, out);
     return out[0];
 }
 
@@ -360,12 +446,44 @@ void CorrDistribution::CdfPair(double x1, double x2, double* f1, double* f2) {
         return;
     }
     double out[2];
-    CdfSeries<2>({x1, x2}, rho, n, out);
+    CdfSeries<2>({x1, x2}, {rho, rho}, n, out);
     if (m >= 3 && out[0] < kSeriesTail) out[0] = CorrelationLowerTail(x1, rho, n);
     if (m >= 3 && out[1] < kSeriesTail) out[1] = CorrelationLowerTail(x2, rho, n);
     *f1 = out[0];
     *f2 = out[1];
 }
+
+namespace {
+
+// The walks under rho and -rho (rho not 0, m at least 3) side by side,
+// each point of a shared pass as SeriesOrNullCdf gives it.
+void NewtonQuantilesOfBothSigns(double prob, double rho, long m, double* atRho,
+                                double* atMinusRho) {
+    const double rhos[2] = {rho, -rho};
+    NewtonWalk walks[2] = {{prob, rho, m}, {prob, -rho, m}};
+    for (;;) {
+        double x[2] = {0.0, 0.0};
+        const bool want[2] = {walks[0].Next(&x[0]), walks[1].Next(&x[1])};
+        if (want[0] && want[1]) {
+            double f[2];
+            CdfSeries<2>(x, rhos, static_cast<double>(m), f);
+            for (int l = 0; l < 2; ++l) {
+                if (f[l] < kSeriesTail)
+                    f[l] = CorrelationLowerTail(x[l], rhos[l], static_cast<double>(m));
+                walks[l].Take(f[l]);
+            }
+        } else if (want[0] || want[1]) {
+            const int l = want[0] ? 0 : 1;
+            walks[l].Take(SeriesOrNullCdf(x[l], rhos[l], m));
+        } else {
+            break;
+        }
+    }
+    *atRho = walks[0].Answer();
+    *atMinusRho = walks[1].Answer();
+}
+
+}  // namespace
 
 double CorrDistribution::Quantile(double prob) {
     const double rho = p[0], n = p[1];
@@ -378,4 +496,24 @@ double CorrDistribution::Quantile(double prob) {
     if (prob == 0.0 || prob == 1.0 || m < 3 || std::fabs(rho) == 1.0)
         return BisectQuantile(prob, rho, m, -1.0, 1.0);
     return NewtonQuantile(prob, rho, m);
+}
+
+void CorrDistribution::QuantilesOfBothSigns(double prob, double* atRho, double* atMinusRho) {
+    const double rho = p[0], n = p[1];
+    const long m = WholeSampleSize(n);
+    const bool newton = 0.0 < prob && prob < 1.0 && rho != 0.0 && -1.0 < rho && rho < 1.0 &&
+                        2.0 <= n && n <= kLargestSampleSize && m >= 3;
+    if (newton) {
+        NewtonQuantilesOfBothSigns(prob, rho, m, atRho, atMinusRho);
+        return;
+    }
+    *atRho = Quantile(prob);
+    p[0] = -rho;
+    try {
+        *atMinusRho = Quantile(prob);
+    } catch (...) {
+        p[0] = rho;
+        throw;
+    }
+    p[0] = rho;
 }

@@ -36,6 +36,11 @@ class CorrDistribution : public NoncentralDistribution {
     // parameter out of range" for prob outside [0, 1], rho outside [-1, 1],
     // n < 2 or n > 1e6.
     double Quantile(double prob) override;
+    // Quantile(prob) under rho and under -rho, the values and errors of two
+    // calls of Quantile with rho and -rho set, the two searches sharing
+    // the passes of the series (the two critical values of a two-tailed
+    // test, the upper one as the mirror image of the lower one under -rho).
+    void QuantilesOfBothSigns(double prob, double* atRho, double* atMinusRho);
     double GetMean() override { return 0.0; }
     double GetVariance() override { return 1.0; }
     std::string GetName() override { return "r"; }

@@ -158,6 +158,35 @@ TEST(CorrDistributionTest, CdfPairIsTwoCallsOfCdf) {
                       "CdfPair(0.1, 1.5)");
 }
 
+// The shared walk gives each quantile bit for bit as Quantile does: in the
+// bulk, far in a tail (the integrated density), at a large sample size,
+// where the two walks take different numbers of steps, and on the paths
+// that do not walk (rho 0 or +-1, the ends of [0, 1], n 2); rho stays set.
+TEST(CorrDistributionTest, QuantilesOfBothSignsAreTwoCallsOfQuantile) {
+    for (auto [rho, n] : {std::pair{0.3, 7.0},
+                          {-0.6, 10.0},
+                          {0.2, 100001.0},
+                          {0.95, 40.0},
+                          {0.0, 85.0},
+                          {1.0, 12.0},
+                          {0.4, 2.0}}) {
+        for (double prob : {0.025, 0.5, 0.9, 1e-12, 0.0, 1.0}) {
+            CorrDistribution d(rho, n);
+            double atRho = -2.0, atMinusRho = -2.0;
+            d.QuantilesOfBothSigns(prob, &atRho, &atMinusRho);
+            EXPECT_EQ(d.GetParam(0), rho);
+            EXPECT_EQ(atRho, d.Quantile(prob)) << rho << " " << n << " " << prob;
+            d.SetParam(0, -rho);
+            EXPECT_EQ(atMinusRho, d.Quantile(prob)) << rho << " " << n << " " << prob;
+        }
+    }
+    double atRho = 0.0, atMinusRho = 0.0;
+    ExpectQuorixError(
+        [&] { CorrDistribution(0.2, 10.0).QuantilesOfBothSigns(1.5, &atRho, &atMinusRho); },
+        "CorrDist-Quantile: input parameter out of range", QuorixError::kOutOfRange, 0.0,
+        "QuantilesOfBothSigns(1.5)");
+}
+
 TEST(CorrDistributionTest, EndsAndDegenerateCases) {
     // n = 2.4 rounds to 2: r is +-1, and the ends are exact.
     CorrDistribution two(0.3, 2.4);

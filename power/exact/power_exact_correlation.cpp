@@ -395,6 +395,11 @@ double PowerExactOneCorr::ComputePower(double effect, double alphaValue, double 
     } else if (oneTailed) {
         criticalValue = lowerTail ? d->Quantile(alpha) : upperQuantile(alpha);
         criticalValue2 = criticalValue;
+    } else if (auto* r = dynamic_cast<CorrDistribution*>(d)) {
+        // Both tails' searches in one walk of the series at each step.
+        double mirrored = 0.0;
+        r->QuantilesOfBothSigns(alpha / 2.0, &criticalValue2, &mirrored);
+        criticalValue = -mirrored;
     } else {
         criticalValue = upperQuantile(alpha / 2.0);
         criticalValue2 = d->Quantile(alpha / 2.0);

@@ -107,17 +107,19 @@ BENCHMARK(CorrelationRaisedLimit)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The binomial test of one proportion at 1e8 trials, two tails, 0.3002
-// against 0.3 (power near 0.8 at alpha 0.05): every step of the regions
-// between the bounds is tried; range(0) the balancing. The same searches as
-// BalancedCriterion and BalancedCompromise of the balanced-steps benchmark,
-// there timed again and again on one object.
+// The binomial test of one proportion at 1e8 trials, two tails, g 0.0002
+// against 0.3 (power near 0.8 at alpha 0.05) or 0.55 (near 0.5, where the
+// regions hold the most steps): every step of the regions between the
+// bounds is tried; range(0) the balancing, range(2) the proportion under H0
+// in thousandths. At 0.3 the same searches as BalancedCriterion and
+// BalancedCompromise of the balanced-steps benchmark, there timed again and
+// again on one object.
 void BinomialBalanced(benchmark::State& state) {
     const auto type = static_cast<AnalysisType>(state.range(1));
     Texts texts{{kTails, "Two"},
                 {kN, "100000000"},
                 {"Effect size g", "0.0002"},
-                {"Constant proportion", "0.3"}};
+                {"Constant proportion", state.range(2) == 300 ? "0.3" : "0.55"}};
     AddTarget(type, &texts);
     bench::RunFresh<PowerExactBinomialOneProp>(
         state, type, texts, [&](PowerExactBinomialOneProp& test) {
@@ -125,8 +127,8 @@ void BinomialBalanced(benchmark::State& state) {
         });
 }
 BENCHMARK(BinomialBalanced)
-    ->ArgNames({"balancing", "type"})
-    ->ArgsProduct({{1, 2}, {kCriterion, kCompromise}})
+    ->ArgNames({"balancing", "type", "p0"})
+    ->ArgsProduct({{1, 2}, {kCriterion, kCompromise}, {300, 550}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
