@@ -8,6 +8,10 @@
 # one start to the next. Pictures go to OUT/<screen>-<scale>/start-<n>/, a
 # summary of the checks to standard output; the exit status is 1 when any
 # check failed in any start.
+# Every start opens every drawer, the X-Y plot window and the calculator;
+# start n opens the drawers first, from the n-th test of the Tests menu on,
+# so that each drawer is in turn the first window a new user opens. The
+# sizes they opened at must be the same in every start of a setting.
 # QUORIX_FILE_DIALOGS=1 opens and checks only the file dialogs (every one
 # the program has), and counts those that lay whole on the screen.
 # Needs xvfb, openbox, x11-utils (xwininfo, xprop), xdotool and a build of
@@ -37,7 +41,9 @@ for screen in "${screens[@]}"; do
       dir="$out/$screen-$scale/start-$n"
       rm -rf "$dir"
       mkdir -p "$dir"
-      QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24" \
+      first=""
+      [ -z "$only" ] && first=$((n - 1))
+      QUORIX_FIRST_DRAWER=$first QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen}x24" \
         bash -c 'openbox >/dev/null 2>&1 & wm=$!
                  sleep 1
                  "$0" "$1" $2; rc=$?
@@ -57,6 +63,14 @@ for screen in "${screens[@]}"; do
         while IFS= read -r line; do faults_seen+=("  $line"); done < <(grep '^FAULT' "$dir/checks.txt")
       fi
     done
+    # One size a window, whatever the start.
+    sizes=$(cat "$out/$screen-$scale"/start-*/checks.txt 2>/dev/null |
+            sed -n 's/^      \(.*\): \([0-9]*x[0-9]*\)$/\1\t\2/p' | sort -u |
+            awk -F'\t' '{n[$1]++; s[$1] = s[$1] " " $2} END {for (w in n) if (n[w] > 1) print w ":" s[w]}')
+    if [ -n "$sizes" ]; then
+      status=1
+      while IFS= read -r line; do faults_seen+=("FAULT sizes differ between starts: $line"); done <<<"$sizes"
+    fi
     printf '%-10s scale %-5s %d of %d starts passed every check\n' "$screen" "$scale" \
       "$passed" "$starts"
     echo "    file dialogs whole on the screen: $dialogs_whole of $dialogs_opened"

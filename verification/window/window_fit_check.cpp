@@ -32,20 +32,24 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QtMath>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <typeinfo>
 
+#include "analysis/catalogue.h"
 #include "app/calculator/calculator.h"
 #include "app/drawer/drawer_wnd.h"
 #include "app/forms/command_forms.h"
 #include "app/forms/form_tables.h"
 #include "app/forms/main_comp_form.h"
+#include "app/frame/frame_test_support.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
 #include "app/panels/effect_size_panel.h"
@@ -481,6 +485,106 @@ void CheckDrawer(CMainFrame* frame) {
     CheckOnScreen(frame, "the main window after the drawer closed");
 }
 
+// Scrolled to its top-left corner: each scroll bar at its start.
+bool AtTopLeft(const QScrollArea* scroller) {
+    return scroller->horizontalScrollBar()->value() == scroller->horizontalScrollBar()->minimum() &&
+           scroller->verticalScrollBar()->value() == scroller->verticalScrollBar()->minimum();
+}
+
+// The controls of `contents` that a user sees, each inside the view of
+// `scroller`; the first one cut by the view's edge, or none.
+const QWidget* FirstCut(const QScrollArea* scroller, const QWidget* contents) {
+    const QRect view = Global(scroller->viewport());
+    for (const QWidget* control : contents->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(contents) || control->findChild<QWidget*>() ||
+            control->width() <= 1 || control->height() <= 1)
+            continue;
+        if (!view.contains(Global(control))) return control;
+    }
+    return nullptr;
+}
+
+// Every drawer, each test chosen from the Tests menu and "Determine =>"
+// clicked as a user does: where the screen has room for the panels and the
+// frame, the drawer shows every control whole without a scroll bar; on any
+// screen it opens scrolled to its top-left corner. Its size is printed, for
+// a comparison between starts.
+void CheckEveryDrawer(CMainFrame* frame, int first = 0) {
+    const int before = frame->CurrentTest() ? frame->CurrentTest()->GetTestId() : -1;
+    int opened = 0;
+    int whole = 0;
+    // From the `first`-th test on, round the menu: each start of the script
+    // opens another drawer first, as a new user may.
+    std::vector<TestMenuEntry> menu = TestMenu();
+    if (!menu.empty()) {
+        // A test id where one is named, else a place in the menu.
+        int at = first % static_cast<int>(menu.size());
+        for (size_t i = 0; i < menu.size(); ++i)
+            if (menu[i].testId == first) at = static_cast<int>(i);
+        std::rotate(menu.begin(), menu.begin() + at, menu.end());
+    }
+    for (const TestMenuEntry& entry : menu) {
+        QAction* item = frame_test::TestsMenuItem(frame->menuBar(), entry.item.commandId);
+        if (!item) continue;
+        item->trigger();
+        Settle(100);
+        CQuorixMainCompForm* form = frame->EditFieldForm();
+        if (form->EffectSizeRow() < 0) continue;
+        QAbstractButton* determine =
+            form->Button(form_tables::DetermineButtonId(form->EffectSizeRow()));
+        if (auto* panes = qobject_cast<QScrollArea*>(frame->centralWidget()))
+            panes->ensureWidgetVisible(determine, 0, 0);
+        Click(determine);
+        CDrawerWnd* drawer = nullptr;
+        WaitFor([&] { return (drawer = frame->EffectSizeDrawer()) && drawer->isVisible(); }, 3000);
+        const QString what = QStringLiteral("test %1's drawer").arg(entry.testId);
+        Check(drawer != nullptr, what + " opens");
+        if (!drawer) continue;
+        SettleWindow(drawer);
+        Settle(200);
+        ++opened;
+        auto* scroller = drawer->findChild<QScrollArea*>();
+        QWidget* contents = scroller ? scroller->widget() : nullptr;
+        if (!contents) continue;
+        const QSize decoration = drawer->frameGeometry().size() - drawer->size();
+        const QSize needed = contents->minimumSize().expandedTo(contents->minimumSizeHint());
+        const QSize room = Area(drawer).size() - decoration;
+        const bool fits = needed.width() <= room.width() && needed.height() <= room.height();
+        const QWidget* cut = FirstCut(scroller, contents);
+        const bool bars = scroller->horizontalScrollBar()->isVisible() ||
+                          scroller->verticalScrollBar()->isVisible();
+        if (fits) {
+            Check(!bars && !cut, what + " shows its contents whole",
+                  QStringLiteral("drawer %1x%2 for contents %3x%4%5%6")
+                      .arg(drawer->width())
+                      .arg(drawer->height())
+                      .arg(needed.width())
+                      .arg(needed.height())
+                      .arg(bars ? QStringLiteral(", scroll bars") : QString())
+                      .arg(cut ? QStringLiteral(", cut: %1 at %2")
+                                     .arg(QString::fromLatin1(cut->metaObject()->className()),
+                                          Text(Global(cut)))
+                               : QString()));
+            whole += !bars && !cut;
+        }
+        Check(AtTopLeft(scroller), what + " opens scrolled to its top-left corner");
+        std::printf("      %s: %dx%d\n", qPrintable(what), drawer->width(), drawer->height());
+        if (entry.testId == 211) Shoot(QStringLiteral("drawer-211"));
+        frame->CloseEffectSizeDrawer();
+        WaitFor([frame] { return !frame->EffectSizeDrawer(); }, 3000);
+        Settle(100);
+    }
+    // The test the user had, for what comes after.
+    for (const TestMenuEntry& entry : TestMenu()) {
+        if (entry.testId != before) continue;
+        if (QAction* item = frame_test::TestsMenuItem(frame->menuBar(), entry.item.commandId))
+            item->trigger();
+        Settle(100);
+    }
+    std::printf("      drawers: %d opened, %d whole where the screen had room\n", opened, whole);
+    std::fflush(stdout);
+}
+
 QRect NativeOf(const QWidget* control) {
     const double scale = control->window()->devicePixelRatio();
     const QRect at = Global(control);
@@ -693,9 +797,19 @@ void CheckXYPlot(CMainFrame* frame) {
     SettleWindow(plot);
     Settle(300);
     CheckOnScreen(plot, "the X-Y plot window");
-    QAbstractButton* draw = plot->Form()->Button(xy_plot_ids::kDrawPlot);
-    CheckInView(draw, "Draw plot, at opening");
+    if (auto* scroller = plot->findChild<QScrollArea*>()) {
+        Check(
+            scroller->horizontalScrollBar()->value() == scroller->horizontalScrollBar()->minimum(),
+            "the X-Y plot window opens at its left end");
+    }
+    for (int label : {xy_plot_ids::kYLabel, xy_plot_ids::kXLabel, 1157})
+        CheckInView(plot->Form()->Control(label),
+                    QStringLiteral("\"%1\", at opening").arg(plot->Form()->ControlText(label)));
+    std::printf("      the X-Y plot window: %dx%d\n", plot->width(), plot->height());
     Shoot(QStringLiteral("xyplot"));
+    QAbstractButton* draw = plot->Form()->Button(xy_plot_ids::kDrawPlot);
+    if (auto* scroller = plot->findChild<QScrollArea*>(); scroller && draw)
+        scroller->ensureWidgetVisible(draw, 0, 0);
     if (draw && draw->isVisible()) {
         const QPoint before = draw->mapToGlobal(QPoint(0, 0));
         Click(draw);
@@ -772,7 +886,24 @@ void CheckDialogs(CMainFrame* frame) {
     WaitFor([&] { return (calculator = frame->Calculator()) && calculator->isVisible(); }, 3000);
     if (calculator) {
         SettleWindow(calculator);
+        Settle(300);
         CheckDialog(calculator, QStringLiteral("the calculator"), {});
+        // Its own size, whatever the window manager's timing: the size its
+        // contents ask for (to the pixel that showing it on the screen can
+        // round them by), within the screen with its frame. The size is
+        // printed, for a comparison between starts.
+        const QSize own = calculator->sizeHint().boundedTo(
+            Area(calculator).size() - (calculator->frameGeometry().size() - calculator->size()));
+        Check(std::abs(calculator->width() - own.width()) <= 2 &&
+                  std::abs(calculator->height() - own.height()) <= 2,
+              "the calculator opens at its own size",
+              QStringLiteral("%1x%2 for %3x%4")
+                  .arg(calculator->width())
+                  .arg(calculator->height())
+                  .arg(own.width())
+                  .arg(own.height()));
+        std::printf("      the calculator: %dx%d\n", calculator->width(), calculator->height());
+        Shoot(QStringLiteral("calculator"));
         calculator->close();
     }
 
@@ -873,6 +1004,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return faults;
     }
+    // QUORIX_FIRST_DRAWER=n: the drawers before anything else, from the
+    // n-th test of the Tests menu on.
+    if (const QByteArray first = qgetenv("QUORIX_FIRST_DRAWER"); !first.isEmpty())
+        CheckEveryDrawer(frame, first.toInt());
     CheckMainWindow(frame);
     CheckRestorePlaces(frame);
     CheckCalculate(frame);
@@ -880,6 +1015,7 @@ int main(int argc, char** argv) {
     CheckMaximise(frame);
     CheckXYPlot(frame);
     CheckDialogs(frame);
+    CheckEveryDrawer(frame);
     CheckEveryFileDialog(frame);
     CheckMatrixDialog(frame, false);
     CheckMatrixDialog(frame, true);
