@@ -771,9 +771,11 @@ double PowerExactMRC::ComputePower(double effect, double alphaValue, double n) {
 }
 
 // As for one correlation: the smallest alpha the row can show whose power
-// reaches the target, with the critical values at it.
+// reaches the target, with the critical values at it; where the power at
+// the floor already reaches it (a large N or rho^2 near 1), the answer
+// lies below every alpha the row shows, and the failure says so.
 double PowerExactMRC::SolveAlpha(double effect, double target, double n) {
-    const double shown = CriterionAlpha(*this, effect, target, n);
+    const double shown = CriterionAlpha(*this, effect, target, n, "Solver-Alpha");
     ComputePower(effect, shown, n);
     distribution->SetNoncentrality(0.0);
     alpha = shown;
@@ -871,10 +873,46 @@ CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs
                               << ", " << kLargestTotalSampleSize << ")";
                      return false;
                  }};
-    return RunCorrelationPath(*this, type, inputs, kH1Rho2Id, readNull, std::move(rho1), n, [&] {
-        rho2H0 = rho0;
-        predictorCount = static_cast<double>(p);
-    });
+    try {
+        return RunCorrelationPath(*this, type, inputs, kH1Rho2Id, readNull, std::move(rho1), n,
+                                  [&] {
+                                      rho2H0 = rho0;
+                                      predictorCount = static_cast<double>(p);
+                                  });
+    } catch (const QuorixError& e) {
+        if (type != kCriterion || e.GetCode() != QuorixError::kBelowLowerBound) throw;
+        return RefuseBelowAlphaFloor(inputs);
+    }
+}
+
+int PowerExactMRC::RefuseBelowAlphaFloor(PropertyList* inputs) {
+    // The search left the effect, the target and N of its last evaluation.
+    const double effect = effectSize, target = power, n = sampleSize;
+    std::unique_ptr<PowerAnalysis> standard(Clone());
+    standard->SetStandardValues();
+    const double standardN = standard->sampleSize;
+    auto reachesAtFloor = [&](double trialN) {
+        try {
+            return ComputePower(effect, kSmallestAlpha, trialN) >= target;
+        } catch (const QuorixError&) {
+            return true;
+        }
+    };
+    const bool nearerN = n > standardN && !reachesAtFloor(standardN);
+    int row = -1;
+    inputs->FindWithIndex(ParameterNames[nearerN ? kTotalSampleSizeId : kH1Rho2Id], &row);
+    const double floorPower = ComputePower(effect, kSmallestAlpha, n);
+    ClearMessage();
+    messages << "The power is ";
+    if (floorPower >= 0.9999995) {
+        messages << "1";
+    } else {
+        messages << "at least " << floorPower;
+    }
+    messages << " at every $\\alpha$ down to " << kSmallestAlpha
+             << ":\nno $\\alpha$ gives the power asked for.\nPlease try a smaller "
+             << (nearerN ? "sample size." : "effect.");
+    return row;
 }
 
 OutputTable PowerExactMRC::Outputs(AnalysisType type) {
