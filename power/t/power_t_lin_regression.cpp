@@ -52,8 +52,13 @@ void PowerTLinRegression::SetStandardValues() {
 
 double PowerTLinRegression::ResidualSD(double b) const {
     const double sdX = sigmaX, sdY = sigmaY;
-    const double radicand = sdY * sdY - (b * sdX) * (b * sdX);
-    return radicand < 0.0 ? -1.0 : std::sqrt(radicand);
+    // sqrt(sdY^2 - (b sdX)^2) as the root of a difference times a sum: the
+    // squares of a sigma_y of 1e300 would overflow, and a Sensitivity search
+    // up to the slope bound sigma_y/sigma_x would meet an infinite
+    // noncentrality.
+    const double explained = std::fabs(b * sdX);
+    const double difference = sdY - explained;
+    return difference < 0.0 ? -1.0 : std::sqrt(difference) * std::sqrt(sdY + explained);
 }
 
 double PowerTLinRegression::GetEffectSize() {
