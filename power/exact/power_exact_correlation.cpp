@@ -880,20 +880,28 @@ CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs
                                       predictorCount = static_cast<double>(p);
                                   });
     } catch (const QuorixError& e) {
-        if (type != kCriterion || e.GetCode() != QuorixError::kBelowLowerBound) throw;
-        return RefuseBelowAlphaFloor(inputs);
+        if ((type != kCriterion && type != kCompromise) ||
+            e.GetCode() != QuorixError::kBelowLowerBound) {
+            throw;
+        }
+        return RefuseBelowAlphaFloor(type, inputs);
     }
 }
 
-int PowerExactMRC::RefuseBelowAlphaFloor(PropertyList* inputs) {
-    // The search left the effect, the target and N of its last evaluation.
-    const double effect = effectSize, target = power, n = sampleSize;
+int PowerExactMRC::RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs) {
+    // The search left the effect, the target (power or ratio) and N of its
+    // last evaluation.
+    const double effect = effectSize, target = type == kCriterion ? power : ratio;
+    const double n = sampleSize;
     std::unique_ptr<PowerAnalysis> standard(Clone());
     standard->SetStandardValues();
     const double standardN = standard->sampleSize;
+    // Whether the answer at N lies below the floor: Criterion's power
+    // reaches the target there, Compromise's beta / alpha stays below q.
     auto reachesAtFloor = [&](double trialN) {
         try {
-            return ComputePower(effect, kSmallestAlpha, trialN) >= target;
+            if (type == kCriterion) return ComputePower(effect, kSmallestAlpha, trialN) >= target;
+            return ComputeBeta(effect, kSmallestAlpha, trialN) < target * kSmallestAlpha;
         } catch (const QuorixError&) {
             return true;
         }
@@ -909,9 +917,10 @@ int PowerExactMRC::RefuseBelowAlphaFloor(PropertyList* inputs) {
     } else {
         messages << "at least " << floorPower;
     }
-    messages << " at every $\\alpha$ down to " << kSmallestAlpha
-             << ":\nno $\\alpha$ gives the power asked for.\nPlease try a smaller "
-             << (nearerN ? "sample size." : "effect.");
+    messages << " at every $\\alpha$ down to " << kSmallestAlpha << ":\n"
+             << (type == kCriterion ? "no $\\alpha$ gives the power asked for."
+                                    : "no $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for.")
+             << "\nPlease try a smaller " << (nearerN ? "sample size." : "effect.");
     return row;
 }
 

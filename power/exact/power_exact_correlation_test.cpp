@@ -76,7 +76,7 @@ void ExpectTailRows(int testId, AnalysisType type, bool solvable, size_t minimum
         if (c.noSolution) {
             // The R^2 test's Criterion refuses on the row of the input that
             // puts the answer below 1e-99, saying so.
-            if (testId == kRegressionRandomTestId && type == kCriterion) {
+            if (testId == kRegressionRandomTestId) {
                 const auto run = Calculate(test, c.type, c.inputs);
                 EXPECT_GE(run->status, 0) << c.line;
                 EXPECT_NE(run->message.find("at every $\\alpha$ down to 1e-99"), std::string::npos)
