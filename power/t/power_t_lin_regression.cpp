@@ -56,9 +56,13 @@ double PowerTLinRegression::ResidualSD(double b) const {
     // squares of a sigma_y of 1e300 would overflow, and a Sensitivity search
     // up to the slope bound sigma_y/sigma_x would meet an infinite
     // noncentrality.
-    const double explained = std::fabs(b * sdX);
-    const double difference = sdY - explained;
-    return difference < 0.0 ? -1.0 : std::sqrt(difference) * std::sqrt(sdY + explained);
+    // Both halved where the sum itself would overflow (sigma_y near the
+    // largest double); halving is exact there.
+    const double half = sdY > 8e307 ? 0.5 : 1.0;
+    const double explained = half * std::fabs(b * sdX);
+    const double difference = half * sdY - explained;
+    if (difference < 0.0) return -1.0;
+    return std::sqrt(difference) * std::sqrt(half * sdY + explained) / half;
 }
 
 double PowerTLinRegression::GetEffectSize() {
