@@ -1,5 +1,9 @@
 #include "power/z/power_z_generic.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "analysis/family_support.h"
 
 namespace {
@@ -91,6 +95,22 @@ CalculateStatus PowerZGeneric::Calculate(AnalysisType type, PropertyList* inputs
     // The critical values of the alpha found, on the standard scale.
     path.afterCriterion = [this](const GivenValues& v) { SetCriticalValues(v.effect, alpha, 1.0); };
     return RunReadCheckSolve(*this, type, inputs, path);
+}
+
+// The mean that gives a power lies some z quantiles of the H1 SD above the
+// critical value: the Sensitivity search starts at the scale of that SD
+// (an SD of 1e30 puts the mean near 3e30, beyond the growth from 100) and
+// grows from there, as the base does from 100.
+void PowerZGeneric::BracketEffectSize() {
+    bracketLow = 1e-6;
+    bracketHigh = 100.0 * std::max(1.0, std::min(noncentralSD, 1e300));
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    for (int i = 0; i < 100 && Probe(bracketHigh) < 0.0; ++i) {
+        const double next = bracketHigh > kLargest / 1.6 ? kLargest : 1.6 * bracketHigh;
+        if (next == bracketHigh) break;
+        bracketLow = bracketHigh;
+        bracketHigh = next;
+    }
 }
 
 OutputTable PowerZGeneric::Outputs(AnalysisType type) {
