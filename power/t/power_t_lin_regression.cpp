@@ -212,6 +212,14 @@ CalculateStatus PowerTLinRegression::Calculate(AnalysisType type, PropertyList* 
         if (!CheckStandardError(sdX, 1e-12)) return sdXRow;
         if (!CheckStandardError(sdY, 1e-12)) return sdYRow;
         if (!CheckSlopeBound(b0, sdX, sdY)) return b0Row;
+        // The slopes run up to sigma_y / sigma_x; near the largest double
+        // the searches' steps overflow (Sensitivity at sigma_y 1e308 showed
+        // an infinite noncentrality), in every type alike.
+        if (!(sdY / sdX <= 1e300)) {
+            messages << "The slope bound $\\sigma$_y/$\\sigma$_x (" << sdY / sdX
+                     << ") lies beyond 1e300,\nthe largest slope the search takes.";
+            return sdYRow;
+        }
         int directionRow = -1;
         if (type == kSensitivity) direction = ReadEffectDirection(inputs, &directionRow);
         return -1;
