@@ -5,6 +5,8 @@
 // NaN fails them.
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "analysis/power_analysis.h"
@@ -20,6 +22,18 @@ constexpr double kCorrelationLimit = 0.999999;
 std::string Subject(const std::string& name) {
     if (name.empty() || name.back() == ' ' || name.back() == '\n') return name;
     return name + ' ';
+}
+
+// A value as the user entered it: the fewest significant digits that read
+// back as it. A g of -0.69999997 (a P2 of 3e-8 from the drawer against 0.7)
+// would read -0.7 with six digits, and 0.7 - 0.7 is no proportion of 3e-8.
+std::string AsEntered(double value) {
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    return text;
 }
 
 }  // namespace
@@ -191,13 +205,14 @@ bool PowerAnalysis::CheckEffectRatio(double ratioValue, double min) {
     return false;
 }
 
-bool PowerAnalysis::CheckEffectGivesProportion(double effect, double p, double margin) {
-    const double p1 = p + effect;
-    if (margin < p1 && p1 < 1.0 - margin) return true;
+bool PowerAnalysis::CheckEffectGivesProportion(double effect, double p, double margin,
+                                               const char* effectName, const char* proportion) {
+    const double result = p + effect;
+    if (margin < result && result < 1.0 - margin) return true;
     // No-break spaces keep "p1 = 1.1" on one line where a message box wraps
     // this long line.
-    messages << "Effect size specification (" << effect << ") leads to a proportion "
-             << "p1\u00a0=\u00a0" << p1 << '\n'
+    messages << (effectName ? effectName : "Effect size specification") << " (" << AsEntered(effect)
+             << ") leads to a proportion " << proportion << "\u00a0=\u00a0" << result << '\n'
              << "that falls outside the admissible range (" << margin << ", 1-" << margin << ").";
     return false;
 }

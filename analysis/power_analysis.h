@@ -253,7 +253,12 @@ class PowerAnalysis : public Root {
     bool CheckValueRange(std::string name, double value, double lo, double hi);
     bool CheckNonsphericity(double epsilon, int m);
     bool CheckEffectRatio(double ratio, double min);
-    bool CheckEffectGivesProportion(double effect, double p, double margin);
+    // margin < p + effect < 1 - margin. The message names the effect
+    // (`effectName`, else "Effect size specification") with the digits it
+    // was entered with, and the proportion it leads to as `proportion`.
+    bool CheckEffectGivesProportion(double effect, double p, double margin,
+                                    const char* effectName = nullptr,
+                                    const char* proportion = "p1");
     bool CheckAtLeastTwoMeasurements(int m);
     bool CheckAtLeastOneResponse(int p);
     bool CheckSampleSizeMinimum(int n, int min);

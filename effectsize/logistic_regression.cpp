@@ -1,6 +1,7 @@
 #include "effectsize/logistic_regression.h"
 
 #include <cmath>
+#include <limits>
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
@@ -43,13 +44,13 @@ std::optional<FieldError> Compute(const Inputs& inputs, Result* result) {
     if (inputs.probabilityInput) {
         const double p1 = values[kInput1];
         if (!(kSmallest <= p1 && p1 <= kLargestProportion)) return FieldError{kInput1, kP1Message};
-        value = (p1 * (1.0 - p0)) / (p0 * (1.0 - p1));
+        value = (p1 * DecimalComplement(p0)) / (p0 * DecimalComplement(p1));
     } else {
         const double oddsRatio = values[kInput1];
         if (!(kSmallest <= oddsRatio)) return FieldError{kInput1, kOddsRatioMessage};
         // p0 OR / ((OR - 1) p0 + 1) divided through by OR, so that a huge
         // odds ratio does not overflow.
-        value = p0 / (p0 + (1.0 - p0) / oddsRatio);
+        value = p0 / (p0 + DecimalComplement(p0) / oddsRatio);
     }
     result->p0 = p0;
     result->value = value;
@@ -77,6 +78,14 @@ TransferPlan PlanTransfer(const Result& result) {
     TransferPlan plan;
     plan.writes.push_back({ParameterNames[kPrY1X1H0Id], result.p0, -1.0, ""});
     plan.effectSize = result.value;
+    // Each typed number and its complement lie within half a unit in the
+    // last place of their decimals, and each of the three operations adds
+    // one.
+    constexpr double kRounding = 8.0 * std::numeric_limits<double>::epsilon() / 2.0;
+    if (const auto held = ValueWithinRounding(result.value, kRounding)) {
+        plan.effectSize = *held;
+        plan.effectAsTyped = true;
+    }
     return plan;
 }
 

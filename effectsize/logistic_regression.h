@@ -50,7 +50,8 @@ struct Result {
 };
 
 // 2. and 3. The first error, each on its own field, or the result:
-// OR = (p1 / (1 - p1)) / (p0 / (1 - p0)), or p1 = p0 OR / ((OR - 1) p0 + 1).
+// OR = (p1 / (1 - p1)) / (p0 / (1 - p0)), or p1 = p0 OR / ((OR - 1) p0 + 1),
+// with 1 - p of the decimal typed (DecimalComplement).
 std::optional<FieldError> Compute(const Inputs& inputs, Result* result);
 
 // 4. The texts under "zlog_in2" (p0), "zlog_in1p" (the H1 probability) and
@@ -67,7 +68,9 @@ void Restore(PropertyList* store, Inputs* inputs);
 // window has no such input.
 void SetUpFromMainWindow(const std::optional<std::string>& mainWindowP0, Inputs* inputs);
 
-// 5. The transfer: "Pr(Y=1|X=1) H0" := p0, then the effect size.
+// 5. The transfer: "Pr(Y=1|X=1) H0" := p0, then the effect size. A result
+// so large that the main window's seven decimals would show its rounding
+// (an odds ratio of 1e10) arrives as the decimal of the digits it holds.
 TransferPlan PlanTransfer(const Result& result);
 
 }  // namespace effectsize::logistic_regression

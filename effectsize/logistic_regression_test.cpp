@@ -134,6 +134,38 @@ TEST(LogisticRegression, SetUpAndTransferNameTheH0Probability) {
     EXPECT_EQ(plan.writes[0].value, 0.3);
     EXPECT_EQ(plan.effectSize, 2.5);
 
+    // An odds ratio from a p1 near 1 is that of the decimals typed, not of
+    // 1 - p1 in binary: 0.999999 against 0.2 is 3999996 exactly (it was
+    // computed as 3999995.99988, which the main window showed as
+    // 3999995.9998850), 0.9999999999 against 0.5 is 9999999999 (the
+    // seven decimals of a value this large would show its rounding, so it
+    // arrives with the digits it holds). A value whose digits shown all
+    // hold arrives as computed.
+    struct Transfer {
+        bool probability;
+        const char* input1;
+        const char* p0;
+        double effect;
+        bool asTyped;
+    };
+    for (const Transfer& t : {Transfer{true, "0.999999", "0.2", 3999996.0, false},
+                              Transfer{true, "0.9999999999", "0.5", 9999999999.0, true},
+                              Transfer{true, "0.5", "0.3", 7.0 / 3.0, false},
+                              Transfer{false, "4", "0.3", 1.2 / 1.9, false},
+                              Transfer{false, "3", "0.999999", 2.999997 / 2.999998, false}}) {
+        SCOPED_TRACE(std::string(t.input1) + " " + t.p0);
+        lr::Result result;
+        ASSERT_FALSE(lr::Compute(Make(t.probability, t.input1, t.p0), &result).has_value());
+        const auto transfer = lr::PlanTransfer(result);
+        EXPECT_EQ(transfer.effectAsTyped, t.asTyped);
+        EXPECT_NEAR(*transfer.effectSize, t.effect, 4e-16 * t.effect);
+    }
+    // The complement of the decimal typed, to the last bit.
+    EXPECT_EQ(effectsize::DecimalComplement(0.999999), 1e-6);
+    EXPECT_EQ(effectsize::DecimalComplement(0.9999999999), 1e-10);
+    EXPECT_EQ(effectsize::DecimalComplement(0.25), 0.75);
+    EXPECT_EQ(effectsize::DecimalComplement(0.987654321), 0.012345679);
+
     // A test that takes the odds ratio gets the probability as input.
     EXPECT_TRUE(lr::ProbabilityInputFor(true));
     EXPECT_FALSE(lr::ProbabilityInputFor(false));

@@ -1,8 +1,10 @@
 #include "effectsize/panel_common.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "analysis/property.h"
@@ -74,6 +76,53 @@ double FewestDigits(double value, const std::function<bool(double)>& readsBack) 
     double written = value;
     std::from_chars(text.data(), text.data() + text.size(), written);
     return written;
+}
+
+double DecimalComplement(double p) {
+    if (!(0.0 < p && p < 1.0)) return 1.0 - p;
+    for (int digits = 1; digits <= 17; ++digits) {
+        // p = m 10^(exponent - digits + 1), m the digits as an integer.
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, p);
+        double back = 0.0;
+        const char* end = text + std::strlen(text);
+        std::from_chars(text, end, back);
+        if (back != p) continue;
+        unsigned long long m = 0;
+        const char* c = text;
+        for (; *c != 'e'; ++c) {
+            if (*c != '.') m = 10 * m + static_cast<unsigned long long>(*c - '0');
+        }
+        int exponent = 0;
+        std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), end, exponent);
+        const int places = digits - 1 - exponent;
+        if (places > 19) break;
+        unsigned long long one = 1;
+        for (int i = 0; i < places; ++i) one *= 10;
+        char rest[48];
+        std::snprintf(rest, sizeof rest, "%llue-%d", one - m, places);
+        double complement = 0.0;
+        std::from_chars(rest, rest + std::strlen(rest), complement);
+        return complement;
+    }
+    return 1.0 - p;
+}
+
+std::optional<double> ValueWithinRounding(double value, double relativeError) {
+    if (!std::isfinite(value) || value == 0.0) return std::nullopt;
+    const double error = std::fabs(value) * relativeError;
+    // The last digit the main window shows: the seventh decimal, or the
+    // seventh significant digit below 0.1 (TransferredValueText).
+    const double lastDigit =
+        std::min(1e-7, std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 6.0));
+    if (error < 0.5 * lastDigit) return std::nullopt;
+    for (int digits = 1; digits <= 17; ++digits) {
+        double written = value;
+        const std::string text = Significant(value, digits);
+        std::from_chars(text.data(), text.data() + text.size(), written);
+        if (std::fabs(written - value) <= error) return written;
+    }
+    return std::nullopt;
 }
 
 bool RestoreNumberField(PropertyList* store, const char* key, std::string* text) {

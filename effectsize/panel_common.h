@@ -96,6 +96,19 @@ bool SameDigits(double x, double y, int digits);
 // as typed. `value` itself where no writing holds.
 double FewestDigits(double value, const std::function<bool(double)>& readsBack);
 
+// 1 - p for the decimal number that p is the shortest writing of, as typed:
+// 1 - 0.999999 is 1e-6 to the last bit, where the difference of the doubles
+// keeps only the ten digits of 1e-6 that the double 0.999999 holds (an odds
+// ratio of 3999996 came out as 3999995.99988). The difference of the
+// doubles where p is no decimal of at most 19 places in (0, 1).
+double DecimalComplement(double p);
+
+// A value the panel derives, within `relativeError` of itself. Where that
+// error reaches the digits the main window shows (its seven decimals of an
+// odds ratio of 1e10 are noise), the decimal with the fewest significant
+// digits within it; nullopt where every digit shown holds.
+std::optional<double> ValueWithinRounding(double value, double relativeError);
+
 // One row of a table of group means and sizes, as typed (the one-way ANOVA
 // and the repeated-measures between-factor panels).
 struct GroupRow {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "analysis/ids.h"
@@ -196,8 +197,15 @@ std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles) {
             derived = value * base;
             break;
         default:
-            // An odds ratio of 0 leaves the derived proportion at 0.
-            if (value != 0.0) derived = value * base / ((value - 1.0) * base + 1.0);
+            // An odds ratio of 0 leaves the derived proportion at 0. A
+            // negative one gives a proportion above 1 whatever its size: from
+            // -1e17 on the formula rounds to exactly 1, which would pass for
+            // a proportion, so it is taken as beyond the upper end.
+            if (value < 0.0) {
+                derived = std::numeric_limits<double>::infinity();
+            } else if (value != 0.0) {
+                derived = value * base / ((value - 1.0) * base + 1.0);
+            }
             break;
     }
     if (InUnitInterval(derived)) {

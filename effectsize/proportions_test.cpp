@@ -95,6 +95,18 @@ TEST(Proportions, WorkedCases) {
     EXPECT_EQ(inputs.text[kP2], "0");
     EXPECT_EQ(inputs.text[kValue], "0");
 
+    // A negative odds ratio leads above 1 however large it is: -1e17 and
+    // beyond, where the formula rounds to exactly 1, are clamped with the
+    // message as -5 is, in either panel.
+    for (const Roles* roles : {&kOneProportion, &kTwoProportions}) {
+        for (const char* odds : {"-5", "-1e16", "-1e17", "-1e100", "-1e308"}) {
+            SCOPED_TRACE(std::string(roles->storePrefix) + " " + odds);
+            inputs = Make("0.5", "0.5", odds, kOddsRatio);
+            EXPECT_EQ(UpdateDerived(&inputs, *roles), std::string(roles->clampMessage));
+            EXPECT_EQ(inputs.text[roles->derived], "1");
+        }
+    }
+
     // Ratio with P1 = 0: the message, and the value field shows 1.
     inputs = Make("0", "0.3", "2", kRatio);
     EXPECT_EQ(UpdateValue(&inputs, kOneProportion),

@@ -126,6 +126,14 @@ TEST(Tetrachoric, ATinyCellGivesItsCorrelation) {
         {{"0.5", "1e-30", "1e-30", "0.5"}, 1.0},
         {{"1e-30", "0.5", "0.5", "1e-30"}, -1.0},
         {{"0.5", "1e-30", "2e-30", "0.5"}, 1.0},
+        // One discordant cell near 1e-8 beside one of 1e-30 or less: the
+        // margins differ by 1e-8 and rho lies within 1e-16 of 1. Refused
+        // while the integral of the vanishing cell missed the climb of its
+        // integrand near 0.
+        {{"0.07", "1e-8", "1e-30", "0.92999999"}, 1.0},
+        {{"0.07", "1e-30", "1e-8", "0.92999999"}, 1.0},
+        {{"1e-8", "0.07", "0.92999999", "1e-30"}, -1.0},
+        {{"0.5", "2e-8", "1e-300", "0.49999998"}, 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p[0] + " " + c.p[1] + " " + c.p[2] + " " + c.p[3]);

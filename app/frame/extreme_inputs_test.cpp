@@ -11,7 +11,8 @@
 // then calculates the standard inputs as a fresh one does. And the same
 // input set gets the same answer in every analysis type: refused on a row
 // in one type, it is refused on that row, or answered soundly, in each
-// other type that shows the row.
+// other type that shows the row. A failure never names a routine of the
+// numerical layer.
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,15 @@ Shown CalculateShown(PowerAnalysis& test, AnalysisType type, PropertyList* input
     } catch (const QuorixError& e) {
         shown.kind = Shown::kFailed;
         shown.text = e.what();
+        // A routine of the numerical layer that fails says nothing of the
+        // input that took it there: such a limit is refused on that input's
+        // row with the reason (limit_messages_test).
+        for (const char* internal : {"Dist-", "Underflow", "negative variance", "Tetrachoric"}) {
+            if (shown.text.find(internal) != std::string::npos) {
+                shown.fault = "failed in the numerical layer: " + shown.text;
+                return shown;
+            }
+        }
         // A search may find its target beyond what the doubles or its range
         // reach (the alpha for power 0.95 at lambda 2e9 lies far below 1e-16,
         // the only critical values 1 - alpha can still tell apart). Post hoc

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "analysis/ids.h"
+#include "analysis/transferred_value.h"
 #include "app/panels/panel_form_test_support.h"
 #include "platform/widget_test_main.h"
 #include "power/z/power_z_logistic_regress.h"
@@ -49,6 +50,16 @@ TEST_F(LogisticForm, OddsRatioFromProbabilitiesAndTransferOfP0) {
     EXPECT_EQ(host.writes[0].second, 0.3);
     ASSERT_EQ(host.effectSizes.size(), 1u);
     EXPECT_NEAR(host.effectSizes[0], 2.3333333333333335, 1e-15);
+
+    // A p1 near 1: the odds ratio of the decimals typed, 3999996, which the
+    // main window shows as such (it read 3999995.9998850, from 1 - 0.999999
+    // in binary).
+    Type(Field(lr::kInput1), "0.999999");
+    Type(Field(lr::kP0), "0.2");
+    Click(CEffectSizePanel::kTransferButtonId);
+    EXPECT_EQ(Result(), "3999996");
+    ASSERT_EQ(host.effectSizes.size(), 2u);
+    EXPECT_EQ(TransferredValueText(host.effectSizes[1]), "3999996.0000000");
 }
 
 TEST_F(LogisticForm, ProbabilityFromOddsRatioWhenTheTestTakesIt) {

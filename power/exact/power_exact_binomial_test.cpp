@@ -419,12 +419,22 @@ TEST(ExactBinomialTests, RefusedInputsNameTheirRow) {
         {602, kSensitivity, {{"p0", "1"}}, "p0", noAlpha},
         {602, kSensitivity, {{"p0", "0.99999999999999989"}, {"tails", "Two"}}, "p0", noAlpha},
         {602, kAPriori, {{"g", "0"}}, "g", "Effect size g must be greater 1e-06."},
+        // p2 = p1 + g, named by the fields the user filled; g with the
+        // digits it was entered with (the drawer's P2 of 3e-8 against 0.7
+        // arrives as -0.69999997, which six digits wrote as -0.7, beside a
+        // proportion called p1).
         {602,
          kPostHoc,
          {{"p0", "0.8"}, {"g", "0.2"}},
          "g",
-         "Effect size specification (0.2) leads to a proportion p1\u00a0=\u00a01\n"
-         "that falls outside the admissible range (1e-06, 1-1e-06)."},
+         "Effect size g (0.2) leads to a proportion P2\u00a0=\u00a0Constant proportion + "
+         "g\u00a0=\u00a01\nthat falls outside the admissible range (1e-06, 1-1e-06)."},
+        {602,
+         kPostHoc,
+         {{"p0", "0.7"}, {"g", "-0.69999997"}},
+         "g",
+         "Effect size g (-0.69999997) leads to a proportion P2\u00a0=\u00a0Constant proportion "
+         "+ g\u00a0=\u00a03e-08\nthat falls outside the admissible range (1e-06, 1-1e-06)."},
         {603, kPostHoc, {{"g", "-0.499999"}}, nullptr, ""},
         {603, kAPriori, {{"g", "0.0000005"}}, "g", "Effect size g must be greater 1e-06."},
         {603,

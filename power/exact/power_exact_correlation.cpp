@@ -776,9 +776,11 @@ double PowerExactMRC::ComputePower(double effect, double alphaValue, double n) {
 }
 
 // As for one correlation: the smallest alpha the row can show whose power
-// reaches the target, with the critical values at it.
+// reaches the target, with the critical values at it; where the power at
+// the floor already reaches it (a large N or rho^2 near 1), the answer
+// lies below every alpha the row shows, and the failure says so.
 double PowerExactMRC::SolveAlpha(double effect, double target, double n) {
-    const double shown = CriterionAlpha(*this, effect, target, n);
+    const double shown = CriterionAlpha(*this, effect, target, n, "Solver-Alpha");
     ComputePower(effect, shown, n);
     distribution->SetNoncentrality(0.0);
     alpha = shown;
@@ -876,10 +878,55 @@ CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs
                               << ", " << kLargestTotalSampleSize << ")";
                      return false;
                  }};
-    return RunCorrelationPath(*this, type, inputs, kH1Rho2Id, readNull, std::move(rho1), n, [&] {
-        rho2H0 = rho0;
-        predictorCount = static_cast<double>(p);
-    });
+    try {
+        return RunCorrelationPath(*this, type, inputs, kH1Rho2Id, readNull, std::move(rho1), n,
+                                  [&] {
+                                      rho2H0 = rho0;
+                                      predictorCount = static_cast<double>(p);
+                                  });
+    } catch (const QuorixError& e) {
+        if ((type != kCriterion && type != kCompromise) ||
+            e.GetCode() != QuorixError::kBelowLowerBound) {
+            throw;
+        }
+        return RefuseBelowAlphaFloor(type, inputs);
+    }
+}
+
+int PowerExactMRC::RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs) {
+    // The search left the effect, the target (power or ratio) and N of its
+    // last evaluation.
+    const double effect = effectSize, target = type == kCriterion ? power : ratio;
+    const double n = sampleSize;
+    std::unique_ptr<PowerAnalysis> standard(Clone());
+    standard->SetStandardValues();
+    const double standardN = standard->sampleSize;
+    // Whether the answer at N lies below the floor: Criterion's power
+    // reaches the target there, Compromise's beta / alpha stays below q.
+    auto reachesAtFloor = [&](double trialN) {
+        try {
+            if (type == kCriterion) return ComputePower(effect, kSmallestAlpha, trialN) >= target;
+            return ComputeBeta(effect, kSmallestAlpha, trialN) < target * kSmallestAlpha;
+        } catch (const QuorixError&) {
+            return true;
+        }
+    };
+    const bool nearerN = n > standardN && !reachesAtFloor(standardN);
+    int row = -1;
+    inputs->FindWithIndex(ParameterNames[nearerN ? kTotalSampleSizeId : kH1Rho2Id], &row);
+    const double floorPower = ComputePower(effect, kSmallestAlpha, n);
+    ClearMessage();
+    messages << "The power is ";
+    if (floorPower >= 0.9999995) {
+        messages << "1";
+    } else {
+        messages << "at least " << floorPower;
+    }
+    messages << " at every $\\alpha$ down to " << kSmallestAlpha << ":\n"
+             << (type == kCriterion ? "no $\\alpha$ gives the power asked for."
+                                    : "no $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for.")
+             << "\nPlease try a smaller " << (nearerN ? "sample size." : "effect.");
+    return row;
 }
 
 OutputTable PowerExactMRC::Outputs(AnalysisType type) {

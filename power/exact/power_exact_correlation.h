@@ -121,8 +121,10 @@ class PowerExactMRC : public PowerExact {
     double ComputeBeta(double effect, double alpha, double n) override;
     double GetBeta() override { return ComputeBeta(effectSize, alpha, sampleSize); }
     // Criterion and Compromise search log(alpha) down to 1e-99: alpha can
-    // lie far below 1e-16 there. Criterion reports a power no alpha gives
-    // as "Underflow"; Compromise fails where no alpha meets the ratio.
+    // lie far below 1e-16 there. Criterion whose power at 1e-99 already
+    // reaches the target is refused on the row of the input that puts it
+    // there (Calculate), as is Compromise whose beta / alpha stays below the
+    // ratio down to 1e-99.
     double SolveAlpha(double effect, double target, double n) override;
     double SolveCompromise(double effect, double q, double n) override;
     double SampleSizeFromNoncentrality(double n) override { return n; }
@@ -155,6 +157,12 @@ class PowerExactMRC : public PowerExact {
     double rho2H0 = 0.0;
 
   private:
+    // The Criterion or Compromise search found its answer below alpha
+    // 1e-99 (the power there above the target, beta / alpha below q): the
+    // reason, on the row of N where N at its standard value would bring the
+    // answer back above the floor, else on the row of H1 rho^2.
+    int RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs);
+
     int method = 0;
     double beta_ = 0.0;
 };

@@ -74,6 +74,16 @@ void ExpectTailRows(int testId, AnalysisType type, bool solvable, size_t minimum
         ++rows;
         Test test;
         if (c.noSolution) {
+            // The R^2 test's Criterion refuses on the row of the input that
+            // puts the answer below 1e-99, saying so.
+            if (testId == kRegressionRandomTestId) {
+                const auto run = Calculate(test, c.type, c.inputs);
+                EXPECT_GE(run->status, 0) << c.line;
+                EXPECT_NE(run->message.find("at every $\\alpha$ down to 1e-99"), std::string::npos)
+                    << c.line << "\n"
+                    << run->message;
+                continue;
+            }
             EXPECT_THROW(Calculate(test, c.type, c.inputs), QuorixError) << c.line;
             continue;
         }
@@ -382,17 +392,25 @@ TEST(ExactMultipleCorrelationTest, SmallCriticalValuesKeepTheirDigits) {
 // Criterion with alpha near 1: one tail against a smaller rho², N = p + 2,
 // power 1 - 1e-7 puts the critical R² within 1e-13 of 1 (alpha 0.9999999
 // at N 3, 1 predictor, rho² 0.01 against 0.07037; verification/small_tails,
-// mpmath at 40 digits). A power that no alpha down to 1e-99 gives stays an
-// underflow (rho² 0.9 with N 300 needs alpha near 1e-150; with N 100 it
-// is found, in the table of small tails).
+// mpmath at 40 digits). A power that no alpha down to 1e-99 gives is
+// refused on the row that puts it there, with the reason (it ended in
+// "Underflow"): rho² 0.9 with N 300 needs alpha near 1e-150, and with N 100
+// it is found (in the table of small tails), so N is named; rho² 0.999999
+// at N 100 names rho².
 TEST(ExactMultipleCorrelationTest, CriterionReachesAlphaNearOne) {
     ExpectTable<PowerExactMRC>(611, 2, "verification/small_tails/r2_criterion_reference.tsv");
-    PowerExactMRC test;
-    try {
-        Calculate(test, kCriterion, {{"rho1sq", "0.9"}, {"power", "0.5"}, {"n", "300"}});
-        ADD_FAILURE() << "no error";
-    } catch (const QuorixError& e) {
-        EXPECT_STREQ(e.what(), "Underflow");
+    const std::string reason =
+        "The power is 1 at every $\\alpha$ down to 1e-99:\nno $\\alpha$ gives the power asked for.";
+    struct Case {
+        Texts texts;
+        const char* row;
+    };
+    for (const Case& c : {Case{{{"rho1sq", "0.9"}, {"power", "0.5"}, {"n", "300"}}, "n"},
+                          Case{{{"rho1sq", "0.999999"}}, "rho1sq"}}) {
+        PowerExactMRC test;
+        const auto run = Calculate(test, kCriterion, c.texts);
+        EXPECT_EQ(run->status, run->Row(c.row)) << c.row;
+        EXPECT_EQ(run->message.rfind(reason, 0), 0u) << run->message;
     }
 }
 

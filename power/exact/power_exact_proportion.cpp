@@ -27,8 +27,15 @@ PowerAnalysis* PowerExactBinomialOneProp::Clone() {
     return copy;
 }
 
+// The H1 proportion is p2 = p1 + g, called P2 in the drawer; the main
+// window shows p1 as "Constant proportion" and g as "Effect size g".
+bool PowerExactBinomialOneProp::CheckGivesProportion(double g, double p1) {
+    return CheckEffectGivesProportion(g, p1, kProportionMargin, "Effect size g",
+                                      "P2\u00a0=\u00a0Constant proportion + g");
+}
+
 bool PowerExactBinomialOneProp::CheckEffectSize(int, double g) {
-    return CheckEffectGivesProportion(g, proportion1, kProportionMargin);
+    return CheckGivesProportion(g, proportion1);
 }
 
 void PowerExactBinomialOneProp::AddEffectInput(PropertyList* inputs) {
@@ -62,7 +69,7 @@ bool PowerExactBinomialOneProp::NullProportionServes(AnalysisType type, double p
 
 bool PowerExactBinomialOneProp::CheckEffectInput(AnalysisType type, double g, double p1) {
     if (type == kAPriori && !CheckEffectSizeAbove("g", std::fabs(g), kSmallestEffect)) return false;
-    return CheckEffectGivesProportion(g, p1, kProportionMargin);
+    return CheckGivesProportion(g, p1);
 }
 
 // ------------------------------------------------------ sign test (603)

@@ -31,6 +31,10 @@ class PowerExactBinomialOneProp : public PowerExactBinomial {
     bool ReadNullProportion(PropertyList* inputs, double* p1, int* row) override;
     bool NullProportionServes(AnalysisType type, double p1) override;
     bool CheckEffectInput(AnalysisType type, double g, double p1) override;
+
+  private:
+    // p1 + g inside (1e-6, 1 - 1e-6), named as the user sees its parts.
+    bool CheckGivesProportion(double g, double p1);
 };
 
 // The sign test: the binomial test of p1 = 0.5.

@@ -73,12 +73,12 @@ void PowerFAnovaSpecial::BuildInputList(AnalysisType type, PropertyList* inputs)
 
 CalculateStatus PowerFAnovaSpecial::Calculate(AnalysisType type, PropertyList* inputs) {
     double u = 0.0;
-    int k = 0, covariatesRow = -1;
+    int k = 0, covariatesRow = -1, dfRow = -1;
     long covariates = 0;
     ReadCheckSolve path = DesignPath(
         type,
         [&] {
-            int dfRow = -1, groupsRow = -1;
+            int groupsRow = -1;
             u = ReadNumeratorDf(inputs, &dfRow);
             k = static_cast<int>(ReadCount(inputs, &groupsRow, kNumberOfGroupsId));
             covariates = HasCovariates() ? ReadNumberOfCovariates(inputs, &covariatesRow) : 0;
@@ -110,5 +110,9 @@ CalculateStatus PowerFAnovaSpecial::Calculate(AnalysisType type, PropertyList* i
             return false;
         }));
     }
-    return RunReadCheckSolve(*this, type, inputs, path);
+    // A numerator df of 1e12 asks A priori and Sensitivity for a
+    // noncentrality beyond what the F distribution computes.
+    return RunSearchingDesign(type, inputs, path, dfRow, [this] {
+        return !CheckNoncentralityComputable(distribution->GetNoncentrality());
+    });
 }

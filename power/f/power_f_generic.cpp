@@ -66,5 +66,9 @@ CalculateStatus PowerFGeneric::Calculate(AnalysisType type, PropertyList* inputs
                              RatioInRange(*this, 0.01, 100.0)};
     path.takeDesign = [&](GivenValues&) { SetDf(num, den); };
     path.afterCriterion = [this](const GivenValues&) { SetCentralCriticalValue(alpha); };
-    return RunReadCheckSolve(*this, type, inputs, path);
+    // With a numerator df of 1e10 the power asked for lies beyond the
+    // largest noncentrality the F distribution computes.
+    return RunSearchingDesign(type, inputs, path, numRow, [this] {
+        return !CheckNoncentralityComputable(distribution->GetNoncentrality());
+    });
 }

@@ -151,14 +151,20 @@ TEST(GenericT, APrioriComputesNothing) {
     EXPECT_EQ(test.effectSize, effectBefore);
 }
 
-// The search is bounded: a target beyond its reach is a failure, never a
-// bracket end shown as the answer; the delta shown before stays.
-TEST(GenericT, UnreachablePowerIsAFailure) {
+// The search is bounded: a target beyond its reach (1 df and alpha 1e-7
+// put the critical t at 3e6, beyond every delta the t sums take) is
+// refused on the row of alpha with the reason, never a bracket end shown as
+// the answer nor a failure of the t distribution; the delta shown before
+// stays.
+TEST(GenericT, UnreachablePowerIsRefused) {
     PowerTGeneric test;
     const double before = test.effectSize;
-    EXPECT_THROW(
-        Calculate(test, kSensitivity, With(kSensitivityTexts, {{"df", "1"}, {"alpha", "1e-7"}})),
-        QuorixError);
+    const auto run =
+        Calculate(test, kSensitivity, With(kSensitivityTexts, {{"df", "1"}, {"alpha", "1e-7"}}));
+    EXPECT_EQ(run->status, run->Row("alpha"));
+    EXPECT_NE(run->message.find("at every $\\delta$ up to 10000:\nno $\\delta$ gives the power"),
+              std::string::npos)
+        << run->message;
     EXPECT_EQ(test.effectSize, before);
 }
 

@@ -52,8 +52,17 @@ void PowerTLinRegression::SetStandardValues() {
 
 double PowerTLinRegression::ResidualSD(double b) const {
     const double sdX = sigmaX, sdY = sigmaY;
-    const double radicand = sdY * sdY - (b * sdX) * (b * sdX);
-    return radicand < 0.0 ? -1.0 : std::sqrt(radicand);
+    // sqrt(sdY^2 - (b sdX)^2) as the root of a difference times a sum: the
+    // squares of a sigma_y of 1e300 would overflow, and a Sensitivity search
+    // up to the slope bound sigma_y/sigma_x would meet an infinite
+    // noncentrality.
+    // Both halved where the sum itself would overflow (sigma_y near the
+    // largest double); halving is exact there.
+    const double half = sdY > 8e307 ? 0.5 : 1.0;
+    const double explained = half * std::fabs(b * sdX);
+    const double difference = half * sdY - explained;
+    if (difference < 0.0) return -1.0;
+    return std::sqrt(difference) * std::sqrt(half * sdY + explained) / half;
 }
 
 double PowerTLinRegression::GetEffectSize() {
@@ -203,6 +212,14 @@ CalculateStatus PowerTLinRegression::Calculate(AnalysisType type, PropertyList* 
         if (!CheckStandardError(sdX, 1e-12)) return sdXRow;
         if (!CheckStandardError(sdY, 1e-12)) return sdYRow;
         if (!CheckSlopeBound(b0, sdX, sdY)) return b0Row;
+        // The slopes run up to sigma_y / sigma_x; near the largest double
+        // the searches' steps overflow (Sensitivity at sigma_y 1e308 showed
+        // an infinite noncentrality), in every type alike.
+        if (!(sdY / sdX <= 1e300)) {
+            messages << "The slope bound $\\sigma$_y/$\\sigma$_x (" << sdY / sdX
+                     << ") lies beyond 1e300,\nthe largest slope the search takes.";
+            return sdYRow;
+        }
         int directionRow = -1;
         if (type == kSensitivity) direction = ReadEffectDirection(inputs, &directionRow);
         return -1;

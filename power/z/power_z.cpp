@@ -205,6 +205,12 @@ bool PowerZ::CheckFinite(double value) {
     return false;
 }
 
+void PowerZ::WritePowerBelowAlphaTop(double topPower) {
+    // Written as the alpha input shows it: six digits would print 1.
+    messages << "The power is at most " << topPower
+             << " at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power asked for.";
+}
+
 // ------------------------------------------------------------------ outputs
 
 OutputTable PowerZ::TestOutputs(AnalysisType type, ParameterId effectId, ParameterId sampleId) {

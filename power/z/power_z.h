@@ -125,6 +125,13 @@ class PowerZ : public PowerAnalysis {
     // computed from it would be one too. False with the message.
     bool CheckFinite(double value);
 
+    // The largest alpha an input may take. Criterion searches below it: at
+    // alpha = 1 the critical value leaves the normal distribution.
+    static constexpr double kLargestAlphaInput = 0.9999999;
+    // Writes why a Criterion target is out of reach: the power is at most
+    // `topPower` at every alpha up to kLargestAlphaInput.
+    void WritePowerBelowAlphaTop(double topPower);
+
     // A sample size of the X-Y plot's checks as an int: truncated, held in
     // the int range, and NaN mapped to a value every check rejects.
     static int AsCount(double n);

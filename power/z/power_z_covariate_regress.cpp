@@ -502,57 +502,58 @@ std::vector<PowerZCovariateRegress::Setting> PowerZCovariateRegress::CovariateSe
     }
 }
 
-int PowerZCovariateRegress::RefuseBelowAlphaFloor(AnalysisType type, double effect, double target,
-                                                  double n, double floor, GivenRows rows,
-                                                  PropertyList* inputs) {
+int PowerZCovariateRegress::RowOutOfReach(double n, GivenRows rows, PropertyList* inputs,
+                                          const std::function<bool(double)>& outOfReach) {
     // The row of the input that puts the answer out of reach: the first one
     // (N, the model's inputs, the covariate's parameters) whose standard
-    // value would bring it back above the floor. Where none does alone (the
-    // standard inputs themselves), the effect's. With the enumeration
-    // method every trial would enumerate anew; its refusals name the effect.
+    // value would bring it back. Where none does alone (the standard inputs
+    // themselves), the effect's. With the enumeration method every trial
+    // would enumerate anew; its refusals name the effect.
     int row = rows.effect;
     auto rowOf = [&](ParameterId id) {
         int found = -1;
         inputs->FindWithIndex(ParameterNames[id], &found);
         return found;
     };
-    auto passes = [&](double trialN) {
+    auto stillOut = [&](double trialN) {
         try {
-            return PassesAtAlpha(type, effect, target, trialN, floor);
+            return outOfReach(trialN);
         } catch (const QuorixError&) {
             return true;  // no answer there either
         }
     };
-    if (!UsesEnumeration()) {
-        // The same test and covariate at the standard inputs.
-        std::unique_ptr<PowerAnalysis> copy(Clone());
-        auto* standard = static_cast<PowerZCovariateRegress*>(copy.get());
-        standard->SetStandardValues();
-        standard->xDistribution = xDistribution;
-        auto settingsOf = [](PowerZCovariateRegress* test) {
-            std::vector<Setting> settings = test->ModelSettings();
-            for (const Setting& setting : test->CovariateSettings()) settings.push_back(setting);
-            return settings;
-        };
-        const std::vector<Setting> settings = settingsOf(this);
-        const std::vector<Setting> standards = settingsOf(standard);
-        if (n != standard->sampleSize && !passes(standard->sampleSize)) {
-            row = rows.n;
-        } else {
-            for (size_t i = 0; i < settings.size(); ++i) {
-                double& value = *settings[i].value;
-                const double kept = value;
-                if (kept == *standards[i].value) continue;
-                value = *standards[i].value;
-                const bool stillPasses = passes(n);
-                value = kept;
-                if (!stillPasses) {
-                    row = rowOf(settings[i].id);
-                    break;
-                }
-            }
-        }
+    if (UsesEnumeration()) return row;
+    // The same test and covariate at the standard inputs.
+    std::unique_ptr<PowerAnalysis> copy(Clone());
+    auto* standard = static_cast<PowerZCovariateRegress*>(copy.get());
+    standard->SetStandardValues();
+    standard->xDistribution = xDistribution;
+    auto settingsOf = [](PowerZCovariateRegress* test) {
+        std::vector<Setting> settings = test->ModelSettings();
+        for (const Setting& setting : test->CovariateSettings()) settings.push_back(setting);
+        return settings;
+    };
+    const std::vector<Setting> settings = settingsOf(this);
+    const std::vector<Setting> standards = settingsOf(standard);
+    if (n != standard->sampleSize && !stillOut(standard->sampleSize)) return rows.n;
+    for (size_t i = 0; i < settings.size(); ++i) {
+        double& value = *settings[i].value;
+        const double kept = value;
+        if (kept == *standards[i].value) continue;
+        value = *standards[i].value;
+        const bool stillOutOfReach = stillOut(n);
+        value = kept;
+        if (!stillOutOfReach) return rowOf(settings[i].id);
     }
+    return row;
+}
+
+int PowerZCovariateRegress::RefuseBelowAlphaFloor(AnalysisType type, double effect, double target,
+                                                  double n, double floor, GivenRows rows,
+                                                  PropertyList* inputs) {
+    const int row = RowOutOfReach(n, rows, inputs, [&](double trialN) {
+        return PassesAtAlpha(type, effect, target, trialN, floor);
+    });
     // The power at the floor: at least that at every alpha above it.
     const double floorPower = ComputePower2(effect, floor, n / 2.0, n / 2.0);
     ClearMessage();
@@ -566,6 +567,17 @@ int PowerZCovariateRegress::RefuseBelowAlphaFloor(AnalysisType type, double effe
              << (type == kCriterion ? "no $\\alpha$ gives the power asked for."
                                     : "no $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for.")
              << "\nPlease try a smaller effect or sample size, or less extreme X parameters.";
+    return row;
+}
+
+int PowerZCovariateRegress::RefuseAboveAlphaTop(double effect, double target, double n,
+                                                GivenRows rows, PropertyList* inputs) {
+    const int row = RowOutOfReach(n, rows, inputs, [&](double trialN) {
+        return ComputePower2(effect, kLargestAlphaInput, trialN / 2.0, trialN / 2.0) < target;
+    });
+    ClearMessage();
+    WritePowerBelowAlphaTop(ComputePower2(effect, kLargestAlphaInput, n / 2.0, n / 2.0));
+    messages << "\nPlease try a larger effect or sample size, or less extreme X parameters.";
     return row;
 }
 
@@ -683,6 +695,10 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             if (!CheckPowerRange(p)) return powerRow;
             if (!CheckSampleSizeMinimum(static_cast<int>(n), 2)) return nRow;
             if (const int bad = takeDesign(static_cast<double>(n)); bad >= 0) return bad;
+            // The critical value of alpha = 1 leaves the normal
+            // distribution: a power not reached below it is refused here.
+            if (ComputePower2(e, kLargestAlphaInput, n / 2.0, n / 2.0) < p)
+                return RefuseAboveAlphaTop(e, p, static_cast<double>(n), {effectRow, nRow}, inputs);
             try {
                 alpha = SolveAlpha2(e, p, n / 2.0, n / 2.0);
             } catch (const QuorixError& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -196,6 +197,16 @@ class PowerZCovariateRegress : public PowerZ {
     // answer out of reach.
     int RefuseBelowAlphaFloor(AnalysisType type, double effect, double target, double n,
                               double floor, GivenRows rows, PropertyList* inputs);
+    // Criterion whose target the power does not reach at the largest alpha
+    // an input may take (a covariate whose H0 variance of the slope dwarfs
+    // its H1 variance): refused with that reason on the row found as above.
+    int RefuseAboveAlphaTop(double effect, double target, double n, GivenRows rows,
+                            PropertyList* inputs);
+    // The row of the first input (N, the model's, the covariate's) whose
+    // standard value alone ends `outOfReach` at the given N, else the
+    // effect's.
+    int RowOutOfReach(double n, GivenRows rows, PropertyList* inputs,
+                      const std::function<bool(double)>& outOfReach);
     // Copies the members above; the tests' clones add their own.
     void CopyCovariateStateTo(PowerZCovariateRegress* copy) const;
 

@@ -1,5 +1,9 @@
 #include "power/z/power_z_generic.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "analysis/family_support.h"
 
 namespace {
@@ -50,11 +54,11 @@ void PowerZGeneric::BuildInputList(AnalysisType type, PropertyList* inputs) {
 CalculateStatus PowerZGeneric::Calculate(AnalysisType type, PropertyList* inputs) {
     int tails = 0;
     double sd = 0.0;
+    int sdRow = -1;
     OwnInputs own;
     own.beforeTails = [&] {
-        int row = -1;
-        sd = ReadDouble(inputs, kNoncentralSdId, &row);
-        return CheckStandardError(sd, 1e-8) && CheckFinite(sd) ? -1 : row;
+        sd = ReadDouble(inputs, kNoncentralSdId, &sdRow);
+        return CheckStandardError(sd, 1e-8) && CheckFinite(sd) ? -1 : sdRow;
     };
     own.take = [&](GivenValues&) {
         noncentralSD = sd;
@@ -74,9 +78,39 @@ CalculateStatus PowerZGeneric::Calculate(AnalysisType type, PropertyList* inputs
         finiteMean.whenRead = true;
         return FamilyChecks({finiteMean}, {});
     });
+    // An H1 distribution so wide that even the largest alpha leaves the
+    // power below the target (about 1/2 at an SD of 1e5 around a mean of
+    // 3): no alpha below 1 gives it, and the search would end at the
+    // critical value of alpha = 1.
+    if (type == kCriterion) {
+        path.checkTaken = [this, &sdRow](const GivenValues& v) {
+            const double top =
+                ComputePower(v.effect, kLargestAlphaInput, static_cast<double>(kGenericSampleSize));
+            if (top >= v.power) return -1;
+            WritePowerBelowAlphaTop(top);
+            messages << "\nPlease try a smaller standard deviation or a larger mean.";
+            return sdRow;
+        };
+    }
     // The critical values of the alpha found, on the standard scale.
     path.afterCriterion = [this](const GivenValues& v) { SetCriticalValues(v.effect, alpha, 1.0); };
     return RunReadCheckSolve(*this, type, inputs, path);
+}
+
+// The mean that gives a power lies some z quantiles of the H1 SD above the
+// critical value: the Sensitivity search starts at the scale of that SD
+// (an SD of 1e30 puts the mean near 3e30, beyond the growth from 100) and
+// grows from there, as the base does from 100.
+void PowerZGeneric::BracketEffectSize() {
+    bracketLow = 1e-6;
+    bracketHigh = 100.0 * std::max(1.0, std::min(noncentralSD, 1e300));
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    for (int i = 0; i < 100 && Probe(bracketHigh) < 0.0; ++i) {
+        const double next = bracketHigh > kLargest / 1.6 ? kLargest : 1.6 * bracketHigh;
+        if (next == bracketHigh) break;
+        bracketLow = bracketHigh;
+        bracketHigh = next;
+    }
 }
 
 OutputTable PowerZGeneric::Outputs(AnalysisType type) {

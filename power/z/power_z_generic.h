@@ -22,4 +22,6 @@ class PowerZGeneric : public PowerZ {
     void BuildInputList(AnalysisType type, PropertyList* inputs) override;
     CalculateStatus Calculate(AnalysisType type, PropertyList* inputs) override;
     OutputTable Outputs(AnalysisType type) override;
+    // Sensitivity: from 100 times the H1 SD where that is above 1.
+    void BracketEffectSize() override;
 };

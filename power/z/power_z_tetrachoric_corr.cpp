@@ -259,6 +259,18 @@ bool PowerZTetrachoricCorr::CheckEffectSize(int type, double rho1) {
     return false;
 }
 
+int PowerZTetrachoricCorr::RefuseSensitivityAtExtremeMargin(PropertyList* inputs) {
+    // The margin farther from 1/2 is the one that runs the cells out.
+    const bool xFarther =
+        std::min(marginalX, 1.0 - marginalX) <= std::min(marginalY, 1.0 - marginalY);
+    int row = -1;
+    inputs->FindWithIndex(ParameterNames[xFarther ? kMarginalPropXId : kMarginalPropYId], &row);
+    ClearMessage();
+    messages << "With this margin the power asked for is not reached at any H1 correlation\n"
+             << "at which the standard error of r can be computed.";
+    return row;
+}
+
 // --------------------------------------------------------- lists and run
 
 void PowerZTetrachoricCorr::BuildInputList(AnalysisType type, PropertyList* inputs) {
@@ -335,7 +347,19 @@ CalculateStatus PowerZTetrachoricCorr::Calculate(AnalysisType type, PropertyList
     path.afterCriterion = [this](const GivenValues& v) {
         ComputePower(v.effect, alpha, static_cast<double>(v.sampleSize));
     };
-    const CalculateStatus outcome = RunReadCheckSolve(*this, type, inputs, path);
+    CalculateStatus outcome = kCalculateDone;
+    try {
+        outcome = RunReadCheckSolve(*this, type, inputs, path);
+    } catch (const QuorixError& e) {
+        // The Sensitivity search walks rho1 towards +-1, where an extreme
+        // margin leaves the table cells that the standard error of r needs
+        // out of reach of the doubles before the power asked for is met.
+        // The search's own failures (no root, no convergence) pass on.
+        const bool model =
+            e.GetCode() == QuorixError::kOutOfRange || e.GetCode() == QuorixError::kUnknown;
+        if (type != kSensitivity || !model) throw;
+        return RefuseSensitivityAtExtremeMargin(inputs);
+    }
     if (outcome != kCalculateDone) return outcome;
     // The model at the effect found, and the critical r of the answer.
     if (type == kSensitivity) ComputePower(effectSize, alpha, sampleSize);

@@ -58,6 +58,9 @@ class PowerZTetrachoricCorr : public PowerZ {
     // computed, and a correlation whose standard error of r can.
     bool MarginComputable(double p, const char* variable);
     bool StandardErrorComputable(double rho, double px, double py, const char* hypothesis);
+    // A Sensitivity search that met the end of the computable tables: the
+    // reason, on the row of the margin farther from 1/2.
+    int RefuseSensitivityAtExtremeMargin(PropertyList* inputs);
     double StandardErrorOfR(double rho, double px, double py, double n);
     double ExpectedR(double rho, double px, double py);
     void ComputeCriticalR();

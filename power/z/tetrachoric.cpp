@@ -10,6 +10,7 @@
 #include <mutex>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "distributions/normal.h"
 #include "numerics/quorix_error.h"
@@ -184,8 +185,13 @@ bool SolveStrongAssociation(double h, double k, double target, double* r, int* i
 //   exp(-(h - k)^2 / (2 sin^2 phi) - h k / (1 + cos phi)),
 // a positive integrand with nothing subtracted, so that an adaptive rule
 // with a relative tolerance gives a tiny cell to a relative accuracy (the
-// mass gathers at the upper end as r nears 1). GSL's status is read after
-// the call; a rule that cannot meet the tolerance is a failure.
+// mass gathers at the upper end as r nears 1). Where the thresholds nearly
+// meet, the first factor climbs from 0 to 1 around phi = |h - k|/sqrt 2,
+// far inside the range (margins 1e-8 apart put it at 5e-8 beside acos r of
+// 0.7): a rule over the whole range samples nothing of that climb, so the
+// range is cut at multiples of that angle and each piece integrated on its
+// own. GSL's status is read after each call; a rule that cannot meet the
+// tolerance is a failure.
 double BivariateDiscordantCell(double h, double k, double r) {
     if (r >= 1.0) return 0.0;
     // GSL's default handler would abort the process on a rule it cannot
@@ -196,14 +202,31 @@ double BivariateDiscordantCell(double h, double k, double r) {
     gsl_function f{&SheppardIntegrand, params};
     std::unique_ptr<gsl_integration_workspace, decltype(&gsl_integration_workspace_free)> work(
         gsl_integration_workspace_alloc(kCellIntervals), &gsl_integration_workspace_free);
-    double result = 0.0, error = 0.0;
-    const int status = gsl_integration_qag(&f, 0.0, std::acos(r), 0.0, 1e-13, kCellIntervals,
-                                           GSL_INTEG_GAUSS21, work.get(), &result, &error);
-    if (status != GSL_SUCCESS && !(error <= 1e-11 * result)) {
-        throw QuorixError("Tetrachoric-R: bivariate normal cell not found", QuorixError::kUnknown,
-                          r);
+    const double end = std::acos(r);
+    // The climb: from exp(-900) at a thirtieth of the angle to within 1% of
+    // 1 at ten times it; beyond, pieces a decade long.
+    std::vector<double> cuts = {0.0};
+    const double climb = std::sqrt(params[0]);
+    if (climb > 0.0) {
+        for (double m : {1.0 / 30.0, 0.1, 1.0 / 3.0, 1.0, 3.0, 10.0}) cuts.push_back(m * climb);
+        for (double at = 100.0 * climb; at < end; at *= 10.0) cuts.push_back(at);
     }
-    return result / (2.0 * kPi);
+    while (cuts.size() > 1 && cuts.back() >= end) cuts.pop_back();
+    cuts.push_back(end);
+    // From the upper end, where the mass lies: a piece near 0 that holds
+    // nothing beside the others need only meet the tolerance of the sum.
+    double total = 0.0;
+    for (size_t i = cuts.size() - 1; i > 0; --i) {
+        double result = 0.0, error = 0.0;
+        const int status = gsl_integration_qag(&f, cuts[i - 1], cuts[i], 0.0, 1e-13, kCellIntervals,
+                                               GSL_INTEG_GAUSS21, work.get(), &result, &error);
+        if (status != GSL_SUCCESS && !(error <= 1e-11 * (total + result))) {
+            throw QuorixError("Tetrachoric-R: bivariate normal cell not found",
+                              QuorixError::kUnknown, r);
+        }
+        total += result;
+    }
+    return total / (2.0 * kPi);
 }
 
 TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d) {

@@ -60,7 +60,9 @@ TEST(Tetrachoric, EstimatesAgreeWithTheReference) {
 // The cell that vanishes as r goes to 1, from a quarter down to 1e-141, to
 // a relative 1e-12 (verification/tetrachoric/cells.tsv, mpmath,
 // two independent integrals): the estimator's root search for a tiny cell
-// rests on it.
+// rests on it. Thresholds 7e-8 apart put the climb of the integrand within
+// 1e-7 of the lower end of its range; a rule over the whole range missed it
+// and failed.
 TEST(Tetrachoric, DiscordantCellIsRelativelyAccurate) {
     std::ifstream in(QUORIX_SOURCE_DIR "/verification/tetrachoric/cells.tsv");
     std::string line;
@@ -73,7 +75,7 @@ TEST(Tetrachoric, DiscordantCellIsRelativelyAccurate) {
         EXPECT_NEAR(BivariateDiscordantCell(h, k, r) / cell, 1.0, 1e-12) << line;
         ++rows;
     }
-    EXPECT_GE(rows, 15);
+    EXPECT_GE(rows, 20);
     // At r = 1 the cell is empty.
     EXPECT_EQ(BivariateDiscordantCell(0.0, 0.5, 1.0), 0.0);
 }
@@ -87,7 +89,11 @@ TEST(Tetrachoric, DiscordantCellIsRelativelyAccurate) {
 // rho within 1e-9 of the root of the bivariate normal that two independent
 // integrals agree on (verification/tetrachoric, mpmath). A cell of 1e-10
 // needs the bivariate normal cell to a relative 1e-10, not within 1e-10 of
-// it, and its quadrature to that relative accuracy near rho = -1.
+// it, and its quadrature to that relative accuracy near rho = -1. Near-
+// perfect tables with one discordant cell near 1e-8 and the other at 1e-30
+// or below (rho within 1e-16 of 1, mpmath at 100 digits) failed to converge
+// while the integral of the vanishing cell missed the steep climb of its
+// integrand far inside its range.
 TEST(Tetrachoric, TinyCellsAgreeWithTheBivariateNormal) {
     std::ifstream in(QUORIX_SOURCE_DIR "/verification/tetrachoric/cases.tsv");
     std::string line;
@@ -104,7 +110,7 @@ TEST(Tetrachoric, TinyCellsAgreeWithTheBivariateNormal) {
         EXPECT_TRUE(std::isfinite(e.standardError) && e.standardError >= 0.0) << line;
         ++rows;
     }
-    EXPECT_GE(rows, 40);
+    EXPECT_GE(rows, 60);
 }
 
 TEST(Tetrachoric, SpecialTablesAndTheirMethods) {

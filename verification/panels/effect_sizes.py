@@ -46,11 +46,15 @@ for r1, r2 in [(0.3, 0.5), (0.5, 0.3), (-0.8, 0.1), (0.9999999998, -0.2)]:
 for rab, q in [(0.3, 1), (0.3, 0), (-0.5, -0.4), (0.7, 50), (0.2, 0.125)]:
     add("rac", [rab, q], tanh(atanh(mpf(rab)) - mpf(q)))
 
-# odds ratio from p1 (H1) and p0 (H0), and p1 from the odds ratio and p0
-for p1, p0 in [(0.5, 0.3), (0.3, 0.3), (0.9999999999, 1e-10), (0.05, 0.6)]:
+# odds ratio from p1 (H1) and p0 (H0), and p1 from the odds ratio and p0,
+# of the decimals as typed: 1 - 0.9999999999 is 1e-10, not the complement
+# of the nearest double (1.0000000827e-10)
+for p1, p0 in [("0.5", "0.3"), ("0.3", "0.3"), ("0.9999999999", "1e-10"), ("0.05", "0.6"),
+               ("0.999999", "0.2")]:
     p1, p0 = mpf(p1), mpf(p0)
     add("odds_ratio", [p1, p0], (p1 / (1 - p1)) / (p0 / (1 - p0)))
-for odds, p0 in [(4, 0.3), (1, 0.3), (1e-10, 0.5), (1e300, 0.2), (0.25, 0.9999999999)]:
+for odds, p0 in [("4", "0.3"), ("1", "0.3"), ("1e-10", "0.5"), ("1e300", "0.2"),
+                 ("0.25", "0.9999999999")]:
     odds, p0 = mpf(odds), mpf(p0)
     add("p1_from_odds", [odds, p0], p0 * odds / ((odds - 1) * p0 + 1))
 

@@ -54,6 +54,10 @@ def main():
     rows += [("1.2", "1.2", r) for r in ("0.9", "0.999", "0.999999")]
     rows += [("-2", "-1.9", r) for r in ("0.99", "0.9999")]
     rows += [("0.5", "3", "0.98"), ("-3", "-0.5", "0.995")]
+    # Thresholds 7e-8 apart (margins 0.07 and 0.07000001): the integrand
+    # climbs from 0 to its level within 1e-7 of the lower end of its range.
+    rows += [("-1.4757910281791706", "-1.4757909537012175", r)
+             for r in ("0.75", "0.99999999", "0.9999999999999999")]
     for texts in rows:
         h, k, r = (mp.mpf(float(t)) for t in texts)
         # A first look at the size of the cell, then both integrals with 50

@@ -26,7 +26,9 @@ Tables whose off-diagonal cells lie far below the rounding of 1 (1e-30
 beside 0.5) are solved for theta = arccos(rho) instead, by the conditional
 integral at 50 digits; a symmetric one is checked against its closed form
 theta = 2 pi p12. Their cells need not sum to 1: they are divided by their
-sum, as the estimator divides counts.
+sum, as the estimator divides counts. Where one discordant cell lies near
+1e-8 and the other at 1e-30 or below, the thresholds differ by about 1e-7
+and the root is sought at 100 digits.
 
 Rows: p11, p12, p21, p22 (texts), rho (17 digits).
 """
@@ -121,6 +123,11 @@ def near_perfect(p11, p12, p21, p22):
     precision). A negative association is the column-swapped table negated."""
     if p11 * p22 < p12 * p21:
         return -near_perfect(p12, p11, p22, p21)
+    if p12 > p21:
+        # The transposed table has the same rho; its p12 is the cell that
+        # vanishes as rho goes to 1 (the other tends to the margins'
+        # difference).
+        return near_perfect(p11, p21, p12, p22)
     total = p11 + p12 + p21 + p22
     p11, p12, p21, p22 = p11 / total, p12 / total, p21 / total, p22 / total
     h = mp.sqrt(2) * mp.erfinv(2 * (p11 + p12) - 1)
@@ -149,6 +156,20 @@ def near_perfect_tables():
     yield ("0.3", "1e-25", "1e-25", "0.7")
 
 
+def asymmetric_near_perfect_tables():
+    """One discordant cell near 1e-8, the other 1e-30 or less: the margins
+    differ by the larger, and rho lies within 1e-16 of 1."""
+    yield ("0.07", "1e-8", "1e-30", "0.92999999")
+    yield ("0.07", "1e-30", "1e-8", "0.92999999")
+    yield ("1e-8", "0.07", "0.92999999", "1e-30")
+    yield ("0.92999999", "1e-30", "1e-8", "0.07")
+    yield ("0.5", "1e-8", "1e-60", "0.49999999")
+    yield ("0.9", "3e-9", "1e-40", "0.099999997")
+    yield ("0.3", "1e-7", "1e-100", "0.6999999")
+    yield ("0.2", "5e-9", "1e-35", "0.799999995")
+    yield ("0.5", "2e-8", "1e-300", "0.49999998")
+
+
 def main(near_only=False):
     """All rows; only the near-perfect ones (to be appended) with --near."""
     if near_only:
@@ -167,6 +188,12 @@ def print_near_perfect():
     for row in near_perfect_tables():
         rho = near_perfect(*[mp.mpf(x) for x in row])
         print("\t".join(row) + "\t" + mp.nstr(rho, 17))
+    # Thresholds 1e-8 apart, checked on a cell of 1e-30 and below: 100
+    # digits.
+    mp.mp.dps = 100
+    for row in asymmetric_near_perfect_tables():
+        rho = near_perfect(*[mp.mpf(x) for x in row])
+        print("\t".join(row) + "\t" + mp.nstr(rho, 17), flush=True)
 
 
 if __name__ == "__main__":
