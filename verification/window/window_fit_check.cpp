@@ -1005,9 +1005,9 @@ int main(int argc, char** argv) {
         return faults;
     }
     // QUORIX_FIRST_DRAWER=n: the drawers before anything else, from the
-    // n-th test of the Tests menu on.
-    if (const QByteArray first = qgetenv("QUORIX_FIRST_DRAWER"); !first.isEmpty())
-        CheckEveryDrawer(frame, first.toInt());
+    // n-th test of the Tests menu on; else after the dialogs.
+    const QByteArray first = qgetenv("QUORIX_FIRST_DRAWER");
+    if (!first.isEmpty()) CheckEveryDrawer(frame, first.toInt());
     CheckMainWindow(frame);
     CheckRestorePlaces(frame);
     CheckCalculate(frame);
@@ -1015,7 +1015,7 @@ int main(int argc, char** argv) {
     CheckMaximise(frame);
     CheckXYPlot(frame);
     CheckDialogs(frame);
-    CheckEveryDrawer(frame);
+    if (first.isEmpty()) CheckEveryDrawer(frame);
     CheckEveryFileDialog(frame);
     CheckMatrixDialog(frame, false);
     CheckMatrixDialog(frame, true);
