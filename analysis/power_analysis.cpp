@@ -452,6 +452,19 @@ void PowerAnalysis::SplitAPrioriTotal(double n, double allocation, double effect
 
 // ------------------------------------------------------------ messages
 
+void PowerAnalysis::WriteReachedAtAlphaFloor(AnalysisType type, double floorPower, double floor) {
+    ClearMessage();
+    messages << "The power is ";
+    if (floorPower >= 0.9999995) {
+        messages << "1";
+    } else {
+        messages << "at least " << floorPower;
+    }
+    messages << " at every $\\alpha$ down to " << floor << ":\n"
+             << (type == kCriterion ? "no $\\alpha$ gives the power asked for."
+                                    : "no $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for.");
+}
+
 void PowerAnalysis::ClearMessage() {
     // Most checks clear a message that nothing has written since the last
     // clearing: then there is nothing to do.

@@ -214,6 +214,10 @@ class PowerAnalysis : public Root {
     virtual bool CheckEffectSize(int, double) { return true; }
     virtual bool CheckAlpha(int, double alpha);
     virtual bool CheckPower(int, double power);
+    // The message of a Criterion or Compromise that the smallest alpha a
+    // search tries already passes: the power there and what no alpha can
+    // give, each on its line; the test adds what the user may try.
+    void WriteReachedAtAlphaFloor(AnalysisType type, double floorPower, double floor);
 
     // ---- objectives (Evaluate dispatches on analysisType)
     virtual double SensitivityObjective(double x);

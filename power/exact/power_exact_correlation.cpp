@@ -915,17 +915,8 @@ int PowerExactMRC::RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs
     int row = -1;
     inputs->FindWithIndex(ParameterNames[nearerN ? kTotalSampleSizeId : kH1Rho2Id], &row);
     const double floorPower = ComputePower(effect, kSmallestAlpha, n);
-    ClearMessage();
-    messages << "The power is ";
-    if (floorPower >= 0.9999995) {
-        messages << "1";
-    } else {
-        messages << "at least " << floorPower;
-    }
-    messages << " at every $\\alpha$ down to " << kSmallestAlpha << ":\n"
-             << (type == kCriterion ? "no $\\alpha$ gives the power asked for."
-                                    : "no $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for.")
-             << "\nPlease try a smaller " << (nearerN ? "sample size." : "effect.");
+    WriteReachedAtAlphaFloor(type, floorPower, kSmallestAlpha);
+    messages << "\nPlease try a smaller " << (nearerN ? "sample size." : "effect.");
     return row;
 }
 

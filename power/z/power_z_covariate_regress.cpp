@@ -556,17 +556,8 @@ int PowerZCovariateRegress::RefuseBelowAlphaFloor(AnalysisType type, double effe
     });
     // The power at the floor: at least that at every alpha above it.
     const double floorPower = ComputePower2(effect, floor, n / 2.0, n / 2.0);
-    ClearMessage();
-    messages << "The power is ";
-    if (floorPower >= 0.9999995) {
-        messages << "1";
-    } else {
-        messages << "at least " << floorPower;
-    }
-    messages << " at every $\\alpha$ down to " << floor << ":\n"
-             << (type == kCriterion ? "no $\\alpha$ gives the power asked for."
-                                    : "no $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for.")
-             << "\nPlease try a smaller effect or sample size, or less extreme X parameters.";
+    WriteReachedAtAlphaFloor(type, floorPower, floor);
+    messages << "\nPlease try a smaller effect or sample size, or less extreme X parameters.";
     return row;
 }
 
