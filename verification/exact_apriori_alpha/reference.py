@@ -59,10 +59,6 @@ def starts_below(t, alpha, target, n):
     return br.start_n(t, float(Fraction(alpha)), float(target)) <= n
 
 
-def fmt(x):
-    return repr(float(x))
-
-
 def pairs(n, pd):
     return math.ceil(n * Fraction(pd))
 
@@ -77,7 +73,7 @@ def main():
 
     def add(test_id, kind, inputs, outputs):
         ins = " ".join(f"{k}={v}" for k, v in inputs)
-        outs = " ".join(f"{k}={fmt(v)}" for k, v in outputs)
+        outs = " ".join(f"{k}={br.fmt(v)}" for k, v in outputs)
         rows.append(f"{test_id}\t{kind}\t-1\t{ins}\t{outs}")
 
     def counts(c1, c2):
