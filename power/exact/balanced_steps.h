@@ -24,7 +24,7 @@ namespace balanced_steps {
 
 // The rule that builds the regions: the rest of alpha to the tails, one
 // count each at most, or both regions grown from alpha/2 while the total
-// stays below alpha.
+// fits alpha.
 enum class Rule { kRestToTails, kGrowToAlpha };
 
 // The alphas in [lo, hi] (0 < lo <= hi) at which the regions built by

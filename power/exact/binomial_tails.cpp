@@ -60,10 +60,6 @@ bool BinomialTails::WithinSize(double tail, double a) {
     return region_size::AtMost(tail, a);
 }
 
-bool BinomialTails::BelowSize(double tail, double a) {
-    return region_size::Below(tail, a);
-}
-
 bool TailMemo::Find(double n, double p, double k, bool upper, double* value) const {
     for (const Entry& e : entries_) {
         if (e.k == k && e.n == n && e.p == p && e.upper == upper) {

@@ -35,8 +35,7 @@ constexpr double kTie = 1e-10;
 // successes: 1/20 of the tables each), which the summed terms may miss by
 // some ulps either way: the rule of every exact test decides.
 using region_size::AtMost;
-using region_size::Below;
-using region_size::kRoundOff;
+using region_size::Level;
 
 // The hypergeometric terms are filled this many at a time.
 constexpr int kBlock = 32;
@@ -177,7 +176,7 @@ bool FisherExactPower::SettleChain(OneSidedChain& chain) {
     const int m = chain.m;
     const int first = std::max(0, m - design_.otherSize);
     const int mode = static_cast<int>(std::floor(m * na / (na + nb) + 0.5));
-    const double level = design_.alpha * (1.0 + kRoundOff);
+    const double level = Level(design_.alpha);
     // h(x + 1) / h(x).
     auto up = [&](int x) { return (na - x) * (m - x) / ((x + 1.0) * (nb - m + x + 1.0)); };
     double next = 0.0;
@@ -321,7 +320,7 @@ bool FisherExactPower::SettleChain(TwoSidedChain& chain) {
     const double mean = m * na / (na + nb);
     const int f = static_cast<int>(std::floor(mean));
     const int u = static_cast<int>(std::ceil(mean));
-    const double limit = design_.alpha * (1.0 + kRoundOff);
+    const double limit = Level(design_.alpha);
     auto up = [&](int x) { return (na - x) * (m - x) / ((x + 1.0) * (nb - m + x + 1.0)); };
     auto valid = [&] {
         return first < chain.lo && chain.lo < f - 1 && u + 1 < chain.hi && chain.hi < last - 1;
@@ -579,10 +578,8 @@ double FisherExactPower::Statistic(int x, int m) const {
     return sum;
 }
 
-// The small counts whose lower tail stays below alpha; where the counts
-// below the rounded mean already hold alpha or more, a lower tail of
-// exactly alpha still rejects (the way the search from the mean meets its
-// target there).
+// The small counts whose lower tail is at most alpha, the conditional
+// p-value of alpha itself among them.
 FisherExactPower::Region FisherExactPower::OneSided(int m, int, int last) {
     const double na = design_.referenceSize, nb = design_.otherSize;
     const int mode = static_cast<int>(std::floor(m * na / (na + nb) + 0.5));
@@ -592,19 +589,19 @@ FisherExactPower::Region FisherExactPower::OneSided(int m, int, int last) {
     const double* const end = window + std::max(mode - windowLow_, 0);
     for (const double* term = window; term < end; ++term) belowMode += *term;
     const double a = design_.alpha;
-    const bool strict = Below(belowMode, a);
-    Check(belowMode, a * (1.0 - kRoundOff));
+    const double level = Level(a);
+    const bool pastMode = AtMost(belowMode, a);
+    Check(belowMode, level);
     // Only a region that reaches past the mean needs the terms above it.
-    if (strict) FillTermsAbove(m);
-    const int cap = strict ? last : mode - 1;
+    if (pastMode) FillTermsAbove(m);
+    const int cap = pastMode ? last : mode - 1;
     double rejected = 0.0;
     int k = windowLow_;
     // The sums only grow: the last one kept and the first one refused are
     // the nearest to the level.
-    const double level = a * (strict ? 1.0 - kRoundOff : 1.0 + kRoundOff);
     while (k < cap) {
         const double next = rejected + Term(k);
-        if (strict ? !Below(next, a) : !AtMost(next, a)) {
+        if (!AtMost(next, a)) {
             Check(next, level);
             break;
         }
@@ -635,7 +632,7 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, 
     const long count = windowCount_;
     const long fi = static_cast<long>(f) - windowLow_;
     const long ui = static_cast<long>(u) - windowLow_;
-    const double limit = a * (1.0 + kRoundOff);
+    const double limit = Level(a);
     long i = 0;
     long j = count - 1;
     // The window reaches far into both tails, and taking its ends one by one
@@ -702,8 +699,8 @@ FisherExactPower::Region FisherExactPower::TwoSided(int m, int first, int last, 
     if (lo >= f && hi <= u) {
         // One count of the start pair may hold 1 - alpha alone.
         const double pf = Term(f), pu = Term(u);
-        Check(removed + pf, a * (1.0 + kRoundOff));
-        Check(removed + pu, a * (1.0 + kRoundOff));
+        Check(removed + pf, limit);
+        Check(removed + pu, limit);
         if (pu >= pf * (1.0 - kTie) && AtMost(removed + pf, a)) {
             lo = u;
         } else if (pu < pf && AtMost(removed + pu, a)) {

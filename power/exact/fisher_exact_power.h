@@ -73,8 +73,7 @@ class FisherExactPower {
     };
 
     // One tail rejects the small counts of the reference group: the
-    // counts whose lower tail probability stays below alpha (at most alpha
-    // when the counts below the rounded mean already hold alpha or more).
+    // counts whose lower tail probability is at most alpha.
     // Two tails reject outside the acceptance interval that grows from the
     // mean by the more probable neighbour (the lower one on a tie) until it
     // holds 1 - alpha; the symmetrical balancing then widens the side whose

@@ -171,7 +171,7 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::HalfEachSide(const Binomi
     double lower, upper;
     HalfCounts(h0, alphaValue, &lower, &upper);
     const bool raiseUpper = !BinomialTails::WithinSize(h0.AtLeast(upper), half);
-    const bool lowerLower = !BinomialTails::BelowSize(h0.AtMost(lower), half);
+    const bool lowerLower = !BinomialTails::WithinSize(h0.AtMost(lower), half);
     if (raiseUpper) upper += 1.0;
     if (lowerLower) lower -= 1.0;
     if (!strictCriticalRegion) {
@@ -193,26 +193,24 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::RestToMajorTail(const Bin
     double lowerTail = h0.AtMost(lower);
     // What alpha/2 leaves unused goes to the tails, one count each at most,
     // the major tail first.
-    if (BinomialTails::BelowSize(lowerTail + upperTail, alphaValue)) {
-        auto widenUpper = [&] {
-            if (BinomialTails::WithinSize(h0.AtLeast(upper - 1.0) + lowerTail, alphaValue)) {
-                upper -= 1.0;
-                upperTail = h0.AtLeast(upper);
-            }
-        };
-        auto widenLower = [&] {
-            if (BinomialTails::WithinSize(h0.AtMost(lower + 1.0) + upperTail, alphaValue)) {
-                lower += 1.0;
-                lowerTail = h0.AtMost(lower);
-            }
-        };
-        if (majorUpper) {
-            widenUpper();
-            widenLower();
-        } else {
-            widenLower();
-            widenUpper();
+    auto widenUpper = [&] {
+        if (BinomialTails::WithinSize(h0.AtLeast(upper - 1.0) + lowerTail, alphaValue)) {
+            upper -= 1.0;
+            upperTail = h0.AtLeast(upper);
         }
+    };
+    auto widenLower = [&] {
+        if (BinomialTails::WithinSize(h0.AtMost(lower + 1.0) + upperTail, alphaValue)) {
+            lower += 1.0;
+            lowerTail = h0.AtMost(lower);
+        }
+    };
+    if (majorUpper) {
+        widenUpper();
+        widenLower();
+    } else {
+        widenLower();
+        widenUpper();
     }
     if (!strictCriticalRegion) {
         upper = std::min(upper, h0.Trials());
@@ -222,7 +220,7 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::RestToMajorTail(const Bin
 }
 
 // Starts from the regions of alpha/2 on each side and adds the count next
-// to a region, both at once while both fit below alpha, else the one of
+// to a region, both at once while both fit within alpha, else the one of
 // smaller probability. With no lower alpha/2 region there is nothing to
 // balance, and the counts of alpha/2 on each side stand.
 PowerExactBinomial::TwoSidedCounts PowerExactBinomial::IncreaseToMinimum(const BinomialTails& h0,
@@ -244,12 +242,12 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::IncreaseToMinimum(const B
         const double lowerMass = k <= lowerRoom ? h0.Exactly(lower + 1.0) : 1.0;
         const double upperMass = k <= upperRoom ? h0.Exactly(u) : 1.0;
         const double used = lowerTail + upperTail;
-        if (BinomialTails::BelowSize(used + lowerMass + upperMass, alphaValue)) {
+        if (BinomialTails::WithinSize(used + lowerMass + upperMass, alphaValue)) {
             lower += 1.0;
             lowerTail += lowerMass;
             u -= 1.0;
             upperTail += upperMass;
-        } else if (BinomialTails::BelowSize(used + std::min(lowerMass, upperMass), alphaValue)) {
+        } else if (BinomialTails::WithinSize(used + std::min(lowerMass, upperMass), alphaValue)) {
             // A tie goes to the upper region. Under p 1/2 next counts that
             // lie symmetric about n/2 have the same mass exactly; the two
             // computed masses differ by rounding, which grows as the masses

@@ -25,7 +25,7 @@ class PowerExactBinomial : public PowerExact {
     enum AlphaBalancing : int {
         kHalfEachSide = 0,       // alpha/2 on each side
         kRestToMajorTail = 1,    // alpha/2 to the minor tail, the rest to the major one
-        kIncreaseToMinimum = 2,  // grow both alpha/2 regions while the total stays below alpha
+        kIncreaseToMinimum = 2,  // grow both alpha/2 regions while the total fits alpha
     };
 
     PowerExactBinomial();

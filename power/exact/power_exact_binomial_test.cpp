@@ -286,8 +286,9 @@ TEST(ExactBinomialTests, SensitivityShowsTheRootRounded) {
 
 // A tail that holds alpha exactly is a region of size alpha, although the
 // incomplete beta ratio gives P(X >= 6 | 7, 1/2) an ulp above 8/128 = 1/16.
-// Two tails take at most alpha/2 above and less than alpha/2 below, so the
-// lower tail of 1/16 stays out at alpha 1/8.
+// Two tails take at most alpha/2 on each side, so at alpha 1/8 both tails
+// of 1/16 are rejected, the lower as the upper (the lower one stayed out,
+// a region of size alpha that was not formed).
 TEST(ExactBinomialTests, TailsThatHoldAlphaExactlyAreRegionsOfSizeAlpha) {
     const struct {
         bool oneTailed;
@@ -295,7 +296,7 @@ TEST(ExactBinomialTests, TailsThatHoldAlphaExactlyAreRegionsOfSizeAlpha) {
     } cases[] = {
         {true, 7.0, 0.8, 1.0 / 16.0, 6.0, 6.0, 8.0 / 128.0},
         {true, 7.0, 0.2, 1.0 / 16.0, 1.0, 1.0, 8.0 / 128.0},
-        {false, 7.0, 0.8, 1.0 / 8.0, 0.0, 6.0, 9.0 / 128.0},
+        {false, 7.0, 0.8, 1.0 / 8.0, 1.0, 6.0, 16.0 / 128.0},
         {true, 10.0, 0.8, 11.0 / 1024.0, 9.0, 9.0, 11.0 / 1024.0},
     };
     for (const auto& c : cases) {

@@ -353,8 +353,10 @@ TEST(FisherTest, CompromiseNearAlphaOne) {
 
 // Criterion where the alpha rounded to the digits shown would fall below
 // the jump of the power: the alpha shown is the next value up, and the
-// power and actual alpha shown are those at it (verification/exact_edges,
-// exact rational enumeration).
+// power and actual alpha shown are those at it; a jump the row shows
+// itself (a conditional p-value of 1/2) is shown as it is, since a p-value
+// of alpha is rejected (verification/exact_edges, exact rational
+// enumeration).
 TEST(FisherTest, CriterionShowsThePowerAtTheAlphaShown) {
     kForm.ExpectReferenceTable("verification/exact_edges/criterion_floor.tsv", 606, 3);
 }

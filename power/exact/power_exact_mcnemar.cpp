@@ -370,7 +370,7 @@ void PowerExactMcNemar::NearCounts(double alphaValue, double k, double* lower, d
             1.0;
         const double highFound = high;
         if (!BinomialTails::WithinSize(h0.AtLeast(high), half)) high += 1.0;
-        if (!BinomialTails::BelowSize(h0.AtMost(low), half)) low -= 1.0;
+        if (!BinomialTails::WithinSize(h0.AtMost(low), half)) low -= 1.0;
         *lower = std::min(low, high);
         *upper = std::max(low, high);
         lastCounts_.lowerFound = lowFound;
@@ -463,14 +463,13 @@ bool PowerExactMcNemar::LaddersApply(double alphaValue) const {
 
 namespace {
 
-// Whether a tail from a ladder is at most (or, `strictly`, below) a limit.
-// The ladder's rounding decides nothing: within 1e-9 of the limit the
-// fresh tail does, so the counts are those of the conditional test itself.
+// Whether a tail from a ladder is at most a limit. The ladder's rounding
+// decides nothing: within 1e-9 of the limit the fresh tail does, so the
+// counts are those of the conditional test itself.
 template <class Fresh>
-bool TailWithin(double tail, double limit, bool strictly, Fresh fresh) {
+bool TailWithin(double tail, double limit, Fresh fresh) {
     if (std::fabs(tail - limit) <= 1e-9 * limit) tail = fresh();
-    return strictly ? BinomialTails::BelowSize(tail, limit)
-                    : BinomialTails::WithinSize(tail, limit);
+    return BinomialTails::WithinSize(tail, limit);
 }
 
 }  // namespace
@@ -480,7 +479,7 @@ bool TailWithin(double tail, double limit, bool strictly, Fresh fresh) {
 // move by a count at most per pair, so each k costs a few steps of the
 // ladders where BinomialPower computes some ten incomplete beta ratios.
 // One tail rejects on the side of p2 with at most alpha; two tails reject
-// at most alpha/2 above and less than alpha/2 below.
+// at most alpha/2 on each side.
 double PowerExactMcNemar::LadderPower(double alphaValue, double n, double first, double last) {
     const BinomialTails pairs(n, discordantProportion);
     const double p1 = proportion1, p2 = proportion2;
@@ -492,7 +491,7 @@ double PowerExactMcNemar::LadderPower(double alphaValue, double n, double first,
     // The first count with P(X >= c) <= limit, from c on.
     auto upperCount = [&](double k, double c) {
         auto holds = [&](double x) {
-            return TailWithin(nullUpper.AtLeast(x), limit, false,
+            return TailWithin(nullUpper.AtLeast(x), limit,
                               [&] { return BinomialTails(k, p1).AtLeast(x); });
         };
         c = std::min(std::max(c, 0.0), k + 1.0);
@@ -503,11 +502,10 @@ double PowerExactMcNemar::LadderPower(double alphaValue, double n, double first,
         }
         return c;
     };
-    // The last count with P(X <= c) <= limit (one tail) or < limit (two
-    // tails), -1 when none, from c on.
+    // The last count with P(X <= c) <= limit, -1 when none, from c on.
     auto lowerCount = [&](double k, double c) {
         auto holds = [&](double x) {
-            return TailWithin(nullLower.AtMost(x), limit, !oneTailed,
+            return TailWithin(nullLower.AtMost(x), limit,
                               [&] { return BinomialTails(k, p1).AtMost(x); });
         };
         c = std::min(std::max(c, -1.0), k);

@@ -294,7 +294,6 @@ TEST(McNemarTest, ExactPowerDecidesTiesOfTheTailsAsTheConditionalTest) {
             } else {
                 upper = h0.UpperCount(c.alpha / 2.0);
                 lower = h0.LowerCount(c.alpha / 2.0);
-                if (lower >= 0.0 && h0.AtMost(lower) >= c.alpha / 2.0) lower -= 1.0;
             }
             power += pairs.Exactly(k) * (h1.AtLeast(upper) + h1.AtMost(lower));
             size += pairs.Exactly(k) * (h0.AtLeast(upper) + h0.AtMost(lower));

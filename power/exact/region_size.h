@@ -17,14 +17,18 @@ namespace region_size {
 // terms, far below any difference between two sizes a test can tell apart.
 inline constexpr double kRoundOff = 64.0 * std::numeric_limits<double>::epsilon();
 
-// size <= alpha, with a size within rounding of alpha taken as alpha.
-inline bool AtMost(double size, double alpha) {
-    return size <= alpha * (1.0 + kRoundOff);
+// The level a size is compared with: alpha and its rounding.
+inline double Level(double alpha) {
+    return alpha * (1.0 + kRoundOff);
 }
 
-// size < alpha, with a size within rounding of alpha taken as alpha.
-inline bool Below(double size, double alpha) {
-    return size < alpha * (1.0 - kRoundOff);
+// size <= alpha, with a size within rounding of alpha taken as alpha. The
+// one comparison of a region with alpha: every rule that grows a region
+// while it fits alpha (a tail, alpha/2 on a side, a sum of both tails, a
+// conditional tail given a margin) asks it, so that a region whose size
+// is alpha is formed whichever side of alpha its computed sum falls.
+inline bool AtMost(double size, double alpha) {
+    return size <= Level(alpha);
 }
 
 }  // namespace region_size

@@ -26,6 +26,21 @@ priori N is the smallest N whose d gives such a region.
 Writes cases.tsv beside this script: test id, analysis type, status,
 inputs, outputs (key=value pairs), the A priori row of each design followed
 by the Post hoc rows at the answer and one N below it.
+
+Writes size_alpha.tsv beside it too: alphas typed as the size of a region to
+17 digits, where the size is a conditional p-value of Fisher's test (5/22)
+or the sum the growth of balancing 2 compares with alpha (37/128, and a size
+0.17 ulp above the double of its 17 digits). The alpha a program reads is
+the double nearest the text, which lies some ulps on either side of the
+size; a size within 64 ulps of alpha (relative 64 * 2^-52) counts as alpha,
+and every comparison here is made in rationals against that level:
+size <= double(alpha) * (1 + 64 * 2^-52), for alpha/2 on a side likewise.
+Fisher's test, one tail: the group with the smaller proportion is the
+reference group; given the margin m, its count x is hypergeometric under H0
+and the tables with P(X <= x | m) at most alpha are rejected; the power sums
+b(x; n1, p1) b(y; n2, p2) over the rejected tables, the size sums them with
+p2 in both groups. Its A priori total is the smallest total (the allocation
+ratio 1 splits it into equal groups) whose power reaches the target.
 Run: /usr/bin/python3 reference.py
 """
 
@@ -189,5 +204,99 @@ def main():
             out.write(r + "\n")
 
 
+ULPS = Fraction(64, 2**52)
+
+
+def level(alpha_text):
+    """The level a size is compared with: the double read from the text,
+    widened by 64 ulps."""
+    return Fraction(float(alpha_text)) * (1 + ULPS)
+
+
+def binom_pmf(n, p, k):
+    return math.comb(n, k) * p**k * (1 - p) ** (n - k)
+
+
+def fisher_one_tail(p1, p2, n1, n2, alpha_text):
+    """(power, size) of Fisher's one-tailed test in rationals."""
+    p1, p2 = Fraction(p1), Fraction(p2)
+    # The reference group a has the smaller proportion.
+    (na, pa), (nb, pb) = ((n1, p1), (n2, p2)) if p1 <= p2 else ((n2, p2), (n1, p1))
+    bar = level(alpha_text)
+    power = size = Fraction(0)
+    for m in range(na + nb + 1):
+        first, last = max(0, m - nb), min(m, na)
+        whole = math.comb(na + nb, m)
+        tail = Fraction(0)
+        for x in range(first, last + 1):
+            tail += Fraction(math.comb(na, x) * math.comb(nb, m - x), whole)
+            if tail > bar:
+                break
+            power += binom_pmf(na, pa, x) * binom_pmf(nb, pb, m - x)
+            size += binom_pmf(na, p2, x) * binom_pmf(nb, p2, m - x)
+    return power, size
+
+
+def size_alpha_rows():
+    rows = []
+
+    def add(test_id, kind, inputs, outputs):
+        ins = " ".join(f"{k}={v}" for k, v in inputs)
+        outs = " ".join(f"{k}={br.fmt(v)}" for k, v in outputs)
+        rows.append(f"{test_id}\t{kind}\t-1\t{ins}\t{outs}")
+
+    # Fisher, one tail: the table with 0 of 6 successes against 2 of 6 has
+    # the conditional p-value 15/66 = 5/22.
+    alpha = "0.22727272727272727"
+    design = [("tails", "One"), ("stat", "2"), ("fbal", "0"), ("p1", "0.061"), ("p2", "0.63")]
+    pw, size = fisher_one_tail("0.061", "0.63", 6, 6, alpha)
+    add(606, "posthoc", design + [("alpha", alpha), ("n1", 6), ("n2", 6)],
+        [("power", pw), ("actualalpha", size)])
+    target = "0.814872"
+    for k in range(1, 40):
+        pw, size = fisher_one_tail("0.061", "0.63", k, k, alpha)
+        if pw >= Fraction(target):
+            add(606, "apriori", design + [("alpha", alpha), ("power", target), ("r", "1")],
+                [("n1", k), ("n2", k), ("N", 2 * k), ("actual", pw), ("actualalpha", size)])
+            break
+
+    # McNemar's approximation, two tails, balancing 2: 7 discordant pairs;
+    # X <= 1 or X >= 5 holds 8/128 + 29/128 = 37/128.
+    alpha = "0.2890625"
+    t = br.Test(Fraction(1, 2), mcnemar_p2("2.856"), False, 2)
+    c1, c2, size, pw = br.power(t, level(alpha), pairs(20, "0.335"))
+    assert size == Fraction(37, 128)
+    add(604, "posthoc",
+        [("tails", "Two"), ("approx", "1"), ("bal", "2"), ("or", "2.856"), ("alpha", alpha),
+         ("n", 20), ("pd", "0.335")],
+        counts(c1, c2) + [("power", pw), ("actualalpha", size)])
+
+    # The generic binomial test, two tails, balancing 2: at N 15 the regions
+    # X <= 3 or X >= 11 hold a size 0.17 ulp above the double of alpha's
+    # text. The search starts at N 14 (scipy), below the answer.
+    alpha, target = "0.068948708248450066", "0.766965"
+    t = br.Test(Fraction("0.482"), Fraction("0.806"), False, 2)
+    n, (c1, c2, size, pw) = smallest_n(lambda n: br.power(t, level(alpha), n), level(alpha),
+                                       Fraction(target))
+    assert size > Fraction(float(alpha)) and starts_below(t, alpha, target, n)
+    design = [("tails", "Two"), ("bal", "2"), ("p1", "0.482"), ("p2", "0.806")]
+    add(601, "apriori", design + [("alpha", alpha), ("power", target)],
+        counts(c1, c2) + [("N", n), ("actual", pw), ("actualalpha", size)])
+    add(601, "posthoc", design + [("alpha", alpha), ("n", n)],
+        counts(c1, c2) + [("power", pw), ("actualalpha", size)])
+
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "size_alpha.tsv"), "w") as out:
+        out.write("# test\ttype\tstatus\tinputs\toutputs\n")
+        out.write("# written by reference.py; alpha typed as the size of a region, in rationals\n")
+        for r in rows:
+            out.write(r + "\n")
+
+
+def counts(c1, c2):
+    return [("lower", min(c1, c2)), ("upper", max(c1, c2))]
+
+
 if __name__ == "__main__":
     main()
+    size_alpha_rows()

@@ -27,8 +27,8 @@ McNemar's exact power is the average over D ~ Bin(N, pd) discordant pairs of
 the binomial test on D trials with p1 = 1/2, p2 = OR/(OR + 1); a tail of no
 count within 0..D is empty. One tail rejects X >= u, u the smallest count
 with P(X >= u) <= alpha. Two tails (alpha/2 on each side) reject X >= u with
-P(X >= u) <= alpha/2 and X <= l with P(X <= l) < alpha/2, strictly: a lower
-tail equal to alpha/2 is not rejected. Tails under H0 are sums of C(k, j)/2^k,
+P(X >= u) <= alpha/2 and X <= l with P(X <= l) <= alpha/2: a tail equal to
+alpha/2 is rejected on either side. Tails under H0 are sums of C(k, j)/2^k,
 exact in integers; the tables below decide every tie exactly.
 
 Fisher's row uses fisher_reference.py (exact rational enumeration of every
@@ -174,7 +174,7 @@ class ExactMcNemar:
             upper = next((j for j in range(k + 1) if up0[j] <= a * two), k + 1)
             lower = -1
             if not self.one:
-                lower = max((j for j in range(k + 1) if low0[j] < a * two), default=-1)
+                lower = max((j for j in range(k + 1) if low0[j] <= a * two), default=-1)
             if lower >= upper:
                 reach, size = mp.mpf(1), mp.mpf(1)
             else:
@@ -283,17 +283,20 @@ def criterion_rows():
         rows.append(f"604\tcriterion\t-1\ttails={tails} approx=0 or={odds} power={target} "
                     f"pd={pd} n={n}\talpha={fmt(shown)} actual={fmt(pw)}")
     # Fisher's test where the alpha rounded to the digits shown falls below
-    # the jump of the power: there the power is that of the step below (at
-    # 0.5000000, 2 + 2 tables, the power is 0.2894122 and the actual alpha
-    # 0.0368884), so the alpha shown is the next value up.
+    # the jump of the power (5/23 = 0.21739130...): there the power is that
+    # of the step below, so the alpha shown is the next value up; where the
+    # jump is a value the row shows (a conditional p-value of 1/2 in 2 + 2
+    # tables), it is shown itself, since a p-value of alpha is rejected.
     for tails, p1, p2, target, n1, n2, jump in [
         ("One", "0.7263", "0.2593", 0.3091, 2, 2, "0.5"),
         ("One", "0.7787", "0.5697", 0.06724, 2, 21, "0.2173913"),
         ("Two", "0.07942", "0.6114", 0.3138, 2, 45, "0.1415356"),
     ]:
         one = tails == "One"
-        below = fisher_exact(n1, n2, p1, p2, jump, one)
-        shown = shown_at_least(Fraction(jump) + Fraction(1, 10**12))
+        below = fisher_exact(n1, n2, p1, p2, str(Fraction(jump) - Fraction(1, 10**12)), one)
+        at = fisher_exact(n1, n2, p1, p2, jump, one)
+        shown = Fraction(jump) if at[0] >= target else shown_at_least(
+            Fraction(jump) + Fraction(1, 10**12))
         pw, size = fisher_exact(n1, n2, p1, p2, str(float(shown)), one)
         assert below[0] < target <= pw
         rows.append(f"606\tcriterion\t-1\ttails={tails} approx=0 p1={p1} p2={p2} power={target} "

@@ -13,7 +13,9 @@ searches over N, p2, alpha and the count follow the rules the program uses:
   (clamped to 0);
 - two tails: lower and upper alpha/2 counts, then balanced by method 0
   (alpha/2 each side), 1 (rest to the major tail, one count each) or
-  2 (grow both regions from alpha/2 while the total stays below alpha);
+  2 (grow both regions from alpha/2 while the total stays within alpha);
+  every comparison of a size with alpha or alpha/2 is "at most", so that a
+  tail of exactly alpha/2 is formed on either side;
 - Criterion: the alpha is shown as the smallest value the output row can
   show (seven decimals between 0.01 and 100, else seven significant
   digits) at or above the size of the region: an alpha shown rounded below
@@ -143,7 +145,7 @@ def two_sided_counts(t, alpha, n, major_upper):
     if t.method == 0 or (t.method == 2 and L <= 0):
         if S(n, p1, U) > a / 2:
             U += 1
-        if F(n, p1, L) >= a / 2:
+        if F(n, p1, L) > a / 2:
             L -= 1
         U, L = min(U, n), max(L, 0)
         return L, U, S(n, p1, U) + F(n, p1, L)
@@ -183,9 +185,9 @@ def two_sided_counts(t, alpha, n, major_upper):
     while k <= max(dL, dU):
         mL = P(n, p1, L + 1) if k <= dL else Fraction(1)
         mU = P(n, p1, u) if k <= dU else Fraction(1)
-        if aL + aU + mL + mU < a:
+        if aL + aU + mL + mU <= a:
             L, aL, u, aU = L + 1, aL + mL, u - 1, aU + mU
-        elif aL + aU + min(mL, mU) < a:
+        elif aL + aU + min(mL, mU) <= a:
             if mU <= mL:
                 u, aU = u - 1, aU + mU
             else:

@@ -80,7 +80,7 @@ def conditional(d, p2, alpha, one, strict):
     U = upper_count(d, P1, half) - 1
     if S(d, P1, U) > half:
         U += 1
-    if F(d, P1, L) >= half:
+    if F(d, P1, L) > half:
         L -= 1
     if not strict:
         U, L = min(U, d), max(L, 0)

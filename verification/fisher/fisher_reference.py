@@ -11,11 +11,9 @@ actual alpha the same sum with p2 in both groups, again in rationals.
 
 Rules of the conditional test (X = successes of the reference group):
 - one tail: the reference group is the group with the smaller proportion
-  (group 1 when p1 <= p2). With mode = floor(mean + 1/2) and
-  S = P(X >= mode): if S > 1 - alpha, k is the first count from the mode
-  up at which P(mode <= X <= k) reaches S - 1 + alpha; else the first
-  count from mode - 1 down at which P(k <= X <= mode - 1) reaches
-  1 - S - alpha. Counts x < k are rejected.
+  (group 1 when p1 <= p2). The counts x whose lower tail P(X <= x) is at
+  most alpha are rejected, a p-value of alpha itself among them; the
+  largest count of the margin never is.
 - two tails: the reference group is group 2. The acceptance interval
   grows from {floor(mean), ceil(mean)} (or {mean, mean + 1}), adding the
   more probable neighbour (the lower one on a tie), until its probability
@@ -77,25 +75,15 @@ def h_at(h, x):
 
 
 def one_sided_k(m, na, nb, alpha):
+    """The counts x < k are rejected."""
     h = hyper(m, na, nb)
-    mean = Fraction(m * na, na + nb)
-    mode = math.floor(mean + Fraction(1, 2))
-    s_up = sum(h[mode:], Fraction(0))
-    if s_up > 1 - alpha:
-        target = s_up - 1 + alpha
-        k, s = mode, h_at(h, mode)
-        limit = min(m, na)
-        while k < limit and s < target:
-            k += 1
-            s += h_at(h, k)
-        return k
-    target = 1 - s_up - alpha
-    k = mode - 1
-    s = h_at(h, k)
-    while k > 0 and s < target:
-        k -= 1
+    k, limit, s = max(0, m - nb), min(m, na), Fraction(0)
+    while k < limit:
         s += h_at(h, k)
-    return max(k, 0)
+        if s > alpha:
+            break
+        k += 1
+    return k
 
 
 def statistic(kind, x, m, na, nb):
@@ -298,13 +286,8 @@ def float_power(n1, n2, p1, p2, alpha, one):
         xs = np.arange(lo, hi + 1)
         h = hypergeom.pmf(xs, n, na, m)
         if one:
-            mode = math.floor(m * na / n + 0.5)
             c = np.cumsum(h)
-            below = c[mode - lo - 1] if mode > lo else 0.0
-            if below < alpha:
-                rej = c < alpha
-            else:
-                rej = (c <= alpha) & (xs <= mode - 2)
+            rej = (c <= alpha) & (xs < hi)
         else:
             mean = m * na / n
             a, b = math.floor(mean), math.ceil(mean)
