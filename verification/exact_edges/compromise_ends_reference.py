@@ -26,6 +26,18 @@ typed with four significant digits, as a user types it.
     /usr/bin/python3 compromise_ends_reference.py
 
 writes compromise_ends.tsv beside this script (a few minutes).
+
+The designs are drawn from one seed, so a change of a rule that moves the
+steps of one design changes every draw after it. The table holds the
+designs drawn while a lower tail of exactly alpha/2 and a growth of
+balancing 2 to exactly alpha stayed out; under the rules of
+binomial_reference.py now, which take both, each of its binomial rows has
+the same answer and no tie:
+
+    /usr/bin/python3 compromise_ends_reference.py --check
+
+recomputes the nearest step of every binomial row of the table and names
+those that differ (none).
 """
 from fractions import Fraction
 import math
@@ -379,5 +391,34 @@ def main():
         f.write("\n".join(rows) + "\n")
 
 
+def check():
+    """The binomial rows of the table, recomputed under the current rules."""
+    differ = 0
+    with open(os.path.join(HERE, "compromise_ends.tsv")) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            test_id, _, status, inputs, outputs = line.rstrip("\n").split("\t")
+            if test_id not in ("601", "602", "603") or status != "-2":
+                continue
+            d = dict(kv.split("=") for kv in inputs.split())
+            p1 = {"601": d.get("p1"), "602": d.get("p0"), "603": "1/2"}[test_id]
+            p2 = d["p2"] if test_id == "601" else str(Fraction(p1) + Fraction(d["g"]))
+            t = br.Test(p1, p2, d["tails"] == "One", int(d["bal"]))
+            steps, _ = binomial_steps(t, int(d["n"]))
+            q = Fraction(d["q"])
+            best = min(steps, key=lambda r: abs(r[4] - q))
+            tie = any(r[:2] != best[:2] and abs(r[4] - q) == abs(best[4] - q) for r in steps)
+            o = dict(kv.split("=") for kv in outputs.split())
+            if tie or (int(o["lower"]), int(o["upper"])) != best[:2] or \
+                    float(o["power"]) != float(best[3]):
+                differ += 1
+                print("differs:", line.strip())
+    print(differ, "rows differ")
+
+
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:] == ["--check"]:
+        check()
+    else:
+        main()
