@@ -6,7 +6,7 @@
 // an alpha just above the size gives, in Post hoc, A priori, Criterion and
 // the evaluations of the X-Y plot. An alpha just below tells whether the
 // size is a step of the power at all (a size that matters). A rule that
-// asked for a size below alpha failed 105 of 542 sizes that matter: the
+// asked for a size below alpha failed 105 of 417 sizes that matter: the
 // growth of balancing 2 and the lower alpha/2 tail of balancing 0 in
 // 601-604, and Fisher's one tail (5/22 at 6 + 6 rejected only from
 // 0.2272727272730 on).

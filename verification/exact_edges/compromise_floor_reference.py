@@ -31,7 +31,7 @@ floor's region with the note.
 Large designs, two tails under balancing 1 (alpha/2 to each side, then what
 they leave to the tails, one count each at most, the major tail first) and
 a few under balancing 2 (the counts next to the alpha/2 regions added while
-the total stays below alpha), in the same arithmetic: a rule may take a
+the total fits alpha), in the same arithmetic: a rule may take a
 count back as alpha rises, so its steps near the floor are listed between
 the alphas where its comparisons turn (F(l), 2 F(l), S(u), 2 S(u),
 F(l) + S(u)), up to where the alpha/2 regions, which
@@ -377,11 +377,11 @@ def far_regions(n, p1, p2, one):
             return (-1, k), ((-1, k + 1) if k < n else None)
         s = max(last_lower(n, p1, a), 0)
         return (s, n + 1), ((s - 1, n + 1) if s > 0 else None)
-    lo = max(last_lower(n, p1, a / 2, strict=True), 0)
+    lo = max(last_lower(n, p1, a / 2), 0)
     up = min(first_upper(n, p1, a / 2), n)
     # Below the floor the lower count moves at alpha 2 F(lo), the upper at
     # 2 S(up): the larger of the two comes first.
-    drop_lo = 2 * lower(n, p1, lo) if lo > 0 and lower(n, p1, lo) < a / 2 else mp.mpf(0)
+    drop_lo = 2 * lower(n, p1, lo) if lo > 0 and lower(n, p1, lo) <= a / 2 else mp.mpf(0)
     drop_up = 2 * upper(n, p1, up) if up < n else mp.mpf(0)
     if drop_lo == 0 and drop_up == 0:
         return (lo, up), None
@@ -509,7 +509,7 @@ def rest_to_major(n, p1, major_upper, a, strict=False):
 def increase_to_minimum(n, p1, major_upper, a, strict=False):
     """The counts (lower, upper) balancing 2 builds at alpha a: from the
     alpha/2 regions, the count next to each region added, both at once
-    while the total stays below alpha, else the one of smaller mass (a tie,
+    while the total fits alpha, else the one of smaller mass (a tie,
     and under p 1/2 two counts symmetric about N/2, to the upper region),
     each region at most as far as its own tail alone stays within alpha.
     Without a lower alpha/2 region, the alpha/2 counts."""
@@ -526,9 +526,9 @@ def increase_to_minimum(n, p1, major_upper, a, strict=False):
         m_lo = mp.exp(log_pmf(n, p1, lo + 1)) if k <= lower_room else mp.mpf(1)
         m_up = mp.exp(log_pmf(n, p1, u)) if k <= upper_room else mp.mpf(1)
         used = a_lo + a_up
-        if used + m_lo + m_up < a:
+        if used + m_lo + m_up <= a:
             lo, a_lo, u, a_up = lo + 1, a_lo + m_lo, u - 1, a_up + m_up
-        elif used + min(m_lo, m_up) < a:
+        elif used + min(m_lo, m_up) <= a:
             tie = (k <= lower_room and k <= upper_room and p1 == mp.mpf(1) / 2 and
                    lo + 1 + u == n)
             if tie or m_up <= m_lo:
@@ -559,8 +559,8 @@ def rule_of(bal, one):
 def half_each_side(n, p1, a, strict=False):
     """The counts of alpha/2 on each side (balancing 0) at alpha a."""
     if strict:
-        return last_lower(n, p1, a / 2, strict=True), first_upper(n, p1, a / 2)
-    return (max(last_lower(n, p1, a / 2, strict=True), 0),
+        return last_lower(n, p1, a / 2), first_upper(n, p1, a / 2)
+    return (max(last_lower(n, p1, a / 2), 0),
             min(first_upper(n, p1, a / 2), n))
 
 

@@ -69,7 +69,7 @@ def rule(n, p1, a, method, major_upper, strict):
     else:
         if L <= 0:
             # No lower region of alpha/2: alpha/2 on each side.
-            L = cf.last_lower(n, p1, a / 2, strict=True)
+            L = cf.last_lower(n, p1, a / 2)
             U = cf.first_upper(n, p1, a / 2)
             if not strict:
                 L, U = max(L, 0), min(U, n)
@@ -83,9 +83,9 @@ def rule(n, p1, a, method, major_upper, strict):
         while k <= max(dL, dU):
             mL = pmf(n, p1, L + 1) if k <= dL else mp.mpf(1)
             mU = pmf(n, p1, u) if k <= dU else mp.mpf(1)
-            if aL + aU + mL + mU < a:
+            if aL + aU + mL + mU <= a:
                 L, aL, u, aU = L + 1, aL + mL, u - 1, aU + mU
-            elif aL + aU + min(mL, mU) < a:
+            elif aL + aU + min(mL, mU) <= a:
                 if mU <= mL: u, aU = u - 1, aU + mU
                 else: L, aL = L + 1, aL + mL
             else: break

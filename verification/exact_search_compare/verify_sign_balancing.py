@@ -127,8 +127,8 @@ def counts(n, a, strict=False):
     def S(x):
         return F(n - x)
 
-    def below(units, u):  # units * 2^-n < u
-        return units * u.denominator < u.numerator * tot
+    def within(units, u):  # units * 2^-n <= u
+        return units * u.denominator <= u.numerator * tot
 
     def first(holds):  # smallest k in 0..n with holds(k), n + 1 when none
         lo, hi = 0, n + 1
@@ -151,7 +151,7 @@ def counts(n, a, strict=False):
     if L <= 0:
         if S(U) * half.denominator > half.numerator * tot:
             U += 1
-        if not below(F(L), half):
+        if not within(F(L), half):
             L -= 1
         if not strict:
             L, U = max(L, 0), min(U, n)
@@ -166,9 +166,9 @@ def counts(n, a, strict=False):
     while k <= max(dL, dU):
         mL = P(L + 1) if k <= dL else tot
         mU = P(u) if k <= dU else tot
-        if below(aL + aU + mL + mU, a):
+        if within(aL + aU + mL + mU, a):
             L, aL, u, aU = L + 1, aL + mL, u - 1, aU + mU
-        elif below(aL + aU + min(mL, mU), a):
+        elif within(aL + aU + min(mL, mU), a):
             if mU <= mL:  # exact: a tie goes to the upper region
                 u, aU = u - 1, aU + mU
             else:
