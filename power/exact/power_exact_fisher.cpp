@@ -554,11 +554,24 @@ double PowerExactFisherTwoProp::ExactCompromise(double q) {
     rules.nearestTried = true;
     rules.bracketFromStart = true;
     const double start = std::clamp(alpha, exact_search::kAlphaFloor, exact_search::kLargestAlpha);
-    const exact_search::CompromiseResult found = exact_search::ShownCompromiseAlpha(
-        at, q, exact_search::CompromiseAlpha(at, q, start, rules));
+    const exact_search::CompromiseResult searched =
+        exact_search::CompromiseAlpha(at, q, start, rules);
+    const exact_search::CompromiseResult found =
+        exact_search::ShownCompromiseAlpha(at, q, searched);
     ratioBeyond = sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     return found.ratio;
+}
+
+// The step of ExactCompromise's evaluations at alpha.
+exact_search::Step PowerExactFisherTwoProp::CompromiseStep(double alphaValue) {
+    if (UsesApproximation(sampleSize)) return PowerExact::CompromiseStep(alphaValue);
+    const Restore<bool> withBeta(wantBeta_, true);
+    alpha = alphaValue;
+    power = ExactPower(effectSize, alphaValue, groupSize1, groupSize2);
+    actualPower = power;
+    compromiseBeta = exactBeta_;
+    return {actualAlpha > 0.0 ? exactBeta_ / actualAlpha : Infinity(), actualAlpha};
 }
 
 // --------------------------------------------------------------- checks
