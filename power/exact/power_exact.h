@@ -6,6 +6,7 @@
 
 #include "analysis/option_declarations.h"
 #include "analysis/power_analysis.h"
+#include "power/exact/exact_search.h"
 
 // The exact tests' options, by the controls that show them.
 inline constexpr int kAlphaBalancingOption = 1039;        // binomial and McNemar
@@ -34,6 +35,18 @@ class PowerExact : public PowerAnalysis {
     // is 0. A clone, which carries no beta of its own, falls back on the
     // complement of its power.
     double GetBeta() override { return std::isnan(compromiseBeta) ? 1.0 - power : compromiseBeta; }
+
+    // The step of the power at alpha as the test's Compromise search sees
+    // it, for the design and options its last calculation took: the ratio
+    // beta/actual alpha (+infinity where nothing is rejected) and the
+    // actual alpha, beta summed over the acceptance regions where the test
+    // sums it so, since 1 - power is 0 where beta lies far below 1e-16.
+    // The members are left as that evaluation leaves them.
+    virtual exact_search::Step CompromiseStep(double alphaValue) {
+        const double beta = 1.0 - ComputePower(effectSize, alphaValue, sampleSize);
+        return {actualAlpha > 0.0 ? beta / actualAlpha : std::numeric_limits<double>::infinity(),
+                actualAlpha};
+    }
 
     // The proportions of the tests of proportions: p1 and p2 as each test
     // defines them (under H0 and H1, or in the two groups).

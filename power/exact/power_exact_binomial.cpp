@@ -1025,6 +1025,14 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
     return found.ratio;
 }
 
+// The step of SolveCompromise's evaluations at alpha.
+exact_search::Step PowerExactBinomial::CompromiseStep(double alphaValue) {
+    const double n = sampleSize;
+    actualPower = BinomialPower(effectSize, alphaValue, n);
+    compromiseBeta = AcceptedBeta(n);
+    return {actualAlpha > 0.0 ? compromiseBeta / actualAlpha : Infinity(), actualAlpha};
+}
+
 // The ratio of a step at alpha lies between those of the largest and the
 // smallest regions the rule may build there, and both rise as alpha falls:
 // the steps that may come nearer to q than `best` lie between the alpha

@@ -554,11 +554,68 @@ double PowerExactFisherTwoProp::ExactCompromise(double q) {
     rules.nearestTried = true;
     rules.bracketFromStart = true;
     const double start = std::clamp(alpha, exact_search::kAlphaFloor, exact_search::kLargestAlpha);
-    const exact_search::CompromiseResult found = exact_search::ShownCompromiseAlpha(
-        at, q, exact_search::CompromiseAlpha(at, q, start, rules));
+    const exact_search::CompromiseResult searched =
+        exact_search::CompromiseAlpha(at, q, start, rules);
+    if (!searched.bracketed && searched.ratio < q) {
+        // The walk down ended with the ratio still below q: a large effect
+        // at large groups, whose beta lies far below the size at every
+        // alpha the walk tried (it underflows to 0 at 0.05). The regions
+        // grow with alpha in every margin, so the ratio never rises with
+        // it, and the floor decides.
+        const exact_search::Step floor = at(exact_search::kAlphaFloor);
+        if (!(floor.ratio < q)) {
+            // q lies between the floor and the walk's end.
+            exact_search::CompromiseResult bracket = searched;
+            bracket.lo = exact_search::kAlphaFloor;
+            bracket.hi = searched.alpha;
+            const exact_search::CompromiseResult found =
+                exact_search::NearestShownStep(at, q, bracket);
+            ratioBeyond = sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
+            alpha = found.alpha;
+            return found.ratio;
+        }
+        // q lies above every ratio an alpha the row shows gives, the
+        // floor's the largest of them. The smaller regions that only
+        // alphas below the floor build have larger ratios still: where the
+        // next of them comes nearer to q, so does the answer, and no alpha
+        // can show it.
+        if (exact_search::NearerBelowFloor(at, floor, q)) {
+            exact_search::NoAlphaAboveFloor("Solver-Compromise");
+        }
+        // The floor's step is the nearest, shown at its end: the first of
+        // the walk's answer and its start that lies on another step bounds
+        // it; where none does, the largest alpha the row shows.
+        double off = exact_search::kLargestAlpha;
+        for (const double x : {searched.alpha, start}) {
+            if (x > exact_search::kAlphaFloor && !exact_search::SameStep(at(x), floor)) {
+                off = x;
+                break;
+            }
+        }
+        alpha = off == exact_search::kLargestAlpha && exact_search::SameStep(at(off), floor)
+                    ? off
+                    : exact_search::LastShownOnStep(
+                          [&](double x) { return exact_search::SameStep(at(x), floor); },
+                          exact_search::kAlphaFloor, off);
+        ratioBeyond = true;
+        return floor.ratio;
+    }
+    const exact_search::CompromiseResult found =
+        exact_search::ShownCompromiseAlpha(at, q, searched);
     ratioBeyond = sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     return found.ratio;
+}
+
+// The step of ExactCompromise's evaluations at alpha.
+exact_search::Step PowerExactFisherTwoProp::CompromiseStep(double alphaValue) {
+    if (UsesApproximation(sampleSize)) return PowerExact::CompromiseStep(alphaValue);
+    const Restore<bool> withBeta(wantBeta_, true);
+    alpha = alphaValue;
+    power = ExactPower(effectSize, alphaValue, groupSize1, groupSize2);
+    actualPower = power;
+    compromiseBeta = exactBeta_;
+    return {actualAlpha > 0.0 ? exactBeta_ / actualAlpha : Infinity(), actualAlpha};
 }
 
 // --------------------------------------------------------------- checks

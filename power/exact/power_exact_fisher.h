@@ -38,6 +38,7 @@ class PowerExactFisherTwoProp : public PowerExact {
     double ComputePower2(double p1, double alpha, double n1, double n2) override;
     double SolveAlpha2(double p1, double power, double n1, double n2) override;
     double SolveCompromise2(double p1, double q, double n1, double n2) override;
+    exact_search::Step CompromiseStep(double alpha) override;
     double SolveSampleSize(double p1, double alpha, double power, bool round) override;
 
     void BracketSampleSize() override;

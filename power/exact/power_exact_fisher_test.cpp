@@ -351,6 +351,39 @@ TEST(FisherTest, CompromiseNearAlphaOne) {
     kForm.ExpectReferenceTable("verification/exact_edges/compromise_near_one.tsv", 606, 1);
 }
 
+// Compromise at the far end: a large effect at large groups, whose beta
+// lies far below the size at every alpha from 1e-99 up (ratio 1.03e-20 at
+// the floor for p1 0.013 against p2 0.815 with 900 + 900), so that q lies
+// above every ratio shown, and the regions that only smaller alphas build
+// rise towards q (verification/exact_edges/fisher_far_reference.py, every
+// margin in integers; the same design with successes and failures swapped,
+// p1 above p2, in groups of 920 and 880). It showed alpha 0.05 with beta 0
+// and ratio 0 and no message, one tail and two, every statistic and
+// balancing.
+TEST(FisherTest, CompromiseAtTheFarEndHasNoAlphaAboveTheFloor) {
+    const auto cases =
+        calc_test::ReadReferenceCases("verification/exact_edges/fisher_far.tsv", 606);
+    EXPECT_GE(cases.size(), 14u);
+    for (const calc_test::ReferenceCase& c : cases) {
+        PowerExactFisherTwoProp test;
+        if (!c.noSolution) {
+            const auto run = Calculate(test, c.type, c.inputs);
+            EXPECT_EQ(run->status, c.status) << c.line << "\n" << run->message;
+            for (const auto& [key, expected] : c.outputs) {
+                calc_test::ExpectOutput(run->outputs, LabelOf(key), expected, c.line);
+            }
+            continue;
+        }
+        try {
+            Calculate(test, c.type, c.inputs);
+            ADD_FAILURE() << c.line << ": no error";
+        } catch (const QuorixError& e) {
+            EXPECT_STREQ(e.what(), "Solver-Compromise: no alpha >= 1e-99") << c.line;
+            EXPECT_EQ(e.GetCode(), QuorixError::kBelowLowerBound) << c.line;
+        }
+    }
+}
+
 // Criterion where the alpha rounded to the digits shown would fall below
 // the jump of the power: the alpha shown is the next value up, and the
 // power and actual alpha shown are those at it; a jump the row shows

@@ -880,6 +880,24 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
     return found.ratio;
 }
 
+// The step of the Compromise's evaluations at alpha: the conditional test
+// on the discordant pairs of the approximation, or the exact test.
+exact_search::Step PowerExactMcNemar::CompromiseStep(double alphaValue) {
+    const double n = sampleSize;
+    if (Approximates(n)) {
+        const Restore<bool> clamped(strictCriticalRegion, false);
+        const double pairs = DiscordantPairs(n);
+        actualPower = BinomialPower(effectSize, alphaValue, pairs);
+        compromiseBeta = AcceptedBeta(pairs);
+        sampleSize = n;
+    } else {
+        const Restore<bool> withBeta(wantBeta_, true);
+        power = ComputePower(effectSize, alphaValue, n);
+        compromiseBeta = exactBeta_;
+    }
+    return {actualAlpha > 0.0 ? compromiseBeta / actualAlpha : Infinity(), actualAlpha};
+}
+
 double PowerExactMcNemar::SolveCompromise(double oddsRatio, double q, double n) {
     ratio = q;
     sampleSize = n;

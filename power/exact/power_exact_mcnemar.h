@@ -31,6 +31,7 @@ class PowerExactMcNemar : public PowerExactBinomial {
     double ComputePower(double effect, double alpha, double n) override;
     double SolveAlpha(double effect, double power, double n) override;
     double SolveCompromise(double effect, double q, double n) override;
+    exact_search::Step CompromiseStep(double alpha) override;
     double SolveSampleSize(double effect, double alpha, double power, bool round) override;
 
     std::string GetTestName() override {

@@ -850,6 +850,20 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
     return found.ratio;
 }
 
+// The step of SolveCompromise2's evaluations at alpha.
+exact_search::Step PowerExactUncondTwoProp::CompromiseStep(double alphaValue) {
+    const double p1 = proportion1, n1 = groupSize1, n2 = groupSize2;
+    if (UsesLargeSample(n1, n2)) {
+        power = actualPower = LargeSamplePower(p1, alphaValue, n1, n2);
+        compromiseBeta = LargeSampleBeta(p1, alphaValue, n1, n2);
+    } else {
+        const Restore<bool> withTails(wantTails_, true);
+        PowerAt(p1, alphaValue, n1, n2);
+        compromiseBeta = exactBeta_;
+    }
+    return {actualAlpha > 0.0 ? compromiseBeta / actualAlpha : Infinity(), actualAlpha};
+}
+
 // ---------------------------------------------------------- Sensitivity
 
 double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double target, double n1,

@@ -72,6 +72,7 @@ class PowerExactUncondTwoProp : public PowerExact {
     double ComputePower2(double p1, double alpha, double n1, double n2) override;
     double SolveAlpha2(double p1, double power, double n1, double n2) override;
     double SolveCompromise2(double p1, double q, double n1, double n2) override;
+    exact_search::Step CompromiseStep(double alpha) override;
     // How the exact Compromise walks and halves over alpha.
     static exact_search::CompromiseRules CompromiseSearchRules();
     double SolveSampleSize(double p1, double alpha, double power, bool round) override;
