@@ -77,6 +77,12 @@ class PowerExactUncondTwoProp : public PowerExact {
     static exact_search::CompromiseRules CompromiseSearchRules();
     double SolveSampleSize(double p1, double alpha, double power, bool round) override;
 
+    // The solvers take and give p1; whoever drives them with the effect as
+    // the user gives it (the X-Y plot) converts through the chosen measure,
+    // as Calculate does.
+    double EffectForSolving(double x) override { return Convert23(x); }
+    double EffectForPlotting(double p1) override { return Convert24(p1); }
+
     void BracketSampleSize() override;
     void BracketEffectSize() override;
 

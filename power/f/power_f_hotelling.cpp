@@ -76,6 +76,9 @@ CalculateStatus PowerFHotellingT2One::Calculate(AnalysisType type, PropertyList*
 // ----------------------------------------------------------- two groups
 
 PowerFHotellingT2Two::PowerFHotellingT2Two() {
+    // Two groups of whole sizes: the X-Y plot splits a total by the
+    // allocation ratio, as the analysis does, not into equal halves.
+    exactFlag = true;
     PowerFHotellingT2Two::SetStandardValues();
 }
 

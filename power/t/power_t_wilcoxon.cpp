@@ -299,8 +299,14 @@ double PowerTWilcoxon<Base, kSamples>::GetLowerCriticalValue() {
 }
 
 template <class Base, int kSamples>
+double PowerTWilcoxon<Base, kSamples>::EffectForSolving(double effect) {
+    const bool mirrored = wilcoxon.EffectIsP1() && !wilcoxon.manualInput && effect < 0.5;
+    return mirrored ? 1.0 - effect : effect;
+}
+
+template <class Base, int kSamples>
 double PowerTWilcoxon<Base, kSamples>::StoreEffectSize(double effect) {
-    if (wilcoxon.EffectIsP1() && !wilcoxon.manualInput && effect < 0.5) effect = 1.0 - effect;
+    effect = EffectForSolving(effect);
     this->effectSize = wilcoxon.momentP1 = effect;
     return effect;
 }

@@ -123,7 +123,10 @@ class PowerTWilcoxon : public Base {
     // The efficiency of the parent; an efficiency entered by hand is this
     // test's own.
     double AREFactor() override;
-    // p1 below 1/2 counts as its mirror image; stores and returns the effect.
+    // p1 below 1/2 counts as its mirror image: the effect the searches and
+    // the power take, for Calculate and the X-Y plot alike.
+    double EffectForSolving(double effect) override;
+    // Stores and returns the effect the power takes.
     double StoreEffectSize(double effect);
 
     WilcoxonOptions wilcoxon;
