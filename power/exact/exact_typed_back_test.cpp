@@ -1,7 +1,11 @@
 // Every exact test: the alpha a Criterion or Compromise answer shows, typed
 // back into Post hoc with the same inputs, gives what the answer shows.
-// A Criterion alpha is also the smallest value the row can show whose power
-// reaches the target: one unit lower in its last digit misses it.
+// Where the power is a step function of alpha, a Criterion alpha is also
+// the smallest value the row can show whose power reaches the target: one
+// unit lower in its last digit misses it. Where it is continuous (the
+// correlation tests), the alpha is the root rounded to its digits: the
+// target lies between the powers half a unit below and above it, and the
+// critical values shown, the root's, between those Post hoc shows there.
 
 #include <gtest/gtest.h>
 
@@ -212,9 +216,9 @@ double OneUnitBelow(double shown) {
     return shown - unit;
 }
 
-std::string Typed(double alpha) {
+std::string Typed(double alpha, int digits = 7) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", alpha);
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, alpha);
     return buffer;
 }
 
@@ -233,8 +237,11 @@ std::unique_ptr<Run> TryCalculate(const ExactTest& test, AnalysisType type, cons
 }
 
 // Each output row Post hoc shares with the answer shows the same value;
-// the answer's actual power is Post hoc's power.
-void ExpectPostHocShows(const Run& answer, const Run& postHoc, const std::string& context) {
+// the answer's actual power is Post hoc's power. With `other`, a second
+// Post hoc run, each row shows a value between the two runs' (to the digits
+// of both).
+void ExpectPostHocShows(const Run& answer, const Run& postHoc, const std::string& context,
+                        const Run* other = nullptr) {
     for (const Property* row : answer.outputs) {
         const auto* shown = dynamic_cast<const PropertyDouble*>(row);
         if (shown == nullptr || shown->text == "?") continue;
@@ -243,9 +250,17 @@ void ExpectPostHocShows(const Run& answer, const Run& postHoc, const std::string
         if (label == calc_test::label::kActualPower) label = calc_test::label::kPower;
         const auto* again = dynamic_cast<const PropertyDouble*>(postHoc.outputs.Find(label));
         if (again == nullptr) continue;
-        EXPECT_NEAR(again->GetValue(), shown->GetValue(),
-                    calc_test::DisplayTolerance(shown->GetValue()))
-            << context << ": " << label << " shows " << shown->text << ", Post hoc " << again->text;
+        const auto* end = other != nullptr
+                              ? dynamic_cast<const PropertyDouble*>(other->outputs.Find(label))
+                              : again;
+        if (end == nullptr) continue;
+        const double tolerance =
+            (other != nullptr ? 2.0 : 1.0) * calc_test::DisplayTolerance(shown->GetValue());
+        const double v = shown->GetValue();
+        EXPECT_TRUE(std::min(again->GetValue(), end->GetValue()) - tolerance <= v &&
+                    v <= std::max(again->GetValue(), end->GetValue()) + tolerance)
+            << context << ": " << label << " shows " << shown->text << ", Post hoc " << again->text
+            << (other != nullptr ? " and " + end->text : std::string());
     }
 }
 
@@ -273,6 +288,27 @@ bool ExpectTypedBackCase(const ExactTest& test, AnalysisType type, const Texts& 
     const auto postHoc = TryCalculate(test, kPostHoc, back, &reached);
     if (postHoc == nullptr || postHoc->status != kCalculateDone) {
         ADD_FAILURE() << context << ": Post hoc refuses " << alphaText;
+        return true;
+    }
+    const bool continuous = test.make()->IsContinuous();
+    if (type == kCriterion && continuous) {
+        // The root rounded: the target lies between the powers half a unit
+        // below and above the alpha shown, and the critical values shown,
+        // the root's, between those Post hoc shows there.
+        const double target = std::stod(texts.at("power"));
+        const double below = alpha - (alpha - OneUnitBelow(alpha)) / 2.0;
+        double powers[2] = {0.0, 0.0};
+        std::unique_ptr<Run> ends[2];
+        for (int side = 0; side < 2; ++side) {
+            back["alpha"] = Typed(side == 0 ? below : 2.0 * alpha - below, 17);
+            ends[side] = TryCalculate(test, kPostHoc, back, &powers[side]);
+            // Half a unit below the smallest alpha Post hoc takes.
+            if (ends[side] == nullptr || ends[side]->status != kCalculateDone) return true;
+        }
+        ExpectPostHocShows(*answer, *ends[0], context + " alpha " + alphaText, ends[1].get());
+        EXPECT_TRUE(powers[0] <= target && target <= powers[1])
+            << context << ": alpha " << alphaText << ", the powers half a unit below and above "
+            << Typed(powers[0], 17) << " and " << Typed(powers[1], 17);
         return true;
     }
     ExpectPostHocShows(*answer, *postHoc, context + " alpha " + alphaText);
@@ -334,9 +370,8 @@ TEST(ExactAnswersTypedBack, PostHocAtTheShownAlphaGivesTheAnswerOfTheUncondition
     ExpectTypedBack({607, 608});
 }
 
-// The random regression model showed a Criterion's root rounded to its
-// digits, so that Post hoc at it missed the target by that rounding in half
-// of the answers.
+// The random regression model, whose power is continuous in alpha: its
+// Criterion shows the root rounded to its digits.
 TEST(ExactAnswersTypedBack, PostHocAtTheShownAlphaGivesTheAnswerOfTheRegressionModel) {
     ExpectTypedBack({611});
 }

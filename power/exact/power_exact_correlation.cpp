@@ -12,6 +12,7 @@
 #include "analysis/plot_data.h"
 #include "analysis/property.h"
 #include "analysis/read_check_solve.h"
+#include "analysis/shown_root.h"
 #include "distributions/correlation.h"
 #include "distributions/mrc.h"
 #include "distributions/normal.h"
@@ -45,10 +46,12 @@ constexpr double kLargestShownAlpha = 0.9999999;
 // gains too little. On the log scale an alpha of 1e-40 is found to the
 // same relative precision as one of 0.05, where an absolute tolerance in
 // alpha would stop at once. Ends at 1e-12 in t (alpha to 1e-12 of
-// itself), or where g is 0.
+// itself), or where g is 0; leaves the last bracket in [*lastLo, *lastHi].
 double RootInLogAlpha(PowerAnalysis& test, const char* where,
                       const std::function<double(double)>& g, double lo, double gLo, double hi,
-                      double gHi) {
+                      double gHi, double* lastLo, double* lastHi) {
+    *lastLo = lo;
+    *lastHi = hi;
     constexpr int kMaxSteps = 300;
     constexpr double kTolerance = 1e-12;
     int side = 0;
@@ -64,7 +67,10 @@ double RootInLogAlpha(PowerAnalysis& test, const char* where,
             throw QuorixError(std::string(where) + ": function value is not a number",
                               QuorixError::kUnknown, std::exp(t));
         }
-        if (v == 0.0) return t;
+        if (v == 0.0) {
+            *lastLo = *lastHi = t;
+            return t;
+        }
         if (v < 0.0) {
             lo = t;
             gLo = v;
@@ -76,20 +82,25 @@ double RootInLogAlpha(PowerAnalysis& test, const char* where,
             if (side == 1 && std::isfinite(gLo)) gLo /= 2.0;
             side = 1;
         }
+        *lastLo = lo;
+        *lastHi = hi;
     }
     return std::fabs(gLo) <= std::fabs(gHi) ? lo : hi;
 }
 
-// The alpha an answer shows, as its output row shows it, within the range
-// that Post hoc accepts: the outputs beside it are those of this alpha, so
-// that Post hoc at the alpha shown gives them back.
-double ShownAlpha(double a) {
-    return std::clamp(ShownOutputValue(a), kSmallestAlpha, kLargestShownAlpha);
-}
-
-// The smallest alpha the row can show at or above a, within the same range.
-double ShownAlphaAtLeast(double a) {
-    return std::clamp(ShownOutputAtLeast(a), kSmallestAlpha, kLargestShownAlpha);
+// The alpha an answer shows for the root of g (rising in t = log(alpha))
+// that RootInLogAlpha finds (into *root): the root rounded to the digits
+// the row shows, settled by g at a boundary between two shown values where
+// the search's last bracket straddles one, within the range Post hoc
+// accepts.
+double ShownAlphaOfRoot(PowerAnalysis& test, const char* where,
+                        const std::function<double(double)>& g, double lo, double gLo, double hi,
+                        double gHi, double* root) {
+    double lastLo = 0.0, lastHi = 0.0;
+    *root = std::exp(RootInLogAlpha(test, where, g, lo, gLo, hi, gHi, &lastLo, &lastHi));
+    const double a = ShownRootInBracket(std::exp(lastLo), std::exp(lastHi),
+                                        [&](double x) { return g(std::log(x)); });
+    return std::clamp(a, kSmallestAlpha, kLargestShownAlpha);
 }
 
 // The end of a walk for an objective g that rises with t = log(alpha): from
@@ -136,14 +147,17 @@ bool BracketLogAlpha(PowerAnalysis& test, const std::function<double(double)>& g
 }
 
 // Criterion: the alpha whose power is the target, searched on the log
-// scale down to the floor of 1e-99, shown as the smallest alpha the row can
-// show whose power reaches the target. A target that no alpha in the range
-// reaches is reported as an underflow, never as a bracket end; where the
-// power at the floor already reaches it and `belowFloor` names the search,
-// the answer lies below every alpha the row shows, and the failure says so
-// as the other exact tests do.
+// scale down to the floor of 1e-99, shown rounded to its digits: the power
+// is continuous in alpha, so the target lies between the powers half a
+// unit of the last digit below and above the alpha shown. The root itself
+// goes to *root: the critical values shown are its own, each right to its
+// digits (those of the alpha shown may differ in their last digits). A
+// target that no alpha in the range reaches is reported as an underflow,
+// never as a bracket end; where the power at the floor already reaches it
+// and `belowFloor` names the search, the answer lies below every alpha the
+// row shows, and the failure says so as the other exact tests do.
 template <class Test>
-double CriterionAlpha(Test& test, double effect, double target, double n,
+double CriterionAlpha(Test& test, double effect, double target, double n, double* root,
                       const char* belowFloor = nullptr) {
     test.effectSize = effect;
     test.power = target;
@@ -152,22 +166,14 @@ double CriterionAlpha(Test& test, double effect, double target, double n,
     auto g = [&](double t) { return test.ComputePower(effect, std::exp(t), n) - target; };
     double lo = 0.0, gLo = 0.0, hi = 0.0, gHi = 0.0;
     double a = 0.0;
+    *root = 0.0;
     bool floorReaches = false;
     try {
         if (!BracketLogAlpha(test, g, &lo, &gLo, &hi, &gHi)) {
             floorReaches = belowFloor != nullptr && g(std::log(kSmallestAlpha)) >= 0.0;
             Underflow();
         }
-        const double root = std::exp(RootInLogAlpha(test, "Solver-Alpha", g, lo, gLo, hi, gHi));
-        a = ShownAlphaAtLeast(root);
-        // The power rises with alpha: the root's own tolerance may have
-        // stopped it a shown unit or two above the smallest shown alpha
-        // whose power reaches the target.
-        for (int i = 0; i < 3 && a > kSmallestAlpha; ++i) {
-            const double below = std::max(exact_search::ShownBelow(a), kSmallestAlpha);
-            if (!(below < a) || test.ComputePower(effect, below, n) < target) break;
-            a = below;
-        }
+        a = ShownAlphaOfRoot(test, "Solver-Alpha", g, lo, gLo, hi, gHi, root);
     } catch (const QuorixError&) {
         if (floorReaches) exact_search::NoAlphaAboveFloor(belowFloor);
         Underflow();
@@ -203,8 +209,8 @@ double CompromiseAlpha(Test& test, double effect, double q, double n) {
         }
         NoCompromise();
     }
-    const double a =
-        ShownAlpha(std::exp(RootInLogAlpha(test, "Solver-Compromise", g, lo, gLo, hi, gHi)));
+    double root = 0.0;
+    const double a = ShownAlphaOfRoot(test, "Solver-Compromise", g, lo, gLo, hi, gHi, &root);
     test.alpha = a;
     return a;
 }
@@ -448,12 +454,12 @@ double PowerExactOneCorr::ComputePower(double effect, double alphaValue, double 
     return result;
 }
 
-// The alpha shown is the smallest value the row can show whose power
-// reaches the target (CriterionAlpha), and the critical values are those
-// at it.
+// The alpha shown is the root rounded to its digits (CriterionAlpha), and
+// the critical values are those of the root.
 double PowerExactOneCorr::SolveAlpha(double effect, double target, double n) {
-    const double shown = CriterionAlpha(*this, effect, target, n, "Exact-Correlation");
-    ComputePower(effect, shown, n);
+    double root = 0.0;
+    const double shown = CriterionAlpha(*this, effect, target, n, &root, "Exact-Correlation");
+    ComputePower(effect, root, n);
     distribution->SetNoncentrality(0.0);
     alpha = shown;
     return shown;
@@ -775,13 +781,14 @@ double PowerExactMRC::ComputePower(double effect, double alphaValue, double n) {
     return 1.0 - beta_;
 }
 
-// As for one correlation: the smallest alpha the row can show whose power
-// reaches the target, with the critical values at it; where the power at
-// the floor already reaches it (a large N or rho^2 near 1), the answer
-// lies below every alpha the row shows, and the failure says so.
+// As for one correlation: the root rounded to the digits shown, with the
+// critical values of the root; where the power at the floor already
+// reaches it (a large N or rho^2 near 1), the answer lies below every
+// alpha the row shows, and the failure says so.
 double PowerExactMRC::SolveAlpha(double effect, double target, double n) {
-    const double shown = CriterionAlpha(*this, effect, target, n, "Solver-Alpha");
-    ComputePower(effect, shown, n);
+    double root = 0.0;
+    const double shown = CriterionAlpha(*this, effect, target, n, &root, "Solver-Alpha");
+    ComputePower(effect, root, n);
     distribution->SetNoncentrality(0.0);
     alpha = shown;
     return shown;

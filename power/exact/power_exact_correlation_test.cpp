@@ -17,7 +17,6 @@
 #include "distributions/mrc.h"
 #include "numerics/quorix_error.h"
 #include "power/exact/exact_reference_fixture.h"
-#include "power/exact/exact_search.h"
 
 namespace {
 
@@ -443,11 +442,13 @@ TEST(ExactMultipleCorrelationTest, CriterionKeepsTheDigitsOfSmallTails) {
 // The rows of a table of Criterion and Compromise answers
 // (verification/r2_edges, mpmath at 60 digits), each to the digits shown,
 // and each answer typed back: the power at the alpha shown, on a new test,
-// gives the critical values shown and the power shown in Compromise; in
-// Criterion it reaches the target, where one shown unit lower misses it
-// (the root rounded missed it by up to 2.6e-7: one tail, rho^2 0.5158
-// against 0, power 0.537, N 5, 3 predictors showed 0.3697635, whose power
-// is 0.5369999).
+// gives the critical values shown and the power shown in Compromise. In
+// Criterion the target lies between the powers half a unit of the last
+// digit below and above the alpha shown (the alpha is the root rounded),
+// and the critical values shown are the root's, within a unit of those at
+// the alpha shown (the smallest alpha whose power reached the target was
+// shown before: one tail, rho^2 0.5158 against 0, power 0.537, N 5,
+// 3 predictors showed 0.3697636 for the root 0.3697635030).
 void ExpectAnswersTypedBack(const char* table, size_t minimumRows) {
     ExpectTable<PowerExactMRC>(611, minimumRows, table);
     for (const calc_test::ReferenceCase& c : calc_test::ReadReferenceCases(table, 611)) {
@@ -459,32 +460,37 @@ void ExpectAnswersTypedBack(const char* table, size_t minimumRows) {
         again.oneTailed = c.inputs.at("tails") == "One";
         again.rho2H0 = std::stod(c.inputs.at("rho0sq"));
         again.predictorCount = std::stod(c.inputs.at("predictors"));
-        const double power = again.ComputePower(std::stod(c.inputs.at("rho1sq")),
-                                                run->Value("alpha"), std::stod(c.inputs.at("n")));
+        const double rho1 = std::stod(c.inputs.at("rho1sq")), n = std::stod(c.inputs.at("n"));
+        const double alpha = run->Value("alpha");
+        const double power = again.ComputePower(rho1, alpha, n);
         const double lower = std::min(again.criticalValue, again.criticalValue2);
         const double upper = std::max(again.criticalValue, again.criticalValue2);
-        EXPECT_EQ(ShownOutputValue(lower), run->Value("lowr2")) << c.line;
-        EXPECT_EQ(ShownOutputValue(upper), run->Value("upr2")) << c.line;
         if (c.type == kCompromise) {
+            EXPECT_EQ(ShownOutputValue(lower), run->Value("lowr2")) << c.line;
+            EXPECT_EQ(ShownOutputValue(upper), run->Value("upr2")) << c.line;
             EXPECT_EQ(ShownOutputValue(power), run->Value("power")) << c.line;
-        } else {
-            // The smallest alpha shown whose power reaches the target.
-            const double target = std::stod(c.inputs.at("power"));
-            EXPECT_GE(power, target) << c.line;
-            const double below = exact_search::ShownBelow(run->Value("alpha"));
-            EXPECT_LT(again.ComputePower(std::stod(c.inputs.at("rho1sq")), below,
-                                         std::stod(c.inputs.at("n"))),
-                      target)
-                << c.line << ": alpha " << below;
+            continue;
         }
+        EXPECT_NEAR(ShownOutputValue(lower), run->Value("lowr2"),
+                    2.0 * calc_test::DisplayTolerance(lower))
+            << c.line;
+        EXPECT_NEAR(ShownOutputValue(upper), run->Value("upr2"),
+                    2.0 * calc_test::DisplayTolerance(upper))
+            << c.line;
+        const double target = std::stod(c.inputs.at("power"));
+        const double half = 0.01 < alpha && alpha < 100.0
+                                ? 0.5e-7
+                                : 0.5 * std::pow(10.0, std::floor(std::log10(alpha)) - 6.0);
+        EXPECT_LE(again.ComputePower(rho1, alpha - half, n), target) << c.line;
+        EXPECT_GE(again.ComputePower(rho1, alpha + half, n), target) << c.line;
     }
 }
 
-// Criterion answers whose root, rounded to its digits, misses the target
+// Criterion answers whose power at the alpha shown misses the target
 // (verification/exact_edges/r2_criterion_reference.py, mpmath at 60
-// digits): the alpha shown is the smallest that reaches it, one tail and
+// digits): the alpha shown is the root rounded to its digits, one tail and
 // two, against rho^2 0 and above and below a positive one.
-TEST(ExactMultipleCorrelationTest, CriterionShowsTheSmallestAlphaReaching) {
+TEST(ExactMultipleCorrelationTest, CriterionShowsTheRootRoundedToItsDigits) {
     ExpectAnswersTypedBack("verification/exact_edges/r2_criterion.tsv", 4);
 }
 

@@ -166,6 +166,21 @@ def fmt(x):
     return repr(float(x))
 
 
+def unit(x):
+    """One unit of the last digit an output row shows at x: a seventh
+    decimal between 0.01 and 100, else a seventh significant digit."""
+    x = mp.mpf(x)
+    if mp.mpf("0.01") < x < 100:
+        return mp.mpf("1e-7")
+    return mp.mpf(10) ** (mp.floor(mp.log10(x)) - 6)
+
+
+def shown(x):
+    """x as an output row shows it, rounded to the nearest."""
+    x = mp.mpf(x)
+    return mp.nint(x / unit(x)) * unit(x)
+
+
 def main():
     rows = []
 
@@ -210,13 +225,28 @@ def main():
             dict(N=nz, actual=pw, lowz=min(lo, hi), upz=max(lo, hi)))
 
     # Criterion: the H1 quantile at the power's complement is the critical
-    # value; alpha is its tail probability under H0.
-    for rho1, n, target in [(0.3, 100, 0.95)]:
+    # value; alpha is its tail probability under H0. The answer shows both
+    # rounded to their digits (0.3 against 0 with N 60 and power 0.8 showed
+    # 0.0643098 and 0.1983930, where the root 0.0643097055 and its critical
+    # value 0.1983931458 round to 0.0643097 and 0.1983931; the critical
+    # value at the alpha shown, 0.1983932, is one unit away). The power at
+    # each half unit around the alpha shown brackets the target.
+    for rho1, n, target in [(0.3, 100, 0.95), (0.3, 60, 0.8)]:
         c = r_quantile(1 - mp.mpf(target), rho1, n)
         a = r_sf(c, 0.0, n)
+        a_shown = shown(a)
+        half = unit(a_shown) / 2
+        c_shown = r_quantile(1 - a_shown, 0.0, n)
+        below = r_sf(r_quantile(1 - (a_shown - half), 0.0, n), rho1, n)
+        above = r_sf(r_quantile(1 - (a_shown + half), 0.0, n), rho1, n)
+        assert below <= target <= above
+        print(f"605 criterion rho1 {rho1} n {n} power {target}: root alpha {mp.nstr(a, 12)}, "
+              f"critical r {mp.nstr(c, 12)}; shown alpha {mp.nstr(a_shown, 7)}, critical r "
+              f"there {mp.nstr(c_shown, 12)}; power at {mp.nstr(a_shown - half, 9)} and "
+              f"{mp.nstr(a_shown + half, 9)}: {mp.nstr(below, 10)}, {mp.nstr(above, 10)}")
         row(605, "criterion", dict(tails="One", approx=0, rho1=rho1, power=target, n=n,
                                    rho0=0.0),
-            dict(lowr=c, upr=c, alpha=a))
+            dict(lowr=c, upr=c, alpha=a_shown))
 
     # Sensitivity: the rho1 whose power at the H0 critical value is the target.
     for tails, direction, rho0, n, alpha, target in [("One", "1", 0.0, 100, 0.05, 0.95),
@@ -259,16 +289,16 @@ def main():
             dict(N=n, actual=pw, lowr2=min(lo, hi), upr2=max(lo, hi)))
 
     # R^2 Criterion: alpha at the H1 quantile of the power's complement,
-    # shown as the smallest alpha the row shows whose power reaches the
-    # target (the power rises with alpha: the first shown value at or above
-    # it), with the critical value at the alpha shown.
+    # rounded to the digits shown, with the critical value of the root; the
+    # power at each half unit around the alpha shown brackets the target.
     for rho1, p, n, target in [(0.2, 3, 60, 0.9)]:
         c = r2_quantile(1 - mp.mpf(target), rho1, p + 1, n)
         a = 1 - r2_cdf(c, 0.0, p + 1, n)
-        unit = mp.mpf("1e-7") if mp.mpf("0.01") < a < 100 else mp.mpf(10) ** (mp.floor(mp.log10(a)) - 6)
-        a = mp.ceil(a / unit) * unit
-        c = r2_quantile(1 - a, 0.0, p + 1, n)
-        assert 1 - r2_cdf(c, rho1, p + 1, n) >= mp.mpf(target)
+        a = shown(a)
+        half = unit(a) / 2
+        for end, side in ((a - half, -1), (a + half, 1)):
+            reach = 1 - r2_cdf(r2_quantile(1 - end, 0.0, p + 1, n), rho1, p + 1, n) - target
+            assert reach * side >= 0
         row(611, "criterion", dict(tails="One", rho1sq=rho1, rho0sq=0.0, power=target, n=n,
                                    predictors=p),
             dict(lowr2=c, upr2=c, alpha=a))

@@ -1,16 +1,15 @@
 #!/usr/bin/python3
 """Criterion of the R^2 test in the random regression model (test 611): the
-smallest alpha the output row can show (seven decimals from 0.01 up, else
-seven significant digits) whose power reaches the target, and the critical
-values at it, in cases where the root rounded to its digits misses the
-target.
+root of power(alpha) = target rounded to the digits the output row shows
+(seven decimals from 0.01 up, else seven significant digits), and the
+critical values of the root, in cases where the power at the alpha
+shown misses the target (the root lies above it by less than half a unit).
 
 The power comes from the distribution of R^2 summed in mpmath at 60 digits
 (../r2_edges/r2_model.py): critical values from the H0 distribution, the
-power from the H1 distribution. It rises with alpha, so the answer is the
-first shown value at or above the root of power(alpha) = target; the row
-checks that its power reaches the target and that the value one shown unit
-below misses it.
+power from the H1 distribution. It rises with alpha, so half a unit below
+the alpha shown it misses the target and half a unit above it reaches it;
+the script checks both.
 
 Writes r2_criterion.tsv beside this script.
 Run: /usr/bin/python3 r2_criterion_reference.py   (about a minute)
@@ -48,23 +47,21 @@ def row(tails, rho1, rho0, power, n, p, lo, hi):
 
     t = m._root(lambda t: power_at(mp.exp(t)) - target, mp.log(mp.mpf(lo)), mp.log(mp.mpf(hi)))
     root = mp.exp(t)
-    a = mp.ceil(root / unit(root)) * unit(root)
-    pw = power_at(a)
-    assert pw >= target, (rho1, a, pw)
-    assert power_at(a - unit(a * (1 - mp.mpf("1e-12")))) < target, (rho1, a)
-    rounded = mp.nint(root / unit(root)) * unit(root)
+    a = mp.nint(root / unit(root)) * unit(root)
+    half = unit(a * (1 - mp.mpf("1e-12"))) / 2
+    assert power_at(a - half) <= target <= power_at(a + half), (rho1, a)
     print(f"{tails} {rho1} {rho0} {power} {n} {p}: root {mp.nstr(root, 12)}, shown {num(a)}, "
-          f"rounded {num(rounded)} gives {mp.nstr(power_at(rounded), 10)}", flush=True)
-    _, _, c_lo, c_hi = m.power_and_beta(mp.mpf(rho1), mp.mpf(rho0), k, n, a, one)
+          f"which gives {mp.nstr(power_at(a), 10)}", flush=True)
+    _, _, c_lo, c_hi = m.power_and_beta(mp.mpf(rho1), mp.mpf(rho0), k, n, root, one)
     return (f"611\tcriterion\t-1\ttails={tails} rho1sq={rho1} rho0sq={rho0} power={power} n={n} "
             f"predictors={p}\talpha={num(a)} lowr2={num(min(c_lo, c_hi))} "
             f"upr2={num(max(c_lo, c_hi))}")
 
 
 # (tails, H1 rho^2, H0 rho^2, power, N, predictors, bracket of alpha). In
-# each the root rounded misses the target: the first is the case reported,
-# 0.3697635 giving 0.5369999; then 0.06647 (0.8999999569), 0.1351129
-# (0.7299999591) with two tails against rho^2 0.1, and 0.0108775
+# each the root rounded misses the target at the alpha shown, which is
+# right: 0.3697635 giving 0.5369999; then 0.06647 (0.8999999569),
+# 0.1351129 (0.7299999591) with two tails against rho^2 0.1, and 0.0108775
 # (0.6099997534) below rho^2 0.2.
 CASES = [
     ("One", "0.5158", "0", "0.537", 5, 3, "0.2", "0.5"),

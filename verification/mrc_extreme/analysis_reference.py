@@ -146,8 +146,8 @@ for tails, rho0, p in [("One", "0.99999", 1), ("Two", "0.99999", 5)] \
     row("apriori", dict(tails=tails, rho1sq="0.999999", rho0sq=rho0, alpha="0.05", power="0.95",
                         predictors=p), dict(N=hi_n, actual=pw, lowr2=lo, upr2=hi))
 
-# Criterion: the alpha whose power is 0.95, solved in ln(alpha), shown as
-# the smallest alpha the row shows whose power reaches it.
+# Criterion: the alpha whose power is 0.95, solved in ln(alpha), rounded
+# to the digits the row shows.
 for tails, rho0, N, p in [("One", "0.99999", 10, 1), ("Two", "0.99999", 10, 5)] \
         if "criterion" in SECTIONS else ():
     two = tails == "Two"
@@ -157,12 +157,14 @@ for tails, rho0, N, p in [("One", "0.99999", 10, 1), ("Two", "0.99999", 10, 5)] 
         return 1 - beta_at("0.999999", lo, hi, p, N, two)
 
     la = solve(lambda la: power_at(mp.exp(la)) - mp.mpf("0.95"), mp.log("0.01"), mp.log("0.6"))
-    # The power rises with alpha: the smallest alpha the row shows (seven
-    # decimals here) whose power reaches the target is the first shown value
-    # at or above the root; the critical values are those at it.
-    alpha = mp.ceil(mp.exp(la) * 10**7) / 10**7
-    assert power_at(alpha) >= mp.mpf("0.95")
-    lo, hi = critical(rho0, alpha, p, N, two)
+    # The root rounded to the seven decimals shown: the power rises with
+    # alpha, so half a unit below the alpha shown it misses the target and
+    # half a unit above it reaches it. The critical values are those of the
+    # root.
+    alpha = mp.nint(mp.exp(la) * 10**7) / 10**7
+    half = mp.mpf("0.5e-7")
+    assert power_at(alpha - half) <= mp.mpf("0.95") <= power_at(alpha + half)
+    lo, hi = critical(rho0, mp.exp(la), p, N, two)
     row("criterion", dict(tails=tails, rho1sq="0.999999", rho0sq=rho0, power="0.95", n=N,
                           predictors=p), dict(lowr2=lo, upr2=hi, alpha=alpha))
 

@@ -6,8 +6,9 @@ where the tails of the approximating noncentral F must be summed where
 they are tiny. The tails come from r2_approximation_model.py beside this
 file (mpmath at 60 digits, each tail summed from its own side).
 
-Criterion: the root of power(alpha) = target on log alpha, shown as the
-smallest alpha the row shows whose power reaches the target. Compromise:
+Criterion: the root of power(alpha) = target on log alpha, rounded to the
+digits shown (the power half a unit below and above the alpha shown
+brackets the target). Compromise:
 the root of beta(alpha) = q alpha on log alpha, beta summed over the
 acceptance region, rounded to the digits shown. The outputs beside alpha
 are those of the alpha shown: the critical values, and in Compromise beta

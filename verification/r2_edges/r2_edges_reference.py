@@ -13,14 +13,15 @@ mpmath at 60 digits (r2_model.py beside this file):
                      to near 1 further up).
   large_n            N = 100,000 with H0 rho^2 > 0.
 
-Criterion: the root of power(alpha) = target on log alpha, shown as the
-smallest alpha the row shows whose power reaches the target (the first
-shown value at or above the root). Compromise: the root of beta(alpha) =
+Criterion: the root of power(alpha) = target on log alpha, rounded to the
+digits shown; the power half a unit of the last digit below and above the
+alpha shown brackets the target, and the critical values are those of the
+root. Compromise: the root of beta(alpha) =
 q alpha on log alpha, beta summed over the acceptance region, rounded.
 Each answer shows alpha to seven digits (fixed decimals between 0.01 and
-100, else significant digits), and the outputs beside it are those of the
-alpha shown, as Post hoc gives them: the critical values, and in
-Compromise beta and the power.
+100, else significant digits); the outputs beside a Compromise alpha are
+those of the alpha shown, as Post hoc gives them: the critical values,
+beta and the power.
 
     /usr/bin/python3 r2_edges_reference.py [table ...]
 
@@ -46,14 +47,11 @@ def shown(x):
     return mp.mpf(mp.nstr(x, 7))
 
 
-def shown_at_least(x):
-    """The smallest value an output row shows that is not below x."""
+def half_unit(x):
+    """Half a unit of the last digit an output row shows at x."""
     x = mp.mpf(x)
-    s = shown(x)
-    if s < x:
-        unit = mp.mpf('1e-7') if mp.mpf('0.01') < x < 100 else mp.mpf(10) ** (mp.floor(mp.log10(x)) - 6)
-        s = shown(s + unit)
-    return s
+    unit = mp.mpf('1e-7') if mp.mpf('0.01') < x < 100 else mp.mpf(10) ** (mp.floor(mp.log10(x)) - 6)
+    return unit / 2
 
 
 def root_log_alpha(f, lo, hi):
@@ -68,11 +66,14 @@ def criterion(rho1, rho0, p, n, power, one, lo, hi, tails=None):
     lower, upper = tails or (None, None)
     pab = lambda a: m.power_and_beta(rho1, rho0, k, n, a, one, lower, upper)
     f = lambda t: pab(mp.exp(t))[0] - mp.mpf(power)
-    # The power rises with alpha: the smallest alpha the row shows whose
-    # power reaches the target is the first shown value at or above the root.
-    a = shown_at_least(root_log_alpha(f, lo, hi))
-    assert f(mp.log(a)) >= 0
-    _, _, c_lo, c_hi = pab(a)
+    # The root rounded to the digits shown: the power rises with alpha, so
+    # half a unit below the alpha shown it misses the target and half a
+    # unit above it reaches it.
+    root = root_log_alpha(f, lo, hi)
+    a = shown(root)
+    assert f(mp.log(a - half_unit(a))) <= 0 <= f(mp.log(a + half_unit(a)))
+    # The critical values are those of the root, each right to its digits.
+    _, _, c_lo, c_hi = pab(root)
     return {'alpha': a, 'lowr2': min(c_lo, c_hi), 'upr2': max(c_lo, c_hi)}
 
 
