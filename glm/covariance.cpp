@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -180,6 +182,40 @@ std::optional<CovarianceProblem> CheckCovarianceMatrix(const Matrix& S,
                                          LabelOf(labels, 0) + (k == 3 ? L" and " : L" to ") +
                                          LabelOf(labels, k - 2) + L" do not fit together" + notPsd,
                                      k - 1, 0};
+    }
+    // Responses whose units (standard deviations) lie more than 1e300
+    // apart leave what the computation carries in range: a subnormal
+    // variance beside one near the largest puts them 1e314 apart, where a
+    // response contrast written in their units ended in a matrix of
+    // numbers that are not finite. Variances of 0 have no units.
+    int smallest = -1, largest = -1;
+    for (int i = 0; i < n; ++i) {
+        if (!(S(i, i) > 0.0)) continue;
+        if (smallest < 0 || S(i, i) < S(smallest, smallest)) smallest = i;
+        if (largest < 0 || S(i, i) > S(largest, largest)) largest = i;
+    }
+    constexpr double kWidestUnitsExponent = 300.0;
+    if (smallest >= 0) {
+        // In decimal exponents: the ratio itself may pass the largest
+        // number. The slack takes the logarithms' rounding (variances 1e-300
+        // and 1e300 are 1e300 apart).
+        const double apart =
+            0.5 * (std::log10(S(largest, largest)) - std::log10(S(smallest, smallest)));
+        if (apart > kWidestUnitsExponent + 1e-9) {
+            const double exponent = std::floor(apart);
+            char ratio[40];
+            std::snprintf(ratio, sizeof ratio, "%.3ge+%.0f", std::pow(10.0, apart - exponent),
+                          exponent);
+            return CovarianceProblem{
+                L"The variances of " + LabelOf(labels, smallest) + L" (" +
+                    FormatNumber(S(smallest, smallest)) + L") and " + LabelOf(labels, largest) +
+                    L" (" + FormatNumber(S(largest, largest)) +
+                    L") put their standard deviations " +
+                    std::wstring(ratio, ratio + std::strlen(ratio)) +
+                    L" apart:\nresponses whose units lie more than 1e300 apart cannot be "
+                    L"computed; measure one of them in other units.",
+                smallest, smallest};
+        }
     }
     return std::nullopt;
 }

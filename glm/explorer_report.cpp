@@ -161,6 +161,17 @@ struct RowOutcome {
     std::wstring reason;  // why a post hoc test was not computed
 };
 
+// A critical value is the quantile of 1 - alpha (of 1 - alpha/2 in each
+// tail of the two-tailed t test); where that is 1 in the doubles (below
+// 1.1e-16) none can be computed, whatever the model.
+std::optional<std::wstring> AlphaTooSmall(double alpha, unsigned int selector) {
+    const double tail = selector == kGlmmContrastTTwoTailed ? alpha / 2.0 : alpha;
+    if (!(1.0 - tail == 1.0)) return std::nullopt;
+    return L"α = " + FormatNumber(alpha) +
+           L" lies below 1.1e-16, where 1 − α is 1 in the doubles: no critical value can be "
+           L"computed at such an α.";
+}
+
 // Why a post hoc test left its row without values, from what it computed
 // before it stopped. The univariate tests check their df adjusted by ε.
 std::wstring WhyNotComputed(const PowerGLMM& model, unsigned int selector) {
@@ -182,6 +193,7 @@ std::wstring WhyNotComputed(const PowerGLMM& model, unsigned int selector) {
     if (!(model.df1 > 0.0 && model.df2 > 0.0))
         return L"at N = " + SampleSize(model.N) +
                L" the test's approximation has no positive denominator df.";
+    if (const auto why = AlphaTooSmall(model.alpha, selector)) return *why;
     const std::wstring tiny = L"the variances in Sigma are tiny against the contrasted means.";
     if (!std::isfinite(model.lambda)) return L"its noncentrality is not finite: " + tiny;
     std::wstring reason = L"its distribution cannot be computed at df1 = " + Df(model.df1) +
@@ -226,6 +238,8 @@ RowOutcome RunRow(PowerGLMM& model, const ReportSettings& settings, unsigned int
             if (why.empty()) why = L"No N reaches the target power.";
             why[0] = static_cast<wchar_t>(std::towlower(why[0]));
             outcome.reason = L"no sample size found: " + why;
+            if (const auto tiny = AlphaTooSmall(settings.alpha, selector))
+                outcome.reason += L" The cause: " + *tiny;
         }
     } else {
         outcome.computed = postHoc();
@@ -756,9 +770,13 @@ std::optional<std::wstring> ReadReportSettings(const ReportSettingsTexts& texts,
         return L"Alpha must lie between 0 and 1 (it reads \"" + texts.alpha + L"\").";
     if (read.aPriori && !(0.0 < read.power && read.power < 1.0))
         return L"Power must lie between 0 and 1 (it reads \"" + texts.power + L"\").";
-    if (!read.aPriori && !(0.0 < read.totalN && read.totalN <= 1e9))
+    if (!read.aPriori && !(0.0 < read.totalN))
         return L"The total sample size must be a positive number (it reads \"" + texts.totalN +
                L"\").";
+    // The largest N a search tries; beyond it the tests' distributions
+    // are not computed.
+    if (!read.aPriori && !(read.totalN <= 1e9))
+        return L"The total sample size must be at most 1e9 (it reads \"" + texts.totalN + L"\").";
     *settings = read;
     return std::nullopt;
 }
