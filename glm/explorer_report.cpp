@@ -238,7 +238,10 @@ RowOutcome RunRow(PowerGLMM& model, const ReportSettings& settings, unsigned int
             if (why.empty()) why = L"No N reaches the target power.";
             why[0] = static_cast<wchar_t>(std::towlower(why[0]));
             outcome.reason = L"no sample size found: " + why;
-            if (const auto tiny = AlphaTooSmall(settings.alpha, selector))
+            // Where the search stopped at a power it could not compute, a
+            // tiny α is why.
+            const auto tiny = AlphaTooSmall(settings.alpha, selector);
+            if (tiny && why.rfind(L"the power cannot be computed", 0) == 0)
                 outcome.reason += L" The cause: " + *tiny;
         }
     } else {
