@@ -26,24 +26,26 @@ constexpr double kDisplayK = 1.0, kDisplayS = 1.0, kDisplayR = 1.0;
 // A value on a tie of its shown digits in exact arithmetic (0.1875 at
 // three decimals, as models of round numbers give) is computed a rounding
 // above or below it, which way depending on the scale of B and Sigma.
-// Within 1e-12 of a tie it is rounded half up (away from zero) at every
-// scale; other values show as they are.
+// Within 1e-12 (relative) of a tie it is rounded half up (away from zero)
+// at every scale; other values show as they are. The last digit shown is
+// the `decimals`-th after the point (a negative count: before it); the
+// scale is a power of ten, applied on the side where it is exact.
+double TieRoundedHalfUp(double x, int decimals) {
+    const double scale = std::pow(10.0, std::abs(decimals));
+    const double y = decimals >= 0 ? std::fabs(x) * scale : std::fabs(x) / scale;
+    if (!(y < 1e15)) return x;
+    const double below = std::floor(y);
+    if (!(std::fabs(y - below - 0.5) <= 1e-12 * std::max(1.0, y))) return x;
+    return std::copysign(decimals >= 0 ? (below + 1.0) / scale : (below + 1.0) * scale, x);
+}
+
+// "%.Nlf": the tie lies half a unit of the N-th decimal away. Other formats
+// show the value as it is.
 double TieRoundedHalfUp(double x, const wchar_t* format) {
-    // "%.Nlf": the tie lies half a unit of the N-th decimal away.
     if (format[0] == L'%' && format[1] == L'.' && L'0' <= format[2] && format[2] <= L'9' &&
-        std::wcscmp(format + 3, L"lf") == 0) {
-        const double unit = std::pow(10.0, format[2] - L'0');
-        const double y = std::fabs(x) * unit;
-        if (!(y < 1e15)) return x;
-        const double below = std::floor(y);
-        if (!(std::fabs(y - below - 0.5) <= 1e-12 * std::max(1.0, y))) return x;
-        return std::copysign((below + 1.0) / unit, x);
-    }
-    // Other formats: to 12 significant digits, then one step away from zero.
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.12g", x);
-    const double snapped = std::strtod(digits, nullptr);
-    return std::nextafter(snapped, snapped < 0.0 ? -HUGE_VAL : HUGE_VAL);
+        std::wcscmp(format + 3, L"lf") == 0)
+        return TieRoundedHalfUp(x, static_cast<int>(format[2] - L'0'));
+    return x;
 }
 
 // A value written with decimals ("%.3lf") shows them while it is below
@@ -59,13 +61,20 @@ bool IsLargeForDecimals(double x, const wchar_t* format) {
 // Ten significant digits: fixed point below 1e10 (500000000.0, not
 // 500000000.001: the third decimal of such a value is below the rounding
 // of the computation), then d.ddddddddde+NN. A value within 1e-12 of a tie
-// of its tenth digit is rounded half up, as at three decimals.
+// of its tenth digit is rounded half up, as at three decimals; every other
+// value is rounded once, from its own digits (rounded first to twelve
+// digits, 11507460714961.58 had met a tie that is not there and shown
+// 1.150746072e+13).
 std::wstring LargeNumber(double x) {
-    const double y = TieRoundedHalfUp(x, L"%.9e");
     char text[64];
-    std::snprintf(text, sizeof text, "%.9e", y);
+    // The decimal exponent of the value itself: seventeen digits never
+    // round up to the next power of ten.
+    std::snprintf(text, sizeof text, "%.16e", x);
     const int exponent = std::atoi(std::strchr(text, 'e') + 1);
-    if (exponent < 10) std::snprintf(text, sizeof text, "%.*f", 9 - exponent, y);
+    const double y = TieRoundedHalfUp(x, 9 - exponent);
+    std::snprintf(text, sizeof text, "%.9e", y);
+    const int shown = std::atoi(std::strchr(text, 'e') + 1);
+    if (shown < 10) std::snprintf(text, sizeof text, "%.*f", 9 - shown, y);
     return std::wstring(text, text + std::strlen(text));
 }
 
