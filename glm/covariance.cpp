@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -183,40 +181,21 @@ std::optional<CovarianceProblem> CheckCovarianceMatrix(const Matrix& S,
                                          LabelOf(labels, k - 2) + L" do not fit together" + notPsd,
                                      k - 1, 0};
     }
-    // Responses whose units (standard deviations) lie more than 1e300
-    // apart leave what the computation carries in range: a subnormal
-    // variance beside one near the largest puts them 1e314 apart, where a
-    // response contrast written in their units ended in a matrix of
-    // numbers that are not finite. Variances of 0 have no units.
-    int smallest = -1, largest = -1;
-    for (int i = 0; i < n; ++i) {
-        if (!(S(i, i) > 0.0)) continue;
-        if (smallest < 0 || S(i, i) < S(smallest, smallest)) smallest = i;
-        if (largest < 0 || S(i, i) > S(largest, largest)) largest = i;
-    }
-    constexpr double kWidestUnitsExponent = 300.0;
-    if (smallest >= 0) {
-        // In decimal exponents: the ratio itself may pass the largest
-        // number. The slack takes the logarithms' rounding (variances 1e-300
-        // and 1e300 are 1e300 apart).
-        const double apart =
-            0.5 * (std::log10(S(largest, largest)) - std::log10(S(smallest, smallest)));
-        if (apart > kWidestUnitsExponent + 1e-9) {
-            const double exponent = std::floor(apart);
-            char ratio[40];
-            std::snprintf(ratio, sizeof ratio, "%.3ge+%.0f", std::pow(10.0, apart - exponent),
-                          exponent);
-            return CovarianceProblem{
-                L"The variances of " + LabelOf(labels, smallest) + L" (" +
-                    FormatNumber(S(smallest, smallest)) + L") and " + LabelOf(labels, largest) +
-                    L" (" + FormatNumber(S(largest, largest)) +
-                    L") put their standard deviations " +
-                    std::wstring(ratio, ratio + std::strlen(ratio)) +
-                    L" apart:\nresponses whose units lie more than 1e300 apart cannot be "
-                    L"computed; measure one of them in other units.",
-                smallest, smallest};
-        }
-    }
+    // A response contrast's line is held with its largest coefficient in
+    // [1, 2), so A' Sigma A sums up to p^2 products of four times a
+    // variance; above 1e303 that could leave the range of numbers even at
+    // p = 50 (a variance of 8.4e307 beside a line of 1.1e-154 on it had
+    // ended in "Matrix has an entry that is not a finite number", naming
+    // nothing).
+    constexpr double kLargestVariance = 1e303;
+    for (int i = 0; i < n; ++i)
+        if (S(i, i) > kLargestVariance)
+            return CovarianceProblem{L"The variance of " + LabelOf(labels, i) + L" is " +
+                                         FormatNumber(S(i, i)) +
+                                         L":\nvariances above 1e303 leave the range of numbers "
+                                         L"in the products of the response contrasts; measure " +
+                                         LabelOf(labels, i) + L" in other units.",
+                                     i, i};
     return std::nullopt;
 }
 

@@ -308,10 +308,10 @@ TEST(ExplorerMessages, ARowWithoutPowerShowsNoSampleSize) {
 // Where the settings or Σ leave the range that is computed, the message
 // names the cause: an N above the 1e9 a search goes up to (it had read
 // "must be a positive number"), an α below 1.1e-16, where 1 - α is 1 in the
-// doubles (the rows had named only their df and λ), and responses whose
-// units lie more than 1e300 apart (a subnormal variance beside one near the
-// largest had ended in "Matrix has an entry that is not a finite number",
-// naming nothing).
+// doubles (the rows had named only their df and λ), and a variance above
+// 1e303, whose products with a response contrast may leave the range of
+// numbers (8.39925e+307 had ended in "Matrix has an entry that is not a
+// finite number", naming nothing).
 TEST(ExplorerMessages, ARefusalNamesItsCause) {
     const std::wstring alphaCause =
         L"α = 1e-17 lies below 1.1e-16, where 1 − α is 1 in the doubles: no critical value can "
@@ -339,10 +339,9 @@ TEST(ExplorerMessages, ARefusalNamesItsCause) {
          L"cannot be computed at N = 4 (df1 = 1, df2 = 1, lambda = 26.7168), so the smallest N "
          L"that reaches the target is not known. The cause: " +
              alphaCause},
-        {"responses-1e314-apart.gmm", L"0.05", L"60", false, ExplorerModel::Problem::kSigma, 1, 1,
-         L"The variances of Y 1 (2.5642e-321) and Y 2 (8.39925e+307) put their standard "
-         L"deviations 1.81e+314 apart:\nresponses whose units lie more than 1e300 apart cannot "
-         L"be computed; measure one of them in other units."},
+        {"responses-1e314-apart.gmm", L"0.05", L"60", false, ExplorerModel::Problem::kSigma, 2, 2,
+         L"The variance of Y 2 is 8.39925e+307:\nvariances above 1e303 leave the range of "
+         L"numbers in the products of the response contrasts; measure Y 2 in other units."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " alpha " + Utf8(c.alpha) + " N " + Utf8(c.totalN));

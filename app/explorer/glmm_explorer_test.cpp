@@ -1117,9 +1117,9 @@ TEST_F(ExplorerDialog, ANumberTypedBelowTheRangeIsRefusedOnItsCell) {
 
 // Where the settings or Σ leave what is computed, the message says which
 // and why: an N above 1e9 (it had read "must be a positive number"), an α
-// below 1.1e-16 (the rows had named only their df and λ), responses whose
-// units lie more than 1e300 apart (a bare "Matrix has an entry that is not
-// a finite number"). Typed on the General tab after a Load, as a user does.
+// below 1.1e-16 (the rows had named only their df and λ), a variance above
+// 1e303 (a bare "Matrix has an entry that is not a finite number"). Typed
+// on the General tab after a Load, as a user does.
 TEST_F(ExplorerDialog, ARefusalNamesItsCause) {
     const QString folder = QStringLiteral(QUORIX_SOURCE_DIR "/verification/explorer_messages/");
     const QString alphaCause =
@@ -1138,10 +1138,9 @@ TEST_F(ExplorerDialog, ARefusalNamesItsCause) {
          "Not computed (\"?\"): t test (one), t test (two): " + alphaCause, CGLMMExplorer::kResults,
          -1, -1},
         {"responses-1e314-apart.gmm", "0.05", "60",
-         "The variances of Y 1 (2.5642e-321) and Y 2 (8.39925e+307) put their standard deviations "
-         "1.81e+314 apart:\nresponses whose units lie more than 1e300 apart cannot be computed; "
-         "measure one of them in other units.",
-         CGLMMExplorer::kSigma, 1, 1},
+         "The variance of Y 2 is 8.39925e+307:\nvariances above 1e303 leave the range of numbers "
+         "in the products of the response contrasts; measure Y 2 in other units.",
+         CGLMMExplorer::kSigma, 2, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " alpha " + c.alpha + " N " + c.totalN);
