@@ -181,6 +181,21 @@ std::optional<CovarianceProblem> CheckCovarianceMatrix(const Matrix& S,
                                          LabelOf(labels, k - 2) + L" do not fit together" + notPsd,
                                      k - 1, 0};
     }
+    // A response contrast's line is held with its largest coefficient in
+    // [1, 2), so A' Sigma A sums up to p^2 products of four times a
+    // variance; above 1e303 that could leave the range of numbers even at
+    // p = 50 (a variance of 8.4e307 beside a line of 1.1e-154 on it had
+    // ended in "Matrix has an entry that is not a finite number", naming
+    // nothing).
+    constexpr double kLargestVariance = 1e303;
+    for (int i = 0; i < n; ++i)
+        if (S(i, i) > kLargestVariance)
+            return CovarianceProblem{L"The variance of " + LabelOf(labels, i) + L" is " +
+                                         FormatNumber(S(i, i)) +
+                                         L":\nvariances above 1e303 leave the range of numbers "
+                                         L"in the products of the response contrasts; measure " +
+                                         LabelOf(labels, i) + L" in other units.",
+                                     i, i};
     return std::nullopt;
 }
 

@@ -54,6 +54,10 @@ std::wstring Wide(double x) {
     return std::wstring(text, text + std::string(text).size());
 }
 
+std::wstring WideText(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
 }  // namespace
 
 // Two cells of weights 3 : 4 and 1 : 9, Sigma scaled so that the
@@ -155,4 +159,48 @@ TEST(ExplorerHugeNoncentrality, APrioriSaysWhereAPowerCannotBeComputed) {
                          L"cannot be computed at N = 4"),
               std::wstring::npos)
         << Utf8(notes);
+}
+
+// "Box" and "H-F" (whose estimate takes its lower limit 1/b here) at one and
+// two error df, alpha 1e-10 and 1e-14: at N 4 the critical value of F(1, 1)
+// (4e19, 4e27) lies far above a numerator of noncentrality 1e15 to 1e23,
+// the power some 1e-6 and 4e-8; at N 5 it is 1. The inversion failed at
+// N 4 ("?" post hoc), and the search, which then took Chernoff's bound
+// and found it 1 at alpha 1e-14, answered "no sample size found" where N 5
+// reaches the target. Powers with mpmath, Ruben's series
+// (verification/chi_square_sum/box_hf_one_error_df.py).
+TEST(ExplorerHugeNoncentrality, BoxAndHuynhFeldtAtOneErrorDfAndATinyAlpha) {
+    const auto lines = report_test::TabRows(kFolder + "box_hf_one_error_df.tsv", 9);
+    ASSERT_EQ(lines.size(), 8u);
+    for (const auto& f : lines) {
+        SCOPED_TRACE(f[0] + " alpha " + f[1] + " N " + f[2] + " " + f[3]);
+        ExplorerModel document = Loaded(f[0]);
+        document.settings.alpha = WideText(f[1]);
+        document.settings.totalN = WideText(f[2]);
+        const std::wstring row = WideText(f[3]);
+        const double expected = std::stod(f[7]);
+        PowerGLMM model;
+        std::vector<ReportBlock> blocks;
+        ASSERT_FALSE(document.Calculate(model, blocks));
+        ASSERT_EQ(blocks.size(), 1u);
+        ASSERT_FALSE(blocks[0].results.empty());
+        const ReportTable& table = blocks[0].results[0];
+        const int r = RowOf(table, row);
+        EXPECT_EQ(Text(table, r, L"E(eps)"), WideText(f[4]));
+        EXPECT_EQ(Text(table, r, L"Power"), report_test::Text3(expected));
+        // The power itself, to the accuracy of the inversion.
+        model.N = std::stod(f[2]);
+        model.alpha = std::stod(f[1]);
+        ASSERT_TRUE(model.Compute());
+        ASSERT_TRUE(model.UnivariateCommon());
+        EXPECT_TRUE(model.Univariate(row == L"Box" ? kGlmmBox : kGlmmHuynhFeldt));
+        EXPECT_EQ(model.df1Crit, std::stod(f[5]));
+        EXPECT_EQ(model.df2Crit, std::stod(f[6]));
+        EXPECT_NEAR(model.power, expected, 1e-12 + 1e-9 * expected);
+
+        document.settings.aPriori = true;
+        const ReportTable searched = Univariate(document);
+        EXPECT_EQ(Text(searched, RowOf(searched, row), L"N"), L"5");
+        EXPECT_EQ(Text(searched, RowOf(searched, row), L"Power"), L"1.000");
+    }
 }

@@ -27,6 +27,7 @@ using report_test::Labeled;
 using report_test::ListOf;
 
 const std::string kTable = QUORIX_SOURCE_DIR "/verification/explorer_large_values/large_values.tsv";
+const std::string kNearTies = QUORIX_SOURCE_DIR "/verification/explorer_large_values/near_ties.tsv";
 
 std::vector<std::string> Split(const std::string& text, char by) {
     std::vector<std::string> items;
@@ -71,11 +72,11 @@ std::wstring Shown(const ReportBlock& block, const std::wstring& row, const std:
     return L"(no such cell)";
 }
 
-}  // namespace
-
-TEST(ExplorerLargeValues, EveryShownDigitOfAHugeEffectIsExact) {
-    const auto lines = report_test::TabRows(kTable, 13);
-    ASSERT_EQ(lines.size(), 46u);
+// Every line of a reference table: the model, its pair's report, and each
+// named cell's text.
+void ExpectEveryCellOf(const std::string& path, std::size_t count) {
+    const auto lines = report_test::TabRows(path, 13);
+    ASSERT_EQ(lines.size(), count);
     for (const auto& f : lines) {
         SCOPED_TRACE(f[0]);
         const int q = std::stoi(f[1]), p = std::stoi(f[2]), k = std::stoi(f[3]),
@@ -96,4 +97,20 @@ TEST(ExplorerLargeValues, EveryShownDigitOfAHugeEffectIsExact) {
                 << parts[0] << " " << parts[1];
         }
     }
+}
+
+}  // namespace
+
+TEST(ExplorerLargeValues, EveryShownDigitOfAHugeEffectIsExact) {
+    ExpectEveryCellOf(kTable, 46);
+}
+
+// Values 2e-12 to 5e-12 of themselves below a tie of their tenth digit
+// (verification/explorer_large_values/near_ties.py: a model of Unc λ
+// 11507460714961.58 and random models scaled to such a value, every other
+// cell of theirs too): each is rounded once, from its own digits. Rounded
+// first to twelve digits, such a value met the tie and showed its tenth
+// digit one too high (59 cells of the 25 models).
+TEST(ExplorerLargeValues, AValueJustBelowATieShowsItsOwnTenthDigit) {
+    ExpectEveryCellOf(kNearTies, 25);
 }

@@ -304,3 +304,66 @@ TEST(ExplorerMessages, ARowWithoutPowerShowsNoSampleSize) {
     }
     EXPECT_GT(lostRows, 0);
 }
+
+// Where the settings or Σ leave the range that is computed, the message
+// names the cause: an N above the 1e9 a search goes up to (it had read
+// "must be a positive number"), an α below 1.1e-16, where 1 - α is 1 in the
+// doubles (the rows had named only their df and λ), and a variance above
+// 1e303, whose products with a response contrast may leave the range of
+// numbers (8.39925e+307 had ended in "Matrix has an entry that is not a
+// finite number", naming nothing).
+TEST(ExplorerMessages, ARefusalNamesItsCause) {
+    const std::wstring alphaCause =
+        L"α = 1e-17 lies below 1.1e-16, where 1 − α is 1 in the doubles: no critical value can "
+        L"be computed at such an α.";
+    const struct {
+        const char* file;
+        const wchar_t *alpha, *totalN;
+        bool aPriori;
+        ExplorerModel::Problem::Place place;  // kModel: computed, with `message` as a note
+        int row, col;
+        std::wstring message;
+    } cases[] = {
+        {"alpha-below-1.1e-16-one-error-df.gmm", L"0.05", L"2e9", false,
+         ExplorerModel::Problem::kSettings, -1, -1,
+         L"The total sample size must be at most 1e9 (it reads \"2e9\")."},
+        {"alpha-below-1.1e-16-one-error-df.gmm", L"0.05", L"-4", false,
+         ExplorerModel::Problem::kSettings, -1, -1,
+         L"The total sample size must be a positive number (it reads \"-4\")."},
+        {"alpha-below-1.1e-16-one-error-df.gmm", L"1e-17", L"4", false,
+         ExplorerModel::Problem::kModel, -1, -1,
+         L"Not computed (\"?\"): t test (one), t test (two): " + alphaCause},
+        {"alpha-below-1.1e-16-one-error-df.gmm", L"1e-17", L"4", true,
+         ExplorerModel::Problem::kModel, -1, -1,
+         L"Not computed (\"?\"): t test (one), t test (two): no sample size found: the power "
+         L"cannot be computed at N = 4 (df1 = 1, df2 = 1, lambda = 26.7168), so the smallest N "
+         L"that reaches the target is not known. The cause: " +
+             alphaCause},
+        {"responses-1e314-apart.gmm", L"0.05", L"60", false, ExplorerModel::Problem::kSigma, 2, 2,
+         L"The variance of Y 2 is 8.39925e+307:\nvariances above 1e303 leave the range of "
+         L"numbers in the products of the response contrasts; measure Y 2 in other units."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " alpha " + Utf8(c.alpha) + " N " + Utf8(c.totalN));
+        ExplorerModel document = Loaded(kFolder + c.file);
+        document.settings.alpha = c.alpha;
+        document.settings.totalN = c.totalN;
+        document.settings.aPriori = c.aPriori;
+        PowerGLMM model;
+        std::vector<ReportBlock> blocks;
+        const auto problem = document.Calculate(model, blocks);
+        if (c.place == ExplorerModel::Problem::kModel) {
+            ASSERT_FALSE(problem) << Utf8(problem->message);
+            ASSERT_EQ(blocks.size(), 1u);
+            ASSERT_EQ(blocks[0].notes.size(), 1u);
+            EXPECT_EQ(Shown(blocks[0].notes[0]), Shown(c.message));
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(Shown(problem->message), Shown(c.message));
+        EXPECT_EQ(problem->place, c.place);
+        EXPECT_EQ(problem->row, c.row);
+        EXPECT_EQ(problem->col, c.col);
+        EXPECT_TRUE(blocks.empty());
+    }
+}

@@ -26,24 +26,26 @@ constexpr double kDisplayK = 1.0, kDisplayS = 1.0, kDisplayR = 1.0;
 // A value on a tie of its shown digits in exact arithmetic (0.1875 at
 // three decimals, as models of round numbers give) is computed a rounding
 // above or below it, which way depending on the scale of B and Sigma.
-// Within 1e-12 of a tie it is rounded half up (away from zero) at every
-// scale; other values show as they are.
+// Within 1e-12 (relative) of a tie it is rounded half up (away from zero)
+// at every scale; other values show as they are. The last digit shown is
+// the `decimals`-th after the point (a negative count: before it); the
+// scale is a power of ten, applied on the side where it is exact.
+double TieRoundedHalfUp(double x, int decimals) {
+    const double scale = std::pow(10.0, std::abs(decimals));
+    const double y = decimals >= 0 ? std::fabs(x) * scale : std::fabs(x) / scale;
+    if (!(y < 1e15)) return x;
+    const double below = std::floor(y);
+    if (!(std::fabs(y - below - 0.5) <= 1e-12 * std::max(1.0, y))) return x;
+    return std::copysign(decimals >= 0 ? (below + 1.0) / scale : (below + 1.0) * scale, x);
+}
+
+// "%.Nlf": the tie lies half a unit of the N-th decimal away. Other formats
+// show the value as it is.
 double TieRoundedHalfUp(double x, const wchar_t* format) {
-    // "%.Nlf": the tie lies half a unit of the N-th decimal away.
     if (format[0] == L'%' && format[1] == L'.' && L'0' <= format[2] && format[2] <= L'9' &&
-        std::wcscmp(format + 3, L"lf") == 0) {
-        const double unit = std::pow(10.0, format[2] - L'0');
-        const double y = std::fabs(x) * unit;
-        if (!(y < 1e15)) return x;
-        const double below = std::floor(y);
-        if (!(std::fabs(y - below - 0.5) <= 1e-12 * std::max(1.0, y))) return x;
-        return std::copysign((below + 1.0) / unit, x);
-    }
-    // Other formats: to 12 significant digits, then one step away from zero.
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.12g", x);
-    const double snapped = std::strtod(digits, nullptr);
-    return std::nextafter(snapped, snapped < 0.0 ? -HUGE_VAL : HUGE_VAL);
+        std::wcscmp(format + 3, L"lf") == 0)
+        return TieRoundedHalfUp(x, static_cast<int>(format[2] - L'0'));
+    return x;
 }
 
 // A value written with decimals ("%.3lf") shows them while it is below
@@ -59,13 +61,20 @@ bool IsLargeForDecimals(double x, const wchar_t* format) {
 // Ten significant digits: fixed point below 1e10 (500000000.0, not
 // 500000000.001: the third decimal of such a value is below the rounding
 // of the computation), then d.ddddddddde+NN. A value within 1e-12 of a tie
-// of its tenth digit is rounded half up, as at three decimals.
+// of its tenth digit is rounded half up, as at three decimals; every other
+// value is rounded once, from its own digits (rounded first to twelve
+// digits, 11507460714961.58 had met a tie that is not there and shown
+// 1.150746072e+13).
 std::wstring LargeNumber(double x) {
-    const double y = TieRoundedHalfUp(x, L"%.9e");
     char text[64];
-    std::snprintf(text, sizeof text, "%.9e", y);
+    // The decimal exponent of the value itself: seventeen digits never
+    // round up to the next power of ten.
+    std::snprintf(text, sizeof text, "%.16e", x);
     const int exponent = std::atoi(std::strchr(text, 'e') + 1);
-    if (exponent < 10) std::snprintf(text, sizeof text, "%.*f", 9 - exponent, y);
+    const double y = TieRoundedHalfUp(x, 9 - exponent);
+    std::snprintf(text, sizeof text, "%.9e", y);
+    const int shown = std::atoi(std::strchr(text, 'e') + 1);
+    if (shown < 10) std::snprintf(text, sizeof text, "%.*f", 9 - shown, y);
     return std::wstring(text, text + std::strlen(text));
 }
 
@@ -161,6 +170,17 @@ struct RowOutcome {
     std::wstring reason;  // why a post hoc test was not computed
 };
 
+// A critical value is the quantile of 1 - alpha (of 1 - alpha/2 in each
+// tail of the two-tailed t test); where that is 1 in the doubles (below
+// 1.1e-16) none can be computed, whatever the model.
+std::optional<std::wstring> AlphaTooSmall(double alpha, unsigned int selector) {
+    const double tail = selector == kGlmmContrastTTwoTailed ? alpha / 2.0 : alpha;
+    if (!(1.0 - tail == 1.0)) return std::nullopt;
+    return L"α = " + FormatNumber(alpha) +
+           L" lies below 1.1e-16, where 1 − α is 1 in the doubles: no critical value can be "
+           L"computed at such an α.";
+}
+
 // Why a post hoc test left its row without values, from what it computed
 // before it stopped. The univariate tests check their df adjusted by ε.
 std::wstring WhyNotComputed(const PowerGLMM& model, unsigned int selector) {
@@ -182,6 +202,7 @@ std::wstring WhyNotComputed(const PowerGLMM& model, unsigned int selector) {
     if (!(model.df1 > 0.0 && model.df2 > 0.0))
         return L"at N = " + SampleSize(model.N) +
                L" the test's approximation has no positive denominator df.";
+    if (const auto why = AlphaTooSmall(model.alpha, selector)) return *why;
     const std::wstring tiny = L"the variances in Sigma are tiny against the contrasted means.";
     if (!std::isfinite(model.lambda)) return L"its noncentrality is not finite: " + tiny;
     std::wstring reason = L"its distribution cannot be computed at df1 = " + Df(model.df1) +
@@ -226,6 +247,11 @@ RowOutcome RunRow(PowerGLMM& model, const ReportSettings& settings, unsigned int
             if (why.empty()) why = L"No N reaches the target power.";
             why[0] = static_cast<wchar_t>(std::towlower(why[0]));
             outcome.reason = L"no sample size found: " + why;
+            // Where the search stopped at a power it could not compute, a
+            // tiny α is why.
+            const auto tiny = AlphaTooSmall(settings.alpha, selector);
+            if (tiny && why.rfind(L"the power cannot be computed", 0) == 0)
+                outcome.reason += L" The cause: " + *tiny;
         }
     } else {
         outcome.computed = postHoc();
@@ -756,9 +782,13 @@ std::optional<std::wstring> ReadReportSettings(const ReportSettingsTexts& texts,
         return L"Alpha must lie between 0 and 1 (it reads \"" + texts.alpha + L"\").";
     if (read.aPriori && !(0.0 < read.power && read.power < 1.0))
         return L"Power must lie between 0 and 1 (it reads \"" + texts.power + L"\").";
-    if (!read.aPriori && !(0.0 < read.totalN && read.totalN <= 1e9))
+    if (!read.aPriori && !(0.0 < read.totalN))
         return L"The total sample size must be a positive number (it reads \"" + texts.totalN +
                L"\").";
+    // The largest N a search tries; beyond it the tests' distributions
+    // are not computed.
+    if (!read.aPriori && !(read.totalN <= 1e9))
+        return L"The total sample size must be at most 1e9 (it reads \"" + texts.totalN + L"\").";
     *settings = read;
     return std::nullopt;
 }

@@ -1115,6 +1115,59 @@ TEST_F(ExplorerDialog, ANumberTypedBelowTheRangeIsRefusedOnItsCell) {
     }
 }
 
+// Where the settings or Σ leave what is computed, the message says which
+// and why: an N above 1e9 (it had read "must be a positive number"), an α
+// below 1.1e-16 (the rows had named only their df and λ), a variance above
+// 1e303 (a bare "Matrix has an entry that is not a finite number"). Typed
+// on the General tab after a Load, as a user does.
+TEST_F(ExplorerDialog, ARefusalNamesItsCause) {
+    const QString folder = QStringLiteral(QUORIX_SOURCE_DIR "/verification/explorer_messages/");
+    const QString alphaCause =
+        "α = 1e-17 lies below 1.1e-16, where 1 − α is 1 in the doubles: no critical value can "
+        "be computed at such an α.";
+    const struct {
+        const char* file;
+        const char *alpha, *totalN;
+        QString message;  // in a message box, or else under the tables
+        int tab, row, col;
+    } cases[] = {
+        {"alpha-below-1.1e-16-one-error-df.gmm", "0.05", "2e9",
+         "The total sample size must be at most 1e9 (it reads \"2e9\").", CGLMMExplorer::kGeneral,
+         -1, -1},
+        {"alpha-below-1.1e-16-one-error-df.gmm", "1e-17", "4",
+         "Not computed (\"?\"): t test (one), t test (two): " + alphaCause, CGLMMExplorer::kResults,
+         -1, -1},
+        {"responses-1e314-apart.gmm", "0.05", "60",
+         "The variance of Y 2 is 8.39925e+307:\nvariances above 1e303 leave the range of numbers "
+         "in the products of the response contrasts; measure Y 2 in other units.",
+         CGLMMExplorer::kSigma, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " alpha " + c.alpha + " N " + c.totalN);
+        dialogs.QueueFileAnswer(folder + c.file);
+        window->MenuAction(CGLMMExplorer::kLoad)->trigger();
+        ASSERT_EQ(window->ModelFile(), folder + c.file);
+        ClickTab(CGLMMExplorer::kGeneral);
+        TypeInto(window->GeneralForm()->Edit(CGLMM_In_General::kAlphaEdit), c.alpha);
+        TypeInto(window->GeneralForm()->Edit(CGLMM_In_General::kTotalEdit), c.totalN);
+        dialogs.messages.clear();
+        Calculate();
+        EXPECT_EQ(window->Tabs()->currentIndex(), c.tab);
+        if (c.tab == CGLMMExplorer::kResults) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_TRUE(Shown().contains(c.message)) << Shown().toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.message);
+        EXPECT_TRUE(Body().isEmpty());
+        if (c.row >= 0) {
+            EXPECT_EQ(Grid()->GetFocusCell().row, c.row);
+            EXPECT_EQ(Grid()->GetFocusCell().col, c.col);
+        }
+    }
+}
+
 // Every model file the program wrote loads as it did, without a word.
 TEST_F(ExplorerDialog, FilesTheProgramWroteStillLoad) {
     const QDir folder(QStringLiteral(QUORIX_SOURCE_DIR "/verification/explorer_document"));

@@ -47,6 +47,16 @@ class ImhofIntegrand : public quadfunc {
         }
         return logRho;
     }
+    // The slope of the phase's linear part at large u: the terms still in
+    // their linear range at `far` (|w| far < 1) turn by w (df + nc) / 2 per
+    // unit of u; the others have settled near their limit, whatever slope
+    // they keep at a smaller u.
+    double LinearSlope(double far) const {
+        double slope = 0.0;
+        for (const ChiSquareTerm& t : terms_)
+            if (std::fabs(t.weight) * far < 1.0) slope += 0.5 * t.weight * (t.df + t.noncentrality);
+        return slope;
+    }
     // The growth of log rho in log u, increasing in u.
     double LogRhoSlope(double u) const {
         double slope = 0.0;
@@ -161,7 +171,7 @@ double OscillatingTail(const ImhofIntegrand& integrand, double from, double omeg
 // adaptive, to 1e-13 absolute. Against mpmath at 30 digits it holds that
 // (1e-15 on the explorer's sums), where a relative tolerance would let the
 // error grow with the integral to some 1e-10 near a power of 1.
-double IntegrateHead(ImhofIntegrand& integrand, double upper) {
+double IntegrateHead(ImhofIntegrand& integrand, double lower, double upper) {
     gsl_set_error_handler_off();
     constexpr size_t kLimit = 1000;
     std::unique_ptr<gsl_integration_workspace, WorkspaceFree> work(
@@ -171,7 +181,7 @@ double IntegrateHead(ImhofIntegrand& integrand, double upper) {
         [](double u, void* params) { return static_cast<ImhofIntegrand*>(params)->Evaluate(u); },
         &integrand};
     double result = 0.0, abserr = 0.0;
-    const int status = gsl_integration_qag(&f, 0.0, upper, 1e-13, 0.0, kLimit, GSL_INTEG_GAUSS41,
+    const int status = gsl_integration_qag(&f, lower, upper, 1e-13, 0.0, kLimit, GSL_INTEG_GAUSS41,
                                            work.get(), &result, &abserr);
     if (!std::isfinite(result) || (status != GSL_SUCCESS && !(abserr < 1e-10)))
         throw QuorixError("Math overflow", QuorixError::kMathOverflow, 0.0);
@@ -204,9 +214,13 @@ double LogChernoffBound(const std::vector<ChiSquareTerm>& terms, double mean) {
         return k1;
     };
     // K' runs from -side * infinity at the pole to the mean at 0: bisect
-    // for its zero in |s|.
+    // for its zero in |s|. The zero may lie many orders of magnitude below
+    // the pole (a term of tiny weight beside a critical value of 1e27 puts
+    // the pole at 1e27 and the zero near 1e5), so the halving goes on until
+    // it has passed the zero and fixed it to the last bit, which takes at
+    // most some 2,100 steps over the range of doubles.
     double inner = 0.0, outer = pole;
-    for (int i = 0; i < 64 && inner < outer; ++i) {
+    for (int i = 0; i < 2200 && inner < outer; ++i) {
         const double mid = 0.5 * (inner + outer);
         if (mid == inner || mid == outer) break;
         if (slope(side * mid) * side < 0.0)
@@ -294,13 +308,23 @@ double ProbabilitySumAboveZero(const std::vector<ChiSquareTerm>& terms) {
     constexpr double kOscillationStart = 64.0;
     double integral = 0.0;
     if (upper <= kOscillationStart) {
-        integral = IntegrateHead(integrand, upper);
+        integral = IntegrateHead(integrand, 0.0, upper);
     } else {
-        integral = IntegrateHead(integrand, kOscillationStart);
+        integral = IntegrateHead(integrand, 0.0, kOscillationStart);
         const double turn = std::fabs(integrand.Theta(upper) - integrand.Theta(kOscillationStart));
         if (turn > 16.0 * std::numbers::pi) {
-            integral += OscillatingTail(integrand, kOscillationStart,
-                                        integrand.ThetaSlope(kOscillationStart));
+            // The phase turns as its linear part at large u. Where that line
+            // turns slowly, the integrand has fallen off long before it
+            // turns many times: the stretch where it turns by 16 pi at most
+            // goes to cquad, and only the rest to the oscillating tail.
+            const double omega = integrand.LinearSlope(upper);
+            const double slow = std::min(upper, 16.0 * std::numbers::pi / std::fabs(omega));
+            double from = kOscillationStart;
+            if (slow > from) {
+                integral += IntegrateHead(integrand, from, slow);
+                from = slow;
+            }
+            if (from < upper) integral += OscillatingTail(integrand, from, omega);
         } else {
             integral += IntegrateCquad(&integrand, kOscillationStart, upper, 1e-13);
         }

@@ -51,6 +51,34 @@ TEST(ChiSquareSum, UnequalWeightsAgainstTheirClosedForm) {
     }
 }
 
+// A numerator of huge noncentrality against the critical value of F(1, 1)
+// at alpha 1e-10 (4e19) or 1e-14 (4e27), as one error df gives: the
+// numerator is its mean to 1e-6 of itself, and P = P(chi2(1) < (1 + nc)/k)
+// = erf(sqrt((1 + nc) / (2 k))) (mpmath, 30 digits). The phase of such a sum
+// turns slowly as a line long after the denominator has settled, and the
+// tail had been taken against the slope at its start, where the settling
+// denominator still turns the other way: the inversion failed. Chernoff's
+// bound, which stands in where it fails, was 1 where its optimum lay 1e22
+// below its pole.
+TEST(ChiSquareSum, ANearlyConstantNumeratorAgainstAHugeCriticalValue) {
+    const struct {
+        double nc, k, upper;
+    } cases[] = {
+        {1e23, 4e27, 0.0039894061814816444},  {1e21, 4e27, 0.00039894226377883828},
+        {1e25, 4e27, 0.039877611676744925},   {1e15, 4e19, 0.0039894061814816466},
+        {1e13, 4e19, 0.00039894226377885823},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ChiSquareTerm> terms = {{1.0, 1.0, c.nc}, {-c.k, 1.0, 0.0}};
+        double p = -1.0;
+        EXPECT_NO_THROW(p = ProbabilitySumAboveZero(terms)) << c.nc << " " << c.k;
+        EXPECT_NEAR(p, c.upper, 1e-12) << c.nc << " " << c.k;
+        const double bound = SumAboveZeroUpperBound(terms);
+        EXPECT_GE(bound, c.upper) << c.nc << " " << c.k;
+        EXPECT_LT(bound, 3.0 * c.upper) << c.nc << " " << c.k;
+    }
+}
+
 // The sums the univariate rows invert where A'ΣA is not spherical: for each
 // eigenvalue psi a term psi chi2(a, nc) and one -c a / nu psi chi2(nu).
 // Expected values from Imhof's integral and, along another path, the

@@ -75,11 +75,14 @@ def shown(x):
             frac = (abs(d) / q) % 1
         else:
             exponent = d.adjusted()
-            unit = Decimal(10) ** (exponent - 9)
+            # A unit that carries its exponent: Decimal(10) ** 1 is 10 with
+            # exponent 0, to which quantize would round the units, and the
+            # text below would round a second time.
+            unit = Decimal(1).scaleb(exponent - 9)
             r = d.quantize(unit, rounding=ROUND_HALF_UP)
             if r.adjusted() != exponent:  # 9.9999999996e9 rounds to 1.000000000e10
                 exponent += 1
-                unit = Decimal(10) ** (exponent - 9)
+                unit = Decimal(1).scaleb(exponent - 9)
                 r = d.quantize(unit, rounding=ROUND_HALF_UP)
             frac = (abs(d) / unit) % 1
             if exponent < 10:
