@@ -198,17 +198,19 @@ void ContrastGrid::ResizeRows(int rows) {
 std::optional<int> ContrastGrid::AddContrast() {
     int labelled = 0;
     for (int r = 1; r < Rows(); ++r) labelled += IsLabelled(r) ? 1 : 0;
+    // After the last row that holds any text, one blank row between: a
+    // line typed below the last contrast is the user's, and neither the
+    // new label nor its zeros may land on it.
     int row = 1;
     for (int r = Rows() - 1; r >= 1; --r) {
-        if (IsLabelled(r)) {
-            row = std::max(r + 2, r + CountLines(r) + 1);
+        if (IsLabelled(r) || !HasNoCoefficients(r)) {
+            row = r + 2;
             break;
         }
     }
     if (row > kMaxContrastLines) return std::nullopt;
     // Room for one line per coefficient, up to the limit, and never fewer
-    // rows than before: rows below the last contrast may hold texts the
-    // user still wants.
+    // rows than before.
     const int coefficients = std::max(Cols() - kFirstCoefficient, 1);
     const int old = Rows();
     ResizeRows(std::max(old, std::min(row + coefficients, kMaxContrastLines + 1)));

@@ -84,9 +84,11 @@ class ContrastGrid {
     // The used contrasts, evaluated and normalized, numbered from 1, their
     // column labels the coefficient columns' headers.
     void BuildContrastList(PowerContrastList& list, const Matrix& weights) const;
-    // Appends a new contrast "contrast N" after the last one, one blank row
-    // between them, with room for as many lines as there are coefficients
-    // (less where the room would pass kMaxContrastLines). Returns the row
+    // Appends a new contrast "contrast N" after the last row that holds a
+    // label or a coefficient, one blank row between them (a line typed
+    // below the last contrast stays the user's), with room for as many
+    // lines as there are coefficients (less where the room would pass
+    // kMaxContrastLines). Returns the row
     // of its label; rows from there and rows appended are all it changes.
     // Nothing, and nothing changed, when its label would lie past the
     // limit (NoRoomForContrast says so).
