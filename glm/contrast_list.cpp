@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <utility>
 
 namespace {
 
@@ -353,14 +354,34 @@ void ContrastGrid::ToMatrix(LabeledMatrix& m) const {
     }
 }
 
+bool ContrastGrid::MatchesCells(const TextArray& cells) const {
+    if (cells.rows() != Rows() || cells.cols() != Cols()) return false;
+    const bool derived = Cols() > kNormalizeColumn;
+    for (int r = 0; r < Rows(); ++r)
+        for (int k = 0; k < Cols(); ++k) {
+            if (derived && r >= 1 && k == kUseColumn) {
+                if (cells(r, k) != (UseFlag(r) ? L"1" : L"0")) return false;
+            } else if (derived && r >= 1 && k == kNormalizeColumn) {
+                if (cells(r, k) != std::to_wstring(NormalizeMode(r))) return false;
+            } else if (!TrimsTo(texts(r, k), cells(r, k))) {
+                return false;
+            }
+        }
+    return true;
+}
+
 void ContrastGrid::FromMatrix(const LabeledMatrix& m) {
-    texts.Resize(m.cells.rows(), m.cells.cols());
+    FromCells(m.cells);
+}
+
+void ContrastGrid::FromCells(const TextArray& cells) {
+    texts.Resize(cells.rows(), cells.cols());
     useFlags.assign(std::max(Rows() - 1, 0), true);
     normalizeModes.assign(std::max(Rows() - 1, 0), 0);
     removed_.Forget();
     for (int r = 0; r < Rows(); ++r) {
         for (int k = 0; k < Cols(); ++k) {
-            const std::wstring text = Trimmed(m.cells(r, k));
+            std::wstring text = Trimmed(cells(r, k));
             if (r >= 1 && k == kUseColumn) {
                 useFlags[r - 1] = text == L"1";
                 continue;
@@ -373,7 +394,7 @@ void ContrastGrid::FromMatrix(const LabeledMatrix& m) {
                         ? static_cast<int>(mode)
                         : 0;
             }
-            texts(r, k) = text;
+            texts(r, k) = std::move(text);
         }
     }
     RefreshDerivedColumns();

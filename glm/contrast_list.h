@@ -114,7 +114,11 @@ class ContrastGrid {
     // The whole grid as the model file keeps it: "1"/"0" in the use column
     // and the normalization index in the next one.
     void ToMatrix(LabeledMatrix& m) const;
+    // Whether ToMatrix would give `cells`, read without making them.
+    bool MatchesCells(const TextArray& cells) const;
     void FromMatrix(const LabeledMatrix& m);
+    // The same from the cells alone (a model file's block).
+    void FromCells(const TextArray& cells);
 
     // The texts the use and normalize columns show: empty (a check box) on a
     // labelled row, else one blank; the chosen option on a row with
