@@ -214,6 +214,9 @@ TEST(GridGeometry, AutoSizeMeasuresEachTextInItsOwnFont) {
         {1, 2, "-1", true}, {2, 2, "-1", false}, {3, 2, "-1", false}, {1, 3, "x", true},
         {2, 3, "x", false}, {3, 3, "xx", false}, {1, 0, "1", false},  {2, 0, "1", true},
     };
+    // No cell empty: an empty one measures as wide as the default cell.
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) grid.SetItemText(r, c, ".");
     for (const Cell& c : cells) {
         grid.SetItemText(c.row, c.col, c.text);
         if (c.large) grid.SetItemFont(c.row, c.col, large);
