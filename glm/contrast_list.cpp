@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <utility>
 
 namespace {
 
@@ -198,17 +199,19 @@ void ContrastGrid::ResizeRows(int rows) {
 std::optional<int> ContrastGrid::AddContrast() {
     int labelled = 0;
     for (int r = 1; r < Rows(); ++r) labelled += IsLabelled(r) ? 1 : 0;
+    // After the last row that holds any text, one blank row between: a
+    // line typed below the last contrast is the user's, and neither the
+    // new label nor its zeros may land on it.
     int row = 1;
     for (int r = Rows() - 1; r >= 1; --r) {
-        if (IsLabelled(r)) {
-            row = std::max(r + 2, r + CountLines(r) + 1);
+        if (IsLabelled(r) || !HasNoCoefficients(r)) {
+            row = r + 2;
             break;
         }
     }
     if (row > kMaxContrastLines) return std::nullopt;
     // Room for one line per coefficient, up to the limit, and never fewer
-    // rows than before: rows below the last contrast may hold texts the
-    // user still wants.
+    // rows than before.
     const int coefficients = std::max(Cols() - kFirstCoefficient, 1);
     const int old = Rows();
     ResizeRows(std::max(old, std::min(row + coefficients, kMaxContrastLines + 1)));
@@ -351,14 +354,34 @@ void ContrastGrid::ToMatrix(LabeledMatrix& m) const {
     }
 }
 
+bool ContrastGrid::MatchesCells(const TextArray& cells) const {
+    if (cells.rows() != Rows() || cells.cols() != Cols()) return false;
+    const bool derived = Cols() > kNormalizeColumn;
+    for (int r = 0; r < Rows(); ++r)
+        for (int k = 0; k < Cols(); ++k) {
+            if (derived && r >= 1 && k == kUseColumn) {
+                if (cells(r, k) != (UseFlag(r) ? L"1" : L"0")) return false;
+            } else if (derived && r >= 1 && k == kNormalizeColumn) {
+                if (cells(r, k) != std::to_wstring(NormalizeMode(r))) return false;
+            } else if (!TrimsTo(texts(r, k), cells(r, k))) {
+                return false;
+            }
+        }
+    return true;
+}
+
 void ContrastGrid::FromMatrix(const LabeledMatrix& m) {
-    texts.Resize(m.cells.rows(), m.cells.cols());
+    FromCells(m.cells);
+}
+
+void ContrastGrid::FromCells(const TextArray& cells) {
+    texts.Resize(cells.rows(), cells.cols());
     useFlags.assign(std::max(Rows() - 1, 0), true);
     normalizeModes.assign(std::max(Rows() - 1, 0), 0);
     removed_.Forget();
     for (int r = 0; r < Rows(); ++r) {
         for (int k = 0; k < Cols(); ++k) {
-            const std::wstring text = Trimmed(m.cells(r, k));
+            std::wstring text = Trimmed(cells(r, k));
             if (r >= 1 && k == kUseColumn) {
                 useFlags[r - 1] = text == L"1";
                 continue;
@@ -371,7 +394,7 @@ void ContrastGrid::FromMatrix(const LabeledMatrix& m) {
                         ? static_cast<int>(mode)
                         : 0;
             }
-            texts(r, k) = text;
+            texts(r, k) = std::move(text);
         }
     }
     RefreshDerivedColumns();

@@ -84,9 +84,11 @@ class ContrastGrid {
     // The used contrasts, evaluated and normalized, numbered from 1, their
     // column labels the coefficient columns' headers.
     void BuildContrastList(PowerContrastList& list, const Matrix& weights) const;
-    // Appends a new contrast "contrast N" after the last one, one blank row
-    // between them, with room for as many lines as there are coefficients
-    // (less where the room would pass kMaxContrastLines). Returns the row
+    // Appends a new contrast "contrast N" after the last row that holds a
+    // label or a coefficient, one blank row between them (a line typed
+    // below the last contrast stays the user's), with room for as many
+    // lines as there are coefficients (less where the room would pass
+    // kMaxContrastLines). Returns the row
     // of its label; rows from there and rows appended are all it changes.
     // Nothing, and nothing changed, when its label would lie past the
     // limit (NoRoomForContrast says so).
@@ -112,7 +114,11 @@ class ContrastGrid {
     // The whole grid as the model file keeps it: "1"/"0" in the use column
     // and the normalization index in the next one.
     void ToMatrix(LabeledMatrix& m) const;
+    // Whether ToMatrix would give `cells`, read without making them.
+    bool MatchesCells(const TextArray& cells) const;
     void FromMatrix(const LabeledMatrix& m);
+    // The same from the cells alone (a model file's block).
+    void FromCells(const TextArray& cells);
 
     // The texts the use and normalize columns show: empty (a check box) on a
     // labelled row, else one blank; the chosen option on a row with

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -236,6 +237,44 @@ TEST(ContrastGrid, AddContrastGrowsToTheLimitRowsAtATime) {
     EXPECT_EQ(g.NoRoomForContrast(),
               L"A contrast grid holds at most 10000 lines, and this one has no line left for "
               L"another contrast after a blank line.");
+}
+
+// A line typed below the last contrast (no label, a coefficient) is kept:
+// the new contrast goes one blank line after it, and where that passes the
+// limit the grid refuses, changing nothing.
+TEST(ContrastGrid, AddContrastGoesAfterTheLastTypedLine) {
+    const struct Case {
+        int typed;  // the line of the typed coefficient
+        int label;  // the new label's line; 0: refused
+    } cases[] = {
+        {4, 6},
+        {5, 7},
+        {kMaxContrastLines - 2, kMaxContrastLines},
+        {kMaxContrastLines - 1, 0},
+        {kMaxContrastLines, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ContrastGrid g(ContrastKind::kPredictors);
+        g.Init(3);
+        g.ResizeRows(std::max(g.Rows(), c.typed + 1));
+        g.texts(c.typed, 5) = L"-5";
+        g.RefreshDerivedColumns();
+        const TextArray before = g.texts;
+        const std::optional<int> row = g.AddContrast();
+        if (c.label == 0) {
+            EXPECT_FALSE(row);
+            EXPECT_TRUE(g.texts == before);
+            continue;
+        }
+        EXPECT_EQ(row, c.label);
+        if (row != c.label) continue;
+        EXPECT_EQ(g.texts(c.typed, 5), L"-5");
+        EXPECT_TRUE(g.HasNoCoefficients(c.label - 1));
+        EXPECT_EQ(g.texts(c.label, 1), L"contrast 2");
+        EXPECT_EQ(Coefficients(g, c.label), std::vector<std::wstring>(3, L"0"));
+        EXPECT_LE(g.Rows() - 1, kMaxContrastLines);
+    }
 }
 
 // Contrasts with no blank line between them need one each once packed:

@@ -6,17 +6,12 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 #include "glm/model/power_glmm.h"
 #include "numerics/cancel.h"
 
 namespace {
-
-LabeledMatrix WithCells(const TextArray& cells) {
-    LabeledMatrix m;
-    m.cells = cells;
-    return m;
-}
 
 std::wstring Narrow(const char* text) {
     const std::string what = text;
@@ -110,10 +105,18 @@ std::optional<ExplorerModel::Problem> ContrastCellWithoutNumber(
                Quoted(column) +
                remark.Ending(L"every coefficient of a contrast in use must be a finite number.");
     };
+    // A grid of a million coefficients repeats a few texts ("0", "1",
+    // "-1"): each is judged once.
+    constexpr std::size_t kTextsKept = 256;
+    std::unordered_set<std::wstring> numbers;
     for (const ContrastGrid::Span& span : grid.UsedContrasts())
         for (int r = span.row; r < span.row + span.lines; ++r)
-            for (int c = ContrastGrid::kFirstCoefficient; c < grid.Cols(); ++c)
+            for (int c = ContrastGrid::kFirstCoefficient; c < grid.Cols(); ++c) {
+                const std::wstring& text = grid.texts(r, c);
+                if (numbers.count(text)) continue;
                 if (auto problem = CellProblem(grid.texts, r, c, place, message)) return problem;
+                if (numbers.size() < kTextsKept) numbers.insert(text);
+            }
     return std::nullopt;
 }
 
@@ -187,18 +190,32 @@ ModelFileGrids ExplorerModel::ToFileGrids() const {
     grids.sigma = TrimmedTexts(sigma.texts);
     LabeledMatrix m;
     predContrasts.ToMatrix(m);
-    grids.predContrasts = m.cells;
-    varContrasts.ToMatrix(m);
-    grids.varContrasts = m.cells;
+    grids.predContrasts = std::move(m.cells);
+    LabeledMatrix n;
+    varContrasts.ToMatrix(n);
+    grids.varContrasts = std::move(n.cells);
     return grids;
+}
+
+bool ExplorerModel::MatchesFileGrids(const ModelFileGrids& grids) const {
+    const auto same = [](const TextArray& texts, const TextArray& file) {
+        if (texts.rows() != file.rows() || texts.cols() != file.cols()) return false;
+        for (int r = 0; r < texts.rows(); ++r)
+            for (int c = 0; c < texts.cols(); ++c)
+                if (!TrimsTo(texts(r, c), file(r, c))) return false;
+        return true;
+    };
+    return same(design.texts, grids.design) && same(means.texts, grids.means) &&
+           same(sigma.texts, grids.sigma) && predContrasts.MatchesCells(grids.predContrasts) &&
+           varContrasts.MatchesCells(grids.varContrasts);
 }
 
 void ExplorerModel::TakeFileGrids(const ModelFileGrids& grids) {
     design.texts = grids.design;
     means.texts = grids.means;
     sigma.Load(grids.sigma);
-    predContrasts.FromMatrix(WithCells(grids.predContrasts));
-    varContrasts.FromMatrix(WithCells(grids.varContrasts));
+    predContrasts.FromCells(grids.predContrasts);
+    varContrasts.FromCells(grids.varContrasts);
 }
 
 std::optional<std::wstring> ExplorerModel::Load(std::string_view bytes) {

@@ -52,6 +52,9 @@ struct ExplorerModel {
     // The grids as the model file keeps them (texts trimmed), and back.
     // Taking file grids changes no count or text beyond what the file holds.
     ModelFileGrids ToFileGrids() const;
+    // ToFileGrids() == grids, without making them: a million cells of a
+    // large contrast grid are compared, not copied.
+    bool MatchesFileGrids(const ModelFileGrids& grids) const;
     void TakeFileGrids(const ModelFileGrids& grids);
 
     // The grids from the bytes of a model file; on a fault the reason, naming

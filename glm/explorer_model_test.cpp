@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -67,6 +68,38 @@ TEST(ExplorerModel, FileGridsRoundTripAndCalculate) {
     EXPECT_EQ(t[2][2], L"60");
     EXPECT_EQ(t[2][3], L"0.628");
     EXPECT_EQ(t[2][9], L"58");
+}
+
+// The record matches the file grids it would write, and no others: each
+// change a user can make (a text of any grid, a use box, a normalization)
+// breaks the match; blanks around a text, which the file drops, do not.
+TEST(ExplorerModel, MatchesTheFileGridsItWouldWrite) {
+    const struct Case {
+        const char* what;
+        std::function<void(ExplorerModel&)> change;
+        bool matches;
+    } cases[] = {
+        {"nothing", [](ExplorerModel&) {}, true},
+        {"blanks around a mean", [](ExplorerModel& m) { m.means.texts(1, 1) = L" =0.3*2 "; }, true},
+        {"a design cell", [](ExplorerModel& m) { m.design.texts(1, 1) = L"2"; }, false},
+        {"a mean", [](ExplorerModel& m) { m.means.texts(2, 1) = L"0.1"; }, false},
+        {"a standard deviation", [](ExplorerModel& m) { m.sigma.texts(1, 1) = L"2"; }, false},
+        {"a coefficient", [](ExplorerModel& m) { m.predContrasts.texts(1, 5) = L"1"; }, false},
+        {"a label", [](ExplorerModel& m) { m.varContrasts.texts(1, 1) = L"Z"; }, false},
+        {"a use box", [](ExplorerModel& m) { m.predContrasts.SetUseFlag(1, false); }, false},
+        {"a normalization",
+         [](ExplorerModel& m) { m.predContrasts.NormalizationChosen(1, L"to one"); }, false},
+        {"a line more", [](ExplorerModel& m) { m.predContrasts.ResizeRows(3); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExplorerModel document;
+        document.TakeFileGrids(TwoGroups());
+        const ModelFileGrids saved = document.ToFileGrids();
+        c.change(document);
+        EXPECT_EQ(document.MatchesFileGrids(saved), c.matches);
+        EXPECT_EQ(document.MatchesFileGrids(saved), document.ToFileGrids() == saved);
+    }
 }
 
 // The first reason nothing is computed, with the place the user is sent to;

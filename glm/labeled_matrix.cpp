@@ -331,6 +331,13 @@ std::wstring Trimmed(const std::wstring& text) {
     return text.substr(begin, end - begin);
 }
 
+bool TrimsTo(const std::wstring& text, const std::wstring& trimmed) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && std::iswspace(static_cast<wint_t>(text[begin]))) ++begin;
+    while (end > begin && std::iswspace(static_cast<wint_t>(text[end - 1]))) --end;
+    return text.compare(begin, end - begin, trimmed) == 0;
+}
+
 std::wstring Numbered(const std::wstring& pattern, int n) {
     const std::size_t at = pattern.find(L"%d");
     if (at == std::wstring::npos) return pattern;

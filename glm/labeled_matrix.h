@@ -160,5 +160,7 @@ long long ReadLeadingInteger(const std::wstring& text);
 std::wstring FormatNumber(double value, const wchar_t* format = L"%lg");
 // Leading and trailing white space removed.
 std::wstring Trimmed(const std::wstring& text);
+// Trimmed(text) == trimmed, without the copy.
+bool TrimsTo(const std::wstring& text, const std::wstring& trimmed);
 // "prefix N" and the like: `pattern` with its "%d" replaced by `n`.
 std::wstring Numbered(const std::wstring& pattern, int n);

@@ -389,7 +389,7 @@ void CGLMMExplorer::Remember(const QString& path) {
 }
 
 bool CGLMMExplorer::HasUnsavedChanges() {
-    return initialised_ && !(Document().ToFileGrids() == savedGrids_);
+    return initialised_ && !Document().MatchesFileGrids(savedGrids_);
 }
 
 bool CGLMMExplorer::MayDiscardChanges() {
@@ -482,14 +482,17 @@ bool CGLMMExplorer::LoadModel(const QString& path, QString* error) {
 }
 
 bool CGLMMExplorer::SaveModel(const QString& path, QString* error) {
-    std::string bytes;
-    if (const auto problem = Document().Save(&bytes)) {
+    // The grids as the file keeps them are made once: what is written is
+    // what has been saved (a million cells of a large contrast grid).
+    ModelFileGrids grids = Document().ToFileGrids();
+    if (const auto problem = CheckModelTexts(grids)) {
         if (error) *error = QString::fromStdWString(*problem);
         return false;
     }
+    const std::string bytes = WriteModelFile(grids);
     if (!platform::SaveFileAtomically(
             path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), error))
         return false;
-    savedGrids_ = document_.ToFileGrids();
+    savedGrids_ = std::move(grids);
     return true;
 }

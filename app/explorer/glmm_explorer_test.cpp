@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -547,6 +548,93 @@ TEST(ExplorerCommand, OpensTheExplorerOverTheStandardModel) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+namespace {
+
+// Types `text` into cell (r, c) of `grid` as a user does: F2, the text, Enter.
+void TypeIntoGridCell(CGridCtrl* grid, int r, int c, const QString& text) {
+    grid->setFocus();
+    grid->SetFocusCell(r, c);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = dynamic_cast<CInPlaceEdit*>(grid->GetCell(r, c)->GetEditWnd());
+    ASSERT_NE(editor, nullptr) << r << "," << c;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+}  // namespace
+
+// "Add contrast" after lines typed below the last contrast keeps every
+// typed text where it was: the new contrast goes after the last line that
+// holds any text, one blank line between, and Save writes the typed texts
+// with it. Standard model: "Contrast 1" on lines 1-2, lines 3-6 blank,
+// columns 4-6 "pred 1" to "pred 3".
+TEST(ExplorerCommand, AddContrastKeepsEveryTypedLine) {
+    struct Typed {
+        int row;
+        int col;
+        const char* text;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<Typed> typed;
+        int label;  // the line the new contrast's label goes to
+        const char* name = "contrast 2";
+    } cases[] = {
+        {"on the line the label would take", {{4, 4, "5"}, {4, 6, "-5"}}, 6},
+        {"on the line after it", {{5, 5, "2"}}, 7},
+        {"on the last line, a formula", {{6, 4, "=1/3"}}, 8},
+        {"on two lines apart", {{4, 5, "1"}, {6, 6, "-1"}}, 8},
+        {"on the blank line, a third line of Contrast 1", {{3, 4, "1"}, {3, 5, "-1"}}, 5},
+        {"a label alone, which gets its zeros and a number", {{4, 1, "mine"}}, 6, "contrast 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScriptedDialogs dialogs;
+        CQuorixNTApp app;
+        ASSERT_TRUE(app.InitInstance());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("typed.gmm");
+        ASSERT_TRUE(OpenFromViewMenu(app, [&](CGLMMExplorer* explorer) {
+            QTabBar* tabs = explorer->Tabs();
+            QTest::mouseClick(tabs, Qt::LeftButton, {},
+                              tabs->tabRect(CGLMMExplorer::kPredContrast).center());
+            CGLMM_In_CMat* form = explorer->PredContrastForm();
+            CGridCtrl* grid = form->ContrastView()->Grid();
+            for (const Typed& t : c.typed) TypeIntoGridCell(grid, t.row, t.col, t.text);
+            QTest::mouseClick(form->Button(CGLMM_In_ContrastForm::kAddContrastButton),
+                              Qt::LeftButton);
+            dialogs.QueueFileAnswer(path);
+            explorer->MenuAction(CGLMMExplorer::kSaveAs)->trigger();
+            for (const Typed& t : c.typed)
+                EXPECT_EQ(grid->GetItemText(t.row, t.col), QString(t.text))
+                    << t.row << "," << t.col;
+            ASSERT_GT(grid->GetRowCount(), c.label);
+            EXPECT_EQ(grid->GetItemText(c.label, 1), QString(c.name));
+            for (int k = 4; k < 7; ++k) {
+                EXPECT_EQ(grid->GetItemText(c.label, k), "0") << k;
+                EXPECT_EQ(grid->GetItemText(c.label - 1, k).trimmed(), "") << k;
+            }
+        }));
+        EXPECT_TRUE(dialogs.messages.empty());
+        const QByteArray bytes = ReadAll(path);
+        ModelFileGrids saved;
+        if (ReadModelFile(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                saved)) {
+            ADD_FAILURE() << "nothing saved";
+            continue;
+        }
+        for (const Typed& t : c.typed)
+            EXPECT_EQ(saved.predContrasts(t.row, t.col), QString(t.text).toStdWString())
+                << t.row << "," << t.col;
+        if (saved.predContrasts.rows() > c.label)
+            EXPECT_EQ(saved.predContrasts(c.label, 1), QString(c.name).toStdWString());
+        else
+            ADD_FAILURE() << "no line " << c.label << " saved";
+    }
 }
 
 TEST_F(ExplorerDialog, ResizingKeepsTheShownTabFilled) {

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "platform/fonts.h"
 
@@ -188,8 +190,23 @@ void CMatrixView::WriteTexts(const TextArray& texts) {
     grid_->SetRowCount(std::min(grid_->GetRowCount(), texts.rows()));
     grid_->SetColumnCount(texts.cols());
     grid_->SetRowCount(texts.rows());
+    // A grid of a million cells repeats a few texts ("0", "1"): each is
+    // converted once and its cells share it.
+    constexpr std::size_t kTextsKept = 256;
+    std::unordered_map<std::wstring, QString> converted;
     for (int r = 0; r < texts.rows(); ++r)
-        for (int c = 0; c < texts.cols(); ++c) SetCellText(r, c, texts(r, c));
+        for (int c = 0; c < texts.cols(); ++c) {
+            const std::wstring& text = texts(r, c);
+            auto found = converted.find(text);
+            if (found == converted.end()) {
+                if (converted.size() >= kTextsKept) {
+                    SetCellText(r, c, text);
+                    continue;
+                }
+                found = converted.emplace(text, QString::fromStdWString(text)).first;
+            }
+            grid_->SetItemText(r, c, found->second);
+        }
 }
 
 std::wstring CMatrixView::CellText(int row, int col) const {

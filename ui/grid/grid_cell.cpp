@@ -3,14 +3,47 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <memory>
+#include <vector>
 
 #include "ui/grid/grid_ctrl.h"
 #include "ui/grid/grid_paint.h"
 #include "ui/grid/in_place_edit.h"
 
 namespace {
+
+// The widths of the texts met while a measure scope lives, per font (a
+// row holds cells of a few fonts: headers, check boxes, numbers).
+struct TextWidths {
+    struct OfFont {
+        QFont font;
+        QFontMetrics metrics;
+        int height;
+        QHash<QString, int> widths;
+    };
+    std::vector<std::unique_ptr<OfFont>> fonts;
+
+    OfFont& Of(const QFont& font) {
+        for (const auto& entry : fonts)
+            if (entry->font == font) return *entry;
+        const QFontMetrics metrics(font);
+        fonts.push_back(std::make_unique<OfFont>(OfFont{font, metrics, metrics.height(), {}}));
+        return *fonts.back();
+    }
+    // The one-line extent of `text` in `font`, without margins.
+    QSize Extent(const QFont& font, const QString& text) {
+        OfFont& of = Of(font);
+        auto found = of.widths.constFind(text);
+        if (found == of.widths.constEnd())
+            found = of.widths.insert(text, of.metrics.horizontalAdvance(text));
+        return QSize(*found, of.height);
+    }
+};
+
+thread_local TextWidths* activeWidths = nullptr;
 
 Qt::Alignment AlignmentOf(unsigned format) {
     Qt::Alignment align;
@@ -231,8 +264,13 @@ bool CGridCellBase::GetTextRect(QRect& rect) {
 QSize CGridCellBase::GetTextExtent(const QString& text, QPainter*) {
     CGridDefaultCell* def = GetDefaultCell();
     if (text.isEmpty()) return def ? QSize(def->GetWidth(), def->GetHeight()) : QSize(0, 0);
-    const QFontMetrics metrics(DrawingFont());
     const unsigned format = GetFormat();
+    const int margin = static_cast<int>(GetMargin());
+    if (activeWidths && !WordBreaks(format)) {
+        const QSize size = activeWidths->Extent(DrawingFont(), text);
+        return QSize(size.width() + 4 * margin, size.height() + 2 * margin);
+    }
+    const QFontMetrics metrics(DrawingFont());
     QSize size;
     if (WordBreaks(format)) {
         int widest = 0;
@@ -245,7 +283,6 @@ QSize CGridCellBase::GetTextExtent(const QString& text, QPainter*) {
     } else {
         size = QSize(metrics.horizontalAdvance(text), metrics.height());
     }
-    const int margin = static_cast<int>(GetMargin());
     return QSize(size.width() + 4 * margin, size.height() + 2 * margin);
 }
 
@@ -313,6 +350,18 @@ bool CGridCellBase::PrintCell(QPainter& painter, int, int, QRect rect) {
 
 // --- CGridCell ------------------------------------------------------------
 
+CGridMeasureScope::CGridMeasureScope() {
+    if (activeWidths) return;
+    activeWidths = new TextWidths;
+    outermost_ = true;
+}
+
+CGridMeasureScope::~CGridMeasureScope() {
+    if (!outermost_) return;
+    delete activeWidths;
+    activeWidths = nullptr;
+}
+
 CGridCell::~CGridCell() {
     // An editor still open outlives its cell; it reports to the grid by
     // position, never to the cell.
@@ -323,10 +372,7 @@ void CGridCell::SetFont(const QFont* font) {
         font_.reset();
         return;
     }
-    if (!font_)
-        font_ = std::make_unique<QFont>(*font);
-    else
-        *font_ = *font;
+    font_ = *font;
 }
 
 unsigned CGridCell::GetFormat() const {
@@ -336,7 +382,7 @@ unsigned CGridCell::GetFormat() const {
 }
 
 const QFont* CGridCell::GetFont() const {
-    if (font_) return font_.get();
+    if (font_) return &*font_;
     if (CGridDefaultCell* def = GetDefaultCell()) return def->GetFont();
     return nullptr;
 }

@@ -9,11 +9,28 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "ui/grid/grid_types.h"
 
 class QPainter;
 class CGridDefaultCell;
+
+// While one lives on a thread, the cells of that thread measure each
+// text in a font once: a grid auto-sizing a column of thousands of rows
+// meets the same few texts again and again. Scopes nest; the outermost
+// one holds the widths, which it forgets when it ends (a font may measure
+// otherwise later, on another screen).
+class CGridMeasureScope {
+  public:
+    CGridMeasureScope();
+    ~CGridMeasureScope();
+    CGridMeasureScope(const CGridMeasureScope&) = delete;
+    CGridMeasureScope& operator=(const CGridMeasureScope&) = delete;
+
+  private:
+    bool outermost_ = false;
+};
 
 // Abstract cell: the state word plus the virtual interface the grid uses.
 // Colours left invalid (QColor()) and a format or margin of kUseDefault take
@@ -132,7 +149,7 @@ class CGridCell : public CGridCellBase {
     void OnEndEdit() override;
 
   protected:
-    const QFont* OwnFont() const { return font_.get(); }
+    const QFont* OwnFont() const { return font_ ? &*font_ : nullptr; }
     void SetEditing(bool editing) { editing_ = editing; }
     void SetEditWnd(QWidget* editor) { editWnd_ = editor; }
 
@@ -143,7 +160,9 @@ class CGridCell : public CGridCellBase {
     unsigned format_ = kUseDefault;
     QColor textClr_;
     QColor backClr_;
-    std::unique_ptr<QFont> font_;
+    // Held in the cell, not on the heap: a grid of a million cells gives
+    // most of them the same font, a copy that shares its data.
+    std::optional<QFont> font_;
     unsigned margin_ = kUseDefault;
     bool editing_ = false;
     CGridCtrl* grid_ = nullptr;

@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <vector>
 
 #include "ui/grid/grid_ctrl.h"
 
@@ -60,6 +61,7 @@ bool CGridCtrl::AutoSizeColumn(int col, int style, bool resetScroll) {
     if (style == 0) style = autoSizeStyle_;
     const int first = (style & kAutoSizeHeader) ? 0 : fixedRows_;
     const int last = (style & kAutoSizeData) ? rowCount_ - 1 : fixedRows_ - 1;
+    const CGridMeasureScope measure;
     if (virtualMode_) SendCacheHint(CCellRange(first, col, last, col));
     int width = 0;
     for (int row = first; row <= last; ++row)
@@ -75,6 +77,7 @@ bool CGridCtrl::WidenColumnToRows(int col, int first, int end, bool resetScroll)
     if (col < 0 || col >= colCount_ || colWidths_[static_cast<size_t>(col)] < 1) return false;
     first = std::max(first, 0);
     end = std::min(end, rowCount_);
+    const CGridMeasureScope measure;
     if (virtualMode_ && first < end) SendCacheHint(CCellRange(first, col, end - 1, col));
     int width = colWidths_[static_cast<size_t>(col)];
     for (int row = first; row < end; ++row)
@@ -87,13 +90,34 @@ bool CGridCtrl::WidenColumnToRows(int col, int first, int end, bool resetScroll)
 }
 
 void CGridCtrl::AutoSizeColumns(int style) {
+    const CGridMeasureScope measure;
+    if (virtualMode_) {
+        for (int col = 0; col < colCount_; ++col)
+            if (colWidths_[static_cast<size_t>(col)] > 0) AutoSizeColumn(col, style, false);
+        UpdateScrollBars();
+        return;
+    }
+    // Row by row, each column's widest cell at once: a grid of a million
+    // cells is read in the order it is kept, not a column at a time.
+    if (style == 0) style = autoSizeStyle_;
+    const int first = (style & kAutoSizeHeader) ? 0 : fixedRows_;
+    const int last = (style & kAutoSizeData) ? rowCount_ - 1 : fixedRows_ - 1;
+    std::vector<int> widths(static_cast<size_t>(colCount_), 0);
+    for (int row = first; row <= last; ++row)
+        for (int col = 0; col < colCount_; ++col)
+            if (colWidths_[static_cast<size_t>(col)] > 0)
+                if (CGridCellBase* cell = GetCell(row, col))
+                    widths[static_cast<size_t>(col)] =
+                        std::max(widths[static_cast<size_t>(col)], cell->GetCellExtent().width());
     for (int col = 0; col < colCount_; ++col)
-        if (colWidths_[static_cast<size_t>(col)] > 0) AutoSizeColumn(col, style, false);
+        if (colWidths_[static_cast<size_t>(col)] > 0)
+            colWidths_[static_cast<size_t>(col)] = widths[static_cast<size_t>(col)];
     UpdateScrollBars();
 }
 
 bool CGridCtrl::AutoSizeRow(int row, bool resetScroll) {
     if (row < 0 || row >= rowCount_ || rowHeights_[static_cast<size_t>(row)] < 1) return false;
+    const CGridMeasureScope measure;
     if (virtualMode_) SendCacheHint(CCellRange(row, 0, row, colCount_ - 1));
     int height = 0;
     for (int col = 0; col < colCount_; ++col)

@@ -1,6 +1,8 @@
 #include <QScrollBar>
+#include <algorithm>
 #include <numeric>
 
+#include "ui/grid/grid_cell_types.h"
 #include "ui/grid/grid_ctrl.h"
 #include "ui/grid/grid_test_support.h"
 
@@ -192,6 +194,49 @@ TEST(GridGeometry, EnsureVisibleScrollsACellIntoView) {
     EXPECT_LE(rect.right(), client.right());
     grid.EnsureVisible(1, 1);
     EXPECT_EQ(grid.TopLeftCell(), CCellID(1, 1));
+}
+
+// Auto-sizing measures each text in its cell's own font: the same text in
+// a large and a small font in one column, fonts that change along a row,
+// a check box cell among them; the widths are those of the cells measured
+// one by one, and widening a column to some rows gives the same.
+TEST(GridGeometry, AutoSizeMeasuresEachTextInItsOwnFont) {
+    CGridCtrl grid;
+    ShapeGrid(grid, 4, 4, 1, 1, 10, 15, 300, 200);
+    QFont large = grid.font();
+    large.setPointSizeF(large.pointSizeF() * 3);
+    const struct Cell {
+        int row, col;
+        const char* text;
+        bool large;
+    } cells[] = {
+        {0, 1, "h", false}, {1, 1, "0", false},  {2, 1, "0", true},   {3, 1, "0", false},
+        {1, 2, "-1", true}, {2, 2, "-1", false}, {3, 2, "-1", false}, {1, 3, "x", true},
+        {2, 3, "x", false}, {3, 3, "xx", false}, {1, 0, "1", false},  {2, 0, "1", true},
+    };
+    // No cell empty: an empty one measures as wide as the default cell.
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) grid.SetItemText(r, c, ".");
+    for (const Cell& c : cells) {
+        grid.SetItemText(c.row, c.col, c.text);
+        if (c.large) grid.SetItemFont(c.row, c.col, large);
+    }
+    grid.SetCellType(3, 3, CellClassOf<CGridCellCheck>());
+    // Each cell measured alone, outside any auto-sizing.
+    std::vector<int> expected(4, 0);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            expected[c] = std::max(expected[c], grid.GetCell(r, c)->GetCellExtent().width());
+    grid.AutoSizeColumns(kAutoSizeHeader | kAutoSizeData);
+    EXPECT_EQ(Widths(grid), expected);
+    // The large "0", measured after a small one.
+    EXPECT_EQ(expected[1], grid.GetCell(2, 1)->GetCellExtent().width());
+    EXPECT_GT(expected[1], grid.GetCell(1, 1)->GetCellExtent().width());
+    for (int c = 0; c < 4; ++c) {
+        grid.SetColumnWidth(c, 1);
+        grid.WidenColumnToRows(c, 0, 4);
+    }
+    EXPECT_EQ(Widths(grid), expected);
 }
 
 }  // namespace
