@@ -77,10 +77,15 @@ std::optional<FieldError> CheckProportions(const Inputs& inputs) {
     return std::nullopt;
 }
 
-std::optional<FieldError> Check(const Inputs& inputs) {
+std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles) {
     if (auto error = CheckProportions(inputs)) return error;
     if (!IsOneNumber(inputs, kValue) || !std::isfinite(Value(inputs, kValue)))
         return FieldError{kValue, NotANumberMessage(inputs.text[kValue])};
+    // No proportion has negative odds: clamped, a negative odds ratio would
+    // pass on an end of [0, 1] the user never chose, on either side of -1
+    // and however near 0. An odds ratio of 0 is a proportion of 0.
+    if (inputs.calcMode == kOddsRatio && Value(inputs, kValue) < 0.0)
+        return FieldError{kValue, roles.clampMessage};
     return std::nullopt;
 }
 
