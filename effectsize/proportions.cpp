@@ -203,9 +203,9 @@ std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles) {
             break;
         default:
             // An odds ratio of 0 leaves the derived proportion at 0. A
-            // negative one gives a proportion above 1 whatever its size: from
-            // -1e17 on the formula rounds to exactly 1, which would pass for
-            // a proportion, so it is taken as beyond the upper end.
+            // negative one, which Check refuses before the forms get here,
+            // is taken as beyond the upper end: from -1e17 on the formula
+            // rounds to exactly 1, which would pass for a proportion.
             if (value < 0.0) {
                 derived = std::numeric_limits<double>::infinity();
             } else if (value != 0.0) {
