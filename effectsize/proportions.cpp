@@ -77,10 +77,15 @@ std::optional<FieldError> CheckProportions(const Inputs& inputs) {
     return std::nullopt;
 }
 
-std::optional<FieldError> Check(const Inputs& inputs) {
+std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles) {
     if (auto error = CheckProportions(inputs)) return error;
     if (!IsOneNumber(inputs, kValue) || !std::isfinite(Value(inputs, kValue)))
         return FieldError{kValue, NotANumberMessage(inputs.text[kValue])};
+    // No proportion has negative odds: clamped, a negative odds ratio would
+    // pass on an end of [0, 1] the user never chose, on either side of -1
+    // and however near 0. An odds ratio of 0 is a proportion of 0.
+    if (inputs.calcMode == kOddsRatio && Value(inputs, kValue) < 0.0)
+        return FieldError{kValue, roles.clampMessage};
     return std::nullopt;
 }
 
@@ -198,9 +203,9 @@ std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles) {
             break;
         default:
             // An odds ratio of 0 leaves the derived proportion at 0. A
-            // negative one gives a proportion above 1 whatever its size: from
-            // -1e17 on the formula rounds to exactly 1, which would pass for
-            // a proportion, so it is taken as beyond the upper end.
+            // negative one, which Check refuses before the forms get here,
+            // is taken as beyond the upper end: from -1e17 on the formula
+            // rounds to exactly 1, which would pass for a proportion.
             if (value < 0.0) {
                 derived = std::numeric_limits<double>::infinity();
             } else if (value != 0.0) {

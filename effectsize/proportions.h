@@ -60,8 +60,10 @@ std::optional<FieldError> CheckProportion(const Inputs& inputs, Field field);
 // Both proportions by that check, P1 first.
 std::optional<FieldError> CheckProportions(const Inputs& inputs);
 // The whole check before a calculation, a sync or a change of mode: both
-// proportions, then a value field that is not one number or overflowed.
-std::optional<FieldError> Check(const Inputs& inputs);
+// proportions, then a value field that is not one number or overflowed, or
+// that holds a negative odds ratio (refused with the roles' clamp message,
+// which names the derived proportion it would put out of range).
+std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles);
 
 // The value field from the two proportions by the mode, written with "%.7g".
 // Where the ratio or odds ratio has no value (a base of 0 for the ratio, a

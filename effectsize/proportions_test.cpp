@@ -291,17 +291,22 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
         {Make("0", "1", "", kDifference), kValue, kEmptyFieldMessage},
         {Make("0.5", "0.5 x", "1", kRatio), kP2, kNotANumberMessage},
         {Make("0", "1", "0,1", kDifference), kValue, kNotANumberMessage},
+        // No proportion has negative odds, however near 0.
+        {Make("0.5", "0.55", "-1e-320", kOddsRatio), kValue, kOneProportion.clampMessage},
+        {Make("0", "1", "-5", kOddsRatio), kValue, kOneProportion.clampMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const auto error = Check(c.inputs);
+        const auto error = Check(c.inputs, kOneProportion);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->field, c.field);
         EXPECT_EQ(error->message, c.message);
     }
     // The ends, blanks around a number and an exponent pass.
-    EXPECT_FALSE(Check(Make("0", "1", " 2 ", kRatio)).has_value());
-    EXPECT_FALSE(Check(Make("1e-1", "+.5", "-1.5E+0", kDifference)).has_value());
+    EXPECT_FALSE(Check(Make("0", "1", " 2 ", kRatio), kOneProportion).has_value());
+    EXPECT_FALSE(Check(Make("1e-1", "+.5", "-1.5E+0", kDifference), kOneProportion).has_value());
+    // An odds ratio of 0 is a proportion of 0.
+    EXPECT_FALSE(Check(Make("0.5", "0.55", "0", kOddsRatio), kTwoProportions).has_value());
 }
 
 TEST(Proportions, StoreKeepsNumbersUnderTheirKeysAndEmptiedFields) {

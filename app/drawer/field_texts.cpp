@@ -97,5 +97,14 @@ void DrawerFieldTexts::PutBack(bool reportRefused) {
         for (const Property* input : *mainInputs_)
             effectsize::SaveTextField(store_, MainKey(*input).c_str(), input->text);
     }
-    if (refused && reportRefused) refused->panel->ReportField(refused->edit, message);
+    if (!refused || !reportRefused) return;
+    // Reported as Enter in the field reports it, so that the drawer opened
+    // again says what it said before closing: a count's bounds, not the
+    // formula reader's words for a text that is no number. A field only its
+    // button reads is reported by that reading: Enter would calculate.
+    if (refused->panel->ReadByCalculate(refused->id)) {
+        refused->panel->PressEnter(refused->edit);
+    } else {
+        refused->panel->ReportField(refused->edit, message);
+    }
 }

@@ -34,11 +34,11 @@ class DrawerFieldTexts {
     DrawerFieldTexts(const std::vector<CFormViewEx*>& panels, const PropertyList* mainInputs,
                      PropertyList* store);
     // After the set-ups: puts back the kept texts and, when `reportRefused`,
-    // reports the first one put back that no reading takes on its field (a
-    // panel that reported a field itself left it as typed: nothing to put
-    // back there); keeps the main window's texts for the next opening. A
-    // selector bringing a procedure's panel back reports nothing: the field
-    // was reported when the user left it.
+    // reports the first one put back that no reading takes on its field, as
+    // Enter in that field does where "Calculate" reads it (a panel that
+    // reported a field itself left it as typed: nothing to put back there); keeps the main window's
+    // texts for the next opening. A selector bringing a procedure's panel back reports nothing: the
+    // field was reported when the user left it.
     void PutBack(bool reportRefused = true);
 
   private:

@@ -109,11 +109,12 @@ void CEffectSizePanel::OnInitialUpdate() {
     // Typeset as the main window's labels are, fixed captions as well as
     // those that carry markup, so that all of them have one size.
     TypesetLabels();
-    // Enter in an input does what "Calculate" does.
+    // Enter in an input does what "Calculate" does. Every edit listens: a
+    // field that shows a result in one mode is typed into in another
+    // ("Direct"), and whether it takes input is asked when Enter comes.
     for (QWidget* control : Controls()) {
         auto* edit = qobject_cast<QLineEdit*>(control);
-        if (edit && !edit->isReadOnly())
-            connect(edit, &QLineEdit::returnPressed, this, [this, edit] { OnEnter(edit); });
+        if (edit) connect(edit, &QLineEdit::returnPressed, this, [this, edit] { OnEnter(edit); });
     }
 }
 
@@ -129,7 +130,13 @@ void CEffectSizePanel::CheckOnLeaving(QLineEdit* edit, std::function<bool(QLineE
     leaving_->Watch(edit);
 }
 
+void CEffectSizePanel::PressEnter(QLineEdit* edit) {
+    if (edit) emit edit->returnPressed();
+}
+
 void CEffectSizePanel::OnEnter(QLineEdit* edit) {
+    // A field that shows a result is no input: Enter there does nothing.
+    if (edit->isReadOnly()) return;
     // Enter does not move the focus, so the field is not left: without its
     // check the calculation would read a derived field that still follows
     // the text the field held before.

@@ -54,9 +54,20 @@ class CEffectSizePanel : public CFormViewEx {
     // The effect size of the last successful calculation.
     double EffectSize() const { return effectSize_; }
 
+    // What Enter in `edit` does: its own check (a count that sizes a table
+    // applies itself), else "Calculate", which refuses a text it cannot
+    // read in the words the field uses.
+    void PressEnter(QLineEdit* edit);
+
     // The check's message in a box, then the panel's window active again
     // with `edit` focused and its text selected. Every input stays as typed.
     void ReportField(QLineEdit* edit, const std::string& message);
+    // Whether "Calculate" reads the field `controlId`; a field only a button
+    // of its own reads ("Equal n") is not.
+    virtual bool ReadByCalculate(int controlId) const {
+        (void)controlId;
+        return true;
+    }
     // The name a message gives the field `controlId` where no label stands
     // beside it; empty where its label names it.
     virtual std::string FieldName(int controlId) const {

@@ -30,6 +30,10 @@ class CEff_CHI_GoF_Cont : public CEffectSizePanel, public IGridOwner {
     bool SaveInputs(PropertyList* store) override;
     bool RestoreInputs(PropertyList* store) override;
     std::string FieldName(int controlId) const override;
+    // The equal values are read by their buttons.
+    bool ReadByCalculate(int controlId) const override {
+        return controlId != kEqualValueIds[0] && controlId != kEqualValueIds[1];
+    }
 
     CGridCtrl* Grid() const { return grid_; }
     QToolButton* SpinUp() const { return spinUp_; }

@@ -130,7 +130,7 @@ void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
             prop::Inputs inputs = Inputs();
             inputs.calcMode = lastMode_;
             // A field that is no number would move the others as if it read 0.
-            if (const auto error = prop::Check(inputs)) {
+            if (const auto error = prop::Check(inputs, roles_)) {
                 SetRadioIndex(kModeIds[0], lastMode_);
                 ShowFieldError(kFieldIds[error->field], error->message);
                 return;
@@ -143,7 +143,7 @@ void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
         }
         if (id == kSyncId) {
             prop::Inputs inputs = Inputs();
-            if (const auto error = prop::Check(inputs)) {
+            if (const auto error = prop::Check(inputs, roles_)) {
                 ShowFieldError(kFieldIds[error->field], error->message);
                 return;
             }
@@ -159,7 +159,7 @@ void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
 
 bool CEffProportionsForm::CalculateEffectSize(double* effect) {
     prop::Inputs inputs = Inputs();
-    if (const auto error = prop::Check(inputs)) {
+    if (const auto error = prop::Check(inputs, roles_)) {
         ShowFieldError(kFieldIds[error->field], error->message);
         return false;
     }

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -480,6 +482,96 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedProportionCase{"BinomialEmptiedEnter", &kBinomial, "", true},
         RefusedProportionCase{"BinomialEmptiedClick", &kBinomial, "", false}),
     [](const ::testing::TestParamInfo<RefusedProportionCase>& info) { return info.param.name; });
+
+// A negative odds ratio has no proportion, however near 0 or large it is
+// (from -1e17 on the formula rounds to a proportion of exactly 1) and on
+// either side of -1: it is refused on the value field by every path that
+// reads it, with the proportions' range message; the fields keep what was
+// typed, the mode stays, and nothing reaches the main window. An odds ratio
+// of 0 is a proportion of 0 and calculates.
+TEST_F(ProportionsFromMainWindow, ANegativeOddsRatioIsRefusedOnItsFieldAndNothingIsTransferred) {
+    const char* const odds[] = {"-1e-320",   "-1e-300", "-0.5",  "-0.999999", "-1",
+                                "-1.000001", "-5",      "-1e17", "-1e308"};
+    using Form = CEffProportionsForm;
+    const auto click = [](QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    };
+    const struct {
+        const char* name;
+        std::function<void(Form*)> run;
+    } paths[] = {
+        {"Enter", [](Form* p) { QTest::keyClick(p->Edit(Form::kValueId), Qt::Key_Return); }},
+        {"Calculate", [&](Form* p) { click(p->Button(CEffectSizePanel::kCalculateButtonId)); }},
+        {"transfer clicked",
+         [&](Form* p) { click(p->Button(CEffectSizePanel::kTransferButtonId)); }},
+        {"transfer pressed",
+         [](Form* p) {
+             QAbstractButton* transfer = p->Button(CEffectSizePanel::kTransferButtonId);
+             transfer->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(transfer, Qt::Key_Space);
+         }},
+        {"Sync values", [&](Form* p) { click(p->Button(Form::kSyncId)); }},
+        {"to difference", [&](Form* p) { click(p->Button(Form::kModeIds[prop::kDifference])); }},
+        {"to ratio", [&](Form* p) { click(p->Button(Form::kModeIds[prop::kRatio])); }},
+    };
+    const struct {
+        int test;
+        const prop::Roles* roles;
+        int effectId;
+        const char* effectOfZero;
+    } panels[] = {
+        {kProportionTestId, &prop::kOneProportion, kEffectSizeGId, "-0.5"},
+        {kFisherTestId, &prop::kTwoProportions, kProportionP1Id, "0"},
+    };
+    for (const auto& panelCase : panels) {
+        ASSERT_TRUE(frame->SelectTest(panelCase.test));
+        auto* panel = Determine<Form>();
+        ASSERT_NE(panel, nullptr);
+        const auto text = [&](int id) { return panel->Edit(id)->text().toStdString(); };
+        const auto mainTexts = [&] {
+            std::vector<std::string> texts;
+            for (const Property* input : frame->Inputs()) texts.push_back(input->text);
+            return texts;
+        };
+        const auto start = [&](const char* value) {
+            click(panel->Button(Form::kModeIds[prop::kOddsRatio]));
+            panel->Edit(Form::kP1Id)->setText("0.5");
+            panel->Edit(Form::kP2Id)->setText("0.55");
+            QLineEdit* edit = panel->Edit(Form::kValueId);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, value);
+        };
+        const std::vector<std::string> before = mainTexts();
+        for (const char* value : odds) {
+            for (const auto& path : paths) {
+                SCOPED_TRACE(std::to_string(panelCase.test) + ", odds ratio " + value + ", " +
+                             path.name);
+                start(value);
+                dialogs.messages.clear();
+                path.run(panel);
+                ASSERT_EQ(dialogs.messages.size(), 1u);
+                EXPECT_EQ(dialogs.messages[0].text.toStdString(), panelCase.roles->clampMessage);
+                EXPECT_EQ(panel->focusWidget(), panel->Edit(Form::kValueId));
+                EXPECT_EQ(text(Form::kP1Id), "0.5");
+                EXPECT_EQ(text(Form::kP2Id), "0.55");
+                EXPECT_EQ(text(Form::kValueId), value);
+                EXPECT_TRUE(panel->Button(Form::kModeIds[prop::kOddsRatio])->isChecked());
+                EXPECT_EQ(text(CEffectSizePanel::kEffectSizeId), "?");
+                EXPECT_EQ(mainTexts(), before);
+            }
+        }
+        start("0");
+        dialogs.messages.clear();
+        click(panel->Button(CEffectSizePanel::kTransferButtonId));
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(text(panelCase.roles->derived == prop::kP2 ? Form::kP2Id : Form::kP1Id), "0");
+        EXPECT_EQ(text(CEffectSizePanel::kEffectSizeId), panelCase.effectOfZero);
+        EXPECT_EQ(std::stod(MainText(panelCase.effectId)), std::stod(panelCase.effectOfZero));
+        panel->Button(CEffectSizePanel::kCloseButtonId)->click();
+    }
+}
 
 TEST_F(ProportionsFromMainWindow, FisherTestGetsTheTwoProportionsPanel) {
     ASSERT_TRUE(frame->SelectTest(kFisherTestId));

@@ -48,6 +48,8 @@ class CEff_F_RMM_Omni : public CEffectSizePanel, public IGridOwner {
     long OnGridNotify(const GridNotify& note) override;
     // "Equal n" names its field: the button beside it, not a label.
     std::string FieldName(int controlId) const override;
+    // "Equal n" is read by its button.
+    bool ReadByCalculate(int controlId) const override { return controlId != kEqualNId; }
 
   protected:
     void OnInitialUpdate() override;

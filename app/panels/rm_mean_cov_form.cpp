@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <memory>
+#include <string>
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
@@ -11,6 +12,7 @@
 #include "app/drawer/panel_host.h"
 #include "app/matrix/matrix_in_dialogs.h"
 #include "effectsize/design_counts.h"
+#include "effectsize/panel_common.h"
 #include "effectsize/rm_selectors.h"
 #include "numerics/matrix.h"
 #include "power/f/power_f_multivariate.h"
@@ -259,8 +261,14 @@ bool CEff_F_RMM_MeanCov::CalculateEffectSize(double* effect) {
     // typed covariance or correlation matrix is never overwritten by it.
     if (inputs.inputMethod == mc::kSdPattern) {
         double corr = 0.0;
-        if (!effectsize::ReadPanelNumber(GetDlgItemString(kCorrId), &corr) ||
-            !(-1.0 <= corr && corr <= 1.0)) {
+        const std::string typed = GetDlgItemString(kCorrId);
+        // A text that is no number is refused as every other field refuses
+        // it, named by its label; a number outside [-1, 1] by its range.
+        if (!effectsize::ReadPanelNumber(typed, &corr)) {
+            ShowFieldError(kCorrId, effectsize::NotANumberMessage(typed));
+            return false;
+        }
+        if (!(-1.0 <= corr && corr <= 1.0)) {
             ShowFieldError(kCorrId, "The correlation must lie in the range [-1, 1]");
             return false;
         }
