@@ -85,7 +85,7 @@ std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles) {
     // pass on an end of [0, 1] the user never chose, on either side of -1
     // and however near 0. An odds ratio of 0 is a proportion of 0.
     if (inputs.calcMode == kOddsRatio && Value(inputs, kValue) < 0.0)
-        return FieldError{kValue, roles.clampMessage};
+        return FieldError{kValue, kNegativeOddsRatioMessage};
     return std::nullopt;
 }
 

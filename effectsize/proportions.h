@@ -39,6 +39,10 @@ inline constexpr const char* kP1RangeMessage =
     "Proportion P1 is outside the admissible range [0..1]";
 inline constexpr const char* kP2RangeMessage =
     "Proportion P2 is outside the admissible range [0..1]";
+// Refused as typed: no proportion in [0..1] has negative odds, so no
+// proportion is derived from it and nothing is changed.
+inline constexpr const char* kNegativeOddsRatioMessage =
+    "The odds ratio must not be negative:\nno proportion in [0..1] has negative odds.";
 
 // 1. The three edits as typed and the chosen mode. The value field's "1.5"
 // is replaced by the odds ratio of the proportions as soon as the form shows

@@ -292,8 +292,8 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
         {Make("0.5", "0.5 x", "1", kRatio), kP2, kNotANumberMessage},
         {Make("0", "1", "0,1", kDifference), kValue, kNotANumberMessage},
         // No proportion has negative odds, however near 0.
-        {Make("0.5", "0.55", "-1e-320", kOddsRatio), kValue, kOneProportion.clampMessage},
-        {Make("0", "1", "-5", kOddsRatio), kValue, kOneProportion.clampMessage},
+        {Make("0.5", "0.55", "-1e-320", kOddsRatio), kValue, kNegativeOddsRatioMessage},
+        {Make("0", "1", "-5", kOddsRatio), kValue, kNegativeOddsRatioMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -552,7 +552,7 @@ TEST_F(ProportionsFromMainWindow, ANegativeOddsRatioIsRefusedOnItsFieldAndNothin
                 dialogs.messages.clear();
                 path.run(panel);
                 ASSERT_EQ(dialogs.messages.size(), 1u);
-                EXPECT_EQ(dialogs.messages[0].text.toStdString(), panelCase.roles->clampMessage);
+                EXPECT_EQ(dialogs.messages[0].text.toStdString(), prop::kNegativeOddsRatioMessage);
                 EXPECT_EQ(panel->focusWidget(), panel->Edit(Form::kValueId));
                 EXPECT_EQ(text(Form::kP1Id), "0.5");
                 EXPECT_EQ(text(Form::kP2Id), "0.55");
