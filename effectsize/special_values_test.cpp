@@ -565,12 +565,15 @@ TEST(SpecialValues, ProportionPanels) {
             defaults.calcMode = mode;
             Sweep<pr::Inputs>(defaults, pr::kFieldCount, SetText<pr::Inputs>,
                               [roles](const pr::Inputs& in, const std::string& where) {
-                                  // What the form does: the derived value (a clamp goes on
-                                  // with the clamped proportion), then the check and the
-                                  // effect size.
+                                  // What the form does: the check of the fields as typed,
+                                  // the derived value (a clamp goes on with the clamped
+                                  // proportion), the check again and the effect size.
+                                  const auto typed = pr::Check(in, *roles);
+                                  ExpectRefusalNamesAField(typed, where);
+                                  if (typed) return;
                                   pr::Inputs updated = in;
                                   pr::UpdateDerived(&updated, *roles);
-                                  const auto error = pr::Check(updated);
+                                  const auto error = pr::Check(updated, *roles);
                                   ExpectRefusalNamesAField(error, where);
                                   if (error) return;
                                   const double g = pr::ComputeG(updated);
