@@ -9,6 +9,7 @@
 
 #include "analysis/ids.h"
 #include "analysis/property_input.h"
+#include "numerics/quorix_error.h"
 #include "numerics/rounding.h"
 
 const char* const ParameterNames[kParameterNameCount] = {
@@ -444,6 +445,40 @@ int PowerAnalysis::ReadXDistribution(PropertyList* inputs, int* row) {
 
 // ------------------------------------------------------------------- helpers
 
+namespace {
+
+// Why a search of `type` found no answer, by how it ended: its target lies
+// beyond the end it searched towards (or it found none), or the target is
+// already passed at the lower end of what it searched.
+const char* UnmetTargetReason(AnalysisType type, int code) {
+    const bool passed = code == QuorixError::kBelowLowerBound;
+    switch (type) {
+        case kAPriori:
+            return passed ? nullptr
+                          : "No sample size gives the power asked for\nwith this effect size and "
+                            "$\\alpha$.";
+        case kSensitivity:
+            return passed ? "The power is above the power asked for at every effect size\n"
+                            "down to the smallest searched: no effect size gives it."
+                          : "No effect size gives the power asked for\nwith this $\\alpha$ and "
+                            "sample size.";
+        case kCriterion:
+            return passed ? "The power is above the power asked for at every $\\alpha$\n"
+                            "down to 1e-99: no $\\alpha$ gives it."
+                          : "The power stays below the power asked for at every $\\alpha$:\n"
+                            "no $\\alpha$ gives it.";
+        case kCompromise:
+            return passed ? "$\\beta$/$\\alpha$ stays below the ratio asked for at every "
+                            "$\\alpha$\ndown to 1e-99: no $\\alpha$ meets it."
+                          : "No $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for\nwith "
+                            "this effect size and sample size.";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 CalculateStatus CalculateWithInputErrors(PowerAnalysis* analysis, AnalysisType type,
                                          PropertyList* inputs) {
     try {
@@ -453,6 +488,27 @@ CalculateStatus CalculateWithInputErrors(PowerAnalysis* analysis, AnalysisType t
         if (row < 0 && !inputs->FindWithIndex(e.name, &row)) throw;
         analysis->ClearMessage();
         analysis->messages << e.text;
+        return row;
+    }
+}
+
+CalculateStatus CalculateAsShown(PowerAnalysis* analysis, AnalysisType type, PropertyList* inputs) {
+    try {
+        return CalculateWithInputErrors(analysis, type, inputs);
+    } catch (const QuorixError& e) {
+        // A search that could not meet its target says so on the target's
+        // row, in the user's words: the search's own text names its routine.
+        const int code = e.GetCode();
+        if (code != QuorixError::kAboveUpperBound && code != QuorixError::kBelowLowerBound &&
+            code != QuorixError::kNoConvergence) {
+            throw;
+        }
+        const char* reason = UnmetTargetReason(type, code);
+        int row = -1;
+        const char* target = ParameterNames[type == kCompromise ? kRatioId : kPowerId];
+        if (reason == nullptr || !inputs->FindWithIndex(target, &row)) throw;
+        analysis->ClearMessage();
+        analysis->messages << reason;
         return row;
     }
 }

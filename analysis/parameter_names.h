@@ -35,6 +35,14 @@ class InputFormulaError : public std::exception {
 CalculateStatus CalculateWithInputErrors(PowerAnalysis* analysis, AnalysisType type,
                                          PropertyList* inputs);
 
+// CalculateWithInputErrors as the main window shows its end: a search of A
+// priori, Sensitivity, Criterion or Compromise that could not meet its
+// target (the numerical layer's codes 2, 3 and 5, whose texts name the
+// routine that searched) is refused on the row of the target, the power or
+// the beta/alpha ratio, with the reason in the user's words. Every other
+// exception passes through.
+CalculateStatus CalculateAsShown(PowerAnalysis* analysis, AnalysisType type, PropertyList* inputs);
+
 // What an input error says to the user on the row labelled `rowLabel`: the
 // message itself when it begins with the label, else the label, a colon and
 // the message. The readers' messages ("Input error (illegal character?)")

@@ -47,6 +47,17 @@ bool RunCriterion(PowerGLMM& model, int id, double* statistic) {
 
 }  // namespace
 
+LowestCounts LowestCountsOf(int variant) {
+    switch (variant) {
+        case 0:
+            return {2, 1};
+        case 1:
+            return {1, 2};
+        default:
+            return {2, 2};
+    }
+}
+
 bool BuildCorrelationPattern(Table* sdCorr, double corr, bool autoregressive) {
     const int m = static_cast<int>(sdCorr->size());
     for (int i = 0; i < m; ++i)

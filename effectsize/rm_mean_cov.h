@@ -39,6 +39,15 @@ struct Result {
     std::optional<std::string> error;
 };
 
+// The fewest groups and measurements of a variant: a factor of one level
+// has no contrast, so the between-groups effect needs two groups, the
+// within effect two measurements, the interaction both.
+struct LowestCounts {
+    int groups;
+    int measurements;
+};
+LowestCounts LowestCountsOf(int variant);
+
 // The criterion's statistic and f of the hypothesis C B A: C and A by the
 // variant (Helmert contrasts of the groups or the measurements, or the unit
 // row), the weights normalised to sum 1.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace mc = effectsize::rm_mean_cov;
 
@@ -78,6 +79,35 @@ TEST(RmMeanCov, AWeightOfZeroOrAFailingModelIsRefused) {
     in = TwoGroups();
     in.covariance = {{1, 0}, {0, 1}, {0, 0}};  // shapes that do not fit
     EXPECT_EQ(mc::Compute(in).error, std::string(mc::kModelMessage));
+}
+
+// A factor of one level has no contrast: below the lowest counts of its
+// variant the model fails, at them and above it is computed, for every
+// criterion. The bound is the one that holds, not a guess on the safe side.
+TEST(RmMeanCov, TheLowestCountsOfEachVariantAreTheFewestTheModelTakes) {
+    for (int variant : {0, 1, 2}) {
+        const mc::LowestCounts lowest = mc::LowestCountsOf(variant);
+        for (int g : {1, 2, 3}) {
+            for (int m : {1, 2, 3}) {
+                mc::Inputs in;
+                in.variant = variant;
+                in.inputMethod = mc::kCovariance;
+                in.means.assign(g, std::vector<double>(m, 0.0));
+                for (int i = 0; i < g; ++i)
+                    for (int j = 0; j < m; ++j) in.means[i][j] = 0.3 * i + 0.2 * j * j;
+                in.covariance.assign(m, std::vector<double>(m, 0.25));
+                for (int j = 0; j < m; ++j) in.covariance[j][j] = 1.0;
+                in.weights.assign(g, 1.0);
+                for (int id = 100; id <= 107; ++id) {
+                    in.criterionId = id;
+                    const bool admitted = g >= lowest.groups && m >= lowest.measurements;
+                    EXPECT_EQ(!mc::Compute(in).error, admitted)
+                        << "variant " << variant << ", " << g << " groups, " << m
+                        << " measurements, criterion " << id;
+                }
+            }
+        }
+    }
 }
 
 TEST(RmMeanCov, CorrelationPatterns) {

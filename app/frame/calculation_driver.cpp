@@ -97,9 +97,9 @@ void CMainFrame::OnCalculate() {
     try {
         GetInputsFromForm(&inputs_);
         test->cancelled.store(false);
-        const CalculationWorker::Outcome outcome = worker_.Run(
-            [test, type, this] { return CalculateWithInputErrors(test, type, &inputs_); },
-            test->cancelled, idle);
+        const CalculationWorker::Outcome outcome =
+            worker_.Run([test, type, this] { return CalculateAsShown(test, type, &inputs_); },
+                        test->cancelled, idle);
         if (outcome.cancelled) {
             blankOutputs();
             report(kInterrupted, kInterruption, MessageIcon::Error);

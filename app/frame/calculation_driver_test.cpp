@@ -153,7 +153,11 @@ TEST_F(Driver, EveryEndOfACalculationIsReportedAsItShouldBe) {
         return kCalculateDone;
     };
     const Calc numerical = [](PowerAnalysis&, PropertyList*) -> CalculateStatus {
-        throw QuorixError("TDist-Cdf: answer above upper search bound",
+        throw QuorixError("FDist-Cdf: input parameter out of range", QuorixError::kOutOfRange, 4.0);
+    };
+    // A search that cannot meet its target names the target's row and why.
+    const Calc unmet = [](PowerAnalysis&, PropertyList*) -> CalculateStatus {
+        throw QuorixError("Solver-SampleSize: answer above upper search bound",
                           QuorixError::kAboveUpperBound, 1.0);
     };
     const Calc other = [](PowerAnalysis&, PropertyList*) -> CalculateStatus {
@@ -179,6 +183,10 @@ TEST_F(Driver, EveryEndOfACalculationIsReportedAsItShouldBe) {
         {"numerical failure on the user-interface thread", Returning(kCalculateDone), nullptr,
          outputsFail, false, msg::kMathError, msg::kMathErrorCaption, MessageIcon::Error, "?",
          false, false, -1},
+        {"search that cannot meet its target", unmet, nullptr, nullptr, false,
+         "Power (1-β err prob): No sample size gives the power asked for\nwith this effect size "
+         "and α.",
+         msg::kInputError, MessageIcon::Error, "0.25", false, false, 1},
         {"other exception", other, nullptr, nullptr, false, msg::kUnknownError,
          msg::kUnknownErrorCaption, MessageIcon::Error, "?", false, false, -1},
         {"invalid input", Returning(1, "Power must lie in ($\\alpha$, 1)."), nullptr, nullptr,

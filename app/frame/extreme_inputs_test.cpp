@@ -11,8 +11,8 @@
 // then calculates the standard inputs as a fresh one does. And the same
 // input set gets the same answer in every analysis type: refused on a row
 // in one type, it is refused on that row, or answered soundly, in each
-// other type that shows the row. A failure never names a routine of the
-// numerical layer.
+// other type that shows the row. A message names its row or gives the
+// reason, never a routine of the numerical layer.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,7 @@
 #include "analysis/parameter_names.h"
 #include "analysis/power_analysis.h"
 #include "app/frame/installed_families.h"
+#include "app/frame/message_rule.h"
 #include "numerics/quorix_error.h"
 
 namespace {
@@ -181,19 +182,16 @@ Shown CalculateShown(PowerAnalysis& test, AnalysisType type, PropertyList* input
     Shown shown;
     CalculateStatus status = kCalculateDone;
     try {
-        status = CalculateWithInputErrors(&test, type, inputs);
+        status = CalculateAsShown(&test, type, inputs);
     } catch (const QuorixError& e) {
         shown.kind = Shown::kFailed;
         shown.text = e.what();
-        // A routine of the numerical layer that fails says nothing of the
-        // input that took it there: such a limit is refused on that input's
-        // row with the reason (limit_messages_test).
-        for (const char* internal : {"Dist-", "Underflow", "negative variance", "Tetrachoric"}) {
-            if (shown.text.find(internal) != std::string::npos) {
-                shown.fault = "failed in the numerical layer: " + shown.text;
-                return shown;
-            }
-        }
+        // A failure names no row: its text must be the reason, in the
+        // user's words, never a routine of the numerical layer
+        // (message_rule.h; limit_messages_test refuses such limits on the
+        // input's row with the reason).
+        shown.fault = message_rule::Fault(false, false, true, shown.text);
+        if (!shown.fault.empty()) return shown;
         // A search may find its target beyond what the doubles or its range
         // reach (the alpha for power 0.95 at lambda 2e9 lies far below 1e-16,
         // the only critical values 1 - alpha can still tell apart). Post hoc
@@ -212,8 +210,12 @@ Shown CalculateShown(PowerAnalysis& test, AnalysisType type, PropertyList* input
         shown.kind = Shown::kRefused;
         shown.row = status;
         shown.text = test.GetMessage();
-        if (shown.text.empty()) shown.fault = "refused without a message";
+        shown.fault = message_rule::Fault(
+            true, 0 <= status && status < static_cast<int>(inputs->size()), false, shown.text);
         return shown;
+    }
+    if (status != kCalculateDone) {
+        shown.fault = message_rule::Fault(false, false, false, test.GetMessage());
     }
     PropertyList outputs;
     test.BuildOutputList(type, &outputs);
@@ -396,6 +398,18 @@ const EdgeFault kEdgeFaultExceptions[] = {
     {kRegressionRandomTestId, kPostHoc, "H1 $\\rho$$^2$"},
 };
 
+// A search that cannot meet its target with the inputs typed is refused on
+// the target's row, the power or the beta/alpha ratio, with the reason: the
+// typed value is what put the target out of reach, and the search says so
+// in every type the same way (a search ended in a failure before).
+bool RefusedOnItsTarget(AnalysisType type, const std::string& refusedLabel, const InputSet& set) {
+    if (type == kPostHoc) return false;
+    const std::string target = ParameterNames[type == kCompromise ? kRatioId : kPowerId];
+    if (refusedLabel != target) return false;
+    return std::none_of(set.texts.begin(), set.texts.end(),
+                        [&target](const auto& labelText) { return labelText.first == target; });
+}
+
 bool IsEdgeFaultException(TestId id, AnalysisType type, const InputSet& set) {
     return std::any_of(std::begin(kEdgeFaultExceptions), std::end(kEdgeFaultExceptions),
                        [&](const EdgeFault& e) {
@@ -478,7 +492,7 @@ void ExtremeInputsOfTest::SweepEveryType(TestId id) {
             const std::vector<std::string> edge = EdgeTexts();
             const bool isEdge = std::find(edge.begin(), edge.end(), text) != edge.end();
             if (shown.kind == Shown::kRefused && !IsRelational(id, label) && !againstSampleSize &&
-                !isEdge) {
+                !isEdge && !RefusedOnItsTarget(type, outcome.refusedLabel, set)) {
                 EXPECT_EQ(outcome.refusedLabel, label)
                     << context << " refused on another row: " << shown.text;
             }
@@ -518,6 +532,7 @@ void ExtremeInputsOfTest::ExpectTheSameRefusalInEveryType(TestId id) {
     for (const auto& [key, byType] : outcomes_) {
         for (const TypeOutcome& refused : byType) {
             if (refused.shown.kind != Shown::kRefused) continue;
+            if (RefusedOnItsTarget(refused.type, refused.refusedLabel, setsByKey_[key])) continue;
             for (const TypeOutcome& other : byType) {
                 if (other.type == refused.type) continue;
                 if (std::find(other.labels.begin(), other.labels.end(), refused.refusedLabel) ==

@@ -1,40 +1,47 @@
-// Inputs that take a calculation to a limit of the mathematics: a power
-// that no alpha below 1 reaches (the critical value of alpha = 1 leaves the
-// normal distribution), a noncentrality beyond what the F distribution
-// computes, margins whose table cells run out of doubles before the power
-// asked for, an answer below the smallest alpha searched. Each is refused
-// on the row of the input that took it there, with the reason, as the main
-// window then shows it ("<label>: <reason>"), or answered. Never a failure
-// whose text names a routine of the numerical layer ("NormalDist-Quantile:
-// input parameter out of range", "FDist-Cdf: ...", "TDist-Cdf: ...",
-// "TetrachoricStandardError: negative variance", "Underflow"), which says
-// nothing of what the user typed.
+// Every message the user reads names the input row it is about or gives the
+// reason in the user's words; none names a routine of the numerical layer
+// (message_rule.h). Two parts: inputs that take a calculation to a limit of
+// the mathematics, each refused on the row of the input that took it there
+// with the reason, or answered; and a sweep of the whole catalogue, every
+// analysis type, every value of every option and selection, at the
+// standard design, at designs drawn from a fixed seed, at the lowest values
+// of every count and at the extremes of every number input's magnitude.
+//
+// The limits: a power that no alpha below 1 reaches (the critical value of
+// alpha = 1 leaves the normal distribution), a noncentrality beyond what the
+// F distribution computes, margins whose table cells run out of doubles
+// before the power asked for, an answer below the smallest alpha searched.
+// Each is refused as the main window then shows it ("<label>: <reason>").
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <list>
+#include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/catalogue.h"
 #include "analysis/ids.h"
+#include "analysis/option_declarations.h"
 #include "analysis/parameter_names.h"
 #include "analysis/power_analysis.h"
 #include "app/frame/installed_families.h"
+#include "app/frame/message_rule.h"
+#include "app/options/option_codes.h"
+#include "app/options/option_forms.h"
+#include "app/options/options_command.h"
 #include "numerics/quorix_error.h"
 
 namespace {
-
-// The numerical layer's own texts: a distribution's routine and
-// operation, the tetrachoric estimator's, a bare underflow.
-bool NamesAnInternalRoutine(const std::string& text) {
-    for (const char* mark : {"Dist-", "Underflow", "negative variance", "Tetrachoric"}) {
-        if (text.find(mark) != std::string::npos) return true;
-    }
-    return false;
-}
 
 constexpr const char* kOptionPrefix = "<option ";
 
@@ -80,7 +87,7 @@ Shown Calculate(const Case& c) {
     }
     Shown shown;
     try {
-        const CalculateStatus status = CalculateWithInputErrors(test.get(), c.type, &inputs);
+        const CalculateStatus status = CalculateAsShown(test.get(), c.type, &inputs);
         if (status >= 0) {
             shown.rowLabel = status < static_cast<int>(inputs.size()) ? inputs[status]->name : "";
             shown.text = InputErrorText(test->GetMessage(), shown.rowLabel);
@@ -137,11 +144,14 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
                              noAlphaUpTo1});
         }
     }
+    // A tiny slope variance under H1 gives, with Demidenko's spread, the
+    // power Phi(b1 sqrt(N / var0)) = 0.9956502 at every alpha: above the
+    // target down to the floor.
     cases.push_back({kPoissonRegressionTestId,
                      kCriterion,
                      {{"X distribution", manual}, {varH1, "1e-30"}},
                      varH1.c_str(),
-                     noAlphaUpTo1});
+                     noAlphaAbove});
     // F tests: a numerator df of 1e10 and more asks A priori and
     // Sensitivity for a noncentrality beyond 1e10.
     for (const char* text : {"1e10", "1e12", "1e15"}) {
@@ -153,6 +163,28 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
         cases.push_back({id, kSensitivity, {{numeratorDf, "1e12"}}, numeratorDf.c_str(), noLambda});
         cases.push_back({id, kSensitivity, {{numeratorDf, "1e15"}}, numeratorDf.c_str(), noLambda});
     }
+    // A given effect and N that ask the F distribution for a noncentrality
+    // beyond its range: refused on N's row.
+    std::list<std::string> effectLabels;
+    const std::string groups = ParameterNames[kNumberOfGroupsId];
+    const std::string responses = ParameterNames[kResponseVariablesId];
+    for (TestId id : {kAnovaGlobalTestId, kHotellingOneGroupTestId, kManovaGlobalTestId,
+                      kManovaSpecialTestId, kRegressionR2TestId}) {
+        effectLabels.push_back(ParameterNames[FindTest(id)->GetEffectSizeId()]);
+        cases.push_back({id,
+                         kPostHoc,
+                         {{effectLabels.back(), "10"}, {alpha, "1e-6"}, {total, "2147483646"}},
+                         total.c_str(),
+                         noLambda});
+    }
+    // The generic z test's Compromise with an H1 spread so wide that beta
+    // stays near 1/2 at every alpha: a ratio below it is met by no alpha
+    // (the search reached alpha = 1, which has no critical value).
+    cases.push_back({kGenericZTestId,
+                     kCompromise,
+                     {{sd, "1e30"}, {ParameterNames[kRatioId], "0.1"}},
+                     ParameterNames[kRatioId],
+                     "No $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for"});
     // The tetrachoric test's Sensitivity search towards rho1 = +-1 with an
     // extreme margin: the margin farther from 1/2 is named.
     for (const char* text : {"1e-10", "1e-7", "1e-3", "0.999999", "0.9999999999"}) {
@@ -188,7 +220,7 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
         for (const auto& [label, text] : c.texts) context += " \"" + label + "\" = " + text;
         SCOPED_TRACE(context);
         const Shown shown = Calculate(c);
-        EXPECT_FALSE(NamesAnInternalRoutine(shown.text)) << shown.text;
+        EXPECT_FALSE(message_rule::NamesARoutine(shown.text)) << shown.text;
         EXPECT_FALSE(shown.failed) << shown.text;
         EXPECT_EQ(shown.rowLabel, c.row ? c.row : "") << shown.text;
         EXPECT_NE(shown.text.find(c.reason), std::string::npos) << shown.text;
@@ -214,5 +246,381 @@ TEST_F(LimitMessages, ASlopeOfAHugeSpreadIsFound) {
         << unit.text << "\n"
         << huge.text;
 }
+
+// ------------------------------------------------ the sweep of the catalogue
+
+// A setting of a test beside its inputs: values of options of its options
+// dialog, or one option of a selection of the main window (with the layout
+// it brings); the first setting of every test is the standard.
+struct Setting {
+    std::string name;
+    std::vector<std::pair<int, double>> options;  // index into the declared options, value
+    std::string selection;                        // the label of a selection of the input list
+    int selectionIndex = -1;
+};
+
+// The values an option's control offers: both states of a check box or a
+// page, every button of a radio group (counted on the dialog's form), every
+// entry of a list; an edit keeps its value.
+std::vector<double> OfferedValues(PowerAnalysis& test, const TestOption& option) {
+    switch (option.kind) {
+        case OptionKind::kFlag:
+        case OptionKind::kPage:
+            return {0.0, 1.0};
+        case OptionKind::kNumber:
+            return {option.read()};
+        case OptionKind::kList: {
+            std::vector<double> values;
+            if (option.id == kEffectIndexList) {
+                for (const auto& entry : option_codes::EffectIndexEntries())
+                    values.push_back(entry.code);
+            } else if (test.GetTestId() == kFisherTestId) {
+                for (size_t i = 0; i < option_codes::FisherStatistics().size(); ++i)
+                    values.push_back(static_cast<double>(i));
+            } else {
+                const std::optional<double> measure = TestOptionValue(&test, kEffectIndexList);
+                for (const auto& entry : option_codes::UncondStatistics(
+                         test.GetTestId(), static_cast<int>(measure.value_or(0.0))))
+                    values.push_back(entry.code);
+            }
+            return values;
+        }
+        case OptionKind::kChoice: {
+            const OptionsForm form = OptionsFormFor(OptionsDialogFor(&test).kind);
+            int buttons = 0;
+            bool inGroup = false;
+            for (const platform::ControlSpec& control : form.form.controls) {
+                if (control.kind != platform::ControlKind::RadioButton) continue;
+                if (control.id == option.id) {
+                    inGroup = true;
+                } else if (inGroup && (control.style & platform::kGroup)) {
+                    break;
+                }
+                if (inGroup) ++buttons;
+            }
+            std::vector<double> values;
+            for (int i = 0; i < buttons; ++i) values.push_back(i);
+            return values;
+        }
+    }
+    return {};
+}
+
+class ListScreen : public OptionScreen {
+  public:
+    explicit ListScreen(PropertyList& inputs) : inputs_(inputs) {}
+    PropertyList& Inputs() override { return inputs_; }
+    void SetEffectSize(double) override {}
+    Property* FindParameter(std::string name) override { return inputs_.Find(name); }
+
+  private:
+    PropertyList& inputs_;
+};
+
+std::vector<Setting> SettingsOf(PowerAnalysis& prototype, AnalysisType type) {
+    // Every combination of the values the options dialog offers: a value
+    // may matter only beside another (the rank tests' moments on the page
+    // that takes them). An option without a write of its own (the
+    // algorithm of a multivariate criterion) is taken by another's.
+    const TestOptions options = prototype.Options();
+    std::vector<Setting> settings = {{"", {}, "", -1}};
+    int statisticIndex = -1;
+    for (size_t i = 0; i < options.options.size(); ++i) {
+        if (options.options[i].id == kStatisticList) statisticIndex = static_cast<int>(i);
+    }
+    // The statistics of the test with an offset depend on its effect
+    // measure: the dialog offers each measure's own list.
+    const bool statisticsByMeasure = prototype.GetTestId() == kUnconditionalOffsetTestId;
+    for (size_t i = 0; i < options.options.size(); ++i) {
+        const TestOption& option = options.options[i];
+        if (!option.enabled || (statisticsByMeasure && option.id == kStatisticList)) continue;
+        std::vector<std::vector<std::pair<int, double>>> choices;
+        for (double value : OfferedValues(prototype, option)) {
+            if (!(statisticsByMeasure && option.id == kEffectIndexList)) {
+                choices.push_back({{static_cast<int>(i), value}});
+                continue;
+            }
+            for (const auto& entry :
+                 option_codes::UncondStatistics(prototype.GetTestId(), static_cast<int>(value))) {
+                choices.push_back({{static_cast<int>(i), value}, {statisticIndex, entry.code}});
+            }
+        }
+        if (choices.empty()) continue;
+        std::vector<Setting> combined;
+        for (const Setting& setting : settings) {
+            for (const auto& choice : choices) {
+                Setting next = setting;
+                for (const auto& [index, value] : choice) {
+                    next.options.emplace_back(index, value);
+                    next.name += " option " + std::to_string(options.options[index].id) + "=" +
+                                 std::to_string(static_cast<int>(value));
+                }
+                combined.push_back(next);
+            }
+        }
+        settings = std::move(combined);
+    }
+    if (settings.size() == 1) settings.front().name = " standard options";
+    PropertyList inputs;
+    prototype.BuildInputList(type, &inputs);
+    for (const Property* input : inputs) {
+        if (input->GetType() != Property::kSelection) continue;
+        const auto* selection = static_cast<const PropertySelection*>(input);
+        for (int i = 0; i < selection->GetOptionCount(); ++i) {
+            if (i == selection->index) continue;
+            settings.push_back(
+                {" \"" + input->name + "\" = " + selection->GetOption(i), {}, input->name, i});
+        }
+    }
+    return settings;
+}
+
+// A fresh copy of the test in `setting`, and its input list for `type`.
+std::unique_ptr<PowerAnalysis> InSetting(PowerAnalysis& prototype, AnalysisType type,
+                                         const Setting& setting, PropertyList* inputs) {
+    std::unique_ptr<PowerAnalysis> test(prototype.Clone());
+    test->BuildInputList(type, inputs);
+    if (!setting.options.empty()) {
+        // As the Options command writes a dialog's answer: every option in
+        // its order, each with every chosen value at hand.
+        const TestOptions options = test->Options();
+        OptionValues chosen;
+        for (const TestOption& option : options.options) chosen[option.id] = option.read();
+        for (const auto& [index, value] : setting.options)
+            chosen[options.options[index].id] = value;
+        ListScreen screen(*inputs);
+        for (const TestOption& option : options.options) {
+            if (option.write) option.write(chosen[option.id], chosen, screen);
+        }
+        test->RememberInputs(inputs);
+        test->BuildInputList(type, inputs);
+    }
+    if (!setting.selection.empty()) {
+        auto* selection = static_cast<PropertySelection*>(inputs->Find(setting.selection));
+        selection->SetIndex(setting.selectionIndex);
+        test->RememberInputs(inputs);
+        if (test->InputsChangeLayout(type, inputs)) {
+            inputs->Clear();
+            test->BuildInputList(type, inputs);
+        }
+    }
+    return test;
+}
+
+bool IsCount(const Property& input) {
+    if (input.GetType() == Property::kLong) return true;
+    const auto* number = dynamic_cast<const PropertyDouble*>(&input);
+    return number != nullptr && number->integral;
+}
+
+bool IsNumber(const Property& input) {
+    return dynamic_cast<const PropertyDouble*>(&input) != nullptr;
+}
+
+double ValueOf(const Property& input) {
+    if (input.GetType() == Property::kLong) return static_cast<const PropertyLong&>(input).value;
+    const auto* number = dynamic_cast<const PropertyDouble*>(&input);
+    return number ? number->GetValue() : 0.0;
+}
+
+std::string Text(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+// A design drawn around the standard one: a probability or a correlation
+// anywhere in (0, 1) or (-1, 0), any other magnitude within a factor of 4
+// of its standard value (a count within a factor of 2, at least 1). Such a
+// design may be refused; what matters is what the user then reads.
+std::vector<std::pair<std::string, std::string>> DrawDesign(const PropertyList& inputs,
+                                                            std::mt19937_64& random) {
+    const auto uniform = [&random] { return (random() >> 11) * 0x1.0p-53; };
+    std::vector<std::pair<std::string, std::string>> design;
+    for (const Property* input : inputs) {
+        if (!IsNumber(*input) && input->GetType() != Property::kLong) continue;
+        const double v = ValueOf(*input);
+        const double u = 0.001 + 0.998 * uniform();
+        double drawn = v;
+        if (IsCount(*input)) {
+            drawn = std::max(1.0, std::round(v * std::exp2(2.0 * u - 1.0)));
+        } else if (0.0 < v && v < 1.0) {
+            drawn = u;
+        } else if (-1.0 < v && v < 0.0) {
+            drawn = -u;
+        } else if (v != 0.0) {
+            drawn = v * std::pow(4.0, 2.0 * u - 1.0);
+        }
+        design.emplace_back(input->name, Text(drawn));
+    }
+    return design;
+}
+
+// What one calculation showed, and its fault by the rule; `row` is the
+// refused row's label ("" for none).
+struct Judged {
+    std::string shown;
+    std::string fault;
+    std::string row;
+};
+
+Judged Judge(PowerAnalysis& test, AnalysisType type, PropertyList* inputs) {
+    Judged judged;
+    try {
+        const CalculateStatus status = CalculateAsShown(&test, type, inputs);
+        if (status >= 0) {
+            const bool named = status < static_cast<int>(inputs->size());
+            judged.row = named ? (*inputs)[status]->name : "";
+            judged.shown = test.GetMessage();
+            judged.fault = message_rule::Fault(true, named, false, judged.shown);
+        } else {
+            judged.shown = status == kCalculateDone ? "" : test.GetMessage();
+            judged.fault = message_rule::Fault(false, false, false, judged.shown);
+        }
+    } catch (const QuorixError& e) {
+        judged.shown = e.what();
+        judged.fault = message_rule::Fault(false, false, true, judged.shown);
+    } catch (const std::exception& e) {
+        judged.shown = e.what();
+        judged.fault = std::string("unexpected exception: ") + e.what();
+    }
+    return judged;
+}
+
+// Designs met at the edges of tests, swept as the drawn ones are: at the
+// lowest totals of a small alpha and power 1/2 (the searches ask the F
+// distribution for noncentralities beyond its range), a large effect at a
+// tiny alpha, the rank tests' moments of a near-certain effect at four
+// pairs, and an H1 spread so wide that beta stays near 1/2. "<effect>" is
+// the effect's input, whatever the options name it.
+const std::map<TestId, std::vector<std::pair<std::string, std::string>>>& EdgeDesigns() {
+    static const std::map<TestId, std::vector<std::pair<std::string, std::string>>> designs = {
+        {kManovaSpecialTestId,
+         {{ParameterNames[kAlphaId], "0.000537"},
+          {ParameterNames[kPowerId], "0.5"},
+          {ParameterNames[kNumberOfGroupsId], "2"},
+          {ParameterNames[kNumberOfPredictorsId], "4"},
+          {ParameterNames[kResponseVariablesId], "4"}}},
+        {kManovaGlobalTestId, {{"<effect>", "10"}, {ParameterNames[kAlphaId], "1e-6"}}},
+        {kWilcoxonMatchedPairsTestId,
+         {{"Relative SD", "0.385"},
+          {"Moment p1", "1e-6"},
+          {ParameterNames[kRatioId], "0.1"},
+          {ParameterNames[kTotalSampleSizeId], "4"}}},
+        {kGenericZTestId,
+         {{ParameterNames[kNoncentralSdId], "1e30"}, {ParameterNames[kRatioId], "0.1"}}},
+    };
+    return designs;
+}
+
+// Magnitudes at the ends of what a number input may hold.
+const char* const kMagnitudes[] = {"1e-300", "1e-30", "1e30"};
+// A count is swept from 1 up to the first value not refused on its row.
+constexpr int kHighestCountSwept = 8;
+// And at the largest count an input holds but one (the largest is refused
+// against the total it is added to).
+constexpr const char* kLargestCount = "2147483646";
+
+// One case per test and analysis type, so the sweep's cost spreads over
+// parallel test runs.
+struct SweptType {
+    TestId id;
+    AnalysisType type;
+};
+
+std::vector<SweptType> CatalogueTypes() {
+    InstallTestFamilies();
+    BuildTestCatalogue();
+    std::vector<SweptType> swept;
+    for (const TestList& family : TestCatalogue) {
+        for (PowerAnalysis* test : family) {
+            PropertyList types;
+            test->GetAnalysisTypes(&types);
+            for (const Property* t : types) {
+                swept.push_back(
+                    {test->GetTestId(),
+                     static_cast<AnalysisType>(static_cast<const PropertyLong*>(t)->GetValue())});
+            }
+        }
+    }
+    ClearTestCatalogue();
+    return swept;
+}
+
+class MessagesOfTest : public LimitMessages, public ::testing::WithParamInterface<SweptType> {};
+
+TEST_P(MessagesOfTest, EveryRefusalOrFailureNamesARowOrAReasonAndNoRoutine) {
+    const auto [id, type] = GetParam();
+    PowerAnalysis* prototype = FindTest(id);
+    ASSERT_NE(prototype, nullptr);
+    std::mt19937_64 random(20261212u + 10u * static_cast<unsigned>(id) +
+                           static_cast<unsigned>(type));
+    int calculations = 0;
+    const std::vector<Setting> settings = SettingsOf(*prototype, type);
+    // Many combinations of options share most of their designs: fewer
+    // drawn for each, and the magnitudes in the first and the selections'.
+    const bool many = settings.size() > 16;
+    const int drawn = many ? 1 : 2;
+    for (const Setting& setting : settings) {
+        const bool magnitudes =
+            !many || &setting == &settings.front() || !setting.selection.empty();
+        PropertyList standard;
+        InSetting(*prototype, type, setting, &standard);
+        std::vector<std::vector<std::pair<std::string, std::string>>> designs = {{}};
+        for (int i = 0; i < drawn; ++i) designs.push_back(DrawDesign(standard, random));
+        if (const auto edge = EdgeDesigns().find(id); edge != EdgeDesigns().end()) {
+            designs.push_back(edge->second);
+            for (auto& [label, text] : designs.back()) {
+                if (label != "<effect>") continue;
+                for (const Property* input : standard)
+                    if (input->name.rfind("Effect size", 0) == 0) label = input->name;
+            }
+        }
+        // Runs one calculation of `design` with `label` typed as `text`.
+        const auto run = [&](const auto& design, const std::string& label,
+                             const std::string& text) {
+            PropertyList inputs;
+            std::unique_ptr<PowerAnalysis> test = InSetting(*prototype, type, setting, &inputs);
+            std::string context = "type " + std::to_string(type) + "," + setting.name + ":";
+            for (const auto& [name, typed] : design) {
+                if (Property* input = inputs.Find(name)) input->SetText(typed);
+                if (name != label) context += " \"" + name + "\" " + typed;
+            }
+            if (!label.empty()) {
+                inputs.Find(label)->SetText(text);
+                context += " \"" + label + "\" " + text;
+            }
+            ++calculations;
+            const Judged judged = Judge(*test, type, &inputs);
+            EXPECT_EQ(judged.fault, "") << context;
+            return judged;
+        };
+        for (const auto& design : designs) {
+            run(design, "", "");
+            // Among many settings, a design other than the standard one is
+            // calculated as it is.
+            const auto index = &design - &designs.front();
+            if (many && index > 0) continue;
+            for (const Property* input : standard) {
+                if (IsCount(*input)) {
+                    for (int count = 1; count <= kHighestCountSwept; ++count) {
+                        if (run(design, input->name, std::to_string(count)).row != input->name)
+                            break;
+                    }
+                    if (index == 0 || index > drawn) run(design, input->name, kLargestCount);
+                } else if (IsNumber(*input) && &design == &designs.front() && magnitudes) {
+                    for (const char* magnitude : kMagnitudes) run(design, input->name, magnitude);
+                }
+            }
+        }
+    }
+    RecordProperty("calculations", calculations);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTest, MessagesOfTest, ::testing::ValuesIn(CatalogueTypes()),
+                         [](const ::testing::TestParamInfo<SweptType>& swept) {
+                             return "Test" + std::to_string(static_cast<int>(swept.param.id)) +
+                                    "Type" + std::to_string(static_cast<int>(swept.param.type));
+                         });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
@@ -255,6 +256,18 @@ void CEff_F_RMM_MeanCov::OnControlEvent(int id, platform::ControlEvent event) {
 
 bool CEff_F_RMM_MeanCov::CalculateEffectSize(double* effect) {
     if (!ReadCounts()) return false;
+    // The spins take 1 to 50, but the effect of a factor of one level has no
+    // contrast: the count is refused with the bound that holds.
+    const mc::LowestCounts lowest = mc::LowestCountsOf(model_.variant);
+    for (const auto& [id, count, least] :
+         {std::tuple{kGroupsId, static_cast<int>(model_.means.size()), lowest.groups},
+          std::tuple{kMeasurementsId, static_cast<int>(model_.covariance.size()),
+                     lowest.measurements}}) {
+        if (count < least) {
+            ShowFieldError(id, effectsize::CountMessage(least, kMaxCount));
+            return false;
+        }
+    }
     mc::Inputs inputs = model_;
     inputs.inputMethod = RadioIndex(kCovarianceRadioId);
     // The pattern is built from the typed correlation of method 2 only; a

@@ -11,6 +11,7 @@
 #include "app/matrix/matrix_in_dialogs.h"
 #include "app/panels/panel_form_test_support.h"
 #include "app/panels/rm_selector_forms.h"
+#include "effectsize/design_counts.h"
 #include "platform/widget_test_main.h"
 #include "power/f/power_f_multivariate.h"
 
@@ -106,6 +107,19 @@ TEST_F(RmMeanCovForm, AWeightOfZeroShowsTheMessageAndWritesNothing) {
     EXPECT_EQ(Text(CEffectSizePanel::kEffectSizeId), "?");
     EXPECT_TRUE(host.writes.empty());
     EXPECT_TRUE(host.effectSizes.empty());
+}
+
+// The between-groups effect of one group has no contrast: the groups field
+// is refused with the bound that holds, naming it, and nothing is computed.
+TEST_F(RmMeanCovForm, OneGroupIsRefusedOnTheGroupsFieldWithTheTrueBound) {
+    panel->SetDlgItemString(CEff_F_RMM_MeanCov::kGroupsId, "1");
+    Click(CEffectSizePanel::kTransferButtonId);
+    ASSERT_FALSE(dialogs.messages.empty());
+    const std::string shown = dialogs.messages.back().text.toStdString();
+    EXPECT_NE(shown.find(effectsize::CountMessage(2, 50)), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(mc::kModelMessage), std::string::npos) << shown;
+    EXPECT_EQ(Text(CEffectSizePanel::kEffectSizeId), "?");
+    EXPECT_TRUE(host.writes.empty());
 }
 
 TEST_F(RmMeanCovForm, StoreRoundTripKeepsTheMatricesAndTheMethod) {

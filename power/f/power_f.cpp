@@ -138,14 +138,22 @@ CalculateStatus PowerF::RunSearchingDesign(AnalysisType type, PropertyList* inpu
     try {
         return RunReadCheckSolve(*this, type, inputs, path);
     } catch (const QuorixError& e) {
-        if ((type != kAPriori && type != kSensitivity) || e.GetCode() != QuorixError::kOutOfRange ||
-            designRow < 0) {
-            throw;
-        }
+        if (e.GetCode() != QuorixError::kOutOfRange || designRow < 0) throw;
         ClearMessage();
         if (!explain()) throw;
         return designRow;
     }
+}
+
+CalculateStatus PowerF::RunNoncentralDesign(AnalysisType type, PropertyList* inputs,
+                                            const ReadCheckSolve& path, ParameterId sampleId,
+                                            ParameterId designId) {
+    int row = -1;
+    if (!inputs->FindWithIndex(ParameterNames[sampleId], &row))
+        inputs->FindWithIndex(ParameterNames[designId], &row);
+    return RunSearchingDesign(type, inputs, path, row, [this] {
+        return !CheckNoncentralityComputable(distribution->GetNoncentrality());
+    });
 }
 
 // ------------------------------------------------------ read, check, solve

@@ -64,15 +64,21 @@ class PowerF : public PowerAnalysis {
     // The m measurements of a compound-symmetric covariance with a common
     // correlation rho: positive definite only for rho above -1/(m - 1).
     bool CheckCompoundCorrelation(double rho, int m);
-    // Runs the path. A priori and Sensitivity meet the noncentrality and df
-    // of the design only inside their searches, where the other types check
-    // them before solving: a search that takes the F distribution out of
-    // its range is refused on `designRow` with the sentence `explain`
-    // writes (false when the failure has another cause, which then passes
-    // on unchanged).
+    // Runs the path. The searches meet the noncentrality and df of the
+    // design only as they go, and a given effect and N can ask for a
+    // noncentrality beyond the F distribution's range too: a calculation
+    // that takes the F distribution out of its range is refused on
+    // `designRow` with the sentence `explain` writes (false when the
+    // failure has another cause, which then passes on unchanged).
     CalculateStatus RunSearchingDesign(AnalysisType type, PropertyList* inputs,
                                        const ReadCheckSolve& path, const int& designRow,
                                        const std::function<bool()>& explain);
+    // RunSearchingDesign, explained by the noncentrality reached, on the row
+    // of the total sample size (`sampleId`) where the type shows it, else on
+    // that of the design input `designId`.
+    CalculateStatus RunNoncentralDesign(AnalysisType type, PropertyList* inputs,
+                                        const ReadCheckSolve& path, ParameterId sampleId,
+                                        ParameterId designId);
     // Both df, in the members and in the distribution.
     void SetDf(double numerator, double denominator);
     // Criterion (compromise false: the alpha whose power is `given`) or

@@ -88,7 +88,8 @@ CalculateStatus PowerFAnovaGlobal::Calculate(AnalysisType type, PropertyList* in
              [this, type](double f) { return CheckEffectSize(type != kAPriori, f); }),
          {SampleSizePasses([&](int total) { return CheckSampleSizeAboveGroups(total, k); }),
           RatioInRange(*this, 0.01, 100.0)}});
-    const CalculateStatus done = RunReadCheckSolve(*this, type, inputs, path);
+    const CalculateStatus done =
+        RunNoncentralDesign(type, inputs, path, kTotalSampleSizeId, kNumberOfGroupsId);
     // Every type but A priori takes a given N, which need not split into
     // equal groups: the analysis then rests on the average group size.
     if (done != kCalculateDone || type == kAPriori) return done;

@@ -70,7 +70,7 @@ CalculateStatus PowerFHotellingT2One::Calculate(AnalysisType type, PropertyList*
                               {RatioInRange(*this, 0.01, 100.0), SampleSizePasses([&](int n) {
                                    return CheckSampleSizeAboveResponses(n, static_cast<int>(p));
                                })}});
-    return RunReadCheckSolve(*this, type, inputs, path);
+    return RunNoncentralDesign(type, inputs, path, kTotalSampleSizeId, kResponseVariablesId);
 }
 
 // ----------------------------------------------------------- two groups
@@ -215,5 +215,5 @@ CalculateStatus PowerFHotellingT2Two::Calculate(AnalysisType type, PropertyList*
         ComputePower2(v.effect, alpha, static_cast<double>(v.sampleSize1),
                       static_cast<double>(v.sampleSize2));
     };
-    return RunReadCheckSolve(*this, type, inputs, path);
+    return RunNoncentralDesign(type, inputs, path, kSampleSizeGroup1Id, kResponseVariablesId);
 }

@@ -312,7 +312,8 @@ CalculateStatus PowerFManovaGlobal::Calculate(AnalysisType type, PropertyList* i
                                     static_cast<int>(v.sampleSize));
     }));
     if (GivesGroupNote()) path.checks.push_back(ratioInRange);
-    const CalculateStatus done = RunReadCheckSolve(*this, type, inputs, path);
+    const CalculateStatus done =
+        RunNoncentralDesign(type, inputs, path, kTotalSampleSizeId, kResponseVariablesId);
     if (done != kCalculateDone) return done;
 
     CalculateStatus result = kCalculateDone;

@@ -122,5 +122,8 @@ CalculateStatus PowerFMRCGlobal::Calculate(AnalysisType type, PropertyList* inpu
                               {RatioInRange(*this, 0.01, 100.0), SampleSizePasses([&](int n) {
                                    return CheckSampleSizeAbovePredictors(n, static_cast<int>(p));
                                })}});
-    return RunReadCheckSolve(*this, type, inputs, path);
+    return RunNoncentralDesign(type, inputs, path, kTotalSampleSizeId,
+                               GetTestId() == kRegressionR2IncreaseTestId
+                                   ? kNumberOfTestedPredictorsId
+                                   : kNumberOfPredictorsId);
 }

@@ -133,8 +133,9 @@ double WilksCriterion::RaoExponent(int pd, int qd) {
 
 double WilksCriterion::ComputeDf(double n, int k, int pd, int qd) {
     const double g = RaoExponent(pd, qd);
-    raoCenter = (qd - pd + 1) / 2.0 + k;
-    raoOffset = (pd * qd - 2) / 2.0;
+    // In doubles: the counts may each reach the largest int.
+    raoCenter = (static_cast<double>(qd) - pd + 1.0) / 2.0 + k;
+    raoOffset = (static_cast<double>(pd) * qd - 2.0) / 2.0;
     df1 = static_cast<double>(pd) * qd;
     df2 = g * (n - raoCenter) - raoOffset;
     s = g;
@@ -168,7 +169,8 @@ double WilksCriterion::EffectFromCriterion(double value, double, int, int pd, in
 }
 
 double WilksCriterion::SampleSizeForDf2(double x, int k, int pd, int qd) {
-    return (x + (pd * qd - 2) / 2.0) / RaoExponent(pd, qd) + (qd - pd + 1) / 2.0 + k;
+    return (x + (static_cast<double>(pd) * qd - 2.0) / 2.0) / RaoExponent(pd, qd) +
+           (static_cast<double>(qd) - pd + 1.0) / 2.0 + k;
 }
 
 // ---------------------------------------------------- Hotelling-Lawley T1
@@ -239,11 +241,12 @@ double HotellingLawley2Criterion::SampleSizeForDf2(double x, int k, int pd, int 
 
 // The positive root of kappa(N) N = x, a quadratic in N.
 double HotellingLawley2Criterion::SampleSizeForScaledN(double x, int k, int pd, int qd) {
-    const double a = k + 1.0, b = pd + qd + 1.0, d = k + qd + 2.0, e = pd * qd + 2.0;
-    const double big = -2.0 * a - b * x + 2.0 * pd - pd * qd * d;
+    const double pw = pd, qw = qd;  // in doubles: each may reach the largest int
+    const double a = k + 1.0, b = pw + qw + 1.0, d = k + qw + 2.0, e = pw * qw + 2.0;
+    const double big = -2.0 * a - b * x + 2.0 * pw - pw * qw * d;
     const double disc =
-        4.0 * (1.0 - (qd + 2.0) * qd - (qd + 1.0 + pd) * k - pd) * x * e + big * big;
-    return (RootOfSquaredEffect(disc) + 2.0 * a + b * x - 2.0 * pd + qd * d * pd) / (2.0 * e);
+        4.0 * (1.0 - (qw + 2.0) * qw - (qw + 1.0 + pw) * k - pw) * x * e + big * big;
+    return (RootOfSquaredEffect(disc) + 2.0 * a + b * x - 2.0 * pw + qw * d * pw) / (2.0 * e);
 }
 
 // ---------------------------------------------------------------- Pillai

@@ -6,6 +6,7 @@
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
 #include "distributions/normal.h"
+#include "numerics/quorix_error.h"
 #include "power/t/wilcoxon_moments.h"
 
 namespace {
@@ -198,9 +199,16 @@ ParameterId WilcoxonOptions::CriticalValueId() const {
 double WilcoxonOptions::Power(double alpha, bool oneTailed, double* criticalValue,
                               double* criticalValue2) {
     NormalDistribution normal(0.0, 1.0);
+    // alpha = 1 has no critical value. Only a search gets there, one whose
+    // target no alpha below 1 meets: its end, not a power.
+    const double tailAlpha = alpha / (oneTailed ? 1.0 : 2.0);
+    if (!(tailAlpha < 1.0)) {
+        throw QuorixError("No alpha below 1 meets the target.", QuorixError::kAboveUpperBound,
+                          alpha);
+    }
     // The upper point from the lower tail: 1 - alpha rounds to 1 below
     // 1.1e-16.
-    const double z = -normal.Quantile(alpha / (oneTailed ? 1.0 : 2.0));
+    const double z = -normal.Quantile(tailAlpha);
     const double gamma = continuityCorrection ? 0.5 : 0.0;
     const double sd0 = std::sqrt(nullVariance);
     upperCriticalT = nullMean + gamma + z * sd0;

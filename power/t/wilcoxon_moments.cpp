@@ -4,6 +4,7 @@
 
 #include "distributions/bivariate_normal.h"
 #include "distributions/normal.h"
+#include "numerics/quorix_error.h"
 #include "numerics/root.h"
 
 namespace {
@@ -235,6 +236,12 @@ void WilcoxMomentsOfShift(double delta, int samples, int code, double* p1, doubl
 
 void WilcoxSignedRankNullMoments(double tail, double n, double* lower, double* upper, double* mean0,
                                  double* var0, bool cc) {
+    // alpha = 1 has no critical value. Only a search gets there, one whose
+    // target no alpha below 1 meets: its end, not a power.
+    if (!(tail < 1.0)) {
+        throw QuorixError("No alpha below 1 meets the target.", QuorixError::kAboveUpperBound,
+                          tail);
+    }
     const double z = -PhiInverse(tail);
     *mean0 = n * (n + 1.0) / 4.0;
     *var0 = n * (n + 1.0) * (2.0 * n + 1.0) / 24.0;

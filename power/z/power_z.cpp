@@ -6,6 +6,7 @@
 
 #include "analysis/family_support.h"
 #include "distributions/normal.h"
+#include "numerics/quorix_error.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ void PowerZ::SetNoncentralDistribution() {
 void PowerZ::SetCriticalValues(double side, double alphaValue, double sd0) {
     SetNormal(0.0, sd0);
     const double tailAlpha = oneTailed ? alphaValue : alphaValue / 2.0;
+    // alpha = 1 has no critical value. Only a search gets there, one whose
+    // target no alpha below 1 meets: its end, not a power.
+    if (!(tailAlpha < 1.0)) {
+        throw QuorixError("No alpha below 1 meets the target.", QuorixError::kAboveUpperBound,
+                          alphaValue);
+    }
     // H0 is symmetric about 0: the upper quantile is the negated lower one,
     // which keeps its digits where 1 - alpha rounds.
     const double lower = distribution->Quantile(tailAlpha);

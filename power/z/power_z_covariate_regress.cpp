@@ -163,8 +163,9 @@ int PowerZCovariateRegress::RefuseCovariate(PropertyList* inputs) {
 void PowerZCovariateRegress::CheckCompromiseRatio(double q, double beta) const {
     const double met = beta / (q * alpha);
     if (!(std::fabs(met - 1.0) <= 1e-4)) {
+        // The search ended where beta / alpha jumps past q: no alpha meets it.
         throw QuorixError("Solver-Compromise: beta / alpha does not meet the ratio",
-                          QuorixError::kUnknown, alpha);
+                          QuorixError::kNoConvergence, alpha);
     }
 }
 

@@ -436,7 +436,22 @@ CalculateStatus PowerZLogisticRegress::Calculate(AnalysisType type, PropertyList
     const double p0Value = ReadDouble(inputs, kPrY1X1H0Id, &row);
     if (!CheckNamedRangeInclusive("Proportion 1", p0Value, 1e-6)) return row;
     p0 = p0Value;
-    return PowerZCovariateRegress::Calculate(type, inputs);
+    try {
+        return PowerZCovariateRegress::Calculate(type, inputs);
+    } catch (const QuorixError& e) {
+        // Where the covariate takes every probability of the expected data
+        // set to 0 or 1, no model fits it. Post hoc has no search whose own
+        // failure this could be.
+        if (!UsesEnumeration() || type != kPostHoc || e.GetCode() != QuorixError::kNoConvergence ||
+            !inputs->FindWithIndex(ParameterNames[kXDistributionId], &row)) {
+            throw;
+        }
+        ClearMessage();
+        messages << "The X parameters make the outcome all but certain for the covariate's\n"
+                    "values: no model can be fitted to the expected data set.\n"
+                    "Please try less extreme X parameters, or the large-sample approximation.";
+        return row;
+    }
 }
 
 bool PowerZLogisticRegress::CheckEffectDiffers(double effect) {

@@ -154,19 +154,23 @@ void PowerZPoissonRegress::StatisticUnderH1(double effectiveN, double* mean, dou
     const double n = effectiveN * exposure / overDispersion;
     // beta1 sqrt(n / variance), with the variance's rate factor added to
     // the logarithm. A mean beyond every quantile the distribution computes
-    // with is held there: the power is 1 either way.
-    auto shift = [&](double unitVariance, double logScale) {
+    // with, in units of the spread, is held there: the power is 1 either
+    // way. The spread grows with the mean where the H1 variance is tiny
+    // (1e-30 given by hand): held in absolute terms, the mean would lose
+    // its ratio to the spread, which is all the power rests on.
+    auto shift = [&](double unitVariance, double logScale, double spread) {
         if (beta1 == 0.0) return 0.0;
-        const double m = beta1 * std::exp(0.5 * (std::log(n / unitVariance) + logScale));
-        return std::clamp(m, -kFarthestMean, kFarthestMean);
+        const double m = beta1 * std::exp(0.5 * (std::log(n) - std::log(unitVariance) + logScale));
+        const double farthest = kFarthestMean * std::max(spread, 1.0);
+        return std::clamp(m, -farthest, farthest);
     };
     if (demidenko) {
-        *mean = shift(unitVarianceH1, logRateScale);
         *sd = noncentralSD;
+        *mean = shift(unitVarianceH1, logRateScale, *sd);
     } else {
-        *mean = shift(unitVarianceH0, logRateScaleH0);
         *sd = std::sqrt(unitVarianceH1 / unitVarianceH0 *
                         std::exp(logRateScaleH0 - logRateScale));  // var1 / var0
+        *mean = shift(unitVarianceH0, logRateScaleH0, *sd);
     }
     // A covariate whose information is singular or lost to rounding says
     // nothing about the slope: the statistic does not move from H0, and
@@ -234,6 +238,33 @@ double PowerZPoissonRegress::SensitivityObjective(double x) {
 
 void PowerZPoissonRegress::NormalUnderH1(double* mean, double* sd) {
     StatisticUnderH1((1.0 - otherR2) * sampleSize, mean, sd);
+}
+
+// ------------------------------------------------------------- the run
+
+CalculateStatus PowerZPoissonRegress::Calculate(AnalysisType type, PropertyList* inputs) {
+    try {
+        return PowerZCovariateRegress::Calculate(type, inputs);
+    } catch (const QuorixError& e) {
+        // The enumeration takes every count each subject's expected count
+        // may have: beyond 1e15 they are too many, and where every expected
+        // count vanishes no model fits the data. Post hoc has no search
+        // whose own failure this could be.
+        const bool tooLarge = e.GetCode() == QuorixError::kOutOfRange;
+        const bool vanishing = e.GetCode() == QuorixError::kNoConvergence && type == kPostHoc;
+        int row = -1;
+        if (!UsesEnumeration() || !(tooLarge || vanishing) ||
+            !inputs->FindWithIndex(ParameterNames[kBaseRateId], &row)) {
+            throw;
+        }
+        ClearMessage();
+        messages << "The expected counts, base rate times mean exposure times e^($\\beta$1 X),\n"
+                 << (tooLarge ? "are too large to enumerate."
+                              : "are too small for the model to be fitted.")
+                 << "\nPlease try a base rate or mean exposure nearer 1, a smaller X,\n"
+                    "or the large-sample approximation.";
+        return row;
+    }
 }
 
 // ----------------------------------------------------------------- checks

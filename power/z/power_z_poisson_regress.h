@@ -38,6 +38,7 @@ class PowerZPoissonRegress : public PowerZCovariateRegress {
     void SetStandardValues() override;
 
     void BuildInputList(AnalysisType type, PropertyList* inputs) override;
+    CalculateStatus Calculate(AnalysisType type, PropertyList* inputs) override;
 
     bool CheckEffectSize(int type, double effect) override;
     double SensitivityObjective(double x) override;

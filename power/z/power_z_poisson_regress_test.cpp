@@ -188,6 +188,43 @@ TEST(PoissonRegression, RatesFarFromOneKeepTheirPower) {
     }
 }
 
+// Slope variances given by hand, that under H1 tiny: with Demidenko's
+// spread the statistic's mean and spread under H1 both grow without bound,
+// and the power rests on their ratio b1 sqrt(N / var0) alone. References:
+// verification/poisson_tiny_variance (mpmath, one tail).
+TEST(PoissonRegression, ATinySlopeVarianceUnderH1KeepsThePowerOfItsRatio) {
+    struct Case {
+        AnalysisType type;
+        const char* var1;
+        const char* key;
+        double expected;
+    };
+    const Case cases[] = {
+        {kPostHoc, "1e-25", "power", 0.995650249600869},
+        {kPostHoc, "1e-30", "power", 0.995650249600876},
+        {kPostHoc, "1e-100", "power", 0.995650249600876},
+        {kPostHoc, "1e-300", "power", 0.995650249600876},
+        {kAPriori, "1e-30", "N", 40},
+        {kAPriori, "1e-300", "N", 40},
+        {kAPriori, "1e-300", "actual", 0.951476078947089},
+        {kCompromise, "1e-30", "alpha", 0.00434975039912436},
+        {kCompromise, "1e-300", "beta", 0.00434975039912433},
+    };
+    for (const Case& c : cases) {
+        const std::string context = std::string(c.var1) + " type " + std::to_string(c.type);
+        PowerZPoissonRegress test;
+        test.xDistribution = kXManual;
+        Texts texts = {{"xvar0", "1"}, {"xvar1", c.var1}, {"expb1", "1.3"}};
+        if (c.type == kAPriori) texts["power"] = "0.95";
+        if (c.type != kAPriori) texts["N"] = "100";
+        if (c.type == kPostHoc || c.type == kAPriori) texts["alpha"] = "0.05";
+        if (c.type == kCompromise) texts["q"] = "1";
+        const auto run = calc_test::Calculate(test, c.type, texts);
+        ASSERT_LT(run->status, 0) << context << ": " << run->message;
+        calc_test::ExpectOutput(run->outputs, calc_test::Label(test, c.key), c.expected, context);
+    }
+}
+
 // The X-Y plot checks each effect and N it draws; the admissible rate
 // ratios include their ends.
 TEST(PoissonRegression, ChecksOfTheXYPlot) {
