@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -976,6 +977,28 @@ bool SampledStepBelowFloorNearer(At& at, Lowest lowest, double q, double best) {
 template <class At>
 bool NearerBelowFloor(At& at, const Step& floor, double q) {
     return NearerBelowFloor(at, floor, q, [&](const Step& s) { return SameStep(s, floor); });
+}
+
+// Where q lies above every ratio an alpha the row shows gives: "no alpha"
+// where a step below the floor comes nearer to q (NearerBelowFloor), else
+// the alpha shown for the floor's step, the end of its step. The first of
+// `tried` (the walk's end and its start) that lies above the floor on
+// another step bounds it; where none does, the largest alpha the row shows,
+// which is the answer itself where it still lies on the floor's step. The
+// members are left as the evaluation at the alpha returned leaves them.
+template <class At>
+double FloorStepShownOrNone(At& at, const Step& floor, double q,
+                            std::initializer_list<double> tried, const std::string& where) {
+    if (NearerBelowFloor(at, floor, q)) NoAlphaAboveFloor(where);
+    double off = kLargestAlpha;
+    for (const double x : tried) {
+        if (x > kAlphaFloor && !SameStep(at(x), floor)) {
+            off = x;
+            break;
+        }
+    }
+    if (off == kLargestAlpha && SameStep(at(off), floor)) return off;
+    return LastShownOnStep([&](double x) { return SameStep(at(x), floor); }, kAlphaFloor, off);
 }
 
 }  // namespace exact_search

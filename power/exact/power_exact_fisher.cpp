@@ -579,24 +579,8 @@ double PowerExactFisherTwoProp::ExactCompromise(double q) {
         // alphas below the floor build have larger ratios still: where the
         // next of them comes nearer to q, so does the answer, and no alpha
         // can show it.
-        if (exact_search::NearerBelowFloor(at, floor, q)) {
-            exact_search::NoAlphaAboveFloor("Solver-Compromise");
-        }
-        // The floor's step is the nearest, shown at its end: the first of
-        // the walk's answer and its start that lies on another step bounds
-        // it; where none does, the largest alpha the row shows.
-        double off = exact_search::kLargestAlpha;
-        for (const double x : {searched.alpha, start}) {
-            if (x > exact_search::kAlphaFloor && !exact_search::SameStep(at(x), floor)) {
-                off = x;
-                break;
-            }
-        }
-        alpha = off == exact_search::kLargestAlpha && exact_search::SameStep(at(off), floor)
-                    ? off
-                    : exact_search::LastShownOnStep(
-                          [&](double x) { return exact_search::SameStep(at(x), floor); },
-                          exact_search::kAlphaFloor, off);
+        alpha = exact_search::FloorStepShownOrNone(at, floor, q, {searched.alpha, start},
+                                                   "Solver-Compromise");
         ratioBeyond = true;
         return floor.ratio;
     }

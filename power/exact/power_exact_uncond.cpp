@@ -810,28 +810,8 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
                 // region that only alphas below the floor build has a
                 // larger ratio still: where the next of them comes nearer
                 // to q, so does the answer, and no alpha can show it.
-                if (exact_search::NearerBelowFloor(at, floor, q)) {
-                    exact_search::NoAlphaAboveFloor("Solver-Compromise");
-                }
-                // The alpha shown is the end of the floor's step: the first
-                // of the walk's end, its start and the largest alpha that
-                // lies on another step bounds it.
-                double off = exact_search::kLargestAlpha;
-                for (const double x : {searched.alpha, start}) {
-                    if (x > exact_search::kAlphaFloor && !exact_search::SameStep(at(x), floor)) {
-                        off = x;
-                        break;
-                    }
-                }
-                // Where every alpha the row shows lies on the floor's step,
-                // the largest is its end.
-                const double shown =
-                    off == exact_search::kLargestAlpha && exact_search::SameStep(at(off), floor)
-                        ? off
-                        : exact_search::LastShownOnStep(
-                              [&](double x) { return exact_search::SameStep(at(x), floor); },
-                              exact_search::kAlphaFloor, off);
-                alpha = shown;
+                alpha = exact_search::FloorStepShownOrNone(at, floor, q, {searched.alpha, start},
+                                                           "Solver-Compromise");
                 power = actualPower;
                 compromiseBeta = exactBeta_;
                 ratioBeyond = true;
