@@ -75,7 +75,7 @@ def double_rounding_trap(value):
 
 
 def named():
-    """The issue's model file: X = I over three cells of weights 1, 2, 1,
+    """The model file near a tie: X = I over three cells of weights 1, 2, 1,
     C = (1, -2, 2), A = I over three responses."""
     blocks = []
     rows = None

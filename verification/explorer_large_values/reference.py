@@ -233,7 +233,7 @@ def random_model(rng, kind):
 
 
 def named():
-    """The issue's models: two cells, C = [1 -1], N 20."""
+    """The two-cell models: two cells, C = [1 -1], N 20."""
     two = lambda mean, var: {"q": 2, "p": 1, "k": 1, "b": 1, "weights": ["1", "1"],
                              "means": ["0", mean], "sigma": [var], "c": ["1", "-1"], "a": ["1"],
                              "n": 20}
