@@ -486,18 +486,7 @@ TEST_P(ShownRoots, EverySearchedAnswerIsRightToItsLastDigit) {
     }
 }
 
-std::vector<TestId> ContinuousCandidates() {
-    InstallTestFamilies();
-    BuildTestCatalogue();
-    std::vector<TestId> ids;
-    for (const TestList& family : TestCatalogue) {
-        for (PowerAnalysis* test : family) ids.push_back(test->GetTestId());
-    }
-    ClearTestCatalogue();
-    return ids;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryTest, ShownRoots, ::testing::ValuesIn(ContinuousCandidates()),
+INSTANTIATE_TEST_SUITE_P(EveryTest, ShownRoots, ::testing::ValuesIn(InstalledTestIds()),
                          [](const ::testing::TestParamInfo<TestId>& p) {
                              return "Test" + std::to_string(static_cast<int>(p.param));
                          });

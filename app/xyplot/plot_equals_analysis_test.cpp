@@ -484,17 +484,6 @@ class PlotEqualsAnalysis : public ::testing::TestWithParam<TestId> {
     static void TearDownTestSuite() { ClearTestCatalogue(); }
 };
 
-std::vector<TestId> CatalogueTestIds() {
-    InstallTestFamilies();
-    BuildTestCatalogue();
-    std::vector<TestId> ids;
-    for (const TestList& family : TestCatalogue) {
-        for (PowerAnalysis* test : family) ids.push_back(test->GetTestId());
-    }
-    ClearTestCatalogue();
-    return ids;
-}
-
 TEST_P(PlotEqualsAnalysis, ThePlotAtTheWorkingPointShowsTheAnalysisOutput) {
     const TestId id = GetParam();
     PowerAnalysis* prototype = FindTest(id);
@@ -552,7 +541,7 @@ TEST_P(PlotEqualsAnalysis, ThePlotAtTheWorkingPointShowsTheAnalysisOutput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTest, PlotEqualsAnalysis, ::testing::ValuesIn(CatalogueTestIds()),
+INSTANTIATE_TEST_SUITE_P(EveryTest, PlotEqualsAnalysis, ::testing::ValuesIn(InstalledTestIds()),
                          [](const ::testing::TestParamInfo<TestId>& swept) {
                              return "Test" + std::to_string(static_cast<int>(swept.param));
                          });
