@@ -24,6 +24,7 @@
 #include "analysis/power_analysis.h"
 #include "analysis/property.h"
 #include "numerics/quorix_error.h"
+#include "power/exact/exact_catalogue_form.h"
 #include "power/exact/exact_reference_fixture.h"
 #include "power/exact/exact_search.h"
 #include "power/exact/power_exact_binomial.h"
@@ -38,41 +39,12 @@ namespace {
 
 using calc_test::Texts;
 
-const exact_test::Form<PowerAnalysis> kForm(
-    {
-        {"p0", "Constant proportion"},
-        {"g", "Effect size g"},
-        {"pd", "Prop discordant pairs"},
-        {"p1h1", "Prop. p1|H1"},
-        {"p1h0", "Prop. p1|H0"},
-    },
-    {
-        {"bal", &PowerExactBinomial::alphaBalancing},
-        {"strict", &PowerExactBinomial::strictCriticalRegion},
-        {"approx", &PowerExactMcNemar::useApproximation},
-        {"fbal", &PowerExactFisherTwoProp::alphaBalancing},
-        {"stat", &PowerExactFisherTwoProp::statistic},
-        {"measure", &PowerExactUncondTwoProp::SetEffectIndex},
-        {"ustat", &PowerExactUncondTwoProp::SetStatistic},
-    });
+const exact_test::Form<PowerAnalysis>& kForm = exact_test::CatalogueForm();
 
 constexpr double kFloor = exact_search::kAlphaFloor;
 constexpr double kTop = exact_search::kLargestAlpha;
 
-class Draw {
-  public:
-    explicit Draw(uint32_t seed) : rng_(seed) {}
-    double Uniform(double lo, double hi) { return lo + (hi - lo) * (rng_() / 4294967296.0); }
-    int Whole(int lo, int hi) { return static_cast<int>(std::floor(Uniform(lo, hi + 1.0))); }
-    static std::string Text(double x, int digits = 4) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
-        return buffer;
-    }
-
-  private:
-    std::mt19937 rng_;
-};
+using exact_test::Draw;
 
 // One exact test: its option sets (each with its tails), and a design of
 // moderate size (large: a few hundred subjects where counting is cheap,

@@ -24,6 +24,7 @@
 #include "analysis/calculation_test_support.h"
 #include "analysis/power_analysis.h"
 #include "numerics/quorix_error.h"
+#include "power/exact/exact_catalogue_form.h"
 #include "power/exact/exact_reference_fixture.h"
 #include "power/exact/power_exact_binomial.h"
 #include "power/exact/power_exact_correlation.h"
@@ -39,52 +40,9 @@ namespace {
 using calc_test::Texts;
 using exact_test::Run;
 
-const exact_test::Form<PowerAnalysis> kForm(
-    {
-        {"p0", "Constant proportion"},
-        {"g", "Effect size g"},
-        {"pd", "Prop discordant pairs"},
-        {"rho1", "Correlation $\\rho$ H1"},
-        {"rho0", "Correlation $\\rho$ H0"},
-        {"rho1sq", "H1 $\\rho$$^2$"},
-        {"rho0sq", "H0 $\\rho$$^2$"},
-        {"p1h1", "Prop. p1|H1"},
-        {"p1h0", "Prop. p1|H0"},
-        {"diffh1", "(p1-p2)|H1"},
-        {"diffh0", "(p1-p2)|H0"},
-    },
-    {
-        {"bal", &PowerExactBinomial::alphaBalancing},
-        // The strict critical region of the binomial tests: a count outside
-        // 0..N an empty tail, as McNemar's test has it.
-        {"strict", &PowerExactBinomial::strictCriticalRegion},
-        {"approx", &PowerExactMcNemar::useApproximation},
-        {"fbal", &PowerExactFisherTwoProp::alphaBalancing},
-        {"stat", &PowerExactFisherTwoProp::statistic},
-        {"measure", &PowerExactUncondTwoProp::SetEffectIndex},
-        {"ustat", &PowerExactUncondTwoProp::SetStatistic},
-    });
+const exact_test::Form<PowerAnalysis>& kForm = exact_test::CatalogueForm();
 
-// Draws of one case; the fixed seed makes every run the same.
-class Draw {
-  public:
-    explicit Draw(uint32_t seed) : rng_(seed) {}
-    double Uniform(double lo, double hi) { return lo + (hi - lo) * (rng_() / 4294967296.0); }
-    double LogUniform(double lo, double hi) {
-        return std::exp(Uniform(std::log(lo), std::log(hi)));
-    }
-    int Whole(int lo, int hi) { return static_cast<int>(std::floor(Uniform(lo, hi + 1.0))); }
-    // Four significant digits, as a user would type them.
-    static std::string Text(double x) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.4g", x);
-        return buffer;
-    }
-    std::string Tails() { return Whole(0, 1) == 0 ? "One" : "Two"; }
-
-  private:
-    std::mt19937 rng_;
-};
+using exact_test::Draw;
 
 // The design and effect of one case, without alpha, power or q.
 struct ExactTest {
@@ -492,7 +450,9 @@ TEST(ExactAnswersTypedBack, QBeyondEveryRatioOfSmallDesigns) {
         EXPECT_GT(kForm.ExpectReferenceRows(table, id, test.make), 0u)
             << table << " has no row of " << id;
         for (const calc_test::ReferenceCase& c : calc_test::ReadReferenceCases(table, id)) {
-            if (!c.noSolution) EXPECT_TRUE(ExpectTypedBackCase(test, c.type, c.inputs)) << c.line;
+            if (!c.noSolution) {
+                EXPECT_TRUE(ExpectTypedBackCase(test, c.type, c.inputs)) << c.line;
+            }
         }
     }
 }

@@ -34,6 +34,7 @@
 #include "analysis/property.h"
 #include "numerics/quorix_error.h"
 #include "numerics/rounding.h"
+#include "power/exact/exact_catalogue_form.h"
 #include "power/exact/exact_reference_fixture.h"
 #include "power/exact/fisher_exact_power.h"
 #include "power/exact/power_exact_binomial.h"
@@ -46,40 +47,9 @@ namespace {
 using calc_test::Texts;
 using exact_test::Run;
 
-const exact_test::Form<PowerAnalysis> kForm(
-    {
-        {"p0", "Constant proportion"},
-        {"g", "Effect size g"},
-        {"pd", "Prop discordant pairs"},
-    },
-    {
-        {"bal", &PowerExactBinomial::alphaBalancing},
-        // The strict critical region of McNemar's test: a count outside
-        // 0..N an empty tail.
-        {"strict", &PowerExactBinomial::strictCriticalRegion},
-        {"approx", &PowerExactMcNemar::useApproximation},
-        {"fbal", &PowerExactFisherTwoProp::alphaBalancing},
-        {"stat", &PowerExactFisherTwoProp::statistic},
-    });
+const exact_test::Form<PowerAnalysis>& kForm = exact_test::CatalogueForm();
 
-class Draw {
-  public:
-    explicit Draw(uint32_t seed) : rng_(seed) {}
-    double Uniform(double lo, double hi) { return lo + (hi - lo) * (rng_() / 4294967296.0); }
-    double LogUniform(double lo, double hi) {
-        return std::exp(Uniform(std::log(lo), std::log(hi)));
-    }
-    int Whole(int lo, int hi) { return static_cast<int>(std::floor(Uniform(lo, hi + 1.0))); }
-    // Four significant digits, as a user would type them.
-    static std::string Text(double x) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.4g", x);
-        return buffer;
-    }
-
-  private:
-    std::mt19937 rng_;
-};
+using exact_test::Draw;
 
 std::string Digits17(double x) {
     char buffer[40];
