@@ -41,6 +41,7 @@
 #include "app/explorer/glmm_results.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
+#include "app/matrix/grid_input_test_support.h"
 #include "app/widgets/html_edit.h"
 #include "app/widgets/spin_buttons.h"
 #include "distributions/distribution.h"
@@ -92,15 +93,7 @@ class ExplorerTabs : public ::testing::Test {
 
     // Types `text` into cell (r, c) of the current grid and presses Enter.
     void TypeIntoCell(int r, int c, const QString& text) {
-        CGridCtrl* grid = Grid();
-        grid->setFocus();
-        grid->SetFocusCell(r, c);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = dynamic_cast<CInPlaceEdit*>(grid->GetCell(r, c)->GetEditWnd());
-        ASSERT_NE(editor, nullptr) << r << "," << c;
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        grid_input_test::TypeIntoCell(Grid(), r, c, text);
     }
     // Replaces the text of a count field as a user does.
     static void TypeInto(QLineEdit* edit, const QString& text) {
@@ -550,21 +543,7 @@ TEST(ExplorerCommand, OpensTheExplorerOverTheStandardModel) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-namespace {
-
-// Types `text` into cell (r, c) of `grid` as a user does: F2, the text, Enter.
-void TypeIntoGridCell(CGridCtrl* grid, int r, int c, const QString& text) {
-    grid->setFocus();
-    grid->SetFocusCell(r, c);
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = dynamic_cast<CInPlaceEdit*>(grid->GetCell(r, c)->GetEditWnd());
-    ASSERT_NE(editor, nullptr) << r << "," << c;
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // "Add contrast" after lines typed below the last contrast keeps every
 // typed text where it was: the new contrast goes after the last line that
@@ -603,7 +582,8 @@ TEST(ExplorerCommand, AddContrastKeepsEveryTypedLine) {
                               tabs->tabRect(CGLMMExplorer::kPredContrast).center());
             CGLMM_In_CMat* form = explorer->PredContrastForm();
             CGridCtrl* grid = form->ContrastView()->Grid();
-            for (const Typed& t : c.typed) TypeIntoGridCell(grid, t.row, t.col, t.text);
+            for (const Typed& t : c.typed)
+                grid_input_test::TypeIntoCell(grid, t.row, t.col, t.text);
             QTest::mouseClick(form->Button(CGLMM_In_ContrastForm::kAddContrastButton),
                               Qt::LeftButton);
             dialogs.QueueFileAnswer(path);
