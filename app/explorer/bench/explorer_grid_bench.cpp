@@ -37,6 +37,7 @@
 #include <functional>
 #include <string>
 
+#include "app/explorer/bench/event_loop_stretches.h"
 #include "app/explorer/glmm_explorer.h"
 #include "glm/explorer_model.h"
 #include "glm/model/power_glmm.h"
@@ -44,41 +45,8 @@
 
 namespace {
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// The window thread's CPU from one turn of its event loop to the next.
-class Stretches {
-  public:
-    Stretches() {
-        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-        waits_ =
-            QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] { Mark(); });
-        turns_ = QObject::connect(loop, &QAbstractEventDispatcher::awake, [this] { Mark(); });
-    }
-    ~Stretches() {
-        QObject::disconnect(waits_);
-        QObject::disconnect(turns_);
-    }
-    void Start() {
-        last_ = ThreadCpuSeconds();
-        longest_ = 0;
-    }
-    void Mark() {
-        const double now = ThreadCpuSeconds();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    double Longest() const { return longest_; }
-
-  private:
-    QMetaObject::Connection waits_, turns_;
-    double last_ = 0;
-    double longest_ = 0;
-};
+using explorer_bench::Stretches;
+using explorer_bench::ThreadCpuSeconds;
 
 bool Write(const QString& path, const std::string& bytes) {
     QFile file(path);

@@ -52,6 +52,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/explorer/bench/event_loop_stretches.h"
 #include "app/explorer/glmm_explorer.h"
 #include "app/explorer/glmm_in_general.h"
 #include "app/explorer/glmm_results.h"
@@ -62,44 +63,8 @@
 
 namespace {
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// The window thread's CPU from one turn of its event loop to the next.
-class Stretches {
-  public:
-    Stretches() {
-        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-        waits_ =
-            QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] { Mark(); });
-        turns_ = QObject::connect(loop, &QAbstractEventDispatcher::awake, [this] { Mark(); });
-    }
-    ~Stretches() {
-        QObject::disconnect(waits_);
-        QObject::disconnect(turns_);
-    }
-    void Start() {
-        last_ = ThreadCpuSeconds();
-        longest_ = 0;
-    }
-    // The stretch that ends now.
-    double Mark() {
-        const double now = ThreadCpuSeconds();
-        const double stretch = now - last_;
-        last_ = now;
-        longest_ = std::max(longest_, stretch);
-        return stretch;
-    }
-    double Longest() const { return longest_; }
-
-  private:
-    QMetaObject::Connection waits_, turns_;
-    double last_ = 0;
-    double longest_ = 0;
-};
+using explorer_bench::Stretches;
+using explorer_bench::ThreadCpuSeconds;
 
 // Runs the event loop until the view holds the whole report and then
 // `quiet` checks in a row (20 ms apart) find that the window did nearly
