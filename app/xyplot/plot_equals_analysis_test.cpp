@@ -33,6 +33,7 @@
 #include "app/options/option_forms.h"
 #include "app/options/options_command.h"
 #include "app/xyplot/xy_plot_settings.h"
+#include "numerics/rounding.h"
 #include "power/exact/power_exact.h"
 
 namespace {
@@ -539,6 +540,154 @@ TEST_P(PlotEqualsAnalysis, ThePlotAtTheWorkingPointShowsTheAnalysisOutput) {
         ADD_FAILURE() << "test " << id << ": " << disagreed << " of " << compared
                       << " designs disagree with their plot";
     }
+}
+
+// ------------------------------------------------------------ the default plots
+
+// A value as the window's fields show it (seven digits) and read it back.
+double AsShownInField(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.7g", v);
+    return std::strtod(text, nullptr);
+}
+
+void SetNumber(Property* input, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    input->SetText(text);
+}
+
+// The typed inputs with the values of one point of the plot put in: its x,
+// its layer's and its constant's. A total goes into a total's row, else
+// into the two groups as the plot splits it. False where an input has no
+// row to take it.
+bool PutPoint(PowerAnalysis& test, const PlotSettings& plot, const std::array<double, 4>& point,
+              PropertyList* inputs) {
+    for (const int p : {plot.xRole, plot.layerRole, plot.constantRole}) {
+        if (p < 0 || p > 3) continue;
+        const double v = point[p];
+        if (p == PlotSettings::kTotalSampleSize) {
+            Property* total = inputs->Find(Label(kTotalSampleSizeId));
+            if (!total) total = inputs->Find(kSampleSizeLabel);
+            if (total) {
+                SetNumber(total, v);
+                continue;
+            }
+            Property* g1 = inputs->Find(Label(kSampleSizeGroup1Id));
+            Property* g2 = inputs->Find(Label(kSampleSizeGroup2Id));
+            if (!g1 || !g2) return false;
+            // As the plot splits it: the exact tests' first group the
+            // total's share rounded, the second the rest.
+            double n1 = v * 0.5, n2 = v * 0.5;
+            if (test.exactFlag) {
+                n1 = RoundTo(v / (test.allocationRatio + 1.0), 0);
+                n2 = v - n1;
+            }
+            SetNumber(g1, n1);
+            SetNumber(g2, n2);
+            continue;
+        }
+        const std::string label = p == PlotSettings::kAlpha   ? Label(kAlphaId)
+                                  : p == PlotSettings::kPower ? Label(kPowerId)
+                                                              : plot.names[PlotSettings::kEffect];
+        Property* input = inputs->Find(label);
+        if (!input) return false;
+        SetNumber(input, v);
+    }
+    return true;
+}
+
+// The plot the window proposes for the standard design of every test in
+// every analysis type it opens on draws: a point without an answer is left
+// out and the others drawn. A point is left out only where the analysis,
+// given that point's values, refuses them on the row of the power; where no
+// point has an answer, every point is such a refusal, and the window says
+// so instead of drawing.
+TEST_P(PlotEqualsAnalysis, TheProposedPlotOfTheStandardDesignDrawsEveryPointWithAnAnswer) {
+    const TestId id = GetParam();
+    PowerAnalysis* prototype = FindTest(id);
+    ASSERT_NE(prototype, nullptr);
+    PropertyList types;
+    prototype->GetAnalysisTypes(&types);
+    int plots = 0, leftOut = 0, nothingDrawn = 0;
+    const std::vector<OptionValues> choices = OptionChoices(*prototype);
+    for (size_t choice = 0; choice < choices.size(); ++choice) {
+        const OptionValues& chosen = choices[choice];
+        for (const Property* t : types) {
+            const auto type =
+                static_cast<AnalysisType>(static_cast<const PropertyLong*>(t)->GetValue());
+            std::array<int, 4> roles{};
+            if (!XYPlotRolesFor(type, prototype->IsGenericTest(), &roles)) continue;
+            const std::string where = "test " + std::to_string(id) + " type " +
+                                      std::to_string(type) + " options " + Describe(chosen);
+            std::unique_ptr<PowerAnalysis> test(prototype->Clone());
+            WriteOptions(*test, type, chosen);
+            PropertyList typed;
+            test->BuildInputList(type, &typed);
+            CalculateStatus status = kCalculateDone;
+            try {
+                status = CalculateAsShown(test.get(), type, &typed);
+            } catch (const std::exception& e) {
+                status = 0;
+            }
+            // The window opens only on a calculated analysis; the standard
+            // design of the standard options always calculates.
+            if (status >= 0 || status == kCalculateDoneWithNoteNoPlot) {
+                EXPECT_NE(choice, 0u)
+                    << where << ": the standard design is refused: " << test->GetMessage();
+                continue;
+            }
+            ++plots;
+            PlotSettings plot;
+            plot.InitFromAnalysis(test.get(), roles[0], roles[1], roles[2], roles[3]);
+            plot.SetXRange(AsShownInField(plot.xFrom), AsShownInField(plot.xTo),
+                           AsShownInField(plot.xStep));
+            plot.SetLayerValue(AsShownInField(plot.layerSingleValue));
+            plot.SetConstantValue(AsShownInField(plot.constantValue));
+            ASSERT_EQ(plot.Validate(), -1) << where << ": " << plot.message;
+            try {
+                ASSERT_TRUE(plot.BuildSeries()) << where;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << where << ": the plot failed: " << e.what();
+                continue;
+            }
+            ASSERT_EQ(plot.tableCurves.size(), 1u) << where;
+            if (!plot.AnyPointAnswered()) ++nothingDrawn;
+            for (const PlotPoint& at : plot.tableCurves[0]) {
+                if (at.valid) continue;
+                ++leftOut;
+                std::array<double, 4> point = plot.value;
+                point[plot.xRole] = at.x;
+                if (plot.layerRole >= 0 && plot.layerRole < 4)
+                    point[plot.layerRole] = plot.layerSingleValue;
+                if (plot.constantRole >= 0 && plot.constantRole < 4)
+                    point[plot.constantRole] = plot.constantValue;
+                std::unique_ptr<PowerAnalysis> analysis(prototype->Clone());
+                WriteOptions(*analysis, type, chosen);
+                PropertyList inputs;
+                analysis->BuildInputList(type, &inputs);
+                for (size_t row = 0; row < inputs.size() && row < typed.size(); ++row)
+                    inputs[row]->SetText(typed[row]->text);
+                ASSERT_TRUE(PutPoint(*analysis, plot, point, &inputs)) << where;
+                CalculateStatus refused = kCalculateDone;
+                try {
+                    refused = CalculateAsShown(analysis.get(), type, &inputs);
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << where << ": the point at x " << at.x
+                                  << " is left out, and the analysis fails there: " << e.what();
+                    continue;
+                }
+                EXPECT_GE(refused, 0) << where << ": the point at x " << at.x
+                                      << " is left out, but the analysis answers there";
+            }
+            // A plot with no point at all draws nothing, for a reason the
+            // window can say: every point a target no value meets.
+            if (!plot.AnyPointAnswered()) EXPECT_EQ(plot.failedPoints, 0) << where;
+        }
+    }
+    RecordProperty("plots", plots);
+    RecordProperty("left_out", leftOut);
+    RecordProperty("nothing_drawn", nothingDrawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTest, PlotEqualsAnalysis, ::testing::ValuesIn(InstalledTestIds()),

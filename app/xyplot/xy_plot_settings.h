@@ -82,8 +82,16 @@ class PlotSettings {
     // curves completed before stay). Numerical failures propagate.
     bool BuildSeries();
     // The y value at x for the current layer and constant values; sets
-    // pointFailed when there is none.
+    // pointFailed when there is none (the numerical layer failed there:
+    // most often the power asked for is out of reach).
     double EvaluateAt(double x);
+    // Whether at least one table point of some curve has a value (after
+    // BuildSeries).
+    bool AnyPointAnswered() const;
+    // Why no point has one, for the user, where every point is a target
+    // that no value of the y axis meets (failedPoints 0): what the search
+    // could not find.
+    std::string NoPointAnsweredText() const;
 
     // The number of table points per curve for the current x range.
     int TablePointCount() const;
@@ -121,6 +129,9 @@ class PlotSettings {
     double constantValue = 0;
 
     bool pointFailed = false;
+    // Points of the last BuildSeries without a value for another reason
+    // than a target no value meets: the computation failed there.
+    int failedPoints = 0;
     double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
 
   private:
@@ -128,6 +139,8 @@ class PlotSettings {
     void AssignRole(int* which, int p);
     void ReloadFields(const int* which);
     double LayerValueOf(int k) const;
+    // The solve of EvaluateAt at the working values, failures thrown.
+    double Solve();
     int Report(int field);  // message = the test's message; returns `field`
     void WidenRange(const XYCurve& curve, bool first);
     void WriteTitles();

@@ -469,21 +469,77 @@ TEST(XYPlotSeries, CancelKeepsTheCompletedCurvesOnly) {
     EXPECT_EQ(fractions.back(), 1.0);
 }
 
-// A test whose solver fails: the failure leaves BuildSeries for the worker
-// to report.
+// A test whose solves fail below a total of 50: with code 0 (a failure of
+// the computation) or 3 (the power asked for is out of reach).
 class FailingTwoMeans : public PowerTMeans {
   public:
-    double ComputePower2(double, double, double, double) override {
-        throw QuorixError("TDist-Cdf: no convergence", 0, 0);
+    int code = 0;
+    double ComputePower2(double effect, double alpha, double n1, double n2) override {
+        if (n1 + n2 < 50) throw QuorixError("TDist-Cdf: no convergence", code, 0);
+        return PowerTMeans::ComputePower2(effect, alpha, n1, n2);
     }
-    PowerAnalysis* Clone() override { return CloneAs<FailingTwoMeans>(); }
+    double SolveEffectSize2(double alpha, double power, double n1, double n2) override {
+        if (n1 + n2 < 50) throw QuorixError("Solver-EffectSize: no answer", code, 0);
+        return PowerTMeans::SolveEffectSize2(alpha, power, n1, n2);
+    }
+    PowerAnalysis* Clone() override {
+        auto* copy = CloneAs<FailingTwoMeans>();
+        static_cast<FailingTwoMeans*>(copy)->code = code;
+        return copy;
+    }
 };
 
-TEST(XYPlotSeries, NumericalFailuresPropagate) {
+// A point without an answer is left out, the others drawn; the points
+// whose computation failed, not a target out of reach, are counted, for
+// the window to report a plot of such points alone as a failure.
+TEST(XYPlotSeries, APointWithoutAnAnswerIsLeftOutAndAFailedComputationCounted) {
+    struct Case {
+        AnalysisType type;
+        int code;
+        int failed;  // points counted as failed computations
+        bool answered;
+    };
+    const Case cases[] = {
+        {kPostHoc, QuorixError::kMathOverflow, 8, true},
+        // A power has no target to miss: its failures are the computation's.
+        {kPostHoc, QuorixError::kAboveUpperBound, 8, true},
+        {kSensitivity, QuorixError::kAboveUpperBound, 0, true},
+        {kSensitivity, QuorixError::kUnknown, 8, true},
+    };
+    for (const Case& c : cases) {
+        FailingTwoMeans test;
+        test.code = c.code;
+        PlotSettings s;
+        if (c.type == kPostHoc) {
+            PowerAgainstN(s, &test);
+        } else {
+            s.InitFromAnalysis(&test, PlotSettings::kEffect, PlotSettings::kTotalSampleSize,
+                               PlotSettings::kPower, PlotSettings::kAlpha);
+        }
+        s.SetXRange(10, 100, 5);
+        ASSERT_TRUE(s.BuildSeries()) << c.type;
+        ASSERT_EQ(s.tableCurves.size(), 1u);
+        const XYCurve& curve = s.tableCurves[0];
+        ASSERT_EQ(curve.size(), 19u);
+        for (const PlotPoint& point : curve)
+            EXPECT_EQ(point.valid, point.x >= 50) << c.type << " at " << point.x;
+        EXPECT_EQ(s.failedPoints, c.failed) << c.type;
+        EXPECT_EQ(s.AnyPointAnswered(), c.answered) << c.type;
+    }
+
+    // Only points without an answer: nothing is drawn.
     FailingTwoMeans test;
+    test.code = QuorixError::kAboveUpperBound;
     PlotSettings s;
-    PowerAgainstN(s, &test);
-    EXPECT_THROW(s.BuildSeries(), QuorixError);
+    s.InitFromAnalysis(&test, PlotSettings::kEffect, PlotSettings::kTotalSampleSize,
+                       PlotSettings::kPower, PlotSettings::kAlpha);
+    s.SetXRange(10, 45, 5);
+    ASSERT_TRUE(s.BuildSeries());
+    EXPECT_FALSE(s.AnyPointAnswered());
+    EXPECT_EQ(s.failedPoints, 0);
+    EXPECT_EQ(s.NoPointAnsweredText(),
+              "No effect size gives the power asked for at any point of the plot:\n"
+              "there is nothing to draw.");
 }
 
 }  // namespace

@@ -519,6 +519,17 @@ void CPlotAndTable::OnDrawPlot() {
         platform::ShowMessage(
             this, QString::fromLatin1(calc_messages::kUnknownError) + QLatin1Char('\n'),
             QString::fromLatin1(calc_messages::kUnknownErrorCaption), MessageIcon::Error);
+    } else if (!settings_->AnyPointAnswered() && settings_->failedPoints > 0) {
+        // Points without an answer are left out; with none left because
+        // the computation failed, that is what the user learns.
+        platform::ShowMessage(this, QString::fromLatin1(calc_messages::kMathError),
+                              QString::fromLatin1(calc_messages::kMathErrorCaption),
+                              MessageIcon::Error);
+    } else if (!settings_->AnyPointAnswered()) {
+        // With none left because no point meets its target, no plot, and
+        // the user learns why.
+        platform::ShowMessage(this, ToDisplayLabel(settings_->NoPointAnsweredText()),
+                              QString::fromLatin1(calc_messages::kInputError), MessageIcon::Error);
     } else {
         settings_->CommitRanges();
         plotValid_ = true;

@@ -20,12 +20,14 @@
 #include <sstream>
 
 #include "analysis/catalogue.h"
+#include "analysis/ids.h"
 #include "app/compute/numerics_claim.h"
 #include "app/forms/command_forms.h"
 #include "app/forms/form_tables.h"
 #include "app/forms/main_comp_form.h"
 #include "app/forms/selection_form.h"
 #include "app/frame/diagnostic_dump.h"
+#include "app/frame/frame_test_support.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
 #include "app/xyplot/table_title.h"
@@ -526,6 +528,67 @@ TEST_F(XYPlotComputation, ANumericalFailureIsReportedAndNothingIsShown) {
     window->OnDrawPlot();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Internal math error");
+    EXPECT_FALSE(window->PlotValid());
+    EXPECT_EQ(window->Table()->GetRowCount(), 0);
+    EXPECT_FALSE(window->Action(kSavePlot)->isEnabled());
+}
+
+// ------------------------------------------------------------ the exact tests through the frame
+
+class XYPlotOfExactTests : public XYPlotCommand {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.MainFrame();
+        if (!FindTest(kFisherTestId)) GTEST_SKIP() << "this build has no exact tests";
+    }
+    // The user chooses the test from the Tests menu and the analysis type.
+    void ChooseTestAndType(int testId, const QString& type) {
+        QAction* item = nullptr;
+        for (const TestMenuEntry& entry : TestMenu())
+            if (entry.testId == testId)
+                item = frame_test::TestsMenuItem(frame->menuBar(), entry.item.commandId);
+        ASSERT_NE(item, nullptr) << testId;
+        item->trigger();
+        QComboBox* box = frame->TestSelectionForm()->List(CTestSelectCompForm::kTypeList);
+        const int index = box->findText(type, Qt::MatchStartsWith);
+        ASSERT_GE(index, 0) << type.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    QString Cell(int row, int column) { return window->Table()->GetItemText(row, column); }
+};
+
+// Fisher's exact test at its standard inputs, Sensitivity: no effect size
+// reaches the power asked for at the smallest totals the window proposes.
+// Those points are left out and the others drawn; where no point has an
+// answer, the window says so and draws nothing.
+TEST_F(XYPlotOfExactTests, APointWithoutAnAnswerIsLeftOutAndTheRestDrawn) {
+    ChooseTestAndType(kFisherTestId, "Sensitivity");
+    CalculateAndOpen();
+    EXPECT_EQ(Text(kXFrom), "10");
+    EXPECT_EQ(Text(kXTo), "100");
+    window->Form()->Button(kDrawPlot)->click();
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+    ASSERT_TRUE(window->PlotValid());
+    ASSERT_EQ(window->Table()->GetRowCount(), 20);
+    EXPECT_EQ(Cell(1, 1), "10.0000");
+    EXPECT_EQ(Cell(1, 2), "");  // left out
+    EXPECT_NE(Cell(19, 2), "");
+    int drawn = 0;
+    for (const PlotPoint& point : window->Settings()->tableCurves[0]) drawn += point.valid;
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, 19);
+
+    // A power that no total of 10 to 20 reaches with any effect size.
+    window->Form()->SetControlText(kXTo, "20");
+    window->Form()->SetControlText(kLayerFrom, "0.999999");
+    window->Form()->Button(kDrawPlot)->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Input error");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "No effect size gives the power asked for at any point of the plot:\n"
+              "there is nothing to draw.");
     EXPECT_FALSE(window->PlotValid());
     EXPECT_EQ(window->Table()->GetRowCount(), 0);
     EXPECT_FALSE(window->Action(kSavePlot)->isEnabled());

@@ -8,6 +8,7 @@
 
 #include "app/xyplot/xy_plot_settings.h"
 #include "numerics/cancel.h"
+#include "numerics/quorix_error.h"
 #include "numerics/rounding.h"
 #include "ui/graphics/plot/plot_geometry.h"
 
@@ -24,11 +25,44 @@ void AppendPart(std::string* text, const std::string& part) {
     *text += part;
 }
 
+// Whether a search of `type` ended without an answer because its target
+// cannot be met there: the main window refuses the same inputs on the row
+// of the power. An A priori search whose smallest N already passes answers
+// with that N, so the lower bound is no refusal there.
+bool TargetUnmet(AnalysisType type, int code) {
+    switch (type) {
+        case kAPriori:
+            return code == QuorixError::kAboveUpperBound || code == QuorixError::kNoConvergence;
+        case kSensitivity:
+        case kCriterion:
+            return code == QuorixError::kAboveUpperBound || code == QuorixError::kBelowLowerBound ||
+                   code == QuorixError::kNoConvergence;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 double PlotSettings::EvaluateAt(double x) {
     if (xWorking) *xWorking = x;
     pointFailed = false;
+    try {
+        return Solve();
+    } catch (const QuorixError& e) {
+        // A point without an answer is left out, and the rest drawn. A test
+        // may refuse more than its search's own failures (a model that has
+        // no distribution where the search walks), so every failure leaves
+        // its point out; those that are no unmet target are counted, so
+        // that a plot without any point is not said to lack answers where
+        // the computation failed.
+        pointFailed = true;
+        if (!TargetUnmet(analysisType, e.GetCode())) ++failedPoints;
+        return 0;
+    }
+}
+
+double PlotSettings::Solve() {
     PowerAnalysis& t = *test;
     const double n = working[kTotalSampleSize];
     if (t.exactFlag) {
@@ -94,6 +128,7 @@ bool PlotSettings::BuildSeries() {
     constantWorking = pointer(constantRole);
     *constantWorking = constantValue;
     tableCurves.clear();
+    failedPoints = 0;
 
     const double tol = EndTolerance();
     const int tablePoints = TablePointCount();
@@ -165,6 +200,30 @@ bool PlotSettings::BuildSeries() {
     WriteTitles();
     if (progress) progress(1.0);
     return true;
+}
+
+bool PlotSettings::AnyPointAnswered() const {
+    for (const XYCurve& curve : tableCurves)
+        for (const PlotPoint& point : curve)
+            if (point.valid) return true;
+    return false;
+}
+
+std::string PlotSettings::NoPointAnsweredText() const {
+    std::string what;
+    switch (yRole) {
+        case kAlpha:
+            what = "$\\alpha$";
+            break;
+        case kTotalSampleSize:
+            what = "sample size";
+            break;
+        default:
+            what = test && test->IsGenericTest() ? "noncentrality parameter" : "effect size";
+            break;
+    }
+    return "No " + what +
+           " gives the power asked for at any point of the plot:\nthere is nothing to draw.";
 }
 
 void PlotSettings::WriteTitles() {
