@@ -41,8 +41,6 @@ void Add(platform::DialogTemplate& t, int id, ControlKind kind, const char* capt
     t.controls.push_back({id, kind, caption, rect, style, std::move(items)});
 }
 
-constexpr int kTableTitleHeight = 44;  // pixels above the table
-
 // The form's edit fields by the number Validate gives them.
 constexpr int kFieldIds[] = {kXFrom, kXStep, kXTo, kLayerFrom, kLayerStep, kConstantValue};
 
@@ -175,7 +173,7 @@ CPlotAndTable::CPlotAndTable(PlotSettings* settings, mathtext::LabelFontSets* fo
     tablePane_ = new QWidget(area);
     tableTitle_ = new CTableTitle(fonts_, tablePane_);
     table_ = new CGridCtrl(0, 0, 0, 0, tablePane_);
-    table_->Create(QRect(0, kTableTitleHeight, 10, 10), tablePane_, 0);
+    table_->Create(QRect(0, CTableTitle::kMinimumHeight, 10, 10), tablePane_, 0);
     table_->SetEditable(false);
     LayoutArea();
     areaBase_ = area->geometry();
@@ -375,6 +373,8 @@ void CPlotAndTable::ReloadFromSettings() {
     WriteFields();
     plotValid_ = false;
     graphView_->SetSettings(settings_);
+    tableTitle_->SetSettings(nullptr);
+    LayoutArea();
     FillTable();
     Repaint();
 }
@@ -419,6 +419,7 @@ void CPlotAndTable::OnDrawPlot() {
     std::optional<platform::WaitCursor> waitCursor(std::in_place);
     plotValid_ = false;
     tableTitle_->SetSettings(nullptr);
+    LayoutArea();
     Repaint();
     if (!ReadFields()) return;
     const int field = settings_->Validate();
@@ -536,6 +537,7 @@ void CPlotAndTable::OnDrawPlot() {
         graphView_->SetSettings(settings_);
         tableTitle_->SetSettings(settings_);
     }
+    LayoutArea();
     FillTable();
     Repaint();
     RefreshActions();
@@ -619,8 +621,10 @@ void CPlotAndTable::LayoutArea() {
     QWidget* area = form_->Control(kArea);
     graphView_->FitToParent();
     tablePane_->setGeometry(area->rect());
-    tableTitle_->setGeometry(0, 0, area->width(), kTableTitleHeight);
-    table_->setGeometry(0, kTableTitleHeight, area->width(), area->height() - kTableTitleHeight);
+    // The table starts below the heading's last line, however many it has.
+    const int heading = tableTitle_->HeadingHeight();
+    tableTitle_->setGeometry(0, 0, area->width(), heading);
+    table_->setGeometry(0, heading, area->width(), area->height() - heading);
 }
 
 void CPlotAndTable::SetResizable(bool on) {

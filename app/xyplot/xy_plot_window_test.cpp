@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -30,6 +31,9 @@
 #include "app/frame/frame_test_support.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
+#include "app/options/option_forms.h"
+#include "app/options/options_command.h"
+#include "app/options/options_dialogs.h"
 #include "app/xyplot/table_title.h"
 #include "app/xyplot/xy_plot_settings.h"
 #include "app/xyplot/xy_plot_view.h"
@@ -535,12 +539,29 @@ TEST_F(XYPlotComputation, ANumericalFailureIsReportedAndNothingIsShown) {
 
 // ------------------------------------------------------------ the exact tests through the frame
 
+// The options dialog answered by choosing the odds ratio as the measure.
+class OddsRatioChosen : public FormOptionsDialogs {
+  protected:
+    void Run(COptionsDialog* dialog) override {
+        QComboBox* list = dialog->Form()->List(kEffectIndexList);
+        const int index = list->findText("Odds ratio");
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        dialog->Form()->Button(kOptionsOk)->click();
+    }
+};
+
 class XYPlotOfExactTests : public XYPlotCommand {
   protected:
     void SetUp() override {
+        previous = SetOptionsDialogService(std::make_unique<OddsRatioChosen>());
         ASSERT_TRUE(app.InitInstance());
         frame = app.MainFrame();
         if (!FindTest(kFisherTestId)) GTEST_SKIP() << "this build has no exact tests";
+    }
+    void TearDown() override {
+        XYPlotCommand::TearDown();
+        SetOptionsDialogService(std::move(previous));
     }
     // The user chooses the test from the Tests menu and the analysis type.
     void ChooseTestAndType(int testId, const QString& type) {
@@ -556,7 +577,19 @@ class XYPlotOfExactTests : public XYPlotCommand {
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
+    // Types `text` into the input labelled `label`.
+    void Type(const QString& label, const QString& text) {
+        CQuorixMainCompForm* form = frame->EditFieldForm();
+        for (int row = 0; row < form_tables::kRowCount; ++row) {
+            if (form->ControlText(form_tables::InputLabelId(row)) != label) continue;
+            form->Edit(form_tables::InputEditId(row))->setText(text);
+            return;
+        }
+        ADD_FAILURE() << "no input " << label.toStdString();
+    }
     QString Cell(int row, int column) { return window->Table()->GetItemText(row, column); }
+
+    std::unique_ptr<OptionsDialogService> previous;
 };
 
 // Fisher's exact test at its standard inputs, Sensitivity: no effect size
@@ -592,6 +625,42 @@ TEST_F(XYPlotOfExactTests, APointWithoutAnAnswerIsLeftOutAndTheRestDrawn) {
     EXPECT_FALSE(window->PlotValid());
     EXPECT_EQ(window->Table()->GetRowCount(), 0);
     EXPECT_FALSE(window->Action(kSavePlot)->isEnabled());
+}
+
+// The unconditional test of an odds ratio against a margin, Post hoc at
+// 150 / 150: on the Table tab its heading takes three lines, as typed and
+// with their commas, each whole inside the heading, and the heading whole
+// above the table's header row, inside the window's graph area.
+TEST_F(XYPlotOfExactTests, TheTableHeadingOfThreeLinesStandsWholeAboveTheTable) {
+    ChooseTestAndType(kUnconditionalOffsetTestId, "Post hoc");
+    frame->CommandForm()->Button(form_tables::kOptionsButton)->click();
+    Type("Odds ratio|H1", "1.857143");
+    Type("Odds ratio|H0", "1.222222");
+    Type("Proportion p2", "0.5");
+    Type("Sample size group 1", "150");
+    Type("Sample size group 2", "150");
+    CalculateAndOpen();
+    window->Form()->Button(kDrawPlot)->click();
+    ASSERT_TRUE(window->PlotValid());
+    auto* tabs = static_cast<QTabBar*>(window->Form()->Control(kTabs));
+    tabs->setCurrentIndex(1);
+    window->OnControl(kTabs, platform::ControlEvent::SelectionChanged);
+    ASSERT_TRUE(window->TableShown());
+
+    const CTableTitle* title = window->TableTitle();
+    EXPECT_EQ(title->Subtitle1(), "Tail(s) = One, Odds ratio|H0 = 1.222222, Proportion p2 = 0.5,");
+    EXPECT_EQ(title->Subtitle2(),
+              "Odds ratio|H1 = 1.85714, Allocation ratio N2/N1 = 1, $\\alpha$ err prob = 0.05");
+    ASSERT_EQ(title->LineBoxes().size(), 3u);
+    const QRect heading = title->geometry();
+    EXPECT_EQ(heading.height(), title->HeadingHeight());
+    EXPECT_LE(heading.bottom(), window->Table()->geometry().top() - 1);
+    EXPECT_TRUE(title->parentWidget()->rect().contains(heading));
+    EXPECT_TRUE(title->isVisible());
+    for (const QRectF& line : title->LineBoxes()) {
+        EXPECT_TRUE(QRectF(title->rect()).contains(line))
+            << line.top() << " " << line.bottom() << " in " << title->height();
+    }
 }
 
 }  // namespace
