@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/calculation_test_support.h"
 #include "numerics/quorix_error.h"
 #include "power/f/power_f_multivariate.h"
 #include "power/t/power_t_generic.h"
 #include "power/t/power_t_means.h"
+#include "power/t/power_t_wilcoxon.h"
 
 namespace {
 
@@ -391,6 +393,42 @@ TEST(XYPlotSeries, AnUnreachablePowerLeavesAGapAndTheCurveGoesOn) {
     for (int i = 1; i < 4; ++i) EXPECT_TRUE(curve[i].valid) << i;
     // The range of y comes from the valid points only.
     EXPECT_GT(s.yMin, 10);
+}
+
+// A rank test's p1 below 1/2 gives the power of its mirror image, but the
+// heading and the constant's field show it as typed.
+TEST(XYPlotSeries, ARankTestShowsItsP1AsTyped) {
+    PowerTWilcox2 test;
+    test.wilcoxon.method = 2;
+    const auto run = calc_test::Calculate(test, kPostHoc,
+                                          {{"tails", "Two"},
+                                           {"mp1", "0.35"},
+                                           {"alpha", "0.05"},
+                                           {"n1", "40"},
+                                           {"n2", "60"},
+                                           {"rsd", "1"}});
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    PlotSettings s;
+    PowerAgainstN(s, &test);
+    EXPECT_EQ(s.constantValue, 0.35);
+    s.SetXRange(20, 100, 40);
+    ASSERT_EQ(s.Validate(), -1) << s.message;
+    ASSERT_TRUE(s.BuildSeries());
+    EXPECT_NE(s.subtitle.find("Moment p1 = 0.35,"), std::string::npos) << s.subtitle;
+    // At the design's total the power of the main window: that of the
+    // mirror image 0.65.
+    EXPECT_EQ(s.tableCurves.at(0).back().x, 100);
+    EXPECT_NEAR(s.tableCurves.at(0).back().y, test.power, 1e-12);
+    PowerTWilcox2 mirror;
+    mirror.wilcoxon.method = 2;
+    calc_test::Calculate(mirror, kPostHoc,
+                         {{"tails", "Two"},
+                          {"mp1", "0.65"},
+                          {"alpha", "0.05"},
+                          {"n1", "40"},
+                          {"n2", "60"},
+                          {"rsd", "1"}});
+    EXPECT_EQ(mirror.power, test.power);
 }
 
 TEST(XYPlotSeries, InterpolatingAddsTheEndWhenTheStepsStopShortOfIt) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
@@ -124,9 +126,9 @@ OutputTable WilcoxonOutputs(PowerAnalysis& test, const WilcoxonOptions& w, Analy
     AppendRows(table, test.TypeOutputs(type));
     if (!w.UsesLehmann() || w.manualInput || !w.outputMoments) return table;
     if (w.EffectIsP1()) {
-        table.push_back(test.Row(dOutput, [&w, samples] {
-            return wilcox_p1_to_delta(w.momentP1, samples, w.lehmannParentCode);
-        }));
+        // The shift itself: converted back from the moment p1 it would lose
+        // its digits, or fail, where p1 rounds to 1.
+        table.push_back(test.Row(dOutput, [&w] { return w.shift; }));
     } else {
         table.push_back(test.Row(kMomentP1Id, [&w] { return w.momentP1; }));
     }
@@ -137,10 +139,42 @@ OutputTable WilcoxonOutputs(PowerAnalysis& test, const WilcoxonOptions& w, Analy
 }
 
 // The shift of the effect in units of the parent's standard deviation;
-// only its size counts.
+// only its size counts. A p1 below 1/2 is the mirror image of one above,
+// and the parents' inverses hold above 1/2 only.
 double ShiftOf(const PowerAnalysis& test, const WilcoxonOptions& w, double effect, int samples) {
+    if (w.EffectIsP1()) effect = std::max(effect, 1.0 - effect);
     return std::fabs(WilcoxEffectToDelta(effect, w.method, samples, w.lehmannParentCode)) /
            test.relativeSD;
+}
+
+// A Sensitivity target above the largest power of the normal
+// approximation: the search's refusal, carrying that power.
+class PowerPeakBelowTarget : public QuorixError {
+  public:
+    explicit PowerPeakBelowTarget(double largest)
+        : QuorixError("Solver-EffectSize: the largest power misses the target",
+                      QuorixError::kAboveUpperBound, largest) {}
+};
+
+// The shifts the search looks at when the walk of the t tests finds none at
+// the target: a grid even in the logarithm, from where the power has not
+// left alpha to where every moment has reached 1 in double precision (the
+// normal parent at 38.5 standard deviations, the others earlier).
+constexpr double kSmallestGridShift = 1e-3;
+constexpr double kLargestGridShift = 40.0;
+constexpr int kGridSteps = 160;
+// Golden-section steps around the largest power of the grid: 0.618^60 of a
+// grid step leaves the power's own rounding as its only error.
+constexpr int kPeakSteps = 60;
+
+// The largest power as a refusal names it: at most, so rounded up to the
+// six digits shown.
+std::string AtMost(double power) {
+    if (!(power > 0.0)) return "0";
+    const double scale = std::pow(10.0, 5 - std::floor(std::log10(power)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", std::ceil(power * scale) / scale);
+    return text;
 }
 
 // The distributions of the rank statistic under H0 and H1 on the normal
@@ -314,7 +348,6 @@ double PowerTWilcoxon<Base, kSamples>::EffectForSolving(double effect) {
 
 template <class Base, int kSamples>
 double PowerTWilcoxon<Base, kSamples>::StoreEffectSize(double effect) {
-    effect = EffectForSolving(effect);
     this->effectSize = wilcoxon.momentP1 = effect;
     return effect;
 }
@@ -334,9 +367,9 @@ double PowerTWilcoxon<Base, kSamples>::ComputePower2(double effect, double alpha
     this->effectSize = effect;
     this->sampleSize = n1 + n2;
     if (!wilcoxon.manualInput) {
-        WilcoxMomentsOfShift(ShiftOf(*this, wilcoxon, effect, kSamples), kSamples,
-                             wilcoxon.lehmannParentCode, &wilcoxon.momentP1, &wilcoxon.momentP2,
-                             &wilcoxon.momentP3);
+        wilcoxon.shift = ShiftOf(*this, wilcoxon, effect, kSamples);
+        WilcoxMomentsOfShift(wilcoxon.shift, kSamples, wilcoxon.lehmannParentCode,
+                             &wilcoxon.momentP1, &wilcoxon.momentP2, &wilcoxon.momentP3);
     }
     SetRankMoments(alphaValue, n1, n2, wilcoxon.momentP1, wilcoxon.momentP2, wilcoxon.momentP3);
     return wilcoxon.Power(alphaValue, this->oneTailed, &this->criticalValue, &this->criticalValue2);
@@ -351,14 +384,78 @@ template <class Base, int kSamples>
 double PowerTWilcoxon<Base, kSamples>::SolveEffectSize(double alphaValue, double powerValue,
                                                        double n) {
     const bool p1 = wilcoxon.EffectIsP1();
-    double effect = SearchingForD(
-        wilcoxon, [&] { return this->PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n); });
-    if (p1) {
-        effect = WilcoxP1FromDelta(effect / this->relativeSD, kSamples, wilcoxon.lehmannParentCode);
-        wilcoxon.momentP1 = effect;
-    }
+    double effect = SearchingForD(wilcoxon, [&] {
+        const double d = this->PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n);
+        // The moments and critical values shown are those of the answer,
+        // not of the search's last trial.
+        ComputePower2(d, alphaValue, this->groupSize1, this->groupSize2);
+        return d;
+    });
+    // The search ran on d, whose power divides it by the relative SD once;
+    // the p1 that reads back to the same shift is that of d itself.
+    if (p1) effect = WilcoxP1FromDelta(effect, kSamples, wilcoxon.lehmannParentCode);
     this->effectSize = effect;
     return effect;
+}
+
+// Where the largest rank sum lies within the upper critical value (few
+// observations, a small alpha, the continuity correction), the power of the
+// normal approximation rises with the shift and falls back towards 0 as the
+// spread under H1 vanishes; the walk of the t tests then steps over the
+// rise and finds no effect. The grid finds the first shift at the target,
+// or else the largest power, refined between its neighbours: the root lies
+// between the start and it, or no effect reaches the target.
+template <class Base, int kSamples>
+void PowerTWilcoxon<Base, kSamples>::BracketEffectSize() {
+    Base::BracketEffectSize();
+    if (!wilcoxon.UsesLehmann() || !(this->Probe(this->bracketHigh) < 0.0)) return;
+    // The search runs on d; the power takes d over the relative SD.
+    const double scale = this->relativeSD;
+    const double growth = std::pow(kLargestGridShift / kSmallestGridShift, 1.0 / kGridSteps);
+    auto effectAt = [&](int i) {
+        return i < 0 ? 1e-6 : scale * kSmallestGridShift * std::pow(growth, i);
+    };
+    double best = -1.0;
+    int bestAt = 0;
+    for (int i = 0; i <= kGridSteps; ++i) {
+        const double below = this->Probe(effectAt(i));
+        if (below >= 0.0) {
+            this->bracketLow = effectAt(i - 1);
+            this->bracketHigh = effectAt(i);
+            return;
+        }
+        if (below > best || i == 0) {
+            best = below;
+            bestAt = i;
+        }
+    }
+    // Golden section over the logarithm of the effect between the grid's
+    // neighbours of its largest power.
+    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+    double lo = std::log(effectAt(std::max(bestAt - 1, 0)));
+    double hi = std::log(effectAt(std::min(bestAt + 1, kGridSteps)));
+    double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
+    double f1 = this->Probe(std::exp(x1)), f2 = this->Probe(std::exp(x2));
+    for (int step = 0; step < kPeakSteps; ++step) {
+        if (f1 >= 0.0 || f2 >= 0.0) break;
+        if (f1 < f2) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + golden * (hi - lo);
+            f2 = this->Probe(std::exp(x2));
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - golden * (hi - lo);
+            f1 = this->Probe(std::exp(x1));
+        }
+    }
+    const double top = std::max({best, f1, f2});
+    if (top < 0.0) throw PowerPeakBelowTarget(top + this->power);
+    this->bracketLow = effectAt(bestAt - 1);
+    this->bracketHigh = std::exp(f1 >= 0.0 ? x1 : x2);
 }
 
 template <class Base, int kSamples>
@@ -542,7 +639,17 @@ CalculateStatus PowerTWilcoxon<Base, kSamples>::Calculate(AnalysisType type, Pro
                                               GroupSizeChecks(*this, 3));
         }
     });
-    return RunReadCheckSolve(*this, type, inputs, path);
+    try {
+        return RunReadCheckSolve(*this, type, inputs, path);
+    } catch (const PowerPeakBelowTarget& e) {
+        this->ClearMessage();
+        this->messages << "The power is at most " << AtMost(e.GetValue())
+                       << " at every effect size:\nno effect size gives the power asked for "
+                       << "with this $\\alpha$ and sample size.";
+        int row = -1;
+        inputs->FindWithIndex(ParameterNames[kPowerId], &row);
+        return row;
+    }
 }
 
 template class PowerTWilcoxon<PowerTOneMean, 1>;

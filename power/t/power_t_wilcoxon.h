@@ -30,6 +30,10 @@ struct WilcoxonOptions {
     double altVariance = 0.0;
     double lowerCriticalT = 0.0;
     double upperCriticalT = 0.0;
+    // The shift of the last computation in units of the parent's standard
+    // deviation, after the division by the relative SD: the "Effect size d"
+    // shown beside a p1.
+    double shift = 0.0;
     // beta of the last Power, summed on its own side.
     double beta = 0.0;
     // The moments p1, p2 and p3 of the rank statistic, given or of the
@@ -94,6 +98,11 @@ class PowerTWilcoxon : public Base {
     // normal approximation's.
     double ComputeBeta2(double effect, double alphaValue, double n1, double n2) override;
     double SolveEffectSize(double alpha, double power, double n) override;
+    // The Lehmann method's power need not grow with the shift (see the
+    // source); where the walk of the t tests finds no effect at the target,
+    // the first effect that reaches it, else a refusal naming the largest
+    // power.
+    void BracketEffectSize() override;
 
     double GetLowerCriticalValue() override;
     std::string GetStatisticName() override { return wilcoxon.StatisticName(); }
@@ -123,10 +132,10 @@ class PowerTWilcoxon : public Base {
     // The efficiency of the parent; an efficiency entered by hand is this
     // test's own.
     double AREFactor() override;
-    // p1 below 1/2 counts as its mirror image: the effect the searches and
-    // the power take, for Calculate and the X-Y plot alike.
+    // p1 below 1/2 counts as its mirror image: the power of one is the
+    // power of the other. The p1 typed stays the effect shown.
     double EffectForSolving(double effect) override;
-    // Stores and returns the effect the power takes.
+    // Stores the effect as typed and returns it.
     double StoreEffectSize(double effect);
 
     WilcoxonOptions wilcoxon;

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "analysis/calculation_test_support.h"
 #include "power/t/power_t_wilcoxon.h"
@@ -62,6 +64,83 @@ TEST(WilcoxonReferenceCases, MatchedPairs) {
 
 TEST(WilcoxonReferenceCases, TwoGroups) {
     ExpectRows<PowerTWilcox2>(206, 10);
+}
+
+// The searches and edges of the Lehmann method against
+// verification/wilcoxon_searches/cases.tsv (mpmath, the moments by
+// integration of the parent densities): a p1 with a relative SD other than
+// 1 found by Sensitivity and read back by the other four types; p1 at the
+// ends of its range by the normal parent, where the moments round to 1; and
+// Sensitivity where the power rises and falls in the shift, answered with
+// the smallest shift at the target or refused naming the largest power.
+// Every Sensitivity answer typed back into Post hoc half a unit of its last
+// digit either side brackets the power asked for.
+template <class Test>
+void ExpectSearchRow(int id, const calc_test::ReferenceCase& c) {
+    Test test;
+    calc_test::Texts texts = TakeOptions(test, c.inputs);
+    const auto run = calc_test::Calculate(test, c.type, texts);
+    if (c.noSolution) {
+        // The largest power, rounded up: the refusal's "at most" holds.
+        const std::string head = "The power is at most ";
+        const std::string tail =
+            " at every effect size:\nno effect size gives the power asked for with this "
+            "$\\alpha$ and sample size.";
+        EXPECT_EQ(run->status, run->Row("power")) << c.line;
+        ASSERT_EQ(run->message.rfind(head, 0), 0u) << c.line << "\n" << run->message;
+        const size_t end = run->message.find(tail);
+        ASSERT_NE(end, std::string::npos) << c.line << "\n" << run->message;
+        const double largest = c.outputs.at(0).second;
+        const double named = std::stod(run->message.substr(head.size(), end - head.size()));
+        EXPECT_GE(named, largest) << c.line;
+        EXPECT_LE(named, largest * (1.0 + 1e-5)) << c.line;
+        return;
+    }
+    ASSERT_EQ(run->status, c.status) << c.line << "\n" << run->message;
+    for (const auto& [key, expected] : c.outputs)
+        calc_test::ExpectOutput(run->outputs, run->LabelOf(key), expected, c.line);
+    if (c.type != kSensitivity) return;
+    // The answer as shown, half a unit either side, typed into Post hoc.
+    const std::string key = test.wilcoxon.EffectIsP1() ? "mp1" : (id == 207 ? "dz" : "d");
+    const double shown = std::stod(run->Text(key));
+    const double target = std::stod(texts.at("power"));
+    calc_test::Texts posthoc = texts;
+    posthoc.erase("power");
+    double powers[2];
+    for (int side = 0; side < 2; ++side) {
+        char typed[32];
+        std::snprintf(typed, sizeof typed, "%.10g", shown + (side == 0 ? -0.5e-7 : 0.5e-7));
+        posthoc[key] = typed;
+        Test back;
+        TakeOptions(back, c.inputs);
+        const auto read = calc_test::Calculate(back, kPostHoc, posthoc);
+        ASSERT_EQ(read->status, kCalculateDone) << c.line << "\n" << read->message;
+        // The power itself: the output holds it rounded to its digits.
+        powers[side] = back.power;
+    }
+    EXPECT_LE(powers[0], target) << c.line;
+    EXPECT_GE(powers[1], target) << c.line;
+}
+
+template <class Test>
+void ExpectSearchRows(int id, size_t minimum) {
+    const char table[] = "verification/wilcoxon_searches/cases.tsv";
+    const std::vector<calc_test::ReferenceCase> cases = calc_test::ReadReferenceCases(table, id);
+    ASSERT_GE(cases.size(), minimum) << table << " missing or short for " << id;
+    for (const calc_test::ReferenceCase& c : cases) {
+        // No admitted input may end in an error of the numerical routines.
+        try {
+            ExpectSearchRow<Test>(id, c);
+        } catch (const QuorixError& e) {
+            ADD_FAILURE() << c.line << "\n" << e.what();
+        }
+    }
+}
+
+TEST(WilcoxonReferenceCases, SearchesAndEdgesOfTheLehmannMethod) {
+    ExpectSearchRows<PowerTWilcox1>(205, 20);
+    ExpectSearchRows<PowerTWilcox2>(206, 10);
+    ExpectSearchRows<PowerTWilcoxPair>(207, 10);
 }
 
 // Criterion and Compromise at alpha far below 1e-16 (verification/

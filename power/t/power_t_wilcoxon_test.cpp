@@ -289,7 +289,9 @@ TEST(Wilcoxon, P1AsTheEffect) {
     const auto b = Calculate(high, kPostHoc, With(byP1, {{"mp1", "0.7"}}));
     ASSERT_EQ(a->status, kCalculateDone) << a->message;
     EXPECT_EQ(a->Text("power"), b->Text("power"));
-    EXPECT_EQ(low.effectSize, 0.7);
+    EXPECT_EQ(a->Text("d"), b->Text("d"));
+    // The p1 typed stays the effect: the X-Y plot's heading reads it.
+    EXPECT_EQ(low.effectSize, 0.3);
 
     PowerTWilcox2 test;
     test.wilcoxon.method = 2;
@@ -302,17 +304,21 @@ TEST(Wilcoxon, P1AsTheEffect) {
                                 {"rsd", "1.5"}});
     ASSERT_EQ(run->status, kCalculateDone) << run->message;
     EXPECT_EQ(test.wilcoxon.method, 2);
-    // The shift shown is in units of the parent's standard deviation.
-    EXPECT_NEAR(run->Value("mp1"), Phi(run->Value("d") / std::sqrt(2.0)), 1e-7);
-    EXPECT_EQ(test.wilcoxon.momentP1, test.effectSize);
+    // The shift shown is in units of the parent's standard deviation, the
+    // p1's shift divided by the relative SD once, as Post hoc reads it.
+    EXPECT_NEAR(run->Value("mp1"), Phi(1.5 * run->Value("d") / std::sqrt(2.0)), 1e-7);
+    EXPECT_NEAR(test.wilcoxon.momentP1, Phi(run->Value("d") / std::sqrt(2.0)), 1e-7);
 
-    // A target no shift reaches: the search fails, and the method it
-    // switched is back.
+    // A target no shift reaches: refused on the power (the largest power it
+    // names is checked against the reference table), and the method the
+    // search switched is back.
     PowerTWilcox1 failing;
     failing.wilcoxon.method = 2;
-    EXPECT_ANY_THROW(Calculate(
+    const auto refused = Calculate(
         failing, kSensitivity,
-        {{"tails", "Two"}, {"alpha", "1e-7"}, {"power", "0.9999999"}, {"n", "3"}, {"rsd", "1"}}));
+        {{"tails", "Two"}, {"alpha", "1e-7"}, {"power", "0.9999999"}, {"n", "3"}, {"rsd", "1"}});
+    EXPECT_EQ(refused->status, refused->Row("power"));
+    EXPECT_EQ(refused->message.rfind("The power is at most ", 0), 0u) << refused->message;
     EXPECT_EQ(failing.wilcoxon.method, 2);
 }
 

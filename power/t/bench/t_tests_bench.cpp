@@ -17,6 +17,7 @@
 #include "power/t/power_t_lin_regression.h"
 #include "power/t/power_t_means.h"
 #include "power/t/power_t_one_mean.h"
+#include "power/t/power_t_wilcoxon.h"
 
 namespace {
 
@@ -108,6 +109,27 @@ void RegisterAll() {
                                      {kN, "100000000"}},
                                     [](PowerTCorr&) {});
     })->Unit(benchmark::kMillisecond);
+
+    // Sensitivity of the rank test where its power rises and falls in the
+    // shift (16 observations, alpha 0.000272, the continuity correction):
+    // the walk steps over the peak, and the grid finds the answer or the
+    // largest power.
+    const auto lehmann = [](PowerTWilcox1& test) {
+        test.wilcoxon.method = 3;
+        test.wilcoxon.continuityCorrection = true;
+    };
+    for (const char* power : {"0.0866810", "0.2"}) {
+        const std::string name = std::string("Wilcoxon/Sensitivity/PeakedPower/") + power;
+        benchmark::RegisterBenchmark(name.c_str(), [power, lehmann](benchmark::State& state) {
+            bench::RunFresh<PowerTWilcox1>(state, kSensitivity,
+                                           {{kTails, "Two"},
+                                            {"Parent distribution", "Logistic"},
+                                            {kAlpha, "0.000272"},
+                                            {kPower, power},
+                                            {kN, "16"}},
+                                           lehmann);
+        })->Unit(benchmark::kMicrosecond);
+    }
 }
 
 }  // namespace
