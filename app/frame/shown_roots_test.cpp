@@ -497,6 +497,26 @@ Texts DrawDesign(const PropertyList& inputs, const std::vector<std::string>& eff
             texts[label] = Digits(v * draw.LogUniform(1.0 / spread, spread), 4);
         }
     }
+    // Moments typed by hand are those of some distribution: two events
+    // that share an observation (and are independent given it) happen
+    // together with a probability between the square of each one's and
+    // each one's own.
+    const auto p1 = texts.find("Moment p1"), p2 = texts.find("Moment p2"),
+               p3 = texts.find("Moment p3");
+    if (p1 != texts.end() && p2 != texts.end() && p3 != texts.end()) {
+        if (id == kWilcoxonTwoGroupsTestId) {
+            const double p = std::stod(p1->second);
+            p2->second = Digits(draw.Uniform(p * p, p), 4);
+            p3->second = Digits(draw.Uniform(p * p, p), 4);
+        } else {
+            // A sum of two observations is positive at least when both
+            // are and at most when one is.
+            const double p = std::stod(p1->second);
+            const double q = draw.Uniform(p * p, 1.0 - (1.0 - p) * (1.0 - p));
+            p2->second = Digits(q, 4);
+            p3->second = Digits(draw.Uniform(q * q, q), 4);
+        }
+    }
     return texts;
 }
 
