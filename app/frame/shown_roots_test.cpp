@@ -542,6 +542,7 @@ struct Tally {
     int checked = 0;
     int exempt = 0;
     int faults = 0;
+    std::map<std::string, int> exemptions;  // by reason
 };
 
 // Post hoc with the answer's inputs and `changes` typed: its power and
@@ -794,6 +795,7 @@ void Judge(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
     if (!answer->Answered()) {
         if (const auto why = Exempt(prototype, setting, type, targets, *answer)) {
             ++tally->exempt;
+            ++tally->exemptions[*why];
             return;
         }
         ++tally->faults;
@@ -945,6 +947,8 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
         "%d exempt, %d faults\n",
         id, type, settings.size(), tally.draws, tally.designs, tally.answered, tally.checked,
         tally.exempt, tally.faults);
+    for (const auto& [why, count] : tally.exemptions)
+        std::printf("  exempt, %s: %d\n", why.c_str(), count);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTest, ShownRoots, ::testing::ValuesIn(CatalogueTypes()),
