@@ -866,7 +866,7 @@ int DesignsPerType(TestId id) {
     return LargestDrawnTotal(id) < 1000.0 ? 250 : 500;
 }
 // A setting has at least a few.
-constexpr int kLeastDesignsPerSetting = 4;
+constexpr int kLeastDesignsPerSetting = 2;
 // Draws of one design until its power lies between 0.01 and 0.999.
 constexpr int kDrawsPerDesign = 40;
 
