@@ -909,6 +909,10 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
                 if (!run->test->IsContinuous() && actualAlpha != nullptr &&
                     actualAlpha->GetValue() > run->test->alpha * (1.0 + 1e-6))
                     continue;
+                // A design whose power is its alpha shows no effect to
+                // search for (an enumerated test whose few subjects leave
+                // its region where H0 puts it).
+                if (std::fabs(run->test->power - run->test->alpha) <= 1e-7) continue;
                 if (0.01 <= run->test->power && run->test->power <= 0.999) {
                     design = std::move(run);
                     break;
