@@ -1,29 +1,52 @@
-// Every searched answer of a continuous test is right to its last shown
-// digit. A Sensitivity effect, a Criterion alpha or a Compromise alpha is
-// typed back into the test's own Post hoc half a unit of its last digit
-// below and above what the row shows: the power there (Compromise: the
-// ratio beta/alpha) brackets the target, so that the true root rounds to
-// the digits shown; the outputs derived from the root (critical values,
-// noncentrality, beta and power) lie between the values Post hoc shows at
-// those two points. An A priori total is the smallest whose power reaches
-// the target: Post hoc at it reaches the target and at the next smaller
-// total (split by the same allocation) misses it.
+// Every search answers wherever a root exists, and every searched answer of
+// a continuous test is right to its last shown digit.
 //
-// Every test of the catalogue, every value of each of its options (one
-// option at a time, the others at their standard values), random designs
-// from a fixed seed around the test's standard inputs. No outside
-// reference: the test's own Post hoc is the judge.
+// A random Post hoc design (alpha from 1e-6 to 0.3, small and large N, the
+// other inputs drawn around the test's standard ones) whose power lies
+// between 0.01 and 0.999 shows that an admissible value reaches its power:
+// its effect for Sensitivity, its N for A priori, its alpha for Criterion,
+// and its alpha for Compromise at its own beta/alpha ratio. So each search
+// must answer there; a refusal is a fault unless the target lies outside
+// what that analysis type admits. Exempt names each such case: a power
+// below alpha (A priori, Sensitivity), an allocation ratio (A priori) or a
+// beta/alpha ratio (Compromise) outside 0.01 to 100, a Sensitivity of
+// moments typed by hand, and a Criterion whose root lies below the
+// smallest alpha it searches, where Post hoc shows the target reached.
+//
+// An answer is typed back into the test's own Post hoc. A Sensitivity
+// effect, a Criterion alpha or a Compromise alpha half a unit of its last
+// digit below and above what the row shows: the power there (Compromise:
+// the ratio beta/alpha) brackets the target, so that the true root rounds
+// to the digits shown; the outputs derived from the root (critical values,
+// noncentrality, beta and power) lie between the values Post hoc shows at
+// those two points. An A priori total reaches the target in Post hoc, and
+// with equal groups or one sample the next smaller total misses it. Where
+// the power is a step function (an exact test at its design), A priori
+// and Criterion need only answer, and Compromise is not asked: the exact
+// tests' own typed-back tests judge those answers.
+//
+// Every test of the catalogue, every combination of the values its options
+// dialog offers, both tails, the other selections of the main window (a
+// parent or an X distribution) in turn over the designs; one case per test
+// and analysis type. No outside reference for the drawn designs: the
+// test's own Post hoc is the judge. Fixed rows beside them hold cases met
+// by hand: their right values come from outside references (mpmath at 40
+// digits, exact enumeration), a true refusal's largest power from a scan
+// of Post hoc.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/catalogue.h"
@@ -32,11 +55,12 @@
 #include "analysis/parameter_names.h"
 #include "analysis/power_analysis.h"
 #include "app/frame/installed_families.h"
+#include "app/frame/message_rule.h"
+#include "app/frame/shown_roots_rows.h"
 #include "app/options/option_codes.h"
+#include "app/options/option_forms.h"
+#include "app/options/options_command.h"
 #include "numerics/quorix_error.h"
-#include "power/exact/power_exact.h"
-#include "power/f/power_f_multivariate.h"
-#include "power/f/power_f_repeated.h"
 
 namespace {
 
@@ -49,10 +73,30 @@ const std::string kGroup1 = ParameterNames[kSampleSizeGroup1Id];
 const std::string kGroup2 = ParameterNames[kSampleSizeGroup2Id];
 const std::string kSampleSize = ParameterNames[kSampleSizeId];
 const std::string kAllocation = ParameterNames[kAllocationRatioId];
+const std::string kDirection = ParameterNames[kEffectDirectionId];
+const std::string kActualAlpha = ParameterNames[kActualAlphaId];
+const std::string kXDistribution = ParameterNames[kXDistributionId];
 
 // How far a power (or a ratio, relative) computed at the bracket's ends may
 // miss the target through the power's own rounding errors.
 constexpr double kPowerSlack = 1e-9;
+
+// The ratios Compromise admits.
+constexpr double kSmallestRatio = 0.01;
+constexpr double kLargestRatio = 100.0;
+// The refusal of a Sensitivity where the moments are typed by hand.
+const std::string kNoSensitivityOfMoments =
+    "A sensitivity analysis is not possible if moments are specified manually";
+// The refusal of a regression's Sensitivity with a manual X distribution.
+const std::string kNoSensitivityOfManualX = "Sensitivity analyses are not possible when using";
+// The smallest alpha Post hoc takes.
+constexpr double kSmallestPostHocAlpha = 1e-7;
+// A Criterion's refusal where the power at its smallest alpha already
+// passes the target, before that alpha.
+const std::string kAboveDownTo = "every $\\alpha$\ndown to ";
+// The allocation ratios A priori admits.
+constexpr double kSmallestAllocation = 0.01;
+constexpr double kLargestAllocation = 100.0;
 
 // Half a unit of the last digit the row shows for `raw`, whose text reads
 // back as `shown`: seven decimals between 0.01 and 100, else seven
@@ -70,124 +114,249 @@ std::string Typed(double x) {
     return buffer;
 }
 
-std::string Text4(double x) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4g", x);
+std::string Digits(double x, int digits) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
     return buffer;
 }
 
-// The main window as an option's write sees it: the inputs of Post hoc at
-// their standard values.
-class ListScreen : public OptionScreen {
-  public:
-    explicit ListScreen(PowerAnalysis& test) : test_(test) {
-        test.BuildInputList(kPostHoc, &inputs_);
+// A power typed as a user would copy it, seven decimals, never above the
+// power it is taken from: the design then reaches it.
+std::string PowerText(double power) {
+    double floored = std::floor(power * 1e7) / 1e7;
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.7f", floored);
+    while (std::stod(buffer) > power) {
+        floored -= 1e-7;
+        std::snprintf(buffer, sizeof buffer, "%.7f", floored);
     }
-    Property* FindParameter(std::string name) override { return inputs_.Find(name); }
-    PropertyList& Inputs() override { return inputs_; }
-    void SetEffectSize(double value) override { test_.effectSize = value; }
-
-  private:
-    PowerAnalysis& test_;
-    PropertyList inputs_;
-};
-
-// The values an option's dialog offers: both states of a check box, page
-// or pair of radio buttons; every entry of a radio group with more (by its
-// dialog and control) and of a list, whose entries the dialogs take from
-// the coded lists; for a number its standard value and one that makes a
-// large sample leave the exact method.
-std::vector<double> OfferedValues(const TestOptions& options, const TestOption& option, TestId id) {
-    std::vector<double> values;
-    if (option.kind == OptionKind::kNumber) return {option.read(), 20.0};
-    if (option.kind == OptionKind::kList) {
-        if (option.id == kEffectIndexOption) {
-            for (const auto& entry : option_codes::EffectIndexEntries())
-                values.push_back(entry.code);
-        } else if (id == kFisherTestId) {
-            for (size_t i = 0; i < option_codes::FisherStatistics().size(); ++i)
-                values.push_back(i);
-        } else {
-            const int measure = static_cast<int>(options.Value(kEffectIndexOption).value_or(0));
-            for (const auto& entry : option_codes::UncondStatistics(id, measure))
-                values.push_back(entry.code);
-        }
-        return values;
-    }
-    struct Count {
-        const char* dialog;
-        int id;
-        int count;
-    };
-    static const Count kCounts[] = {
-        {"COpt_Repm", kEffectSpecificationOption, 4},
-        {"COpt_F_Manova", kCriterionStatisticOption, 4},
-        {"COpt_RepMMulti", kCriterionStatisticOption, 4},
-        {"COpt_Exact_Binomial", kAlphaBalancingOption, 3},
-        {"COpt_Exact_McNemar", kAlphaBalancingOption, 3},
-    };
-    int count = 2;
-    for (const Count& c : kCounts) {
-        if (options.dialog == c.dialog && option.id == c.id) count = c.count;
-    }
-    for (int i = 0; i < count; ++i) values.push_back(i);
-    return values;
+    return buffer;
 }
 
-// One setting of a test's options: a label and the test with them written.
+// ------------------------------------------------------------- settings
+
+// One setting of a test: values of options of its options dialog (index
+// into the declared options, value), selections of its main window (label,
+// index), and the labels of the selections that take their options in
+// turn over the setting's designs.
 struct Setting {
     std::string name;
-    std::unique_ptr<PowerAnalysis> test;
+    std::vector<std::pair<int, double>> options;
+    std::vector<std::pair<std::string, int>> selections;
+    std::vector<std::string> cycled;
 };
 
-std::vector<Setting> SettingsOf(PowerAnalysis& prototype) {
-    std::vector<Setting> settings;
-    settings.push_back({"standard options", std::unique_ptr<PowerAnalysis>(prototype.Clone())});
-    const TestOptions options = prototype.Options();
-    for (const TestOption& option : options.options) {
-        if (!option.enabled || !option.write) continue;
-        for (const double value : OfferedValues(options, option, prototype.GetTestId())) {
-            if (value == option.read()) continue;
-            std::unique_ptr<PowerAnalysis> test(prototype.Clone());
-            // Every option the dialog returns, as shown, with this one changed.
-            OptionValues chosen;
-            for (const TestOption& other : options.options) chosen[other.id] = other.read();
-            chosen[option.id] = value;
-            ListScreen screen(*test);
-            try {
-                for (const TestOption& o : test->Options().options) {
-                    if (o.write) o.write(chosen.at(o.id), chosen, screen);
+// The main window as an option's write sees it.
+class ListScreen : public OptionScreen {
+  public:
+    explicit ListScreen(PropertyList& inputs) : inputs_(inputs) {}
+    PropertyList& Inputs() override { return inputs_; }
+    void SetEffectSize(double) override {}
+    Property* FindParameter(std::string name) override { return inputs_.Find(name); }
+
+  private:
+    PropertyList& inputs_;
+};
+
+// The values an option's control offers: both states of a check box or a
+// page, every button of a radio group (counted on the dialog's form), every
+// entry of a list; an edit its value and one that makes a large sample
+// leave the exact method.
+std::vector<double> OfferedValues(PowerAnalysis& test, const TestOption& option) {
+    switch (option.kind) {
+        case OptionKind::kFlag:
+        case OptionKind::kPage:
+            return {0.0, 1.0};
+        case OptionKind::kNumber:
+            return option.read() == 20.0 ? std::vector<double>{20.0}
+                                         : std::vector<double>{option.read(), 20.0};
+        case OptionKind::kList: {
+            std::vector<double> values;
+            if (option.id == kEffectIndexList) {
+                for (const auto& entry : option_codes::EffectIndexEntries())
+                    values.push_back(entry.code);
+            } else if (test.GetTestId() == kFisherTestId) {
+                for (size_t i = 0; i < option_codes::FisherStatistics().size(); ++i)
+                    values.push_back(static_cast<double>(i));
+            } else {
+                const std::optional<double> measure = TestOptionValue(&test, kEffectIndexList);
+                for (const auto& entry : option_codes::UncondStatistics(
+                         test.GetTestId(), static_cast<int>(measure.value_or(0.0))))
+                    values.push_back(entry.code);
+            }
+            return values;
+        }
+        case OptionKind::kChoice: {
+            const OptionsForm form = OptionsFormFor(OptionsDialogFor(&test).kind);
+            int buttons = 0;
+            bool inGroup = false;
+            for (const platform::ControlSpec& control : form.form.controls) {
+                if (control.kind != platform::ControlKind::RadioButton) continue;
+                if (control.id == option.id) {
+                    inGroup = true;
+                } else if (inGroup && (control.style & platform::kGroup)) {
+                    break;
                 }
-            } catch (const QuorixError&) {
+                if (inGroup) ++buttons;
+            }
+            std::vector<double> values;
+            for (int i = 0; i < buttons; ++i) values.push_back(i);
+            return values;
+        }
+    }
+    return {};
+}
+
+// A fresh copy of the test in `setting`, and its input list for `type`:
+// the options written as the Options command writes a dialog's answer
+// (every option in its order, each with every chosen value at hand), then
+// each selection chosen as the window chooses it, with the layout it
+// brings.
+std::unique_ptr<PowerAnalysis> InSetting(PowerAnalysis& prototype, AnalysisType type,
+                                         const Setting& setting, PropertyList* inputs) {
+    std::unique_ptr<PowerAnalysis> test(prototype.Clone());
+    test->BuildInputList(type, inputs);
+    if (!setting.options.empty()) {
+        const TestOptions options = test->Options();
+        OptionValues chosen;
+        for (const TestOption& option : options.options) chosen[option.id] = option.read();
+        for (const auto& [index, value] : setting.options)
+            chosen[options.options[index].id] = value;
+        ListScreen screen(*inputs);
+        for (const TestOption& option : options.options) {
+            if (option.write) option.write(chosen[option.id], chosen, screen);
+        }
+        test->RememberInputs(inputs);
+        test->BuildInputList(type, inputs);
+    }
+    for (const auto& [label, index] : setting.selections) {
+        auto* selection = dynamic_cast<PropertySelection*>(inputs->Find(label));
+        if (selection == nullptr || index >= selection->GetOptionCount()) continue;
+        selection->SetIndex(index);
+        test->RememberInputs(inputs);
+        if (test->InputsChangeLayout(type, inputs)) {
+            inputs->Clear();
+            test->BuildInputList(type, inputs);
+        }
+    }
+    return test;
+}
+
+// Every combination of the values the options dialog offers (a value may
+// matter only beside another: enumeration with the likelihood-ratio
+// statistic), each with both tails. The other selections of the main
+// window (a parent or an X distribution) take their options in turn over
+// the designs of a setting: `cycled` holds their labels.
+std::vector<Setting> SettingsOf(PowerAnalysis& prototype) {
+    const TestOptions options = prototype.Options();
+    std::vector<Setting> optionSettings = {{"", {}, {}, {}}};
+    int statisticIndex = -1;
+    for (size_t i = 0; i < options.options.size(); ++i) {
+        if (options.options[i].id == kStatisticList) statisticIndex = static_cast<int>(i);
+    }
+    // The statistics of the test with an offset depend on its effect
+    // measure: the dialog offers each measure's own list.
+    const bool statisticsByMeasure = prototype.GetTestId() == kUnconditionalOffsetTestId;
+    for (size_t i = 0; i < options.options.size(); ++i) {
+        const TestOption& option = options.options[i];
+        if (!option.enabled || (statisticsByMeasure && option.id == kStatisticList)) continue;
+        std::vector<std::vector<std::pair<int, double>>> choices;
+        for (double value : OfferedValues(prototype, option)) {
+            if (!(statisticsByMeasure && option.id == kEffectIndexList)) {
+                choices.push_back({{static_cast<int>(i), value}});
                 continue;
             }
-            test->SetStandardValues();
-            settings.push_back(
-                {options.dialog + " option " + std::to_string(option.id) + " = " + Typed(value),
-                 std::move(test)});
+            for (const auto& entry :
+                 option_codes::UncondStatistics(prototype.GetTestId(), static_cast<int>(value))) {
+                choices.push_back({{static_cast<int>(i), value}, {statisticIndex, entry.code}});
+            }
+        }
+        if (choices.empty()) continue;
+        std::vector<Setting> combined;
+        for (const Setting& setting : optionSettings) {
+            for (const auto& choice : choices) {
+                Setting next = setting;
+                for (const auto& [index, value] : choice) {
+                    next.options.emplace_back(index, value);
+                    next.name += " option " + std::to_string(options.options[index].id) + "=" +
+                                 Digits(value, 6);
+                }
+                combined.push_back(next);
+            }
+        }
+        optionSettings = std::move(combined);
+    }
+    const std::string tails = ParameterNames[kTailsId];
+    std::vector<Setting> settings;
+    for (const Setting& optionSetting : optionSettings) {
+        PropertyList inputs;
+        InSetting(prototype, kPostHoc, optionSetting, &inputs);
+        const auto* tailsInput = dynamic_cast<const PropertySelection*>(inputs.Find(tails));
+        for (int t = 0; t < (tailsInput != nullptr ? tailsInput->GetOptionCount() : 1); ++t) {
+            Setting s = optionSetting;
+            if (tailsInput != nullptr) {
+                s.selections.emplace_back(tails, t);
+                s.name += " \"" + tails + "\"=" + tailsInput->GetOption(t);
+            }
+            for (const Property* input : inputs) {
+                if (input->name != tails && dynamic_cast<const PropertySelection*>(input))
+                    s.cycled.push_back(input->name);
+            }
+            settings.push_back(s);
         }
     }
     return settings;
 }
 
-// One calculation's result: the status (or a failure), the inputs as typed
-// and the outputs; the test object keeps its members for the full digits.
+// `setting` for its design `i`: each cycled selection at its option i.
+Setting ForDesign(PowerAnalysis& prototype, const Setting& setting, int i) {
+    Setting s = setting;
+    for (const std::string& label : setting.cycled) {
+        PropertyList inputs;
+        InSetting(prototype, kPostHoc, s, &inputs);
+        const auto* selection = dynamic_cast<const PropertySelection*>(inputs.Find(label));
+        if (selection == nullptr) continue;
+        const int index = i % selection->GetOptionCount();
+        s.selections.emplace_back(label, index);
+        s.name += " \"" + label + "\"=" + selection->GetOption(index);
+    }
+    s.cycled.clear();
+    return s;
+}
+
+// ------------------------------------------------------------ calculation
+
+using shown_roots::FixedRow;
+using shown_roots::HandRows;
+using shown_roots::LehmannEndRows;
+using shown_roots::Texts;
+
+// One calculation's result as the main window shows it: the status (a row
+// refused, or an answer) or a failure, the inputs as typed and the
+// outputs; the test object keeps its members for the full digits.
 struct Calculated {
     bool failed = true;
     CalculateStatus status = 0;
+    std::string message;
     PropertyList inputs;
     PropertyList outputs;
     std::unique_ptr<PowerAnalysis> test;
 
     bool Answered() const {
-        return !failed && (status == kCalculateDone || status == kCalculateDoneWithNote);
+        return !failed && (status == kCalculateDone || status == kCalculateDoneWithNote ||
+                           status == kCalculateDoneWithNoteNoPlot);
     }
     const PropertyDouble* Output(const std::string& label) const {
         return dynamic_cast<const PropertyDouble*>(outputs.Find(label));
     }
+    // What the window shows for a refusal or a failure.
+    std::string Refusal() const {
+        if (failed) return "failed: " + message;
+        const std::string row =
+            status >= 0 && status < static_cast<int>(inputs.size()) ? inputs[status]->name : "?";
+        return "refused on \"" + row + "\": " + message;
+    }
 };
-
-using Texts = std::map<std::string, std::string>;
 
 void TypeTexts(PropertyList* inputs, const Texts& texts) {
     for (Property* input : *inputs) {
@@ -213,58 +382,154 @@ Texts TextsOf(const PropertyList& inputs) {
     return texts;
 }
 
-std::unique_ptr<Calculated> Calculate(PowerAnalysis& setting, AnalysisType type,
-                                      const Texts& texts) {
+std::unique_ptr<Calculated> Calculate(PowerAnalysis& prototype, const Setting& setting,
+                                      AnalysisType type, const Texts& texts) {
     auto run = std::make_unique<Calculated>();
-    run->test.reset(setting.Clone());
-    run->test->BuildInputList(type, &run->inputs);
+    run->test = InSetting(prototype, type, setting, &run->inputs);
     TypeTexts(&run->inputs, texts);
     try {
-        run->status = CalculateWithInputErrors(run->test.get(), type, &run->inputs);
+        run->status = CalculateAsShown(run->test.get(), type, &run->inputs);
+        run->message = run->test->GetMessage();
+        if (run->status < 0) {
+            run->test->BuildOutputList(type, &run->outputs);
+            run->test->GetOutputs(type, &run->outputs);
+        }
         run->failed = false;
-    } catch (const QuorixError&) {
-        return run;
-    }
-    if (run->Answered()) {
-        run->test->BuildOutputList(type, &run->outputs);
-        run->test->GetOutputs(type, &run->outputs);
+    } catch (const QuorixError& e) {
+        run->message = e.what();
+    } catch (const std::exception& e) {
+        run->message = std::string("unexpected exception: ") + e.what();
     }
     return run;
 }
 
-// A design drawn around the standard inputs of `type`: alpha, the sample
-// sizes and the effect.
-Texts DrawDesign(PowerAnalysis& setting, AnalysisType type, std::mt19937& rng) {
-    auto uniform = [&](double lo, double hi) {
-        return lo + (hi - lo) * std::uniform_real_distribution<double>(0.0, 1.0)(rng);
-    };
-    PropertyList inputs;
-    setting.BuildInputList(type, &inputs);
+std::string Describe(const Texts& texts) {
+    std::string text;
+    for (const auto& [label, typed] : texts) text += " \"" + label + "\"=" + typed;
+    return text;
+}
+
+// ---------------------------------------------------------------- designs
+
+bool IsCount(const Property& input) {
+    if (input.GetType() == Property::kLong) return true;
+    const auto* number = dynamic_cast<const PropertyDouble*>(&input);
+    return number != nullptr && number->integral;
+}
+
+double ValueOf(const Property& input) {
+    if (input.GetType() == Property::kLong) return static_cast<const PropertyLong&>(input).value;
+    const auto* number = dynamic_cast<const PropertyDouble*>(&input);
+    return number ? number->GetValue() : 0.0;
+}
+
+// A correlation runs over (-1, 1); a squared one, an absolute one and a
+// proportion over (0, 1).
+bool IsCorrelation(const std::string& label) {
+    const bool rho = label.find("rho") != std::string::npos ||
+                     label.find("Corr") != std::string::npos ||
+                     label.find("corr") != std::string::npos;
+    return rho && label.find("^2") == std::string::npos && label.find('|') == std::string::npos;
+}
+
+bool IsSquaredCorrelation(const std::string& label) {
+    return label.find("$\\rho$$^2$") != std::string::npos ||
+           label.find("R$^2$") != std::string::npos;
+}
+
+class Draw {
+  public:
+    explicit Draw(uint32_t seed) : rng_(seed) {}
+    double Uniform(double lo, double hi) {
+        return lo + (hi - lo) * std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
+    }
+    double LogUniform(double lo, double hi) {
+        return std::exp(Uniform(std::log(lo), std::log(hi)));
+    }
+
+  private:
+    std::mt19937 rng_;
+};
+
+// The totals a test's designs run up to: the exact tests enumerate their
+// tables, whose cost grows with N.
+double LargestDrawnTotal(TestId id) {
+    if (id / 100 == 6 && id != kRegressionRandomTestId && id != kCorrelationExactTestId)
+        return 400.0;
+    return 5000.0;
+}
+
+// A design drawn around the standard inputs of Post hoc: alpha from 1e-6 to
+// 0.3, each total or group size from 2 to LargestDrawnTotal, another count
+// within a factor of 2 of its standard value, a probability anywhere in
+// (0, 1), a correlation anywhere in (-1, 1), any other magnitude within a
+// factor of 4 of its standard value (the effect within a factor of 10).
+Texts DrawDesign(const PropertyList& inputs, const std::vector<std::string>& effects, TestId id,
+                 Draw& draw) {
     Texts texts = TextsOf(inputs);
-    const ParameterId effectId = setting.GetEffectSizeId();
-    const std::string effect = effectId >= 0 ? ParameterNames[effectId] : "";
     for (const Property* input : inputs) {
-        const bool number = input->GetType() != Property::kSelection;
-        const double standard = number ? std::strtod(input->text.c_str(), nullptr) : 0.0;
+        if (dynamic_cast<const PropertySelection*>(input) != nullptr) continue;
         const std::string& label = input->name;
+        const double v = ValueOf(*input);
+        const bool effect = std::find(effects.begin(), effects.end(), label) != effects.end();
         if (label == kAlpha) {
-            texts[label] = Text4(std::exp(uniform(std::log(1e-4), std::log(0.25))));
+            texts[label] = Digits(draw.LogUniform(1e-6, 0.3), 4);
+        } else if (label == kGroup2 && texts.count(kGroup1) && draw.Uniform(0.0, 3.0) < 1.0) {
+            // Equal groups in a third of the designs.
+            texts[label] = texts[kGroup1];
         } else if (label == kTotal || label == kGroup1 || label == kGroup2 ||
                    label == kSampleSize) {
-            texts[label] =
-                std::to_string(static_cast<long>(std::lround(standard * uniform(0.6, 3.0))));
-        } else if (!effect.empty() && label == effect && number && standard != 0.0) {
-            texts[label] = Text4(standard * uniform(0.6, 1.5));
+            texts[label] = Digits(std::round(draw.LogUniform(2.0, LargestDrawnTotal(id))), 10);
+        } else if (IsCount(*input)) {
+            texts[label] = Digits(std::max(1.0, std::round(v * draw.LogUniform(0.5, 2.0))), 10);
+        } else if (v == 0.0 && (IsCorrelation(label) || IsSquaredCorrelation(label))) {
+            // An H0 correlation, or the R^2 of the other covariates: zero
+            // or anywhere in its range.
+            const double u = draw.Uniform(-1.0, 1.0);
+            if (IsCorrelation(label))
+                texts[label] = u < 0.0 ? "0" : Digits(2.0 * u - 1.0, 4);
+            else
+                texts[label] = u < 0.0 ? "0" : Digits(0.95 * u, 4);
+        } else if (IsCorrelation(label) && -1.0 < v && v < 1.0) {
+            texts[label] = Digits(draw.Uniform(-0.999, 0.999), 4);
+        } else if (0.0 < v && v < 1.0) {
+            texts[label] = Digits(draw.Uniform(0.001, 0.999), 4);
+        } else if (-1.0 < v && v < 0.0) {
+            texts[label] = Digits(-draw.Uniform(0.001, 0.999), 4);
+        } else if (v != 0.0) {
+            const double spread = effect ? 10.0 : 4.0;
+            texts[label] = Digits(v * draw.LogUniform(1.0 / spread, spread), 4);
+        }
+    }
+    // Moments typed by hand are those of some distribution: two events
+    // that share an observation (and are independent given it) happen
+    // together with a probability between the square of each one's and
+    // each one's own.
+    const auto p1 = texts.find("Moment p1"), p2 = texts.find("Moment p2"),
+               p3 = texts.find("Moment p3");
+    if (p1 != texts.end() && p2 != texts.end() && p3 != texts.end()) {
+        if (id == kWilcoxonTwoGroupsTestId) {
+            const double p = std::stod(p1->second);
+            p2->second = Digits(draw.Uniform(p * p, p), 4);
+            p3->second = Digits(draw.Uniform(p * p, p), 4);
+        } else {
+            // A sum of two observations is positive at least when both
+            // are and at most when one is.
+            const double p = std::stod(p1->second);
+            const double q = draw.Uniform(p * p, 1.0 - (1.0 - p) * (1.0 - p));
+            p2->second = Digits(q, 4);
+            p3->second = Digits(draw.Uniform(q * q, q), 4);
         }
     }
     return texts;
 }
 
 // The labels Post hoc takes that `type` does not: what its search gives.
-std::vector<std::string> SearchedLabels(PowerAnalysis& setting, AnalysisType type) {
+std::vector<std::string> SearchedLabels(PowerAnalysis& prototype, const Setting& setting,
+                                        AnalysisType type) {
     PropertyList typeInputs, postHocInputs;
-    setting.BuildInputList(type, &typeInputs);
-    setting.BuildInputList(kPostHoc, &postHocInputs);
+    InSetting(prototype, type, setting, &typeInputs);
+    InSetting(prototype, kPostHoc, setting, &postHocInputs);
     std::vector<std::string> labels;
     for (const Property* input : postHocInputs) {
         if (typeInputs.Find(input->name) == nullptr) labels.push_back(input->name);
@@ -272,52 +537,43 @@ std::vector<std::string> SearchedLabels(PowerAnalysis& setting, AnalysisType typ
     return labels;
 }
 
+// ------------------------------------------------------------- judgement
+
 struct Tally {
+    int draws = 0;
+    int designs = 0;
     int answered = 0;
     int checked = 0;
+    int exempt = 0;
     int faults = 0;
+    std::map<std::string, int> exemptions;  // by reason
 };
 
-class ShownRoots : public ::testing::TestWithParam<TestId> {
-  protected:
-    static void SetUpTestSuite() {
-        InstallTestFamilies();
-        BuildTestCatalogue();
-    }
-    static void TearDownTestSuite() { ClearTestCatalogue(); }
-
-    // Post hoc with the answer's inputs and `label` typed as `value`: its
-    // power and beta to all their digits, and its outputs.
-    std::unique_ptr<Calculated> PostHocAt(PowerAnalysis& setting, const Texts& answerTexts,
-                                          const Texts& changes) {
-        Texts texts = answerTexts;
-        for (const auto& [label, text] : changes) texts[label] = text;
-        return Calculate(setting, kPostHoc, texts);
-    }
-
-    void CheckSearched(PowerAnalysis& setting, AnalysisType type, const Calculated& answer,
-                       const std::string& label, const std::string& context, Tally* tally);
-    void CheckAPriori(PowerAnalysis& setting, const Calculated& answer, const std::string& context,
-                      Tally* tally);
-};
+// Post hoc with the answer's inputs and `changes` typed: its power and
+// beta to all their digits, and its outputs.
+std::unique_ptr<Calculated> PostHocAt(PowerAnalysis& prototype, const Setting& setting,
+                                      const Texts& answerTexts, const Texts& changes) {
+    Texts texts = answerTexts;
+    for (const auto& [label, text] : changes) texts[label] = text;
+    // Labels of the searching type that Post hoc does not take (a target, a
+    // direction) are ignored there.
+    return Calculate(prototype, setting, kPostHoc, texts);
+}
 
 // The target lies between the power (ratio) Post hoc gives half a unit
 // below and above the shown answer, and each derived output between the
 // values Post hoc shows there.
-void ShownRoots::CheckSearched(PowerAnalysis& setting, AnalysisType type, const Calculated& answer,
-                               const std::string& label, const std::string& context, Tally* tally) {
+void CheckSearched(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
+                   const Calculated& answer, const std::string& label, const std::string& context,
+                   Tally* tally) {
     const PropertyDouble* row = answer.Output(label);
-    if (row == nullptr) {
-        ADD_FAILURE() << context << ": no output \"" << label << "\"";
-        return;
-    }
     const double shown = std::stod(row->text);
     double raw = shown;
     if (label == kAlpha) raw = answer.test->alpha;
     const double half = HalfUnit(raw, shown);
     const Texts texts = TextsOf(answer.inputs);
-    const auto below = PostHocAt(setting, texts, {{label, Typed(shown - half)}});
-    const auto above = PostHocAt(setting, texts, {{label, Typed(shown + half)}});
+    const auto below = PostHocAt(prototype, setting, texts, {{label, Typed(shown - half)}});
+    const auto above = PostHocAt(prototype, setting, texts, {{label, Typed(shown + half)}});
     // The ends of the bracket may lie beyond what Post hoc takes (alpha
     // below its smallest, an effect at its bound).
     if (!below->Answered() || !above->Answered()) return;
@@ -337,6 +593,7 @@ void ShownRoots::CheckSearched(PowerAnalysis& setting, AnalysisType type, const 
                            << Typed(shown - half) << " and " << Typed(shown + half) << " gives "
                            << Typed(measure(*below)) << " and " << Typed(measure(*above))
                            << ", the target " << Typed(target) << " lies outside";
+    if (!bracketed) return;
     // The outputs derived from the root.
     for (const Property* output : answer.outputs) {
         const auto* derived = dynamic_cast<const PropertyDouble*>(output);
@@ -367,12 +624,12 @@ void ShownRoots::CheckSearched(PowerAnalysis& setting, AnalysisType type, const 
 }
 
 // The total shown reaches the target, the next smaller one misses it.
-void ShownRoots::CheckAPriori(PowerAnalysis& setting, const Calculated& answer,
-                              const std::string& context, Tally* tally) {
+void CheckAPriori(PowerAnalysis& prototype, const Setting& setting, const Calculated& answer,
+                  const std::string& context, Tally* tally) {
     const Texts texts = TextsOf(answer.inputs);
     const double target = std::stod(texts.at(kPower));
     PropertyList postHocInputs;
-    setting.BuildInputList(kPostHoc, &postHocInputs);
+    InSetting(prototype, kPostHoc, setting, &postHocInputs);
     Texts at, smaller;
     // The total shown, as "Total sample size" or "Sample size".
     const PropertyDouble* total =
@@ -384,12 +641,22 @@ void ShownRoots::CheckAPriori(PowerAnalysis& setting, const Calculated& answer,
         at = {{kGroup1, Typed(g1)}, {kGroup2, Typed(g2)}};
         const auto allocation = texts.find(kAllocation);
         const double ratio = allocation != texts.end() ? std::stod(allocation->second) : 1.0;
+        // Under an unequal allocation the whole split of a smaller total
+        // can give the small group more than its share: A priori answers
+        // the smallest total on the real split, rounded up, and the next
+        // smaller whole split may already reach the target. Only equal
+        // groups are held to the smallest whole total.
         double s1 = 0.0, s2 = 0.0;
         PowerAnalysis::SplitTotal(g1 + g2 - 1.0, ratio, &s1, &s2);
-        if (s1 + s2 < g1 + g2) smaller = {{kGroup1, Typed(s1)}, {kGroup2, Typed(s2)}};
+        if (ratio == 1.0 && s1 + s2 < g1 + g2)
+            smaller = {{kGroup1, Typed(s1)}, {kGroup2, Typed(s2)}};
     } else if (total != nullptr) {
         const std::string nLabel = postHocInputs.Find(kTotal) != nullptr ? kTotal : kSampleSize;
-        if (postHocInputs.Find(nLabel) == nullptr) return;
+        if (postHocInputs.Find(nLabel) == nullptr) {
+            ++tally->faults;
+            ADD_FAILURE() << context << ": Post hoc takes no total to type the answer into";
+            return;
+        }
         at = {{nLabel, Typed(total->GetValue())}};
         // The next smaller total A priori can answer: a test may round its
         // totals up to a multiple of the groups.
@@ -401,17 +668,23 @@ void ShownRoots::CheckAPriori(PowerAnalysis& setting, const Calculated& answer,
             }
         }
     } else {
+        ++tally->faults;
+        ADD_FAILURE() << context << ": the answer shows no total";
         return;
     }
-    const auto reached = PostHocAt(setting, texts, at);
-    if (!reached->Answered()) return;
+    const auto reached = PostHocAt(prototype, setting, texts, at);
+    if (!reached->Answered()) {
+        ++tally->faults;
+        ADD_FAILURE() << context << ": Post hoc at the total shown " << reached->Refusal();
+        return;
+    }
     ++tally->checked;
     const bool reaches = reached->test->power >= target - kPowerSlack;
     if (!reaches) ++tally->faults;
     EXPECT_TRUE(reaches) << context << ": N shown gives power " << Typed(reached->test->power)
                          << " below the target " << Typed(target);
     if (smaller.empty()) return;
-    const auto missed = PostHocAt(setting, texts, smaller);
+    const auto missed = PostHocAt(prototype, setting, texts, smaller);
     // A smaller total Post hoc refuses, or takes with a note (a total that
     // is no multiple of the groups), is no answer A priori could give.
     if (missed->failed || missed->status != kCalculateDone) return;
@@ -421,74 +694,412 @@ void ShownRoots::CheckAPriori(PowerAnalysis& setting, const Calculated& answer,
                         << Typed(missed->test->power) << " >= the target " << Typed(target);
 }
 
-TEST_P(ShownRoots, EverySearchedAnswerIsRightToItsLastDigit) {
-    PowerAnalysis* prototype = FindTest(GetParam());
-    ASSERT_NE(prototype, nullptr);
-    std::mt19937 rng(20261212u + static_cast<unsigned>(GetParam()));
-    constexpr int kDesigns = 12;
-    PropertyList typeList;
-    prototype->GetAnalysisTypes(&typeList);
-    std::map<int, Tally> tallies;
-    for (const Setting& s : SettingsOf(*prototype)) {
-        for (int i = 0; i < kDesigns; ++i) {
-            // A Post hoc design whose power and beta/alpha are the targets
-            // of the searches: their answers then lie where Post hoc takes
-            // them back.
-            const Texts design = DrawDesign(*s.test, kPostHoc, rng);
-            const auto postHoc = Calculate(*s.test, kPostHoc, design);
-            if (!postHoc->Answered()) continue;
-            const double power = postHoc->test->power;
-            const double ratio = postHoc->test->GetBeta() / postHoc->test->alpha;
-            if (!(0.02 < power && power < 0.995)) continue;
-            Texts targets = design;
-            targets[kPower] = Text4(power);
-            targets[kRatio] = Text4(ratio);
-            for (const Property* t : typeList) {
+// The value of H0 a test's effect is compared with, where the test has
+// no effect direction: the other proportion, a ratio's 1, a Lehmann p1's
+// 1/2, else 0.
+double NullOf(const std::string& effect, const Texts& texts) {
+    if (effect == "Proportion p2") return std::stod(texts.at("Proportion p1"));
+    if (effect == "Odds ratio" || effect == "Ratio var1/var0") return 1.0;
+    if (effect == "Moment p1") return 0.5;
+    return 0.0;
+}
+
+// Whether the design's effect lies on the other side of H0 than the
+// standard effect, in a Sensitivity that takes no effect direction.
+bool OnTheUnsearchedSide(PowerAnalysis& prototype, const Setting& setting, const Texts& targets) {
+    PropertyList sensitivityInputs, postHocInputs;
+    InSetting(prototype, kSensitivity, setting, &sensitivityInputs);
+    if (sensitivityInputs.Find(kDirection) != nullptr) return false;
+    InSetting(prototype, kPostHoc, setting, &postHocInputs);
+    const Texts standard = TextsOf(postHocInputs);
+    for (const std::string& effect : SearchedLabels(prototype, setting, kSensitivity)) {
+        const auto drawn = targets.find(effect);
+        if (drawn == targets.end()) continue;
+        const double side = std::stod(drawn->second) - NullOf(effect, targets);
+        const double standardSide = std::stod(standard.at(effect)) - NullOf(effect, standard);
+        if (side * standardSide < 0.0) return true;
+    }
+    return false;
+}
+
+// Why a refusal of a design's target is no fault, or nothing: the target
+// lies outside what the analysis type admits.
+std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setting,
+                                  AnalysisType type, const Texts& targets, const Calculated& run) {
+    const bool onRow =
+        !run.failed && run.status >= 0 && run.status < static_cast<int>(run.inputs.size());
+    const std::string row = onRow ? run.inputs[run.status]->name : "";
+    if ((type == kAPriori || type == kSensitivity) && row == kPower &&
+        std::stod(targets.at(kPower)) < std::stod(targets.at(kAlpha))) {
+        // A priori and Sensitivity take a power of at least alpha.
+        return "power below alpha";
+    }
+    if (type == kAPriori && row == kAllocation) {
+        const double r = std::stod(targets.at(kAllocation));
+        // A priori takes allocation ratios from 0.01 to 100.
+        if (!(kSmallestAllocation <= r && r <= kLargestAllocation))
+            return "allocation outside (0.01, 100)";
+    }
+    if (type == kSensitivity && row == kXDistribution &&
+        run.message.rfind(kNoSensitivityOfManualX, 0) == 0) {
+        // A covariate given by its variances alone fixes the effect's
+        // spread: the regressions offer no Sensitivity there.
+        return "manual X distribution";
+    }
+    if (type == kSensitivity && OnTheUnsearchedSide(prototype, setting, targets)) {
+        // Without an effect direction a Sensitivity searches the side of
+        // H0 its standard effect lies on.
+        return "the other side of H0";
+    }
+    if (type == kSensitivity && run.message == kNoSensitivityOfMoments) {
+        // Moments typed by hand fix the effect: there is nothing to search.
+        return "manual moments";
+    }
+    const size_t floorAt = run.message.find(kAboveDownTo);
+    if (type == kCriterion && row == kPower && floorAt != std::string::npos) {
+        // The root lies below the smallest alpha Criterion searches, where
+        // Post hoc already reaches the target (an exact test's region
+        // clamped to its extreme count keeps its power as alpha falls).
+        const double floor =
+            std::strtod(run.message.c_str() + floorAt + kAboveDownTo.size(), nullptr);
+        const double target = std::stod(targets.at(kPower));
+        auto postHocAt = [&](double alpha) {
+            Texts texts = targets;
+            texts[kAlpha] = Typed(alpha);
+            return Calculate(prototype, setting, kPostHoc, texts);
+        };
+        const auto atFloor = postHocAt(floor);
+        if (atFloor->Answered() && atFloor->test->power >= target - kPowerSlack)
+            return "reached at the smallest alpha searched";
+        // Post hoc takes no alpha below 1e-7; an exact test whose region
+        // there is already clamped to its extreme count, larger than that
+        // alpha, keeps the same region and power at every smaller alpha.
+        const auto atSmallest = postHocAt(kSmallestPostHocAlpha);
+        if (!atFloor->Answered() && atSmallest->Answered() && !atSmallest->test->IsContinuous()) {
+            const PropertyDouble* actual = atSmallest->Output(kActualAlpha);
+            if (actual != nullptr && actual->GetValue() > kSmallestPostHocAlpha &&
+                atSmallest->test->power >= target - kPowerSlack)
+                return "an exact region clamped below the smallest alpha Post hoc takes";
+        }
+    }
+    if (type == kCompromise && row == kRatio) {
+        const double q = std::stod(targets.at(kRatio));
+        // Compromise takes ratios from 0.01 to 100.
+        if (!(kSmallestRatio <= q && q <= kLargestRatio)) return "ratio outside (0.01, 100)";
+    }
+    return std::nullopt;
+}
+
+// Judges one search at a design's target: it answers, and its answer
+// types back. `continuous`: the power is no step function at the design.
+void Judge(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
+           const Texts& targets, bool continuous, const std::string& where, Tally* tally) {
+    const auto answer = Calculate(prototype, setting, type, targets);
+    std::string context = where + " type " + std::to_string(type) + ":" + Describe(targets);
+    if (!answer->Answered()) {
+        if (const auto why = Exempt(prototype, setting, type, targets, *answer)) {
+            ++tally->exempt;
+            ++tally->exemptions[*why];
+            return;
+        }
+        ++tally->faults;
+        ADD_FAILURE() << context << "\n  a design reaches the target, yet the search "
+                      << answer->Refusal();
+        return;
+    }
+    ++tally->answered;
+    if (type == kAPriori) {
+        if (continuous) CheckAPriori(prototype, setting, *answer, context, tally);
+        return;
+    }
+    if (!continuous && type == kCriterion) return;
+    // The searched output: alpha, or the effect Post hoc takes that
+    // Sensitivity does not.
+    std::string label;
+    for (const std::string& candidate : SearchedLabels(prototype, setting, type)) {
+        if (answer->Output(candidate) != nullptr) {
+            label = candidate;
+            break;
+        }
+    }
+    if (label.empty()) {
+        ++tally->faults;
+        ADD_FAILURE() << context << ": no output shows what the search found";
+        return;
+    }
+    CheckSearched(prototype, setting, type, *answer, label, context, tally);
+}
+
+// ------------------------------------------------------------ the sweep
+
+// One case per test and analysis type, so the sweep's cost spreads over
+// parallel test runs.
+struct SweptType {
+    TestId id;
+    AnalysisType type;
+};
+
+std::vector<SweptType> CatalogueTypes() {
+    InstallTestFamilies();
+    BuildTestCatalogue();
+    std::vector<SweptType> swept;
+    for (const TestList& family : TestCatalogue) {
+        for (PowerAnalysis* test : family) {
+            PropertyList types;
+            test->GetAnalysisTypes(&types);
+            for (const Property* t : types) {
                 const auto type =
                     static_cast<AnalysisType>(static_cast<const PropertyLong*>(t)->GetValue());
-                if (type == kPostHoc) continue;
-                if (type == kCompromise && !(0.01 <= ratio && ratio <= 100.0)) continue;
-                const auto answer = Calculate(*s.test, type, targets);
-                if (!answer->Answered() || !answer->test->IsContinuous()) continue;
-                Tally& tally = tallies[type];
-                ++tally.answered;
-                std::string context = "test " + std::to_string(GetParam()) + " (" + s.name +
-                                      ") type " + std::to_string(type) + ":";
-                for (const auto& [label, text] : TextsOf(answer->inputs))
-                    context += " \"" + label + "\"=" + text;
-                if (type == kAPriori) {
-                    CheckAPriori(*s.test, *answer, context, &tally);
-                    continue;
-                }
-                // The searched output: alpha, or the effect Post hoc takes
-                // that Sensitivity does not.
-                std::string label;
-                for (const std::string& candidate : SearchedLabels(*s.test, type)) {
-                    if (answer->Output(candidate) != nullptr) {
-                        label = candidate;
-                        break;
-                    }
-                }
-                if (label.empty()) continue;
-                CheckSearched(*s.test, type, *answer, label, context, &tally);
+                if (type != kPostHoc) swept.push_back({test->GetTestId(), type});
             }
         }
     }
-    // A sweep that checks nothing of a type the test offers proves nothing.
-    for (const Property* t : typeList) {
-        const int type = static_cast<int>(static_cast<const PropertyLong*>(t)->GetValue());
-        if (type == kPostHoc || !prototype->IsContinuous()) continue;
-        EXPECT_GT(tallies[type].checked, 0) << "test " << GetParam() << " type " << type;
-    }
-    for (const auto& [type, tally] : tallies) {
-        std::printf("test %d type %d: %d answered, %d checked, %d faults\n", GetParam(), type,
-                    tally.answered, tally.checked, tally.faults);
-    }
+    ClearTestCatalogue();
+    return swept;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTest, ShownRoots, ::testing::ValuesIn(InstalledTestIds()),
-                         [](const ::testing::TestParamInfo<TestId>& p) {
-                             return "Test" + std::to_string(static_cast<int>(p.param));
+// Designs drawn for one test and type over all its settings: a fault that
+// shows in 1 of 20 answers is met for certain, one in 1 of 300 most
+// likely. The exact tests that enumerate tables cost the most and have
+// typed-back tests of their own: half as many.
+int DesignsPerType(TestId id) {
+    return LargestDrawnTotal(id) < 1000.0 ? 250 : 500;
+}
+// A setting has at least a few.
+constexpr int kLeastDesignsPerSetting = 2;
+// Draws of one design until its power lies between 0.01 and 0.999.
+constexpr int kDrawsPerDesign = 40;
+
+class ShownRoots : public ::testing::TestWithParam<SweptType> {
+  protected:
+    static void SetUpTestSuite() {
+        InstallTestFamilies();
+        BuildTestCatalogue();
+    }
+    static void TearDownTestSuite() { ClearTestCatalogue(); }
+};
+
+TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
+    const auto [id, type] = GetParam();
+    PowerAnalysis* prototype = FindTest(id);
+    ASSERT_NE(prototype, nullptr);
+    Draw draw(20261213u + 10u * static_cast<unsigned>(id) + static_cast<unsigned>(type));
+    const std::vector<Setting> settings = SettingsOf(*prototype);
+    const int perSetting =
+        std::max(kLeastDesignsPerSetting, DesignsPerType(id) / static_cast<int>(settings.size()));
+    Tally tally;
+    for (const Setting& base : settings) {
+        for (int i = 0; i < perSetting; ++i) {
+            const Setting setting = ForDesign(*prototype, base, i);
+            PropertyList postHocInputs;
+            InSetting(*prototype, kPostHoc, setting, &postHocInputs);
+            const std::vector<std::string> effects =
+                SearchedLabels(*prototype, setting, kSensitivity);
+            // A Post hoc design whose power lies between 0.01 and 0.999.
+            std::unique_ptr<Calculated> design;
+            Texts texts;
+            for (int d = 0; d < kDrawsPerDesign; ++d) {
+                texts = DrawDesign(postHocInputs, effects, id, draw);
+                auto run = Calculate(*prototype, setting, kPostHoc, texts);
+                ++tally.draws;
+                if (!run->Answered()) continue;
+                // An exact test whose region, clamped to an extreme count,
+                // is larger than alpha is no test at that level.
+                const PropertyDouble* actualAlpha = run->Output(kActualAlpha);
+                if (!run->test->IsContinuous() && actualAlpha != nullptr &&
+                    actualAlpha->GetValue() > run->test->alpha * (1.0 + 1e-6))
+                    continue;
+                // A design whose power is its alpha shows no effect to
+                // search for (an enumerated test whose few subjects leave
+                // its region where H0 puts it).
+                if (std::fabs(run->test->power - run->test->alpha) <= 1e-7) continue;
+                if (0.01 <= run->test->power && run->test->power <= 0.999) {
+                    design = std::move(run);
+                    break;
+                }
+            }
+            if (!design) continue;
+            ++tally.designs;
+            Texts targets = TextsOf(design->inputs);
+            const double power = design->test->power;
+            targets[kPower] = PowerText(power);
+            targets[kRatio] = Digits(design->test->GetBeta() / design->test->alpha, 7);
+            // A priori splits its total by the design's allocation.
+            const auto n1 = targets.find(kGroup1), n2 = targets.find(kGroup2);
+            if (n1 != targets.end() && n2 != targets.end())
+                targets[kAllocation] = Typed(std::stod(n2->second) / std::stod(n1->second));
+            // Sensitivity searches on the side of H0 the design lies on: the
+            // direction the window shows after this Post hoc.
+            if (type == kSensitivity) {
+                PropertyList sensitivityInputs;
+                design->test->BuildInputList(kSensitivity, &sensitivityInputs);
+                if (const auto* direction =
+                        dynamic_cast<PropertySelection*>(sensitivityInputs.Find(kDirection)))
+                    targets[kDirection] = std::to_string(direction->index);
+            }
+            const bool continuous = design->test->IsContinuous();
+            // The exact tests' Compromise meets a ratio only where a step of
+            // beta/alpha lands on it; their own tests judge it.
+            if (type == kCompromise && !continuous) continue;
+            Judge(*prototype, setting, type, targets, continuous,
+                  "test " + std::to_string(id) + " (" + setting.name + ")", &tally);
+        }
+    }
+    // A sweep that meets too few designs, or no answer, proves nothing.
+    EXPECT_GE(tally.designs, static_cast<int>(settings.size())) << "test " << id;
+    if (type != kCompromise || prototype->IsContinuous()) {
+        EXPECT_GT(tally.answered, 0) << "test " << id << " type " << type;
+    }
+    std::printf(
+        "test %d type %d: %zu settings, %d draws, %d designs, %d answered, %d checked, "
+        "%d exempt, %d faults\n",
+        id, type, settings.size(), tally.draws, tally.designs, tally.answered, tally.checked,
+        tally.exempt, tally.faults);
+    for (const auto& [why, count] : tally.exemptions)
+        std::printf("  exempt, %s: %d\n", why.c_str(), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTest, ShownRoots, ::testing::ValuesIn(CatalogueTypes()),
+                         [](const ::testing::TestParamInfo<SweptType>& swept) {
+                             return "Test" + std::to_string(static_cast<int>(swept.param.id)) +
+                                    "Type" + std::to_string(static_cast<int>(swept.param.type));
                          });
+
+// ------------------------------------------------------------ fixed rows
+
+// The setting of a fixed row: its options as the dialog writes them, its
+// selections by their options' texts.
+Setting SettingOfRow(PowerAnalysis& prototype, const FixedRow& row) {
+    Setting setting;
+    const TestOptions options = prototype.Options();
+    for (const auto& [id, value] : row.options) {
+        bool found = false;
+        for (size_t i = 0; i < options.options.size(); ++i) {
+            if (options.options[i].id != id) continue;
+            setting.options.emplace_back(static_cast<int>(i), value);
+            found = true;
+        }
+        EXPECT_TRUE(found) << row.what << ": no option " << id;
+    }
+    for (const auto& [label, text] : row.selections) {
+        PropertyList inputs;
+        InSetting(prototype, row.type, setting, &inputs);
+        const auto* selection = dynamic_cast<const PropertySelection*>(inputs.Find(label));
+        int index = -1;
+        for (int i = 0; selection != nullptr && i < selection->GetOptionCount(); ++i) {
+            if (selection->GetOption(i) == text) index = i;
+        }
+        EXPECT_GE(index, 0) << row.what << ": no selection \"" << label << "\" = " << text;
+        setting.selections.emplace_back(label, index);
+    }
+    return setting;
+}
+
+// The numbers a message names.
+std::vector<double> NumbersIn(const std::string& text) {
+    std::vector<double> numbers;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool starts = std::isdigit(static_cast<unsigned char>(text[i])) &&
+                            (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])));
+        if (!starts) continue;
+        char* end = nullptr;
+        numbers.push_back(std::strtod(text.c_str() + i, &end));
+        i = static_cast<size_t>(end - text.c_str());
+    }
+    return numbers;
+}
+
+class FixedRows : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        InstallTestFamilies();
+        BuildTestCatalogue();
+    }
+    static void TearDownTestSuite() { ClearTestCatalogue(); }
+};
+
+TEST_F(FixedRows, EachCaseAnswersRightOrRefusesTruly) {
+    std::vector<FixedRow> rows = HandRows();
+    for (const FixedRow& row : LehmannEndRows()) rows.push_back(row);
+    for (const FixedRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        PowerAnalysis* prototype = FindTest(row.id);
+        ASSERT_NE(prototype, nullptr);
+        const Setting setting = SettingOfRow(*prototype, row);
+        PropertyList inputs;
+        InSetting(*prototype, row.type, setting, &inputs);
+        Texts texts = TextsOf(inputs);
+        for (const auto& [label, text] : row.texts) {
+            if (inputs.Find(label) == nullptr) {
+                std::string labels;
+                for (const Property* input : inputs) labels += " \"" + input->name + "\"";
+                ADD_FAILURE() << "no input \"" << label << "\"; the inputs are" << labels;
+                continue;
+            }
+            texts[label] = text;
+        }
+        const auto run = Calculate(*prototype, setting, row.type, texts);
+        const std::string context = "type " + std::to_string(row.type) + ":" + Describe(texts);
+        EXPECT_FALSE(run->failed) << context << "\n  " << run->Refusal();
+        EXPECT_FALSE(message_rule::NamesARoutine(run->message))
+            << context << "\n  " << run->message;
+        for (const std::string& text : row.forbidden) {
+            EXPECT_EQ(run->message.find(text), std::string::npos)
+                << context << "\n  " << run->message;
+        }
+        if (run->failed) continue;
+        const bool answerExpected = row.label != nullptr;
+        if (!run->Answered()) {
+            const std::string refused = run->inputs[run->status]->name;
+            EXPECT_FALSE(answerExpected) << context << "\n  " << run->Refusal();
+            if (row.refusedRow != nullptr) {
+                EXPECT_EQ(refused, row.refusedRow) << context << "\n  " << run->Refusal();
+            }
+            if (row.scanned != nullptr) {
+                // The largest power over the effect, by Post hoc; the
+                // sentence names it.
+                double largest = 0.0;
+                constexpr int kSteps = 2000;
+                for (int i = 0; i <= kSteps; ++i) {
+                    Texts at = texts;
+                    at[row.scanned] = Typed(row.from + (row.to - row.from) * i / kSteps);
+                    const auto postHoc = Calculate(*prototype, setting, kPostHoc, at);
+                    if (postHoc->Answered()) largest = std::max(largest, postHoc->test->power);
+                }
+                const double target = std::stod(texts.at(kPower));
+                EXPECT_LT(largest, target) << context << ": Post hoc reaches the target";
+                bool named = false;
+                for (double x : NumbersIn(run->message))
+                    named = named || (largest - 1e-6 <= x && x <= largest + 2e-3);
+                EXPECT_TRUE(named) << context << "\n  " << run->Refusal()
+                                   << "\n  the largest power Post hoc gives is " << largest;
+                EXPECT_EQ(run->message.find("above the power asked for"), std::string::npos)
+                    << context << "\n  " << run->Refusal();
+            }
+            continue;
+        }
+        if (row.scanned != nullptr) {
+            ADD_FAILURE() << context << ": answered where no effect reaches the target";
+            continue;
+        }
+        if (!answerExpected) continue;
+        const PropertyDouble* shown = run->Output(row.label);
+        if (shown == nullptr) {
+            ADD_FAILURE() << context << ": no output \"" << row.label << "\"";
+            continue;
+        }
+        if (!std::isnan(row.right)) {
+            EXPECT_NEAR(std::stod(shown->text), row.right, row.tolerance)
+                << context << ": \"" << row.label << "\" shows " << shown->text;
+        }
+        // And the answer types back.
+        Tally tally;
+        if (row.type == kAPriori) {
+            CheckAPriori(*prototype, setting, *run, context, &tally);
+        } else if (row.type != kPostHoc) {
+            CheckSearched(*prototype, setting, row.type, *run, row.label, context, &tally);
+        }
+    }
+}
 
 }  // namespace
