@@ -904,6 +904,7 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
     farEnd = exact_search::EffectReaching(powerAt, target, nearEnd, farEnd, -1.0, &missing);
     shownEffect_ =
         ShownEffectOfRoot(missing, farEnd, [&](double x) { return powerAt(x) >= target; });
+    shownEffectP1_ = farEnd;
     // The search's last evaluation is at the answer; once more for its
     // power and size.
     decideTarget_ = 0.0;
