@@ -28,7 +28,10 @@ constexpr int kWalkSteps = 200;
 // 1/2 to a relative 1e-11.
 constexpr int kMaxQuantileHalvings = 400;
 // Below this a tail of the exact distribution is summed from its own side.
-constexpr double kSmallTail = 1e-6;
+// A tail taken as 1 less the series, to its absolute 1e-12, keeps only
+// six digits at 1e-6 and eight at 1e-4: a Criterion alpha of 5.8e-6, shown
+// to 1e-12, moved by two units of its last digit (its power 2.4e-8 low).
+constexpr double kSmallTail = 1e-4;
 // How closely a quantile meets its probability, relative to the nearer
 // tail, and how narrow its bracket becomes, relative to the quantile or to
 // its distance from 1. A tail summed from its own side keeps far more

@@ -218,6 +218,38 @@ class Form : public Keys {
         return cases.size();
     }
 
+    // A Sensitivity table whose rows of status "none" have no effect on the
+    // side searched that gives the power asked for: each is refused on the
+    // power row, saying that the power stays below and naming the largest
+    // power on the side (the row's "largest", to the six digits printed).
+    // The other rows are answers, to the digits each output shows.
+    template <class Concrete = Test>
+    void ExpectSensitivityPeakTable(const std::string& path, int testId, size_t minimumRows) const {
+        const std::string said =
+            "The power stays below the power asked for at every effect size\n"
+            "on the side searched: it is at most ";
+        const std::vector<calc_test::ReferenceCase> cases =
+            calc_test::ReadReferenceCases(path, testId);
+        for (const calc_test::ReferenceCase& c : cases) {
+            Concrete test;
+            const auto run = Calculate(test, c.type, c.inputs);
+            if (!c.noSolution) {
+                EXPECT_EQ(run->status, c.status) << c.line << "\n" << run->message;
+                for (const auto& [key, expected] : c.outputs)
+                    calc_test::ExpectOutput(run->outputs, LabelOf(key), expected, c.line);
+                continue;
+            }
+            EXPECT_EQ(run->status, run->Row("power")) << c.line << "\n" << run->message;
+            ASSERT_EQ(run->message.rfind(said, 0), 0u) << c.line << "\n" << run->message;
+            ASSERT_EQ(c.outputs.size(), 1u) << c.line;
+            const double largest = c.outputs.front().second;
+            EXPECT_NEAR(std::stod(run->message.substr(said.size())), largest, 5e-6 * largest)
+                << c.line << "\n"
+                << run->message;
+        }
+        EXPECT_GE(cases.size(), minimumRows) << path << " missing or short";
+    }
+
     // The input and output lists of each analysis type.
     template <class Concrete = Test, size_t N>
     void ExpectLists(const ListKeys (&cases)[N]) const {

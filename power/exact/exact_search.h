@@ -112,15 +112,66 @@ inline double OnSideOfNull(double x, double null, double start) {
     return start >= null ? std::max(x, null) : std::min(x, null);
 }
 
+// The largest power on one side of the null, between `nearEnd` (the null)
+// and `farEnd`, and the effect that gives it. A two-tailed power need not
+// rise all the way to the far end (the tail away from the effect loses
+// what the other gains, and an approximation's spread may shrink faster
+// than the difference grows), so the far end alone may not hold it: the
+// best of a grid of `points` effects, then a golden-section search between
+// its neighbours. Where no effect on the side reaches the target, this is
+// what a refusal may name.
+struct Peak {
+    double at = 0.0;
+    double power = 0.0;
+};
+
+template <class PowerAt>
+Peak LargestPower(PowerAt powerAt, double nearEnd, double farEnd, int points = 24) {
+    Peak best{farEnd, powerAt(farEnd)};
+    const double step = (farEnd - nearEnd) / points;
+    for (int i = 1; i < points; ++i) {
+        const double x = nearEnd + i * step;
+        const double p = powerAt(x);
+        if (p > best.power) best = {x, p};
+    }
+    // Golden section within a grid step of the best point, on the side.
+    double a = best.at - step, b = best.at + step;
+    if ((a - nearEnd) * (farEnd - nearEnd) <= 0.0) a = nearEnd;
+    if ((b - farEnd) * (farEnd - nearEnd) >= 0.0) b = farEnd;
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double c = b - ratio * (b - a), d = a + ratio * (b - a);
+    double pc = powerAt(c), pd = powerAt(d);
+    constexpr int kGoldenSteps = 40;
+    for (int i = 0; i < kGoldenSteps; ++i) {
+        if (pc >= pd) {
+            b = d;
+            d = c;
+            pd = pc;
+            c = b - ratio * (b - a);
+            pc = powerAt(c);
+        } else {
+            a = c;
+            c = d;
+            pc = pd;
+            d = a + ratio * (b - a);
+            pd = powerAt(d);
+        }
+    }
+    if (pc > best.power) best = {c, pc};
+    if (pd > best.power) best = {d, pd};
+    return best;
+}
+
 // The effect nearest the null whose power reaches the target, by halving
 // to 1e-8 between an effect whose power misses it (`missing`, the null or a
 // point between the null and the answer) and one whose power reaches it:
 // the bracket never holds the null's other side. A power within `hit` of the
 // target ends the halving at once (a negative `hit` never does). The last
-// evaluation is at the answer.
+// evaluation is at the answer; `lastMissing`, where given, receives the
+// other end of the last bracket.
 template <class PowerAt>
 double EffectReaching(PowerAt powerAt, double target, double missing, double reaching,
-                      double hit = -1.0) {
+                      double hit = -1.0, double* lastMissing = nullptr) {
     while (std::fabs(reaching - missing) > 1e-8) {
         const double mid = (reaching + missing) / 2.0;
         const double p = powerAt(mid);
@@ -134,6 +185,7 @@ double EffectReaching(PowerAt powerAt, double target, double missing, double rea
             missing = mid;
         }
     }
+    if (lastMissing != nullptr) *lastMissing = missing;
     powerAt(reaching);
     return reaching;
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "analysis/option_declarations.h"
+#include "analysis/parameter_names.h"
 #include "analysis/power_analysis.h"
+#include "numerics/quorix_error.h"
 #include "power/exact/exact_search.h"
 
 // The exact tests' options, by the controls that show them.
@@ -54,6 +56,28 @@ class PowerExact : public PowerAnalysis {
     double proportion2 = 0.0;
 
   protected:
+    // A Sensitivity whose power stays below the target at every effect on
+    // the side searched: refused on the power row, naming the largest power
+    // the side gives (sensitivityPeak_), since "no effect size" alone would
+    // leave the user to guess whether the power lies above or below.
+    CalculateStatus RefuseSensitivityPeak(PropertyList* inputs) {
+        int row = -1;
+        inputs->FindWithIndex(ParameterNames[kPowerId], &row);
+        ClearMessage();
+        messages << "The power stays below the power asked for at every effect size\n"
+                 << "on the side searched: it is at most " << sensitivityPeak_ << ".";
+        return row;
+    }
+    // Thrown by a Sensitivity search whose largest power on its side,
+    // which it leaves in sensitivityPeak_, misses the target.
+    [[noreturn]] void PeakBelowTarget(double peak, double at) {
+        sensitivityPeak_ = peak;
+        throw QuorixError("Solver-EffectSize: the power stays below the target",
+                          QuorixError::kAboveUpperBound, at);
+    }
+    // NaN unless the last Sensitivity search ended in PeakBelowTarget.
+    double sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
+
     // Calculate's status, with a note where a Compromise's q lies beyond
     // every ratio the design shows: the answer is then the end step nearest
     // to q, and the note says which ratio it reaches.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -816,6 +817,34 @@ void PowerExactMRC::BracketEffectSize() {
     }
 }
 
+double PowerExactMRC::SolveEffectSize(double alphaValue, double target, double n) {
+    sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
+    try {
+        return PowerAnalysis::SolveEffectSize(alphaValue, target, n);
+    } catch (const QuorixError& e) {
+        if (e.GetCode() != QuorixError::kAboveUpperBound &&
+            e.GetCode() != QuorixError::kBelowLowerBound)
+            throw;
+    }
+    // The walk stepped over a root or met none: the side's largest power.
+    const double rho0 = NullValue();
+    const bool upward = effectDirection > 0.0;
+    auto powerAt = [&](double x) {
+        if (IsCancelled()) throw CancelledError();
+        return ComputePower(x, alphaValue, n);
+    };
+    const exact_search::Peak peak =
+        exact_search::LargestPower(powerAt, rho0, upward ? kNearOne : 1e-10);
+    if (peak.power < target) PeakBelowTarget(peak.power, peak.at);
+    alpha = alphaValue;
+    power = target;
+    sampleSize = n;
+    analysisType = kSensitivity;
+    bracketLow = upward ? rho0 : peak.at;
+    bracketHigh = upward ? peak.at : rho0;
+    return SolveInBracket("Solver-EffectSize", 100);
+}
+
 double PowerExactMRC::SensitivityObjective(double x) {
     const double v = ComputePower(x, alpha, sampleSize) - power;
     return SignedObjective(v, x, NullValue(), effectDirection);
@@ -855,6 +884,7 @@ void PowerExactMRC::BuildInputList(AnalysisType type, PropertyList* inputs) {
 }
 
 CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs) {
+    sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
     double rho0 = 0.0;
     long p = 0;
     auto readNull = [&] {
@@ -892,6 +922,8 @@ CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs
                                       predictorCount = static_cast<double>(p);
                                   });
     } catch (const QuorixError& e) {
+        if (type == kSensitivity && !std::isnan(sensitivityPeak_))
+            return RefuseSensitivityPeak(inputs);
         if ((type != kCriterion && type != kCompromise) ||
             e.GetCode() != QuorixError::kBelowLowerBound) {
             throw;

@@ -127,6 +127,10 @@ class PowerExactMRC : public PowerExact {
     // ratio down to 1e-99.
     double SolveAlpha(double effect, double target, double n) override;
     double SolveCompromise(double effect, double q, double n) override;
+    // Where the search from the middle of the side finds no answer, the
+    // largest power on the side decides: the root between H0 and the
+    // effect that gives it, else a refusal that names it.
+    double SolveEffectSize(double alpha, double target, double n) override;
     double SampleSizeFromNoncentrality(double n) override { return n; }
     void BracketSampleSize() override;
     void BracketEffectSize() override;

@@ -614,6 +614,16 @@ TEST(ExactMultipleCorrelationTest, RhoSquaredNearOneInEveryAnalysis) {
     ExpectTable<PowerExactMRC>(611, 20, "verification/mrc_extreme/analysis_reference.tsv");
 }
 
+// Sensitivity where no H1 rho^2 on the side searched reaches the target
+// (verification/sensitivity_peak/r2_peak_reference.py, mpmath): the power
+// stays below it down to rho^2 1e-10, and the refusal says so and names the
+// largest power, where it said the power was above the target at every
+// effect.
+TEST(ExactMultipleCorrelationTest, SensitivityBeyondTheLargestPowerNamesIt) {
+    kForm.ExpectSensitivityPeakTable<PowerExactMRC>("verification/sensitivity_peak/r2_peak.tsv",
+                                                    611, 2);
+}
+
 // Sensitivity downward from H0 finds the rho1^2 whose lower-tail power is
 // the target.
 TEST(ExactMultipleCorrelationTest, SensitivityBelowTheNullValue) {

@@ -416,8 +416,25 @@ double PowerExactFisherTwoProp::SolveEffectSize2(double alphaValue, double targe
     const double boundary = effectDirection > 0.0 ? 1.0 : 0.0;
     const bool exact = !UsesApproximation(sampleSize);
     double p1 = boundary;
-    if (ApproximatePower(boundary, alphaValue, n1, n2) >= target || !exact) {
+    sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
+    if (ApproximatePower(boundary, alphaValue, n1, n2) >= target) {
         BracketEffectSize();
+        p1 = SolveInBracket("Solver-EffectSize", 100);
+    } else if (!exact) {
+        // With small groups the approximation's power need not be largest
+        // at the end of the side: its spread under H1 shrinks there, and
+        // with two tails the far tail loses what the near one gains. The
+        // largest power on the side decides: the root between p2 and the
+        // p1 that gives it, else a refusal that names it.
+        const exact_search::Peak peak = exact_search::LargestPower(
+            [&](double x) {
+                if (IsCancelled()) throw CancelledError();
+                return ApproximatePower(x, alphaValue, n1, n2);
+            },
+            proportion2, boundary);
+        if (peak.power < target) PeakBelowTarget(peak.power, peak.at);
+        bracketLow = std::min(proportion2, peak.at);
+        bracketHigh = std::max(proportion2, peak.at);
         p1 = SolveInBracket("Solver-EffectSize", 100);
     }
     effectSize = p1;
@@ -754,7 +771,14 @@ CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyLi
         if (type == kSensitivity) effectDirection = direction == 0 ? -1.0 : 1.0;
     };
     path.solve = [&](const GivenValues& v) { SolveExactType(*this, type, path, v); };
-    return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+    sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
+    try {
+        return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+    } catch (const QuorixError&) {
+        if (type == kSensitivity && !std::isnan(sensitivityPeak_))
+            return RefuseSensitivityPeak(inputs);
+        throw;
+    }
 }
 
 OutputTable PowerExactFisherTwoProp::Outputs(AnalysisType type) {

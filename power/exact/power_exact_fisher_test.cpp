@@ -62,6 +62,17 @@ TEST(FisherTest, TinySizeAndPowerKeepTheirDigits) {
     EXPECT_NEAR(test.power / 1.249505228288722e-19, 1.0, 1e-9);
 }
 
+// Sensitivity of the large-sample z test with groups of one to four, whose
+// power need not be largest at p1 = 0 or 1
+// (verification/sensitivity_peak/fisher_z_peak.py, scipy): where the
+// largest power on the side misses the target the refusal says so and names
+// it (it said the power was above the target at every effect), and where it
+// reaches it the answer lies between p2 and the p1 that gives it (the
+// search from the end of the side refused).
+TEST(FisherTest, ApproximateSensitivityJudgesTheLargestPower) {
+    kForm.ExpectSensitivityPeakTable("verification/sensitivity_peak/fisher_z_peak.tsv", 606, 6);
+}
+
 // Proportions of 0 and 1: every table of equal proportions has the margin
 // 0 or N, which no test rejects; the approximation's power of no
 // difference is alpha, never 1. Proportions 0 and 1 reject every table.
@@ -395,20 +406,20 @@ TEST(FisherTest, CriterionShowsThePowerAtTheAlphaShown) {
 }
 
 // A target beyond what the chosen side can give ends the search with a
-// failure, not with the end of the range.
+// failure, not with the end of the range; the approximation names the
+// largest power the side gives, on the power row.
 TEST(FisherTest, UnreachableSensitivityFails) {
-    for (const char* approx : {"0", "1"}) {
-        PowerExactFisherTwoProp test;
-        EXPECT_THROW(Calculate(test, kSensitivity,
-                               {{"dir", "p1$\\ge$p2"},
-                                {"p2", "0.99"},
-                                {"power", "0.99"},
-                                {"n1", "3"},
-                                {"n2", "3"},
-                                {"approx", approx}}),
-                     QuorixError)
-            << approx;
-    }
+    const Texts texts = {
+        {"dir", "p1$\\ge$p2"}, {"p2", "0.99"}, {"power", "0.99"}, {"n1", "3"}, {"n2", "3"}};
+    PowerExactFisherTwoProp exact;
+    EXPECT_THROW(Calculate(exact, kSensitivity, texts), QuorixError);
+    PowerExactFisherTwoProp approximate;
+    Texts withApproximation = texts;
+    withApproximation["approx"] = "1";
+    const auto run = Calculate(approximate, kSensitivity, withApproximation);
+    EXPECT_EQ(run->status, run->Row("power")) << run->message;
+    EXPECT_EQ(run->message.rfind("The power stays below the power asked for", 0), 0u)
+        << run->message;
 }
 
 // Criterion where the alpha that reaches the power lies far below 1e-16:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -12,6 +13,7 @@
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
 #include "analysis/read_check_solve.h"
+#include "analysis/shown_root.h"
 #include "distributions/normal.h"
 #include "distributions/t.h"
 #include "numerics/cancel.h"
@@ -856,6 +858,7 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
     sampleSize = n1 + n2;
     const bool upward = effectDirection >= 0.0;
     const bool exact = !UsesLargeSample(n1, n2);
+    shownEffect_ = std::numeric_limits<double>::quiet_NaN();
 
     const double extreme = upward ? kLargestP1 : kSmallestP1;
     double p1 = extreme;
@@ -896,8 +899,12 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
             nearEnd = p1;
         }
     }
-    farEnd = exact_search::EffectReaching([&](double x) { return PowerAt(x, alphaValue, n1, n2); },
-                                          target, nearEnd, farEnd);
+    auto powerAt = [&](double x) { return PowerAt(x, alphaValue, n1, n2); };
+    double missing = nearEnd;
+    farEnd = exact_search::EffectReaching(powerAt, target, nearEnd, farEnd, -1.0, &missing);
+    shownEffect_ =
+        ShownEffectOfRoot(missing, farEnd, [&](double x) { return powerAt(x) >= target; });
+    shownEffectP1_ = farEnd;
     // The search's last evaluation is at the answer; once more for its
     // power and size.
     decideTarget_ = 0.0;
@@ -906,6 +913,34 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
     power = target;
     proportion1 = farEnd;
     return farEnd;
+}
+
+double PowerExactUncondTwoProp::ShownEffectOfRoot(
+    double missing, double reaching, const std::function<bool(double)>& reaches) const {
+    // One unit of the last digit shown at m.
+    auto unit = [](double m) {
+        const double shown = ShownOutputValue(m);
+        return ShownOutputAtLeast(std::nextafter(shown, Infinity())) - shown;
+    };
+    // p1 halved to 1e-8 leaves an odds ratio near p1 = 1 some 5e4 times as
+    // wide, a ratio far from 1 too wide for its seven digits.
+    constexpr int kMaxHalvings = 60;
+    for (int i = 0; i < kMaxHalvings; ++i) {
+        const double a = Convert24(missing), b = Convert24(reaching);
+        if (std::fabs(b - a) <= 4.0 * unit(std::max(std::fabs(a), std::fabs(b)))) break;
+        const double mid = missing + (reaching - missing) / 2.0;
+        if (mid == missing || mid == reaching) break;
+        if (reaches(mid)) {
+            reaching = mid;
+        } else {
+            missing = mid;
+        }
+    }
+    // Every measure grows with p1: the power rises towards the reaching end.
+    const double a = Convert24(missing), b = Convert24(reaching);
+    const double toward = b > a ? 1.0 : -1.0;
+    return ShownRootInBracket(std::min(a, b), std::max(a, b),
+                              [&](double m) { return reaches(Convert23(m)) ? toward : -toward; });
 }
 
 // ------------------------------------------------------- checks, outputs
@@ -1106,7 +1141,7 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
                 RestoringOnFailure(proportion1, [&] {
                     return SolveEffectSize2(v.alpha, v.power, groupSize1, groupSize2);
                 });
-                effectSize = Convert24(proportion1);
+                effectSize = std::isnan(shownEffect_) ? Convert24(proportion1) : shownEffect_;
                 break;
             case kPostHoc:
                 power = ComputePower2(proportion1, v.alpha, groupSize1, groupSize2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -81,7 +82,11 @@ class PowerExactUncondTwoProp : public PowerExact {
     // the user gives it (the X-Y plot) converts through the chosen measure,
     // as Calculate does.
     double EffectForSolving(double x) override { return Convert23(x); }
-    double EffectForPlotting(double p1) override { return Convert24(p1); }
+    // The p1 of the last exact Sensitivity answer plots as the effect that
+    // answer shows.
+    double EffectForPlotting(double p1) override {
+        return !std::isnan(shownEffect_) && p1 == shownEffectP1_ ? shownEffect_ : Convert24(p1);
+    }
 
     void BracketSampleSize() override;
     void BracketEffectSize() override;
@@ -696,6 +701,17 @@ class PowerExactUncondTwoProp : public PowerExact {
     // decide by the power alone and leave it to the evaluation at their
     // answer, which every analysis shows.
     bool sizeOnItsSide_ = true;
+    // The effect the last exact Sensitivity answer shows, in the chosen
+    // measure (NaN where none): its root rounded in the measure's own
+    // scale, which the p1 found need not give to the last digit.
+    double shownEffect_ = std::numeric_limits<double>::quiet_NaN();
+    double shownEffectP1_ = std::numeric_limits<double>::quiet_NaN();
+    // The measure shown for a root of the exact power in p1 that lies
+    // between `missing` (whose power misses the target) and `reaching`:
+    // narrowed by halving p1 until the measure's ends lie a few shown
+    // digits apart, then settled digit by digit by `reaches`.
+    double ShownEffectOfRoot(double missing, double reaching,
+                             const std::function<bool(double)>& reaches) const;
     // Above 0, ExactPower only decides whether the power reaches this
     // target (the A priori scan, which asks nothing else of a total): the
     // size is not summed, and the power it returns lies on the right side

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -888,6 +889,39 @@ TEST(UnconditionalOffsetTest, CompromiseAtAnExtremeEffectSumsEveryAcceptedOutcom
 // outcomes, not taken as 1 less the accepted mass.
 TEST(UnconditionalOffsetTest, SmallPowersKeepTheirDigits) {
     kForm.ExpectReferenceTable("verification/small_tails/uncond_small_power_reference.tsv", 608, 5);
+}
+
+// Sensitivity with the odds ratio near p1 = 1, where the ratio moves some
+// 5e4 times as far as p1: p1 found to 1e-8 showed 219.7347 where 219.7342
+// is right (verification/unconditional/odds_ratio_sensitivity.py, exact
+// enumeration). The ratio shown is the root rounded to its digits: Post
+// hoc half a unit of its last digit below and above it brackets the target.
+TEST(UnconditionalOffsetTest, SensitivityShowsTheOddsRatioRoundedToItsDigits) {
+    const char* table = "verification/unconditional/odds_ratio_sensitivity.tsv";
+    kForm.ExpectReferenceTable(table, 608, 1);
+    for (const calc_test::ReferenceCase& c : calc_test::ReadReferenceCases(table, 608)) {
+        PowerExactUncTwoPropOffset test;
+        const auto run = Calculate(test, kSensitivity, c.inputs);
+        ASSERT_EQ(run->status, kCalculateDone) << c.line << "\n" << run->message;
+        const double shown = run->Value("orh1");
+        const double half = calc_test::DisplayTolerance(shown) - 1e-9 * shown;
+        Texts back = c.inputs;
+        back.erase("power");
+        back.erase("dir");
+        double powers[2] = {0.0, 0.0};
+        for (int side = 0; side < 2; ++side) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", shown + (side == 0 ? -half : half));
+            back["orh1"] = text;
+            PowerExactUncTwoPropOffset again;
+            const auto postHoc = Calculate(again, kPostHoc, back);
+            ASSERT_EQ(postHoc->status, kCalculateDone) << c.line << "\n" << postHoc->message;
+            powers[side] = again.power;
+        }
+        const double target = std::stod(c.inputs.at("power"));
+        EXPECT_LE(powers[0], target) << c.line;
+        EXPECT_GE(powers[1], target) << c.line;
+    }
 }
 
 TEST(UnconditionalOffsetTest, CompromiseMeetsTheRatioFarBelow1e16) {

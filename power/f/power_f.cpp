@@ -1,6 +1,8 @@
 #include "power/f/power_f.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "analysis/family_support.h"
@@ -40,6 +42,79 @@ double PowerF::ComputePower(double effect, double alphaValue, double n) {
 
 double PowerF::ComputePower2(double effect, double alphaValue, double n1, double n2) {
     return ComputePower(effect, alphaValue, n1 + n2);
+}
+
+double PowerF::Evaluate(double x) {
+    // Beyond the top the power exceeds that at the top, which reaches the
+    // target: the objective is positive there, as 1 - target.
+    if (boundsSearches && (analysisType == kAPriori || analysisType == kSensitivity) &&
+        x > searchTop_)
+        return 1.0 - power;
+    return PowerAnalysis::Evaluate(x);
+}
+
+void PowerF::BoundSearch(const std::function<double(double)>& lambdaOf, double lowest) {
+    searchTop_ = std::numeric_limits<double>::infinity();
+    powerAtLargest_ = std::numeric_limits<double>::quiet_NaN();
+    if (!boundsSearches) return;
+    constexpr int kMaxDoublings = 1100, kHalvings = 200;
+    double lo = lowest, hi = std::max(1.0, 2.0 * lowest);
+    if (!(lambdaOf(lo) <= kLargestLambda)) {
+        hi = lo;
+    } else {
+        for (int i = 0; lambdaOf(hi) <= kLargestLambda; ++i) {
+            if (i == kMaxDoublings || !std::isfinite(2.0 * hi)) return;
+            lo = hi;
+            hi *= 2.0;
+        }
+        for (int i = 0; i < kHalvings; ++i) {
+            const double mid = lo + (hi - lo) / 2.0;
+            if (!(lo < mid && mid < hi)) break;
+            (lambdaOf(mid) <= kLargestLambda ? lo : hi) = mid;
+        }
+    }
+    searchTop_ = lo;
+    // Where the top reaches the target the search stays below it; where it
+    // misses, no computable noncentrality gives the power asked for.
+    const double missing = PowerAnalysis::Evaluate(lo);
+    if (missing < 0.0) {
+        powerAtLargest_ = missing + power;
+        distribution->SetNoncentrality(lambdaOf(hi));
+        throw QuorixError("Solver: the target lies beyond the largest noncentrality",
+                          QuorixError::kOutOfRange, lambdaOf(hi));
+    }
+}
+
+double PowerF::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    alpha = alphaValue;
+    power = powerValue;
+    sampleSize = n;
+    analysisType = kSensitivity;
+    BoundSearch([this](double f) { return NoncentralityFromEffect(f); }, 1e-6);
+    return PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n);
+}
+
+double PowerF::SolveSampleSize(double effect, double alphaValue, double powerValue, bool round) {
+    effectSize = effect;
+    alpha = alphaValue;
+    power = powerValue;
+    analysisType = kAPriori;
+    const double shownN = sampleSize;
+    auto lambdaAt = [this](double n) {
+        sampleSize = n;
+        UpdateDf();
+        return NoncentralityFromEffect(effectSize);
+    };
+    try {
+        BoundSearch(lambdaAt, 1.0);
+    } catch (...) {
+        sampleSize = shownN;
+        UpdateDf();
+        throw;
+    }
+    sampleSize = shownN;
+    UpdateDf();
+    return PowerAnalysis::SolveSampleSize(effect, alphaValue, powerValue, round);
 }
 
 namespace {
@@ -119,9 +194,26 @@ bool PowerF::CheckLambda(double lambda) {
 
 bool PowerF::CheckNoncentralityComputable(double lambda) {
     if (lambda <= kLargestLambda) return true;
-    messages << "The noncentrality parameter of this design (" << lambda << ") is beyond "
+    // As many digits as tell the noncentrality from the bound: six would
+    // print 1.0000004e10 as the bound itself.
+    char text[32];
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, lambda);
+        if (std::strtod(text, nullptr) > kLargestLambda) break;
+    }
+    messages << "The noncentrality parameter of this design (" << text << ") is beyond "
              << kLargestLambda << ",\nthe largest the F distribution computes.";
     return false;
+}
+
+bool PowerF::WriteNoncentralityBeyond() {
+    if (SearchNeedsMoreThanComputable()) {
+        messages << "The power asked for needs a noncentrality parameter beyond " << kLargestLambda
+                 << ",\nthe largest the F distribution computes, where the power is "
+                 << powerAtLargest_ << ".";
+        return true;
+    }
+    return !CheckNoncentralityComputable(distribution->GetNoncentrality());
 }
 
 bool PowerF::CheckCompoundCorrelation(double rho, int m) {
@@ -135,12 +227,13 @@ bool PowerF::CheckCompoundCorrelation(double rho, int m) {
 CalculateStatus PowerF::RunSearchingDesign(AnalysisType type, PropertyList* inputs,
                                            const ReadCheckSolve& path, const int& designRow,
                                            const std::function<bool()>& explain) {
+    powerAtLargest_ = std::numeric_limits<double>::quiet_NaN();
     try {
         return RunReadCheckSolve(*this, type, inputs, path);
     } catch (const QuorixError& e) {
-        if (e.GetCode() != QuorixError::kOutOfRange || designRow < 0) throw;
+        if (e.GetCode() != QuorixError::kOutOfRange) throw;
         ClearMessage();
-        if (!explain()) throw;
+        if (!explain() || designRow < 0) throw;
         return designRow;
     }
 }

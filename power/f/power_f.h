@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "analysis/ids.h"
@@ -20,6 +22,13 @@ class PowerF : public PowerAnalysis {
     // The power at the total of both groups; the group-size members stay
     // as they are.
     double ComputePower2(double effect, double alpha, double n1, double n2) override;
+    // A priori and Sensitivity of a test that bounds its searches
+    // (boundsSearches): the unknown is searched only where the noncentrality
+    // stays within what the F distribution computes, and the target is
+    // judged at the answer, not at a trial point beyond it.
+    double SolveEffectSize(double alpha, double power, double n) override;
+    double SolveSampleSize(double effect, double alpha, double power, bool round) override;
+    double Evaluate(double x) override;
 
     std::string GetFamilyName() override { return "F tests"; }
     std::string GetStatisticName() override { return "F"; }
@@ -61,6 +70,17 @@ class PowerF : public PowerAnalysis {
     // design beyond it (two billion measurements) is refused with this
     // sentence rather than failing in the power.
     bool CheckNoncentralityComputable(double lambda);
+    // Why a calculation took the F distribution out of its range: the
+    // search's target beyond every noncentrality it computes (the power at
+    // the largest), else the noncentrality reached. False where neither
+    // holds.
+    bool WriteNoncentralityBeyond();
+    // Whether the last A priori or Sensitivity search found its target
+    // beyond the largest noncentrality the F distribution computes.
+    bool SearchNeedsMoreThanComputable() const { return !std::isnan(powerAtLargest_); }
+    // Whether A priori and Sensitivity bound their searches (the tests
+    // whose noncentrality grows with N and with the effect).
+    bool boundsSearches = false;
     // The m measurements of a compound-symmetric covariance with a common
     // correlation rho: positive definite only for rho above -1/(m - 1).
     bool CheckCompoundCorrelation(double rho, int m);
@@ -95,4 +115,13 @@ class PowerF : public PowerAnalysis {
     // object only: a clone builds its own). Only a table whose checks read
     // nothing of one calculation alone can be kept.
     CheckTables checkTables;
+
+  private:
+    // Sets searchTop_, the unknown beyond which the noncentrality
+    // (`lambdaOf`, rising in it) exceeds what the F distribution computes,
+    // from `lowest`, the search's lower end; where even the top misses the
+    // target, records the power there and fails as the distribution would.
+    void BoundSearch(const std::function<double(double)>& lambdaOf, double lowest);
+    double searchTop_ = std::numeric_limits<double>::infinity();
+    double powerAtLargest_ = std::numeric_limits<double>::quiet_NaN();
 };

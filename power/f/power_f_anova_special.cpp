@@ -13,6 +13,7 @@ constexpr double kMaxEffect = 50.0;
 }  // namespace
 
 PowerFAnovaSpecial::PowerFAnovaSpecial() {
+    boundsSearches = true;
     PowerFAnovaSpecial::SetStandardValues();
 }
 
@@ -110,9 +111,15 @@ CalculateStatus PowerFAnovaSpecial::Calculate(AnalysisType type, PropertyList* i
             return false;
         }));
     }
-    // A numerator df of 1e12 asks A priori and Sensitivity for a
-    // noncentrality beyond what the F distribution computes.
-    return RunSearchingDesign(type, inputs, path, dfRow, [this] {
-        return !CheckNoncentralityComputable(distribution->GetNoncentrality());
+    // The noncentrality is f^2 N: a given effect and N beyond the F
+    // distribution's range are refused on N's row. A search's target
+    // beyond it comes from the numerator df, whose power needs a
+    // noncentrality that grows with them.
+    int row = -1;
+    return RunSearchingDesign(type, inputs, path, row, [&] {
+        row = dfRow;
+        if (!SearchNeedsMoreThanComputable())
+            inputs->FindWithIndex(ParameterNames[kTotalSampleSizeId], &row);
+        return WriteNoncentralityBeyond();
     });
 }

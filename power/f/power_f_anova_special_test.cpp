@@ -151,4 +151,58 @@ TEST(AnovaSpecial, ANCOVAAPrioriAdmitsAnyNumberOfCovariates) {
     }
 }
 
+// Designs beyond the F distribution's largest noncentrality, 1e10, on the
+// row that causes it. A given effect and N: the noncentrality is f^2 N,
+// refused on N's row (it was refused on the numerator df), with the
+// noncentrality to the digits that tell it from the bound (the sentence
+// read "(1e+10) is beyond 1e+10"). A search whose target needs more (a
+// numerator df of 1e12 with 95 or 94 denominator df): on the numerator df,
+// naming the power at the bound (verification/f_designs/
+// noncentrality_limit.R).
+TEST(AnovaSpecial, NoncentralitiesBeyondTheFDistributionNameTheirRow) {
+    const std::string computes = ",\nthe largest the F distribution computes";
+    struct Case {
+        bool ancova;
+        AnalysisType type;
+        calc_test::Texts values;
+        const char* row;
+        std::string message;
+    };
+    const Case cases[] = {
+        {false,
+         kPostHoc,
+         {{"f", "10"}, {"N", "2147483646"}},
+         kTotal,
+         "The noncentrality parameter of this design (2.14748e+11) is beyond 1e+10" + computes +
+             "."},
+        {true,
+         kCriterion,
+         {{"f", "10"}, {"N", "100000001"}},
+         kTotal,
+         "The noncentrality parameter of this design (1.00000001e+10) is beyond 1e+10" + computes +
+             "."},
+        {false,
+         kSensitivity,
+         {{"df1", "1e12"}},
+         kNumeratorDf,
+         "The power asked for needs a noncentrality parameter beyond 1e+10" + computes +
+             ", where the power is 0.0568577."},
+        {true,
+         kSensitivity,
+         {{"df1", "1e12"}},
+         kNumeratorDf,
+         "The power asked for needs a noncentrality parameter beyond 1e+10" + computes +
+             ", where the power is 0.0568162."},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<PowerFAnovaSpecial> test;
+        if (c.ancova) {
+            test = std::make_unique<PowerFAncova>();
+        } else {
+            test = std::make_unique<PowerFAnovaSpecial>();
+        }
+        calc_test::ExpectRefusal(*test, {c.type, c.values, c.row, c.message.c_str()});
+    }
+}
+
 }  // namespace

@@ -27,6 +27,7 @@ double ShownValue(PropertyList* inputs, ParameterId id, double fallback) {
 // ---------------------------------------------------------------- between
 
 PowerFRepMBetween::PowerFRepMBetween() {
+    boundsSearches = true;
     SetDf(1.0, 20.0);
     PowerFRepMBetween::SetStandardValues();
 }
@@ -287,7 +288,6 @@ CalculateStatus PowerFRepMBetween::Calculate(AnalysisType type, PropertyList* in
                                                                                : measurementsRow;
     };
     // The searches meet the same limit at the noncentrality they reached.
-    return RunSearchingDesign(type, inputs, path, measurementsRow, [this] {
-        return !CheckNoncentralityComputable(distribution->GetNoncentrality());
-    });
+    return RunSearchingDesign(type, inputs, path, measurementsRow,
+                              [this] { return WriteNoncentralityBeyond(); });
 }

@@ -219,10 +219,13 @@ TEST(RepeatedMeasures, RefusedInputsNameTheirRow) {
     }
 }
 
-// A design whose noncentrality lies beyond the F distribution's reach is
-// refused on the measurements row in every type: Post hoc, Criterion and
-// Compromise before they solve, A priori and Sensitivity where their
-// searches meet it, with the noncentrality reached.
+// A given effect and N whose noncentrality lies beyond the F distribution's
+// reach are refused on the measurements row, stating that noncentrality:
+// Post hoc, Criterion and Compromise. A priori and Sensitivity judge the
+// limit at their answer, not at a trial of the search: with two billion
+// measurements the power asked for needs a noncentrality near 2e5 (the
+// first trial of the search asked for 1e17), and N 4 already gives 1e9
+// (both refused before).
 TEST(RepeatedMeasures, DesignsBeyondTheFDistributionAreRefusedInEveryType) {
     const std::string beyond = "is beyond 1e+10,\nthe largest the F distribution computes.";
     for (TestId id : {kRepeatedWithinTestId, kRepeatedInteractionTestId}) {
@@ -231,9 +234,20 @@ TEST(RepeatedMeasures, DesignsBeyondTheFDistributionAreRefusedInEveryType) {
             const calc_test::Texts texts = {{"m", "2147483647"}};
             const auto result = Calculate(*test, type, texts);
             const std::string context = std::to_string(id) + " " + calc_test::Describe(type, texts);
+            if (type == kAPriori || type == kSensitivity) {
+                EXPECT_EQ(result->status, kCalculateDone) << context << " " << result->message;
+                const double lambda = OutputValue(result->outputs, kLambda);
+                EXPECT_TRUE(0.0 < lambda && lambda <= 1e10) << context << " " << lambda;
+                if (type == kAPriori) EXPECT_EQ(OutputValue(result->outputs, kTotal), 4.0);
+                continue;
+            }
             ASSERT_GE(result->status, 0) << context << " " << result->message;
             EXPECT_EQ(result->status, result->RowLabelled(kMeasurements)) << context;
-            EXPECT_EQ(result->message.rfind("The noncentrality parameter of this design (", 0), 0u)
+            // 0.0625 * 2147483647 / 0.5 * 100: the noncentrality itself.
+            EXPECT_EQ(result->message.rfind("The noncentrality parameter of this design "
+                                            "(2.68435e+10) ",
+                                            0),
+                      0u)
                 << context << " " << result->message;
             EXPECT_NE(result->message.find(beyond), std::string::npos) << context;
         }

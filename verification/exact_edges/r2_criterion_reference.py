@@ -62,12 +62,14 @@ def row(tails, rho1, rho0, power, n, p, lo, hi):
 # each the root rounded misses the target at the alpha shown, which is
 # right: 0.3697635 giving 0.5369999; then 0.06647 (0.8999999569),
 # 0.1351129 (0.7299999591) with two tails against rho^2 0.1, and 0.0108775
-# (0.6099997534) below rho^2 0.2.
+# (0.6099997534) below rho^2 0.2; and 5.783876e-06 with two tails against
+# rho^2 0.363 at N 228, where the alpha 5.783877e-06 was shown.
 CASES = [
     ("One", "0.5158", "0", "0.537", 5, 3, "0.2", "0.5"),
     ("One", "0.2", "0", "0.9", 60, 3, "0.01", "0.2"),
     ("Two", "0.35", "0.1", "0.73", 40, 2, "0.01", "0.5"),
     ("One", "0.05", "0.2", "0.61", 120, 4, "0.01", "0.5"),
+    ("Two", "0.588", "0.363", "0.551", 228, 5, "1e-6", "1e-5"),
 ]
 
 

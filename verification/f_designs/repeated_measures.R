@@ -68,8 +68,8 @@ rm_design <- function(test, k, m, rho, eps, spec) {
       emit(test, "posthoc", -1, c(given(f), list(alpha = a, N = N), design),
            c(outs(f, a, N), list(power = pw(f, a, N))))
     },
-    sensitivity = function(a, p, N) {
-      f <- solve(function(f) pw(f, a, N) - p, 1e-6, 50)
+    sensitivity = function(a, p, N, hi = 50) {
+      f <- solve(function(f) pw(f, a, N) - p, 1e-6, hi)
       emit(test, "sensitivity", -1, c(list(alpha = a, power = p, N = N), design),
            c(outs(f, a, N), given(f)))
     },
@@ -112,3 +112,13 @@ t$posthoc(0.3, 0.05, 10)
 # The smallest correction admitted, 1/(m - 1): the within df1 is 1.
 rm_design(109, 2, 5, 0.5, 0.25, 0)$posthoc(0.25, 0.05, 40)
 rm_design(110, 4, 3, -0.2, 0.5, 0)$posthoc(0.25, 0.05, 40)
+# rho near 1 puts u = m / (1 - rho) at 1e6 and more: a noncentrality of
+# some 57 needs f near 7e-4 (rho 0.9999) or 2.3e-4 (rho 0.99999), and
+# f = 0.3, where a search may start, asks for one beyond 1e10 (at N 112
+# with rho 0.9999). A priori with f 10 and 1000 measurements: the smallest
+# N, 4, has lambda 4e9, below the F distribution's limit.
+for (test in c(109, 110)) {
+  rm_design(test, 2, 100, 0.9999, 1, 0)$sensitivity(0.05, 0.95, 112, 1e-3)
+  rm_design(test, 2, 100, 0.99999, 1, 0)$sensitivity(0.05, 0.95, 111, 1e-3)
+  stopifnot(rm_design(test, 2, 1000, 0.9999, 1, 0)$apriori(10, 0.05, 0.95) == 4)
+}
