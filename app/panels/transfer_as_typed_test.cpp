@@ -708,7 +708,8 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
         {kRepeatedInteractionTestId, 1022, "Number of groups", 1, 200, 0, 0, "2", specificationTwo},
         {kRepeatedInteractionTestId, 1020, "Total sample size", kAboveGroups, 100000000, 0, 0,
          "100", specificationTwo},
-        {kManovaRepeatedWithinTestId, 1103, "Number of measurements", 1, 50, 0, 0, "3",
+        // The within effect needs two measurements; one group will do.
+        {kManovaRepeatedWithinTestId, 1103, "Number of measurements", 2, 50, 0, 0, "3",
          meansAndCovariances},
         {kManovaRepeatedWithinTestId, 1066, "Number of groups", 1, 50, 0, 0, "2",
          meansAndCovariances},
