@@ -804,12 +804,17 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
                 if (!taken)
                     EXPECT_TRUE(message.text.startsWith(named)) << message.text.toStdString();
             }
-            // Opened again on the text left in the field.
+            // Opened again on the text left in the field: this field's
+            // message, or what the transfer said of another field, again.
+            std::vector<QString> said;
+            for (const auto& message : dialogs.messages) said.push_back(message.text);
             dialogs.messages.clear();
             panel->Button(CEffectSizePanel::kCloseButtonId)->click();
             ASSERT_NE(OpenDrawer(f.test), nullptr);
             for (const auto& message : dialogs.messages)
-                EXPECT_TRUE(message.text.startsWith(named)) << message.text.toStdString();
+                EXPECT_TRUE(message.text.startsWith(named) ||
+                            std::find(said.begin(), said.end(), message.text) != said.end())
+                    << message.text.toStdString();
             dialogs.messages.clear();
             panel = findEdit(f.field).first;
             ASSERT_NE(panel, nullptr);
