@@ -19,6 +19,7 @@ const Roles kOneProportion = {
     "Odds ratio not defined for P1=0, P1=1 or P2=1",
     "The entered value would lead to a proportion P2\noutside the admissible range [0..1]. "
     "To avoid overflow\nthe most extreme admissible input value was chosen.",
+    "The ratio P2/P1 must not be negative:\nno two proportions in [0..1] have a negative ratio.",
     "opro",
 };
 
@@ -29,6 +30,7 @@ const Roles kTwoProportions = {
     "Odds ratio not defined for P2=0, P2=1 or P1=1",
     "The entered value would lead to a proportion P1\noutside the admissible range [0..1]. "
     "To avoid overflow\nthe most extreme admissible input value was chosen.",
+    "The ratio P1/P2 must not be negative:\nno two proportions in [0..1] have a negative ratio.",
     "tpro",
 };
 
@@ -86,6 +88,11 @@ std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles) {
     // and however near 0. An odds ratio of 0 is a proportion of 0.
     if (inputs.calcMode == kOddsRatio && Value(inputs, kValue) < 0.0)
         return FieldError{kValue, kNegativeOddsRatioMessage};
+    // Nor has any pair of proportions a negative ratio: clamped, the derived
+    // proportion would become 0 and pass on. A ratio of 0 is a proportion of
+    // 0.
+    if (inputs.calcMode == kRatio && Value(inputs, kValue) < 0.0)
+        return FieldError{kValue, roles.negativeRatioMessage};
     return std::nullopt;
 }
 

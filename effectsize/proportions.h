@@ -28,6 +28,8 @@ struct Roles {
     const char* ratioUndefinedMessage;
     const char* oddsUndefinedMessage;
     const char* clampMessage;
+    // A negative ratio, refused as typed on the value field, which it names.
+    const char* negativeRatioMessage;
     // The store keys are "<prefix>_p0" (base), "<prefix>_p1" (derived) and
     // "<prefix>_cm" (mode).
     const char* storePrefix;
@@ -65,8 +67,8 @@ std::optional<FieldError> CheckProportion(const Inputs& inputs, Field field);
 std::optional<FieldError> CheckProportions(const Inputs& inputs);
 // The whole check before a calculation, a sync or a change of mode: both
 // proportions, then a value field that is not one number or overflowed, or
-// that holds a negative odds ratio (refused with the roles' clamp message,
-// which names the derived proportion it would put out of range).
+// that holds a negative ratio or odds ratio: no proportion in [0..1] gives
+// either, so nothing is derived or clamped, and 0 stays a ratio.
 std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles);
 
 // The value field from the two proportions by the mode, written with "%.7g".

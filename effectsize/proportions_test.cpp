@@ -294,6 +294,11 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
         // No proportion has negative odds, however near 0.
         {Make("0.5", "0.55", "-1e-320", kOddsRatio), kValue, kNegativeOddsRatioMessage},
         {Make("0", "1", "-5", kOddsRatio), kValue, kNegativeOddsRatioMessage},
+        // Nor has any pair of proportions a negative ratio, whatever the
+        // base, 0 included.
+        {Make("0.5", "0.55", "-1e-320", kRatio), kValue, kOneProportion.negativeRatioMessage},
+        {Make("0", "0.55", "-0.5", kRatio), kValue, kOneProportion.negativeRatioMessage},
+        {Make("0.5", "0.55", "-1e308", kRatio), kValue, kOneProportion.negativeRatioMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -305,8 +310,14 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
     // The ends, blanks around a number and an exponent pass.
     EXPECT_FALSE(Check(Make("0", "1", " 2 ", kRatio), kOneProportion).has_value());
     EXPECT_FALSE(Check(Make("1e-1", "+.5", "-1.5E+0", kDifference), kOneProportion).has_value());
-    // An odds ratio of 0 is a proportion of 0.
+    // An odds ratio or ratio of 0 is a proportion of 0.
     EXPECT_FALSE(Check(Make("0.5", "0.55", "0", kOddsRatio), kTwoProportions).has_value());
+    EXPECT_FALSE(Check(Make("0.5", "0.55", "0", kRatio), kTwoProportions).has_value());
+    EXPECT_FALSE(Check(Make("0.5", "0.55", "-0", kRatio), kOneProportion).has_value());
+    // Each panel names its own ratio.
+    const auto twoRefused = Check(Make("0.5", "0.55", "-1", kRatio), kTwoProportions);
+    ASSERT_TRUE(twoRefused.has_value());
+    EXPECT_EQ(twoRefused->message, kTwoProportions.negativeRatioMessage);
 }
 
 TEST(Proportions, StoreKeepsNumbersUnderTheirKeysAndEmptiedFields) {

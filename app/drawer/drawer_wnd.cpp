@@ -183,6 +183,10 @@ void CDrawerWnd::TakeFocus() {
     }
 }
 
+void CDrawerWnd::SelectFocusedField() {
+    if (auto* line = qobject_cast<QLineEdit*>(focusWidget())) line->selectAll();
+}
+
 void CDrawerWnd::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
         QWidget::keyPressEvent(event);

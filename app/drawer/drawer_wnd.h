@@ -69,6 +69,9 @@ class CDrawerWnd : public QWidget {
     // Brings the window to the front, activates it and puts the focus on
     // the first field of its panels that takes it from the keyboard.
     void TakeFocus();
+    // Selects the whole text of the field that has the focus in the window,
+    // so that typing replaces it.
+    void SelectFocusedField();
 
     // A tool window stays above the window that owns it. Where the drawer
     // must lie over part of the main window, that would keep the main

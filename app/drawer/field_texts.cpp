@@ -16,6 +16,14 @@ std::string FieldKey(const CFormViewEx& panel, int id) {
     return std::string("drawer_shown_") + typeid(panel).name() + "_" + std::to_string(id);
 }
 
+// The field a panel refused last, and the panel's message, kept at closing.
+std::string RefusedKey(const CFormViewEx& panel) {
+    return std::string("drawer_refused_") + typeid(panel).name();
+}
+std::string RefusalKey(const CFormViewEx& panel) {
+    return std::string("drawer_refusal_") + typeid(panel).name();
+}
+
 std::string MainKey(const Property& input) {
     return "drawer_main_" + input.name;
 }
@@ -43,6 +51,15 @@ std::optional<QString> StoredText(PropertyList* store, const std::string& key) {
 
 void DrawerFieldTexts::Keep(const std::vector<CFormViewEx*>& panels, PropertyList* store) {
     if (!store) return;
+    for (CFormViewEx* form : panels) {
+        auto* panel = dynamic_cast<CEffectSizePanel*>(form);
+        if (!panel) continue;
+        QLineEdit* refused = panel->RefusedField();
+        effectsize::SaveTextField(store, RefusedKey(*panel).c_str(),
+                                  refused ? std::to_string(panel->IdOf(refused)) : std::string());
+        effectsize::SaveTextField(store, RefusalKey(*panel).c_str(),
+                                  refused ? panel->RefusalMessage() : std::string());
+    }
     ForEachInputField(panels, [store](CEffectSizePanel* panel, QLineEdit* edit, int id) {
         effectsize::SaveTextField(store, FieldKey(*panel, id).c_str(), edit->text().toStdString());
     });
@@ -52,6 +69,10 @@ DrawerFieldTexts::DrawerFieldTexts(const std::vector<CFormViewEx*>& panels,
                                    const PropertyList* mainInputs, PropertyList* store)
     : mainInputs_(mainInputs), store_(store) {
     if (!store) return;
+    for (CFormViewEx* form : panels) {
+        if (auto* panel = dynamic_cast<CEffectSizePanel*>(form))
+            reports_.emplace_back(panel, panel->Reports());
+    }
     ForEachInputField(panels, [this](CEffectSizePanel* panel, QLineEdit* edit, int id) {
         fields_.push_back({panel, edit, id, edit->text()});
     });
@@ -80,9 +101,16 @@ void DrawerFieldTexts::PutBack(bool reportRefused) {
         if (!field.panel || !field.edit) continue;
         const QString setUp = field.edit->text();
         const std::optional<QString> shown = StoredText(store_, FieldKey(*field.panel, field.id));
-        if (!shown || setUp == *shown || changedInMain_.count(setUp)) continue;
-        if (following.count(field.panel) && setUp != field.restored) continue;
-        field.edit->setText(*shown);
+        if (!shown || changedInMain_.count(setUp)) continue;
+        if (setUp != *shown) {
+            if (following.count(field.panel) && setUp != field.restored) continue;
+            field.edit->setText(*shown);
+        } else if (!field.edit->isVisible() || !field.edit->isEnabled()) {
+            // A kept text the panel gave back itself is reported where the
+            // user can read and type it; a field hidden in this mode is not
+            // read.
+            continue;
+        }
         const std::string text = shown->toStdString();
         double value = 0.0;
         std::string unread;
@@ -97,14 +125,39 @@ void DrawerFieldTexts::PutBack(bool reportRefused) {
         for (const Property* input : *mainInputs_)
             effectsize::SaveTextField(store_, MainKey(*input).c_str(), input->text);
     }
-    if (!refused || !reportRefused) return;
+    if (!reportRefused) return;
+    // A set-up that reported a field (a proportion or a count it would have
+    // copied over) has said it once already.
+    for (const auto& [panel, before] : reports_) {
+        if (panel && panel->Reports() != before) return;
+    }
+    // The field refused last before closing, with the text it was refused
+    // with, is refused again, whatever made it refused: a number out of its
+    // range reads as well as any other.
+    for (const Field& field : fields_) {
+        if (!field.panel || !field.edit) continue;
+        std::string id;
+        if (!field.edit->isVisible() || !field.edit->isEnabled() ||
+            !effectsize::RestoreTextField(store_, RefusedKey(*field.panel).c_str(), &id) ||
+            id != std::to_string(field.id) ||
+            StoredText(store_, FieldKey(*field.panel, field.id)) != field.edit->text())
+            continue;
+        std::string refusal;
+        effectsize::RestoreTextField(store_, RefusalKey(*field.panel).c_str(), &refusal);
+        Report(field, refusal);
+        return;
+    }
+    if (refused) Report(*refused, message);
+}
+
+void DrawerFieldTexts::Report(const Field& field, const std::string& message) {
     // Reported as Enter in the field reports it, so that the drawer opened
     // again says what it said before closing: a count's bounds, not the
     // formula reader's words for a text that is no number. A field only its
     // button reads is reported by that reading: Enter would calculate.
-    if (refused->panel->ReadByCalculate(refused->id)) {
-        refused->panel->PressEnter(refused->edit);
+    if (field.panel->ReadByCalculate(field.id)) {
+        field.panel->PressEnterAgain(field.edit);
     } else {
-        refused->panel->ReportField(refused->edit, message);
+        field.panel->ReportField(field.edit, message);
     }
 }

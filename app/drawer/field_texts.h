@@ -4,6 +4,7 @@
 #include <QString>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEffectSizePanel;
@@ -20,11 +21,13 @@ class QLineEdit;
 // back once the drawer has opened again and the set-ups have run. Where the
 // user changed a main-window input since the last opening, the panel whose
 // set-up copied it follows the main window instead: the copied field and
-// the fields its set-up derived.
+// the fields its set-up derived. A field refused when the drawer closed, its
+// text kept, is refused again once it has opened.
 class DrawerFieldTexts {
   public:
     // At closing, before the panels save their inputs (which may apply or
-    // reset a field): every input field's text.
+    // reset a field): every input field's text, and the field each panel
+    // refused last if it still holds the text it was refused with.
     static void Keep(const std::vector<CFormViewEx*>& panels, PropertyList* store);
 
     // At opening, once the panels restored their inputs and before the
@@ -33,11 +36,12 @@ class DrawerFieldTexts {
     // those at the last opening.
     DrawerFieldTexts(const std::vector<CFormViewEx*>& panels, const PropertyList* mainInputs,
                      PropertyList* store);
-    // After the set-ups: puts back the kept texts and, when `reportRefused`,
-    // reports the first one put back that no reading takes on its field, as
-    // Enter in that field does where "Calculate" reads it (a panel that
-    // reported a field itself left it as typed: nothing to put back there); keeps the main window's
-    // texts for the next opening. A selector bringing a procedure's panel back reports nothing: the
+    // After the set-ups: puts back the kept texts and, when `reportRefused`
+    // and no set-up reported a field, reports once, as Enter in that field
+    // does where "Calculate" reads it: the field refused last before
+    // closing, still holding that text; else the first text put back that
+    // no reading takes. Keeps the main window's texts for the next opening.
+    // A selector bringing a procedure's panel back reports nothing: the
     // field was reported when the user left it.
     void PutBack(bool reportRefused = true);
 
@@ -48,7 +52,11 @@ class DrawerFieldTexts {
         int id;
         QString restored;
     };
+    void Report(const Field& field, const std::string& message);
     std::vector<Field> fields_;
+    // The panels with the number of fields each had reported before the
+    // set-ups ran.
+    std::vector<std::pair<QPointer<CEffectSizePanel>, int>> reports_;
     // The texts of the main-window inputs changed since the last closing.
     std::set<QString> changedInMain_;
     const PropertyList* mainInputs_;

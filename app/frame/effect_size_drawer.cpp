@@ -97,6 +97,10 @@ void CMainFrame::OpenEffectSizePanels(int panelTestId, bool takeFocus) {
             effectPanel->SetUpAfterOpening(panelTestId);
     }
     if (drawer_) typed.PutBack();
+    // The set-ups and the texts put back rewrite fields, which drops the
+    // selection the focus brought: the field that has the focus is made
+    // ready to be typed over again.
+    if (takeFocus && drawer_) drawer_->SelectFocusedField();
 }
 
 void CMainFrame::OpenEffectSizeDrawer(std::vector<CFormViewEx*> panels, int testId) {

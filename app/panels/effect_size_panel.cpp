@@ -134,6 +134,12 @@ void CEffectSizePanel::PressEnter(QLineEdit* edit) {
     if (edit) emit edit->returnPressed();
 }
 
+void CEffectSizePanel::PressEnterAgain(QLineEdit* edit) {
+    const int before = reports_;
+    PressEnter(edit);
+    if (reports_ == before) MarkResultUnknown();
+}
+
 void CEffectSizePanel::OnEnter(QLineEdit* edit) {
     // A field that shows a result is no input: Enter there does nothing.
     if (edit->isReadOnly()) return;
@@ -154,6 +160,7 @@ bool CEffectSizePanel::Calculate() {
         return false;
     }
     effectSize_ = effect;
+    refused_ = nullptr;
     SetDlgItemDouble(kEffectSizeId, effect, "%.7g");
     return true;
 }
@@ -269,7 +276,17 @@ void CEffectSizePanel::ShowFieldError(int controlId, const std::string& message)
     ReportField(Edit(controlId), message);
 }
 
+QLineEdit* CEffectSizePanel::RefusedField() const {
+    return refused_ && refused_->text() == refusedText_ ? refused_.data() : nullptr;
+}
+
 void CEffectSizePanel::ReportField(QLineEdit* edit, const std::string& message) {
+    ++reports_;
+    // Kept for the drawer, which reports the field again when it opens with
+    // the text still there.
+    refused_ = edit;
+    refusedText_ = edit ? edit->text() : QString();
+    refusalMessage_ = message;
     const QString name = edit ? QString::fromStdString(FieldName(IdOf(edit))) : QString();
     platform::ShowMessage(window(), FieldMessage(edit, message, name),
                           QString::fromLatin1(kCaption), platform::MessageIcon::Warning);

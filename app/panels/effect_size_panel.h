@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QRect>
+#include <QString>
 #include <functional>
 #include <map>
 #include <string>
@@ -58,10 +60,21 @@ class CEffectSizePanel : public CFormViewEx {
     // applies itself), else "Calculate", which refuses a text it cannot
     // read in the words the field uses.
     void PressEnter(QLineEdit* edit);
+    // Enter in `edit` once the drawer has opened again on a text refused
+    // before closing: refused as Enter refuses it; a field no longer refused
+    // calculates, but shows no effect size nobody asked for.
+    void PressEnterAgain(QLineEdit* edit);
 
     // The check's message in a box, then the panel's window active again
     // with `edit` focused and its text selected. Every input stays as typed.
     void ReportField(QLineEdit* edit, const std::string& message);
+    // How many fields the panel has reported since it was made.
+    int Reports() const { return reports_; }
+    // The field of the last report, while it still holds the text it was
+    // reported with and no calculation went through since; else null. The
+    // message as the panel gave it, before the field's name was put first.
+    QLineEdit* RefusedField() const;
+    const std::string& RefusalMessage() const { return refusalMessage_; }
     // Whether "Calculate" reads the field `controlId`; a field only a button
     // of its own reads ("Equal n") is not.
     virtual bool ReadByCalculate(int controlId) const {
@@ -130,6 +143,11 @@ class CEffectSizePanel : public CFormViewEx {
 
     PanelHost* host_;
     double effectSize_ = 0.0;
+
+    int reports_ = 0;
+    QPointer<QLineEdit> refused_;
+    QString refusedText_;
+    std::string refusalMessage_;
 };
 
 // The panel of the tests that have no effect-size calculation of their own:

@@ -483,19 +483,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedProportionCase{"BinomialEmptiedClick", &kBinomial, "", false}),
     [](const ::testing::TestParamInfo<RefusedProportionCase>& info) { return info.param.name; });
 
-// A negative odds ratio has no proportion, however near 0 or large it is
-// (from -1e17 on the formula rounds to a proportion of exactly 1) and on
-// either side of -1: it is refused on the value field by every path that
-// reads it, with the proportions' range message; the fields keep what was
-// typed, the mode stays, and nothing reaches the main window. An odds ratio
-// of 0 is a proportion of 0 and calculates.
-TEST_F(ProportionsFromMainWindow, ANegativeOddsRatioIsRefusedOnItsFieldAndNothingIsTransferred) {
+// A negative odds ratio or ratio has no proportion, however near 0 or large
+// it is (from -1e17 on the odds ratio's formula rounds to a proportion of
+// exactly 1) and on either side of -1: it is refused on the value field by
+// every path that reads it, with a message that names that field; the
+// fields keep what was typed, the mode stays, and nothing reaches the main
+// window. An odds ratio or ratio of 0 is a proportion of 0 and calculates:
+// the derived proportion is the base times the ratio, and odds of 0 belong
+// to a proportion of 0 alone.
+TEST_F(ProportionsFromMainWindow,
+       ANegativeRatioOrOddsRatioIsRefusedOnItsFieldAndNothingIsTransferred) {
     const char* const odds[] = {"-1e-320",   "-1e-300", "-0.5",  "-0.999999", "-1",
                                 "-1.000001", "-5",      "-1e17", "-1e308"};
     using Form = CEffProportionsForm;
     const auto click = [](QAbstractButton* button) {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     };
+    // The ratio's mode or the odds ratio's: 1 or 2.
+    int mode = prop::kOddsRatio;
     const struct {
         const char* name;
         std::function<void(Form*)> run;
@@ -512,7 +517,7 @@ TEST_F(ProportionsFromMainWindow, ANegativeOddsRatioIsRefusedOnItsFieldAndNothin
          }},
         {"Sync values", [&](Form* p) { click(p->Button(Form::kSyncId)); }},
         {"to difference", [&](Form* p) { click(p->Button(Form::kModeIds[prop::kDifference])); }},
-        {"to ratio", [&](Form* p) { click(p->Button(Form::kModeIds[prop::kRatio])); }},
+        {"to the other ratio", [&](Form* p) { click(p->Button(Form::kModeIds[3 - mode])); }},
     };
     const struct {
         int test;
@@ -534,7 +539,7 @@ TEST_F(ProportionsFromMainWindow, ANegativeOddsRatioIsRefusedOnItsFieldAndNothin
             return texts;
         };
         const auto start = [&](const char* value) {
-            click(panel->Button(Form::kModeIds[prop::kOddsRatio]));
+            click(panel->Button(Form::kModeIds[mode]));
             panel->Edit(Form::kP1Id)->setText("0.5");
             panel->Edit(Form::kP2Id)->setText("0.55");
             QLineEdit* edit = panel->Edit(Form::kValueId);
@@ -543,32 +548,39 @@ TEST_F(ProportionsFromMainWindow, ANegativeOddsRatioIsRefusedOnItsFieldAndNothin
             QTest::keyClick(edit, Qt::Key_Delete);
             QTest::keyClicks(edit, value);
         };
-        const std::vector<std::string> before = mainTexts();
-        for (const char* value : odds) {
-            for (const auto& path : paths) {
-                SCOPED_TRACE(std::to_string(panelCase.test) + ", odds ratio " + value + ", " +
-                             path.name);
-                start(value);
-                dialogs.messages.clear();
-                path.run(panel);
-                ASSERT_EQ(dialogs.messages.size(), 1u);
-                EXPECT_EQ(dialogs.messages[0].text.toStdString(), prop::kNegativeOddsRatioMessage);
-                EXPECT_EQ(panel->focusWidget(), panel->Edit(Form::kValueId));
-                EXPECT_EQ(text(Form::kP1Id), "0.5");
-                EXPECT_EQ(text(Form::kP2Id), "0.55");
-                EXPECT_EQ(text(Form::kValueId), value);
-                EXPECT_TRUE(panel->Button(Form::kModeIds[prop::kOddsRatio])->isChecked());
-                EXPECT_EQ(text(CEffectSizePanel::kEffectSizeId), "?");
-                EXPECT_EQ(mainTexts(), before);
+        for (const int ratioMode : {prop::kOddsRatio, prop::kRatio}) {
+            mode = ratioMode;
+            const std::string refusal = mode == prop::kOddsRatio
+                                            ? prop::kNegativeOddsRatioMessage
+                                            : panelCase.roles->negativeRatioMessage;
+            const std::vector<std::string> before = mainTexts();
+            for (const char* value : odds) {
+                for (const auto& path : paths) {
+                    SCOPED_TRACE(std::to_string(panelCase.test) + ", mode " + std::to_string(mode) +
+                                 ", " + value + ", " + path.name);
+                    start(value);
+                    dialogs.messages.clear();
+                    path.run(panel);
+                    ASSERT_EQ(dialogs.messages.size(), 1u);
+                    EXPECT_EQ(dialogs.messages[0].text.toStdString(), refusal);
+                    EXPECT_EQ(panel->focusWidget(), panel->Edit(Form::kValueId));
+                    EXPECT_EQ(text(Form::kP1Id), "0.5");
+                    EXPECT_EQ(text(Form::kP2Id), "0.55");
+                    EXPECT_EQ(text(Form::kValueId), value);
+                    EXPECT_TRUE(panel->Button(Form::kModeIds[mode])->isChecked());
+                    EXPECT_EQ(text(CEffectSizePanel::kEffectSizeId), "?");
+                    EXPECT_EQ(mainTexts(), before);
+                }
             }
+            SCOPED_TRACE(std::to_string(panelCase.test) + ", mode " + std::to_string(mode) + ", 0");
+            start("0");
+            dialogs.messages.clear();
+            click(panel->Button(CEffectSizePanel::kTransferButtonId));
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_EQ(text(panelCase.roles->derived == prop::kP2 ? Form::kP2Id : Form::kP1Id), "0");
+            EXPECT_EQ(text(CEffectSizePanel::kEffectSizeId), panelCase.effectOfZero);
+            EXPECT_EQ(std::stod(MainText(panelCase.effectId)), std::stod(panelCase.effectOfZero));
         }
-        start("0");
-        dialogs.messages.clear();
-        click(panel->Button(CEffectSizePanel::kTransferButtonId));
-        EXPECT_TRUE(dialogs.messages.empty());
-        EXPECT_EQ(text(panelCase.roles->derived == prop::kP2 ? Form::kP2Id : Form::kP1Id), "0");
-        EXPECT_EQ(text(CEffectSizePanel::kEffectSizeId), panelCase.effectOfZero);
-        EXPECT_EQ(std::stod(MainText(panelCase.effectId)), std::stod(panelCase.effectOfZero));
         panel->Button(CEffectSizePanel::kCloseButtonId)->click();
     }
 }

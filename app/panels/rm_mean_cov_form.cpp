@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <utility>
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
@@ -155,10 +155,16 @@ void CEff_F_RMM_MeanCov::ShowCounts() {
     SetDlgItemLong(kMeasurementsId, static_cast<long>(model_.covariance.size()));
 }
 
-bool CEff_F_RMM_MeanCov::ReadCounts() {
-    for (const int id : {kMeasurementsId, kGroupsId}) {
-        if (auto error = effectsize::CountError(GetDlgItemString(id), id, 1, kMaxCount)) {
-            ShowFieldError(id, error->message);
+bool CEff_F_RMM_MeanCov::ReadCounts(bool report) {
+    // The spins take 1 to 50, but the effect of a factor of one level has no
+    // contrast: every text a count field refuses is refused with the bound
+    // that holds for the effect, one of one level included.
+    const mc::LowestCounts lowest = mc::LowestCountsOf(model_.variant);
+    const std::pair<int, long> counts[] = {{kMeasurementsId, lowest.measurements},
+                                           {kGroupsId, lowest.groups}};
+    for (const auto& [id, least] : counts) {
+        if (auto error = effectsize::CountError(GetDlgItemString(id), id, least, kMaxCount)) {
+            if (report) ShowFieldError(id, error->message);
             return false;
         }
     }
@@ -256,18 +262,6 @@ void CEff_F_RMM_MeanCov::OnControlEvent(int id, platform::ControlEvent event) {
 
 bool CEff_F_RMM_MeanCov::CalculateEffectSize(double* effect) {
     if (!ReadCounts()) return false;
-    // The spins take 1 to 50, but the effect of a factor of one level has no
-    // contrast: the count is refused with the bound that holds.
-    const mc::LowestCounts lowest = mc::LowestCountsOf(model_.variant);
-    for (const auto& [id, count, least] :
-         {std::tuple{kGroupsId, static_cast<int>(model_.means.size()), lowest.groups},
-          std::tuple{kMeasurementsId, static_cast<int>(model_.covariance.size()),
-                     lowest.measurements}}) {
-        if (count < least) {
-            ShowFieldError(id, effectsize::CountMessage(least, kMaxCount));
-            return false;
-        }
-    }
     mc::Inputs inputs = model_;
     inputs.inputMethod = RadioIndex(kCovarianceRadioId);
     // The pattern is built from the typed correlation of method 2 only; a
@@ -321,7 +315,9 @@ effectsize::TransferPlan CEff_F_RMM_MeanCov::PlanTransfer(double effect) {
 
 bool CEff_F_RMM_MeanCov::SaveInputs(PropertyList* store) {
     if (!store) return true;
-    ReadCounts();
+    // A count refused stays in its field, kept by the drawer and reported
+    // when it opens again; closing says nothing.
+    ReadCounts(false);
     const int g = static_cast<int>(model_.means.size());
     const int m = static_cast<int>(model_.covariance.size());
     SetNamedLong(store, Key(prefix_, "_inmode").c_str(), RadioIndex(kCovarianceRadioId));

@@ -42,8 +42,10 @@ class CEff_F_RMM_MeanCov : public CEffectSizePanel {
     effectsize::TransferPlan PlanTransfer(double effect) override;
 
   private:
-    // The counts typed, the matrices kept where they fit.
-    bool ReadCounts();
+    // The counts typed, the matrices kept where they fit; false, after
+    // reporting the first count refused when `report`, for a count outside
+    // the bounds that hold for the effect.
+    bool ReadCounts(bool report = true);
     void Reshape(int groups, int measurements);
     void ShowCounts();
     int CriterionId() const;

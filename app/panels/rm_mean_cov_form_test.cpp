@@ -110,16 +110,22 @@ TEST_F(RmMeanCovForm, AWeightOfZeroShowsTheMessageAndWritesNothing) {
 }
 
 // The between-groups effect of one group has no contrast: the groups field
-// is refused with the bound that holds, naming it, and nothing is computed.
-TEST_F(RmMeanCovForm, OneGroupIsRefusedOnTheGroupsFieldWithTheTrueBound) {
-    panel->SetDlgItemString(CEff_F_RMM_MeanCov::kGroupsId, "1");
-    Click(CEffectSizePanel::kTransferButtonId);
-    ASSERT_FALSE(dialogs.messages.empty());
-    const std::string shown = dialogs.messages.back().text.toStdString();
-    EXPECT_NE(shown.find(effectsize::CountMessage(2, 50)), std::string::npos) << shown;
-    EXPECT_EQ(shown.find(mc::kModelMessage), std::string::npos) << shown;
-    EXPECT_EQ(Text(CEffectSizePanel::kEffectSizeId), "?");
-    EXPECT_TRUE(host.writes.empty());
+// is refused with the bound that holds, naming it, and nothing is computed;
+// every other text no count reads is refused with that same bound.
+TEST_F(RmMeanCovForm, EveryBadGroupsTextIsRefusedOnTheGroupsFieldWithTheTrueBound) {
+    for (const char* text :
+         {"1", "0", "-3", "2.5", "abc", "", "51", "1e9", "2147483648", "99999999999"}) {
+        SCOPED_TRACE(text);
+        panel->SetDlgItemString(CEff_F_RMM_MeanCov::kGroupsId, text);
+        dialogs.messages.clear();
+        Click(CEffectSizePanel::kTransferButtonId);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const std::string shown = dialogs.messages.back().text.toStdString();
+        EXPECT_EQ(shown, "Number of groups: " + effectsize::CountMessage(2, 50));
+        EXPECT_EQ(Text(CEffectSizePanel::kEffectSizeId), "?");
+        EXPECT_EQ(Text(CEff_F_RMM_MeanCov::kGroupsId), text);
+        EXPECT_TRUE(host.writes.empty());
+    }
 }
 
 TEST_F(RmMeanCovForm, StoreRoundTripKeepsTheMatricesAndTheMethod) {

@@ -708,7 +708,8 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
         {kRepeatedInteractionTestId, 1022, "Number of groups", 1, 200, 0, 0, "2", specificationTwo},
         {kRepeatedInteractionTestId, 1020, "Total sample size", kAboveGroups, 100000000, 0, 0,
          "100", specificationTwo},
-        {kManovaRepeatedWithinTestId, 1103, "Number of measurements", 1, 50, 0, 0, "3",
+        // The within effect needs two measurements; one group will do.
+        {kManovaRepeatedWithinTestId, 1103, "Number of measurements", 2, 50, 0, 0, "3",
          meansAndCovariances},
         {kManovaRepeatedWithinTestId, 1066, "Number of groups", 1, 50, 0, 0, "2",
          meansAndCovariances},
@@ -803,12 +804,17 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
                 if (!taken)
                     EXPECT_TRUE(message.text.startsWith(named)) << message.text.toStdString();
             }
-            // Opened again on the text left in the field.
+            // Opened again on the text left in the field: this field's
+            // message, or what the transfer said of another field, again.
+            std::vector<QString> said;
+            for (const auto& message : dialogs.messages) said.push_back(message.text);
             dialogs.messages.clear();
             panel->Button(CEffectSizePanel::kCloseButtonId)->click();
             ASSERT_NE(OpenDrawer(f.test), nullptr);
             for (const auto& message : dialogs.messages)
-                EXPECT_TRUE(message.text.startsWith(named)) << message.text.toStdString();
+                EXPECT_TRUE(message.text.startsWith(named) ||
+                            std::find(said.begin(), said.end(), message.text) != said.end())
+                    << message.text.toStdString();
             dialogs.messages.clear();
             panel = findEdit(f.field).first;
             ASSERT_NE(panel, nullptr);
