@@ -173,7 +173,10 @@ bool PowerZLogisticRegress::UsesSignorini() {
 double PowerZLogisticRegress::SignoriniPower(double alphaValue, double effectiveN) {
     SetCriticalValues(p1 - p0, alphaValue, 1.0);
     SetNormal(0.0, 1.0);
-    const double z = std::fabs(criticalValue);
+    // The critical value on the side of the effect, with its sign: one
+    // tail at alpha above 0.5 puts it below 0, where a larger alpha must
+    // still reject more often.
+    const double z = p1 > p0 ? criticalValue : -criticalValue;
     double x;
     if (xDistribution == kXNormal) {
         const double beta1 = Logit(p1) - Logit(p0);

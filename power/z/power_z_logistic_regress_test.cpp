@@ -12,6 +12,7 @@
 
 #include "analysis/calculation_test_support.h"
 #include "numerics/quorix_error.h"
+#include "power/z/covariate_integrands.h"
 
 namespace {
 
@@ -99,6 +100,71 @@ TEST(LogisticRegression, SignoriniOnlyForAStandardNormalCovariate) {
     EXPECT_EQ(signorini.GetMethodText(), "Large sample z-Test, Signorini (1991)");
     signorini.normalSD = demidenko.normalSD = 1.0;
     EXPECT_NE(signorini.ComputePower(1.3, 0.05, 500.0), demidenko.ComputePower(1.3, 0.05, 500.0));
+}
+
+// One tail at alpha above 0.5: the critical value passes below 0 and a
+// test at a larger alpha rejects more often, with either large-sample
+// procedure. verification/logistic_alpha/reference.py (mpmath, 40 digits).
+TEST(LogisticRegression, OneTailedPowerKeepsRisingPastAlphaOneHalf) {
+    struct Case {
+        const char* name;
+        bool demidenko;
+        int covariate;
+        AnalysisType type;
+        calc_test::Texts texts;
+        const char* key;
+        double expected;
+    };
+    const calc_test::Texts normal = {{"tails", "One"}, {"OR", "1.3"}, {"pH0", "0.2"}, {"N", "100"}};
+    const calc_test::Texts binary = {{"tails", "One"}, {"OR", "0.7934"}, {"pH0", "0.675"},
+                                     {"N", "6520"},    {"R2x", "0.29"},  {"xpi", "0.274"}};
+    auto with = [](calc_test::Texts texts, const calc_test::Texts& more) {
+        for (const auto& [key, text] : more) texts[key] = text;
+        return texts;
+    };
+    const Case cases[] = {
+        {"Signorini, normal X", false, kXNormal, kPostHoc, with(normal, {{"alpha", "0.9"}}),
+         "power", 0.9901235475127616},
+        {"Signorini, normal X, alpha 0.5", false, kXNormal, kPostHoc,
+         with(normal, {{"alpha", "0.5"}}), "power", 0.8530160953471687},
+        {"Signorini, normal X", false, kXNormal, kCriterion, with(normal, {{"power", "0.95"}}),
+         "alpha", 0.7242107908211257},
+        // Met at a tiny alpha: the power at the largest alpha must not
+        // refuse it first.
+        {"Signorini, 0/1 X", false, kXBinomial, kCriterion, with(binary, {{"power", "0.1632079"}}),
+         "alpha", 6.18999646739345e-6},
+        {"Signorini, 0/1 X", false, kXBinomial, kPostHoc, with(binary, {{"alpha", "0.8"}}), "power",
+         0.9999838635530566},
+        {"Demidenko, 0/1 X", true, kXBinomial, kPostHoc, with(binary, {{"alpha", "0.8"}}), "power",
+         0.9999843642340896},
+        {"Demidenko, 0/1 X", true, kXBinomial, kCriterion, with(binary, {{"power", "0.999"}}),
+         "alpha", 0.4032616931433647},
+    };
+    for (const Case& c : cases) {
+        PowerZLogisticRegress test;
+        test.demidenko = c.demidenko;
+        test.xDistribution = c.covariate;
+        const auto run = calc_test::Calculate(test, c.type, c.texts);
+        const std::string context =
+            std::string(c.name) + ", " + calc_test::Describe(c.type, c.texts);
+        ASSERT_EQ(run->status, kCalculateDone) << context << ": " << run->message;
+        calc_test::ExpectOutput(run->outputs, calc_test::Label(test, c.key), c.expected, context);
+    }
+    // Both procedures, both sides of the effect: never less power at a
+    // larger alpha.
+    for (const bool demidenko : {false, true}) {
+        for (const double oddsRatio : {1.3, 1.0 / 1.3}) {
+            PowerZLogisticRegress test;
+            test.demidenko = demidenko;
+            test.oneTailed = true;
+            double last = 0.0;
+            for (double alpha = 0.05; alpha < 1.0; alpha += 0.05) {
+                const double p = test.ComputePower(oddsRatio, alpha, 100.0);
+                EXPECT_GE(p, last) << demidenko << " OR " << oddsRatio << " alpha " << alpha;
+                last = p;
+            }
+        }
+    }
 }
 
 // A power the effects of the chosen side cannot reach is reported, not
