@@ -93,7 +93,18 @@ void PowerZTetrachoricCorr::SetStandardValues() {
 void PowerZTetrachoricCorr::ComputeCellProbabilities(double rho, double px, double py) {
     if (rho == cachedRho && px == cachedX && py == cachedY) return;
     const double zx = PhiInverse(1.0 - px), zy = PhiInverse(1.0 - py);
-    const double p = BivariateNormalCdf(zx, zy, 0.0, 0.0, 1.0, 1.0, rho, 1e-7);
+    double p = BivariateNormalCdf(zx, zy, 0.0, 0.0, 1.0, 1.0, rho, 1e-7);
+    // The tolerance is absolute: a cell far below it keeps few of its
+    // digits (at rho -0.95 and margins 0.762, 0.91 one of 7.5e-13 came out
+    // 9.4e-13), and the standard error of r divides by it. A small cell is
+    // integrated again to a tolerance of its own size, until it settles.
+    for (int pass = 0; pass < 4 && p < 1e-3; ++pass) {
+        const double again =
+            BivariateNormalCdf(zx, zy, 0.0, 0.0, 1.0, 1.0, rho, std::max(p, 1e-300) * 1e-12);
+        const bool settled = std::fabs(again - p) <= 1e-9 * again;
+        p = again;
+        if (settled) break;
+    }
     cells[0] = p;
     cells[1] = (1.0 - py) - p;
     cells[2] = (1.0 - px) - p;

@@ -189,6 +189,30 @@ TEST(TetrachoricTest, ApproximationChangesTheMethodOutputs) {
               calc_test::OutputValue(one->outputs, "Critical r upr"));
 }
 
+// Correlations near -1 with uneven margins leave one cell tiny (5e-10 at
+// -0.93, 7.5e-13 at -0.95); the standard error of r divides by it, so it
+// must keep its digits. verification/sensitivity_peaks/tetrachoric.py
+// (mpmath, 50 digits).
+TEST(TetrachoricTest, TinyCellsKeepTheirDigits) {
+    const std::pair<const char*, double> cases[] = {
+        {"-0.9", 0.716209745738}, {"-0.93", 0.953536453659}, {"-0.95", 0.99656731926}};
+    for (const auto& [rho1, expected] : cases) {
+        T test;
+        const auto run = RunByLabel(test, kPostHoc,
+                                    {{"Tail(s)", "Two"},
+                                     {kRho1, rho1},
+                                     {"$\\alpha$ err prob", "2.6e-05"},
+                                     {"Total sample size", "43"},
+                                     {kRho0, "-0.523"},
+                                     {kMarginX, "0.762"},
+                                     {"Marginal prop y", "0.91"}});
+        ASSERT_EQ(run->status, kCalculateDone) << rho1 << ": " << run->message;
+        EXPECT_NEAR(calc_test::OutputValue(run->outputs, "Power (1-$\\beta$ err prob)"), expected,
+                    5e-8)
+            << rho1;
+    }
+}
+
 // The cell cache belongs to the object: a clone and its source each keep
 // their own cells.
 TEST(TetrachoricTest, EachObjectKeepsItsOwnCells) {
