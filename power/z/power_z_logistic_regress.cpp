@@ -241,20 +241,23 @@ double PowerZLogisticRegress::PowerAtP1(double x) {
 }
 
 double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerValue, double n) {
-    alpha = alphaValue;
-    power = powerValue;
-    sampleSize = n;
-    actualPower = powerValue;
-    analysisType = kSensitivity;
-    BracketEffectSize();
-    // The largest power that any p1 on the chosen side gives falls short of
-    // the target: there is no effect to report.
-    if (powerValue > actualPower) {
-        throw QuorixError("No effect size found that reaches the target power.",
-                          QuorixError::kAboveUpperBound, actualPower);
-    }
-    actualPower = powerValue;
-    return SolveInBracket("Solver-EffectSize", 100);
+    auto walk = [&] {
+        actualPower = powerValue;
+        BracketEffectSize();
+        // The largest power of a golden-section search, which takes the
+        // power to have one peak: where it falls short, the side is searched
+        // again.
+        if (powerValue > actualPower) {
+            throw QuorixError("No effect size found that reaches the target power.",
+                              QuorixError::kAboveUpperBound, actualPower);
+        }
+        actualPower = powerValue;
+        return SolveInBracket("Solver-EffectSize", 100);
+    };
+    // In p1, whose range is (0, 1) whatever the effect input.
+    const double edge = effectDirection > 0.0 ? 0.999999 : 1e-6;
+    return SolveEffectUpToLargestPower(
+        alphaValue, powerValue, n, p0, edge, [this](double p) { return EffectFromP1(p); }, walk);
 }
 
 void PowerZLogisticRegress::BracketEffectSize() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -167,20 +168,43 @@ TEST(LogisticRegression, OneTailedPowerKeepsRisingPastAlphaOneHalf) {
     }
 }
 
-// A power the effects of the chosen side cannot reach is reported, not
-// answered with the effect of largest power.
-TEST(LogisticRegression, SensitivityThatCannotReachItsPowerFails) {
+// A power the effects of the chosen side cannot reach is refused on the
+// power asked for, not answered with the effect of largest power, and the
+// largest power the refusal names is the largest of the side.
+TEST(LogisticRegression, SensitivityThatCannotReachItsPowerIsRefusedTruly) {
     // Ten subjects, one in a thousand with X = 1: no odds ratio gives 0.99.
     PowerZLogisticRegress test;
     test.xDistribution = kXBinomial;
-    PropertyList inputs;
-    test.BuildInputList(kSensitivity, &inputs);
-    inputs.Find("X parm $\\pi$")->SetText("0.001");
-    inputs.Find("Total sample size")->SetText("10");
-    inputs.Find("Power (1-$\\beta$ err prob)")->SetText("0.99");
     const double shown = test.effectSize;
-    EXPECT_THROW(CalculateWithInputErrors(&test, kSensitivity, &inputs), QuorixError);
+    const auto run = calc_test::Calculate(test, kSensitivity,
+                                          {{"tails", "Two"},
+                                           {"dir", "p2 >= p1"},
+                                           {"alpha", "0.05"},
+                                           {"xpi", "0.001"},
+                                           {"N", "10"},
+                                           {"power", "0.99"}});
     EXPECT_EQ(test.effectSize, shown);
+    ASSERT_EQ(run->status, run->RowLabelled(calc_test::label::kPower)) << run->message;
+    const std::string head = "The power is at most ";
+    ASSERT_EQ(run->message.rfind(head, 0), 0u) << run->message;
+    const double named = std::stod(run->message.substr(head.size()));
+    EXPECT_EQ(run->message.substr(run->message.find(" at every")),
+              " at every effect size on the side searched:\nno effect size gives the power "
+              "asked for.");
+    // The side of p2 >= p1: no p1 between p0 and 1 does better than the
+    // power named, and a fine grid comes close to it.
+    PowerZLogisticRegress probe;
+    probe.xDistribution = kXBinomial;
+    probe.binomialPi = 0.001;
+    probe.oneTailed = false;
+    double largest = 0.0;
+    for (int i = 1; i < 4000; ++i) {
+        const double p1 = 0.2 + 0.8 * i / 4000.0;
+        largest = std::max(largest, probe.ComputePower(probe.EffectFromP1(p1), 0.05, 10.0));
+    }
+    // Named to six digits: half a unit of the last.
+    EXPECT_LE(largest, named + 5e-7);
+    EXPECT_GT(largest, named - 1e-4);
 }
 
 // The speed the issue asks for: A priori with the enumeration method near

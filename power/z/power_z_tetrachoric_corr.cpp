@@ -225,6 +225,11 @@ void PowerZTetrachoricCorr::BracketEffectSize() {
     BracketCorrelationSide(h0Rho, 1.0);
 }
 
+double PowerZTetrachoricCorr::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    return SolveEffectUpToLargestPower(alphaValue, powerValue, n, h0Rho,
+                                       effectDirection > 0.0 ? 1.0 : -1.0);
+}
+
 double PowerZTetrachoricCorr::SensitivityObjective(double x) {
     const double p = ComputePower(x, alpha, sampleSize) - power;
     const double rho0 = h0Rho;

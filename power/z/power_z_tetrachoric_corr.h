@@ -29,6 +29,10 @@ class PowerZTetrachoricCorr : public PowerZ {
 
     void BracketSampleSize() override;
     void BracketEffectSize() override;
+    // Towards +-1 the standard error of r can shrink faster than the
+    // difference grows, and the power falls again: the answer lies below
+    // the largest power of the side.
+    double SolveEffectSize(double alpha, double power, double n) override;
     double SensitivityObjective(double x) override;
 
     std::string GetTestName() override { return "Correlation: Tetrachoric model"; }
