@@ -209,9 +209,9 @@ void PowerZTetrachoricCorr::ReportCriticalR() {
     double lower = correlation(criticalRLower);
     double upper = correlation(criticalRUpper);
     if (oneTailed) {
-        const double rho0 = h0Rho, se0 = standardError0;
-        const double cv = std::fabs(criticalValue);
-        lower = upper = correlation(effectSize - rho0 > 0.0 ? rho0 + cv * se0 : rho0 - cv * se0);
+        // The critical z on the effect's side keeps its sign: above alpha
+        // 0.5 the critical r passes to the other side of rho0.
+        lower = upper = correlation(h0Rho + criticalValue * standardError0);
     }
     reportedLower = lower;
     reportedUpper = upper;

@@ -213,6 +213,29 @@ TEST(TetrachoricTest, TinyCellsKeepTheirDigits) {
     }
 }
 
+// One tail: the critical r lies z_(1 - alpha) standard errors from rho0 on
+// the effect's side, with the sign of that z, so that alpha and 1 - alpha
+// put it at mirrored distances from rho0 (on the same side it would make
+// the test at the larger alpha reject less often).
+TEST(TetrachoricTest, OneTailedCriticalRMirrorsAboutRho0) {
+    for (const char* rho1 : {"0.1", "-0.3"}) {
+        double distance[2];
+        int i = 0;
+        for (const char* alpha : {"0.3", "0.7"}) {
+            T test;
+            const auto run = RunByLabel(test, kPostHoc,
+                                        {{"Tail(s)", "One"},
+                                         {kRho1, rho1},
+                                         {"$\\alpha$ err prob", alpha},
+                                         {"Total sample size", "100"}});
+            ASSERT_EQ(run->status, kCalculateDone) << run->message;
+            distance[i++] = calc_test::OutputValue(run->outputs, "Critical r lwr") - test.h0Rho;
+        }
+        EXPECT_NE(distance[0], 0.0) << rho1;
+        EXPECT_NEAR(distance[0], -distance[1], 1e-12) << rho1;
+    }
+}
+
 // The cell cache belongs to the object: a clone and its source each keep
 // their own cells.
 TEST(TetrachoricTest, EachObjectKeepsItsOwnCells) {

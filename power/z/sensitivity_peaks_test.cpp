@@ -17,6 +17,7 @@
 #include <string>
 
 #include "analysis/calculation_test_support.h"
+#include "numerics/quorix_error.h"
 #include "power/z/covariate_integrands.h"
 #include "power/z/power_z_logistic_regress.h"
 #include "power/z/power_z_poisson_regress.h"
@@ -138,7 +139,13 @@ TEST(SensitivityPeaks, AnswersBelowTheLargestPower) {
     for (const PeakCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto test = c.make();
-        const auto run = RunSensitivity(*test, c.texts);
+        std::unique_ptr<calc_test::Calculation> run;
+        try {
+            run = RunSensitivity(*test, c.texts);
+        } catch (const QuorixError& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
         ASSERT_EQ(run->status, kCalculateDone) << run->message;
         EXPECT_NEAR(calc_test::OutputValue(run->outputs, c.answerLabel), c.expected, c.tolerance);
     }
