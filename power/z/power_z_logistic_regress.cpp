@@ -256,8 +256,10 @@ double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerVal
     };
     // In p1, whose range is (0, 1) whatever the effect input.
     const double edge = effectDirection > 0.0 ? 0.999999 : 1e-6;
-    return SolveEffectUpToLargestPower(
+    const double effect = SolveEffectUpToLargestPower(
         alphaValue, powerValue, n, p0, edge, [this](double p) { return EffectFromP1(p); }, walk);
+    actualPower = powerValue;
+    return effect;
 }
 
 void PowerZLogisticRegress::BracketEffectSize() {
