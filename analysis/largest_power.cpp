@@ -117,7 +117,11 @@ double SolveUpToLargestPower(const std::function<double()>& walk,
     const LargestPower top = Refine(powerAt, grid, none, edge);
     // No point with a power: the walk's own reason stands.
     if (std::isnan(top.power)) std::rethrow_exception(walkFailure);
-    if (!(top.power >= target)) throw PowerBelowTarget(top.power);
+    if (!(top.power >= target)) {
+        bool partlyWithoutModel = false;
+        for (int i = 1; i <= kGridPoints; ++i) partlyWithoutModel |= std::isnan(grid.powers[i]);
+        throw PowerBelowTarget(top.power, partlyWithoutModel);
+    }
     const int best = grid.best;
     return between(best > 1 && !std::isnan(grid.powers[best - 1]) ? grid.points[best - 1] : none,
                    top.effect);

@@ -31,8 +31,12 @@ LargestPower FindLargestPower(const std::function<double(double)>& powerAt, doub
 // the target; GetValue() is that power.
 class PowerBelowTarget : public QuorixError {
   public:
-    explicit PowerBelowTarget(double largest)
-        : QuorixError("No effect size reaches the target power.", kAboveUpperBound, largest) {}
+    explicit PowerBelowTarget(double largest, bool partlyWithoutModel = false)
+        : QuorixError("No effect size reaches the target power.", kAboveUpperBound, largest),
+          partlyWithoutModel(partlyWithoutModel) {}
+    // Some points of the side had no power: the model ran out there, which
+    // may be why the target is missed.
+    bool partlyWithoutModel;
 };
 
 // Why: "The power is at most <largest> at every effect size ...".

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "distributions/bivariate_normal.h"
 #include "distributions/normal.h"
@@ -226,8 +227,18 @@ void PowerZTetrachoricCorr::BracketEffectSize() {
 }
 
 double PowerZTetrachoricCorr::SolveEffectSize(double alphaValue, double powerValue, double n) {
-    return SolveEffectUpToLargestPower(alphaValue, powerValue, n, h0Rho,
-                                       effectDirection > 0.0 ? 1.0 : -1.0);
+    largestComputablePower = NAN;
+    try {
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, h0Rho,
+                                           effectDirection > 0.0 ? 1.0 : -1.0);
+    } catch (const PowerBelowTarget& e) {
+        if (!e.partlyWithoutModel) throw;
+        // Where the standard error of r cannot be computed towards +-1 the
+        // margins are the cause: refused on the margin, naming the power.
+        largestComputablePower = e.GetValue();
+        throw QuorixError("The standard error of r cannot be computed.", QuorixError::kOutOfRange,
+                          e.GetValue());
+    }
 }
 
 double PowerZTetrachoricCorr::SensitivityObjective(double x) {
@@ -284,6 +295,9 @@ int PowerZTetrachoricCorr::RefuseSensitivityAtExtremeMargin(PropertyList* inputs
     ClearMessage();
     messages << "With this margin the power asked for is not reached at any H1 correlation\n"
              << "at which the standard error of r can be computed.";
+    if (!std::isnan(largestComputablePower)) {
+        messages << "\nThe power is at most " << largestComputablePower << " there.";
+    }
     return row;
 }
 
