@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 
 namespace {
 
@@ -226,10 +227,18 @@ CalculateStatus CheckTakeSolve(PowerAnalysis& test, AnalysisType type, const Rea
     if (path.checkTaken) {
         if (const int row = path.checkTaken(values); row >= 0) return row;
     }
-    if (path.solve)
-        path.solve(values);
-    else
-        SolveByType(test, type, path, values);
+    try {
+        if (path.solve)
+            path.solve(values);
+        else
+            SolveByType(test, type, path, values);
+    } catch (const PowerBelowTarget& e) {
+        // The search knows the largest power: the refusal names it, on the
+        // row of the power asked for.
+        test.ClearMessage();
+        WritePowerBelowTarget(test.messages, e.GetValue());
+        return values.Row(Given::kPower);
+    }
     return kCalculateDone;
 }
 

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "distributions/normal.h"
+#include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
 
 namespace {
@@ -210,6 +212,40 @@ bool PowerZ::CheckFinite(double value) {
     if (std::isfinite(value)) return true;
     messages << "Input error (number out of range)";
     return false;
+}
+
+double PowerZ::SolveEffectUpToLargestPower(double alphaValue, double powerValue, double n,
+                                           double none, double edge,
+                                           const std::function<double(double)>& effectOf,
+                                           const std::function<double()>& walk) {
+    alpha = alphaValue;
+    power = powerValue;
+    sampleSize = n;
+    analysisType = kSensitivity;
+    const double n1 = groupSize1, n2 = groupSize2;
+    const bool twoGroups = HasTwoGroups();
+    auto effect = [&effectOf](double t) { return effectOf ? effectOf(t) : t; };
+    auto powerAt = [&](double t) {
+        if (IsCancelled()) throw CancelledError();
+        const double x = effect(t);
+        return twoGroups ? ComputePower2(x, alphaValue, n1, n2) : ComputePower(x, alphaValue, n);
+    };
+    auto solveBetween = [&](double lo, double hi) {
+        // The search's own state again: the powers above set the groups and
+        // N of each point.
+        groupSize1 = n1;
+        groupSize2 = n2;
+        sampleSize = n;
+        alpha = alphaValue;
+        power = powerValue;
+        bracketLow = effect(lo);
+        bracketHigh = effect(hi);
+        return SolveInBracket("Solver-EffectSize", 100);
+    };
+    auto ownWalk = [&] {
+        return walk ? walk() : PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n);
+    };
+    return SolveUpToLargestPower(ownWalk, powerAt, solveBetween, none, edge, powerValue);
 }
 
 void PowerZ::WritePowerBelowAlphaTop(double topPower) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "analysis/ids.h"
@@ -124,6 +125,18 @@ class PowerZ : public PowerAnalysis {
     // given as an infinite or undefined value by a formula; every power
     // computed from it would be one too. False with the message.
     bool CheckFinite(double value);
+
+    // Sensitivity over a side whose power may rise and fall again: the
+    // test's walk (`walk`, else PowerAnalysis::SolveEffectSize) and, where
+    // it finds no sign change, the answer between `none` (no difference)
+    // and the effect of largest power up to `edge`. Both ends are on the
+    // scale t of that search, the effect being effectOf(t), increasing
+    // (none for the effect itself). Throws PowerBelowTarget where that
+    // largest power misses the target.
+    double SolveEffectUpToLargestPower(double alphaValue, double powerValue, double n, double none,
+                                       double edge,
+                                       const std::function<double(double)>& effectOf = nullptr,
+                                       const std::function<double()>& walk = nullptr);
 
     // The largest alpha an input may take. Criterion searches below it: at
     // alpha = 1 the critical value leaves the normal distribution.

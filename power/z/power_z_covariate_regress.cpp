@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "analysis/plot_data.h"
 #include "distributions/chi.h"
@@ -621,6 +622,10 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
                     throw;
                 }
             });
+        } catch (const PowerBelowTarget& e) {
+            ClearMessage();
+            WritePowerBelowTarget(messages, e.GetValue());
+            return given.powerRow;
         } catch (const QuorixError&) {
             // A search that needed the slope variances at an effect where
             // they cannot be computed is refused as the other types refuse

@@ -173,7 +173,10 @@ bool PowerZLogisticRegress::UsesSignorini() {
 double PowerZLogisticRegress::SignoriniPower(double alphaValue, double effectiveN) {
     SetCriticalValues(p1 - p0, alphaValue, 1.0);
     SetNormal(0.0, 1.0);
-    const double z = std::fabs(criticalValue);
+    // The critical value on the side of the effect, with its sign: one
+    // tail at alpha above 0.5 puts it below 0, where a larger alpha must
+    // still reject more often.
+    const double z = p1 > p0 ? criticalValue : -criticalValue;
     double x;
     if (xDistribution == kXNormal) {
         const double beta1 = Logit(p1) - Logit(p0);
@@ -238,20 +241,25 @@ double PowerZLogisticRegress::PowerAtP1(double x) {
 }
 
 double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerValue, double n) {
-    alpha = alphaValue;
-    power = powerValue;
-    sampleSize = n;
+    auto walk = [&] {
+        actualPower = powerValue;
+        BracketEffectSize();
+        // The largest power of a golden-section search, which takes the
+        // power to have one peak: where it falls short, the side is searched
+        // again.
+        if (powerValue > actualPower) {
+            throw QuorixError("No effect size found that reaches the target power.",
+                              QuorixError::kAboveUpperBound, actualPower);
+        }
+        actualPower = powerValue;
+        return SolveInBracket("Solver-EffectSize", 100);
+    };
+    // In p1, whose range is (0, 1) whatever the effect input.
+    const double edge = effectDirection > 0.0 ? 0.999999 : 1e-6;
+    const double effect = SolveEffectUpToLargestPower(
+        alphaValue, powerValue, n, p0, edge, [this](double p) { return EffectFromP1(p); }, walk);
     actualPower = powerValue;
-    analysisType = kSensitivity;
-    BracketEffectSize();
-    // The largest power that any p1 on the chosen side gives falls short of
-    // the target: there is no effect to report.
-    if (powerValue > actualPower) {
-        throw QuorixError("No effect size found that reaches the target power.",
-                          QuorixError::kAboveUpperBound, actualPower);
-    }
-    actualPower = powerValue;
-    return SolveInBracket("Solver-EffectSize", 100);
+    return effect;
 }
 
 void PowerZLogisticRegress::BracketEffectSize() {

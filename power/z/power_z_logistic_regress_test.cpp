@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "analysis/calculation_test_support.h"
 #include "numerics/quorix_error.h"
+#include "power/z/covariate_integrands.h"
 
 namespace {
 
@@ -101,20 +103,108 @@ TEST(LogisticRegression, SignoriniOnlyForAStandardNormalCovariate) {
     EXPECT_NE(signorini.ComputePower(1.3, 0.05, 500.0), demidenko.ComputePower(1.3, 0.05, 500.0));
 }
 
-// A power the effects of the chosen side cannot reach is reported, not
-// answered with the effect of largest power.
-TEST(LogisticRegression, SensitivityThatCannotReachItsPowerFails) {
+// One tail at alpha above 0.5: the critical value passes below 0 and a
+// test at a larger alpha rejects more often, with either large-sample
+// procedure. verification/logistic_alpha/reference.py (mpmath, 40 digits).
+TEST(LogisticRegression, OneTailedPowerKeepsRisingPastAlphaOneHalf) {
+    struct Case {
+        const char* name;
+        bool demidenko;
+        int covariate;
+        AnalysisType type;
+        calc_test::Texts texts;
+        const char* key;
+        double expected;
+    };
+    const calc_test::Texts normal = {{"tails", "One"}, {"OR", "1.3"}, {"pH0", "0.2"}, {"N", "100"}};
+    const calc_test::Texts binary = {{"tails", "One"}, {"OR", "0.7934"}, {"pH0", "0.675"},
+                                     {"N", "6520"},    {"R2x", "0.29"},  {"xpi", "0.274"}};
+    auto with = [](calc_test::Texts texts, const calc_test::Texts& more) {
+        for (const auto& [key, text] : more) texts[key] = text;
+        return texts;
+    };
+    const Case cases[] = {
+        {"Signorini, normal X", false, kXNormal, kPostHoc, with(normal, {{"alpha", "0.9"}}),
+         "power", 0.9901235475127616},
+        {"Signorini, normal X, alpha 0.5", false, kXNormal, kPostHoc,
+         with(normal, {{"alpha", "0.5"}}), "power", 0.8530160953471687},
+        {"Signorini, normal X", false, kXNormal, kCriterion, with(normal, {{"power", "0.95"}}),
+         "alpha", 0.7242107908211257},
+        // Met at a tiny alpha: the power at the largest alpha must not
+        // refuse it first.
+        {"Signorini, 0/1 X", false, kXBinomial, kCriterion, with(binary, {{"power", "0.1632079"}}),
+         "alpha", 6.18999646739345e-6},
+        {"Signorini, 0/1 X", false, kXBinomial, kPostHoc, with(binary, {{"alpha", "0.8"}}), "power",
+         0.9999838635530566},
+        {"Demidenko, 0/1 X", true, kXBinomial, kPostHoc, with(binary, {{"alpha", "0.8"}}), "power",
+         0.9999843642340896},
+        {"Demidenko, 0/1 X", true, kXBinomial, kCriterion, with(binary, {{"power", "0.999"}}),
+         "alpha", 0.4032616931433647},
+    };
+    for (const Case& c : cases) {
+        PowerZLogisticRegress test;
+        test.demidenko = c.demidenko;
+        test.xDistribution = c.covariate;
+        const auto run = calc_test::Calculate(test, c.type, c.texts);
+        const std::string context =
+            std::string(c.name) + ", " + calc_test::Describe(c.type, c.texts);
+        ASSERT_EQ(run->status, kCalculateDone) << context << ": " << run->message;
+        calc_test::ExpectOutput(run->outputs, calc_test::Label(test, c.key), c.expected, context);
+    }
+    // Both procedures, both sides of the effect: never less power at a
+    // larger alpha.
+    for (const bool demidenko : {false, true}) {
+        for (const double oddsRatio : {1.3, 1.0 / 1.3}) {
+            PowerZLogisticRegress test;
+            test.demidenko = demidenko;
+            test.oneTailed = true;
+            double last = 0.0;
+            for (double alpha = 0.05; alpha < 1.0; alpha += 0.05) {
+                const double p = test.ComputePower(oddsRatio, alpha, 100.0);
+                EXPECT_GE(p, last) << demidenko << " OR " << oddsRatio << " alpha " << alpha;
+                last = p;
+            }
+        }
+    }
+}
+
+// A power the effects of the chosen side cannot reach is refused on the
+// power asked for, not answered with the effect of largest power, and the
+// largest power the refusal names is the largest of the side.
+TEST(LogisticRegression, SensitivityThatCannotReachItsPowerIsRefusedTruly) {
     // Ten subjects, one in a thousand with X = 1: no odds ratio gives 0.99.
     PowerZLogisticRegress test;
     test.xDistribution = kXBinomial;
-    PropertyList inputs;
-    test.BuildInputList(kSensitivity, &inputs);
-    inputs.Find("X parm $\\pi$")->SetText("0.001");
-    inputs.Find("Total sample size")->SetText("10");
-    inputs.Find("Power (1-$\\beta$ err prob)")->SetText("0.99");
     const double shown = test.effectSize;
-    EXPECT_THROW(CalculateWithInputErrors(&test, kSensitivity, &inputs), QuorixError);
+    const auto run = calc_test::Calculate(test, kSensitivity,
+                                          {{"tails", "Two"},
+                                           {"dir", "p2 >= p1"},
+                                           {"alpha", "0.05"},
+                                           {"xpi", "0.001"},
+                                           {"N", "10"},
+                                           {"power", "0.99"}});
     EXPECT_EQ(test.effectSize, shown);
+    ASSERT_EQ(run->status, run->RowLabelled(calc_test::label::kPower)) << run->message;
+    const std::string head = "The power is at most ";
+    ASSERT_EQ(run->message.rfind(head, 0), 0u) << run->message;
+    const double named = std::stod(run->message.substr(head.size()));
+    EXPECT_EQ(run->message.substr(run->message.find(" at every")),
+              " at every effect size on the side searched:\nno effect size gives the power "
+              "asked for.");
+    // The side of p2 >= p1: no p1 between p0 and 1 does better than the
+    // power named, and a fine grid comes close to it.
+    PowerZLogisticRegress probe;
+    probe.xDistribution = kXBinomial;
+    probe.binomialPi = 0.001;
+    probe.oneTailed = false;
+    double largest = 0.0;
+    for (int i = 1; i < 4000; ++i) {
+        const double p1 = 0.2 + 0.8 * i / 4000.0;
+        largest = std::max(largest, probe.ComputePower(probe.EffectFromP1(p1), 0.05, 10.0));
+    }
+    // Named to six digits: half a unit of the last.
+    EXPECT_LE(largest, named + 5e-7);
+    EXPECT_GT(largest, named - 1e-4);
 }
 
 // The speed the issue asks for: A priori with the enumeration method near

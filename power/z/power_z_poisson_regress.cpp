@@ -228,6 +228,14 @@ void PowerZPoissonRegress::BracketEffectSize() {
     }
 }
 
+double PowerZPoissonRegress::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    if (effectDirection > 0.0) {
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 0.0, std::log(kLargestRatio),
+                                           [](double t) { return std::exp(t); });
+    }
+    return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 1.0, kSmallestRatio);
+}
+
 double PowerZPoissonRegress::SensitivityObjective(double x) {
     const double p = ComputePower(x, alpha, sampleSize) - power;
     if (effectDirection > 0.0) return x < 1.0 ? p + 1.0 : p;

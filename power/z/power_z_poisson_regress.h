@@ -31,6 +31,10 @@ class PowerZPoissonRegress : public PowerZCovariateRegress {
     // size is found; nor where the total exceeds the largest one admitted.
     double SolveSampleSize(double effect, double alpha, double power, bool round) override;
     void BracketEffectSize() override;
+    // With the variance correction the power can fall again as the ratio
+    // moves away from 1: the answer lies below the largest power of the
+    // side (searched in log ratio above 1, which has no near end).
+    double SolveEffectSize(double alpha, double power, double n) override;
 
     std::string GetTestName() override { return "Poisson regression"; }
     ParameterId GetEffectSizeId() override { return kExpBeta1Id; }

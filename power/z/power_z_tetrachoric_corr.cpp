@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "distributions/bivariate_normal.h"
 #include "distributions/normal.h"
@@ -93,7 +94,18 @@ void PowerZTetrachoricCorr::SetStandardValues() {
 void PowerZTetrachoricCorr::ComputeCellProbabilities(double rho, double px, double py) {
     if (rho == cachedRho && px == cachedX && py == cachedY) return;
     const double zx = PhiInverse(1.0 - px), zy = PhiInverse(1.0 - py);
-    const double p = BivariateNormalCdf(zx, zy, 0.0, 0.0, 1.0, 1.0, rho, 1e-7);
+    double p = BivariateNormalCdf(zx, zy, 0.0, 0.0, 1.0, 1.0, rho, 1e-7);
+    // The tolerance is absolute: a cell far below it keeps few of its
+    // digits (at rho -0.95 and margins 0.762, 0.91 one of 7.5e-13 came out
+    // 9.4e-13), and the standard error of r divides by it. A small cell is
+    // integrated again to a tolerance of its own size, until it settles.
+    for (int pass = 0; pass < 4 && p < 1e-3; ++pass) {
+        const double again =
+            BivariateNormalCdf(zx, zy, 0.0, 0.0, 1.0, 1.0, rho, std::max(p, 1e-300) * 1e-12);
+        const bool settled = std::fabs(again - p) <= 1e-9 * again;
+        p = again;
+        if (settled) break;
+    }
     cells[0] = p;
     cells[1] = (1.0 - py) - p;
     cells[2] = (1.0 - px) - p;
@@ -198,9 +210,9 @@ void PowerZTetrachoricCorr::ReportCriticalR() {
     double lower = correlation(criticalRLower);
     double upper = correlation(criticalRUpper);
     if (oneTailed) {
-        const double rho0 = h0Rho, se0 = standardError0;
-        const double cv = std::fabs(criticalValue);
-        lower = upper = correlation(effectSize - rho0 > 0.0 ? rho0 + cv * se0 : rho0 - cv * se0);
+        // The critical z on the effect's side keeps its sign: above alpha
+        // 0.5 the critical r passes to the other side of rho0.
+        lower = upper = correlation(h0Rho + criticalValue * standardError0);
     }
     reportedLower = lower;
     reportedUpper = upper;
@@ -212,6 +224,21 @@ void PowerZTetrachoricCorr::BracketSampleSize() {
 
 void PowerZTetrachoricCorr::BracketEffectSize() {
     BracketCorrelationSide(h0Rho, 1.0);
+}
+
+double PowerZTetrachoricCorr::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    largestComputablePower = NAN;
+    try {
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, h0Rho,
+                                           effectDirection > 0.0 ? 1.0 : -1.0);
+    } catch (const PowerBelowTarget& e) {
+        if (!e.partlyWithoutModel) throw;
+        // Where the standard error of r cannot be computed towards +-1 the
+        // margins are the cause: refused on the margin, naming the power.
+        largestComputablePower = e.GetValue();
+        throw QuorixError("The standard error of r cannot be computed.", QuorixError::kOutOfRange,
+                          e.GetValue());
+    }
 }
 
 double PowerZTetrachoricCorr::SensitivityObjective(double x) {
@@ -268,6 +295,9 @@ int PowerZTetrachoricCorr::RefuseSensitivityAtExtremeMargin(PropertyList* inputs
     ClearMessage();
     messages << "With this margin the power asked for is not reached at any H1 correlation\n"
              << "at which the standard error of r can be computed.";
+    if (!std::isnan(largestComputablePower)) {
+        messages << "\nThe power is at most " << largestComputablePower << " there.";
+    }
     return row;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "analysis/option_declarations.h"
@@ -29,6 +30,10 @@ class PowerZTetrachoricCorr : public PowerZ {
 
     void BracketSampleSize() override;
     void BracketEffectSize() override;
+    // Towards +-1 the standard error of r can shrink faster than the
+    // difference grows, and the power falls again: the answer lies below
+    // the largest power of the side.
+    double SolveEffectSize(double alpha, double power, double n) override;
     double SensitivityObjective(double x) override;
 
     std::string GetTestName() override { return "Correlation: Tetrachoric model"; }
@@ -61,6 +66,9 @@ class PowerZTetrachoricCorr : public PowerZ {
     // A Sensitivity search that met the end of the computable tables: the
     // reason, on the row of the margin farther from 1/2.
     int RefuseSensitivityAtExtremeMargin(PropertyList* inputs);
+    // The largest power of a Sensitivity side whose standard error of r ran
+    // out before the target was met; NaN where the search did not get there.
+    double largestComputablePower = NAN;
     double StandardErrorOfR(double rho, double px, double py, double n);
     double ExpectedR(double rho, double px, double py);
     void ComputeCriticalR();

@@ -189,6 +189,53 @@ TEST(TetrachoricTest, ApproximationChangesTheMethodOutputs) {
               calc_test::OutputValue(one->outputs, "Critical r upr"));
 }
 
+// Correlations near -1 with uneven margins leave one cell tiny (5e-10 at
+// -0.93, 7.5e-13 at -0.95); the standard error of r divides by it, so it
+// must keep its digits. verification/sensitivity_peaks/tetrachoric.py
+// (mpmath, 50 digits).
+TEST(TetrachoricTest, TinyCellsKeepTheirDigits) {
+    const std::pair<const char*, double> cases[] = {
+        {"-0.9", 0.716209745738}, {"-0.93", 0.953536453659}, {"-0.95", 0.99656731926}};
+    for (const auto& [rho1, expected] : cases) {
+        T test;
+        const auto run = RunByLabel(test, kPostHoc,
+                                    {{"Tail(s)", "Two"},
+                                     {kRho1, rho1},
+                                     {"$\\alpha$ err prob", "2.6e-05"},
+                                     {"Total sample size", "43"},
+                                     {kRho0, "-0.523"},
+                                     {kMarginX, "0.762"},
+                                     {"Marginal prop y", "0.91"}});
+        ASSERT_EQ(run->status, kCalculateDone) << rho1 << ": " << run->message;
+        EXPECT_NEAR(calc_test::OutputValue(run->outputs, "Power (1-$\\beta$ err prob)"), expected,
+                    5e-8)
+            << rho1;
+    }
+}
+
+// One tail: the critical r lies z_(1 - alpha) standard errors from rho0 on
+// the effect's side, with the sign of that z, so that alpha and 1 - alpha
+// put it at mirrored distances from rho0 (on the same side it would make
+// the test at the larger alpha reject less often).
+TEST(TetrachoricTest, OneTailedCriticalRMirrorsAboutRho0) {
+    for (const char* rho1 : {"0.1", "-0.3"}) {
+        double distance[2];
+        int i = 0;
+        for (const char* alpha : {"0.3", "0.7"}) {
+            T test;
+            const auto run = RunByLabel(test, kPostHoc,
+                                        {{"Tail(s)", "One"},
+                                         {kRho1, rho1},
+                                         {"$\\alpha$ err prob", alpha},
+                                         {"Total sample size", "100"}});
+            ASSERT_EQ(run->status, kCalculateDone) << run->message;
+            distance[i++] = calc_test::OutputValue(run->outputs, "Critical r lwr") - test.h0Rho;
+        }
+        EXPECT_NE(distance[0], 0.0) << rho1;
+        EXPECT_NEAR(distance[0], -distance[1], 1e-12) << rho1;
+    }
+}
+
 // The cell cache belongs to the object: a clone and its source each keep
 // their own cells.
 TEST(TetrachoricTest, EachObjectKeepsItsOwnCells) {

@@ -232,12 +232,12 @@ CalculateStatus PowerZTwoDepCorrNCI::Calculate(AnalysisType type, PropertyList* 
     path.sampleSizeId = kSampleSizeId;
     path.typeChecks = &checkTables.Of(type, path.sample, 0, [this, type] {
         InputTable effect = {
-            EffectInRange("r_cd", kCorrelationMargin - 1.0, 1.0 - kCorrelationMargin)};
+            EffectInRange(EffectName(), kCorrelationMargin - 1.0, 1.0 - kCorrelationMargin)};
         if (type == kAPriori) {
             effect.push_back({Given::kEffect, [this](const GivenValues& v) {
                                   if (std::fabs(v.effect - correlations[kAb]) > 1e-6) return true;
-                                  messages << "Effect size must not be zero, i.e. check that "
-                                              "|r_cd - r_ab| > 1e-6.";
+                                  messages << "Effect size must not be zero, i.e. check that |"
+                                           << EffectName() << " - r_ab| > 1e-6.";
                                   return false;
                               }});
         }

@@ -85,6 +85,8 @@ class PowerZTwoDepCorrNCI : public PowerZ {
     };
     virtual std::vector<GivenCorrelation> GivenCorrelations();
     virtual std::string DirectionOption(bool above);
+    // The effect's correlation as the input checks name it.
+    virtual const char* EffectName() const { return "r_cd"; }
     // The z of the H1 correlation minus that of rho_ab, over se0.
     double Shift();
     // Both matrix checks in the test's order; false leaves the message.
@@ -119,5 +121,6 @@ class PowerZTwoDepCorrCI : public PowerZTwoDepCorrNCI {
     Matrix CorrelationMatrix(double second) override;
     std::vector<GivenCorrelation> GivenCorrelations() override;
     std::string DirectionOption(bool above) override;
+    const char* EffectName() const override { return "r_ac"; }
     bool CheckBothMatrices(double effect) override;
 };

@@ -121,7 +121,11 @@ TEST(DependentCorrelations, RejectedInputsNameTheirRowAndReason) {
                               {"rad", "0.6"},    {"rbc", "0.4"},   {"rbd", "0.41"}};
     const Texts ciAPriori = {{"tails", "Two"},  {"rac1", "-0.1"}, {"alpha", "0.05"},
                              {"power", "0.95"}, {"rab", "0.1"},   {"rbc", "-0.1"}};
+    // Each test names its own second correlation: rho_cd without a common
+    // index, rho_ac with one.
     const std::string zero = "Effect size must not be zero, i.e. check that |r_cd - r_ab| > 1e-6.";
+    const std::string zeroCi =
+        "Effect size must not be zero, i.e. check that |r_ac - r_ab| > 1e-6.";
     const Rejection rejections[] = {
         // The given correlations first, in their order.
         {false, kPostHoc, With(kNciPostHoc, {{"rab", "1"}, {"rac", "2"}}), "rab",
@@ -131,9 +135,11 @@ TEST(DependentCorrelations, RejectedInputsNameTheirRowAndReason) {
         {true, kPostHoc, With(kCiPostHoc, {{"rbc", "1"}}), "rbc",
          "Corr $\\rho$_bc is outside the admissible range (-0.999999, 0.999999)."},
         {false, kAPriori, With(nciAPriori, {{"rcd1", "0.1000005"}, {"alpha", "0"}}), "rcd1", zero},
-        {true, kAPriori, With(ciAPriori, {{"rac1", "0.1"}}), "rac1", zero},
+        {true, kAPriori, With(ciAPriori, {{"rac1", "0.1"}}), "rac1", zeroCi},
         {false, kPostHoc, With(kNciPostHoc, {{"rcd1", "-1"}}), "rcd1",
          "Effect size r_cd is outside the admissible range (-0.999999, 0.999999)."},
+        {true, kPostHoc, With(kCiPostHoc, {{"rac1", "1"}}), "rac1",
+         "Effect size r_ac is outside the admissible range (-0.999999, 0.999999)."},
         {false, kPostHoc, With(kNciPostHoc, {{"size", "3"}}), "size",
          "Total sample size is outside the admissible range (4, 2147483646)"},
         // An H1 matrix that is not valid names the second correlation read.

@@ -219,6 +219,14 @@ void PowerZTwoProp::BracketEffectSize() {
     BracketFromStart(1e-6, hMax, std::min(0.3, hMax / 2.0));
 }
 
+double PowerZTwoProp::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    if (inputProportions) {
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, proportion1 + 1e-10,
+                                           0.9999999999);
+    }
+    return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 1e-6, MaxEffectSizeH());
+}
+
 // --------------------------------------------------------------- checks
 
 bool PowerZTwoProp::CheckSampleSize(int, double n) {

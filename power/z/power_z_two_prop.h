@@ -39,6 +39,9 @@ class PowerZTwoProp : public PowerZ {
 
     void BracketSampleSize() override;
     void BracketEffectSize() override;
+    // The continuity correction can take the power down again as the
+    // difference grows: the answer lies below the largest power of the side.
+    double SolveEffectSize(double alpha, double power, double n) override;
 
     std::string GetTestName() override;
     bool IsGenericTest() override { return false; }

@@ -6,6 +6,9 @@
 // enumeration method fits a model to 2N weighted rows (twice for the
 // likelihood ratio).
 //
+// SensitivityPastThePeak times the Sensitivity searches of several z tests
+// that must find the largest power of their side.
+//
 //   quorix_power_z_bench [--benchmark_filter=Enumeration]
 
 #include <benchmark/benchmark.h>
@@ -16,6 +19,9 @@
 #include "analysis/parameter_names.h"
 #include "power/bench_support.h"
 #include "power/z/power_z_logistic_regress.h"
+#include "power/z/power_z_poisson_regress.h"
+#include "power/z/power_z_tetrachoric_corr.h"
+#include "power/z/power_z_two_prop.h"
 
 namespace {
 
@@ -80,6 +86,81 @@ BENCHMARK(LogisticEnumerationLognormal)
     ->Arg(kAPriori)
     ->Arg(kSensitivity)
     ->Unit(benchmark::kMillisecond);
+
+// Sensitivity whose walk steps over the target on both sides of a peak of
+// the power, so that the largest power of the side is searched for: 0
+// Poisson regression (Demidenko, corrected; answers 0.8544), 1 the same at
+// power 0.8 (refused, largest power 0.760), 2 logistic regression by
+// enumeration and likelihood ratio (answers p1 0.4032), 3 two proportions
+// with the continuity correction (answers h 0.1947), 4 the tetrachoric
+// correlation near -1 (answers -0.9506).
+void SensitivityPastThePeak(benchmark::State& state) {
+    const Texts poisson = {{"Tail(s)", "Two"},
+                           {"Effect direction", "$\\beta$1 <= 0"},
+                           {"$\\alpha$ err prob", "0.00328"},
+                           {"Power (1-$\\beta$ err prob)", "0.1657917"},
+                           {kN, "40"},
+                           {"Base rate exp($\\beta$0)", "1.04"},
+                           {"Mean exposure", "1.88"},
+                           {"X parm $\\lambda$", "6.46"}};
+    switch (state.range(0)) {
+        case 0:
+        case 1: {
+            Texts texts = poisson;
+            if (state.range(0) == 1) {
+                texts["$\\alpha$ err prob"] = "0.05";
+                texts["Power (1-$\\beta$ err prob)"] = "0.8";
+            }
+            bench::RunFresh<PowerZPoissonRegress>(
+                state, kSensitivity, texts,
+                [](PowerZPoissonRegress& test) { test.xDistribution = kXPoisson; });
+            break;
+        }
+        case 2:
+            bench::RunFresh<PowerZLogisticRegress>(state, kSensitivity,
+                                                   {{"Tail(s)", "Two"},
+                                                    {"Effect direction", "p2 >= p1"},
+                                                    {"$\\alpha$ err prob", "0.263"},
+                                                    {"Power (1-$\\beta$ err prob)", "0.3283026"},
+                                                    {"Pr(Y=1|X=1) H0", "0.393"},
+                                                    {kN, "87"},
+                                                    {"X parm $\\lambda$", "7.45"}},
+                                                   [](PowerZLogisticRegress& test) {
+                                                       test.xDistribution = kXPoisson;
+                                                       test.useEnumeration = true;
+                                                       test.enumerationWald = false;
+                                                       test.oddsRatioInput = false;
+                                                   });
+            break;
+        case 3:
+            bench::RunFresh<PowerZTwoProp>(state, kSensitivity,
+                                           {{"Tail(s)", "Two"},
+                                            {"Proportion p1", "0.8049"},
+                                            {"$\\alpha$ err prob", "0.265"},
+                                            {"Power (1-$\\beta$ err prob)", "0.2672534"},
+                                            {"Sample size group 1", "1471"},
+                                            {"Sample size group 2", "5"}},
+                                           [](PowerZTwoProp& test) {
+                                               test.continuityCorrection = true;
+                                               test.SetInputProportions(false);
+                                           });
+            break;
+        default:
+            bench::RunFresh<PowerZTetrachoricCorr>(
+                state, kSensitivity,
+                {{"Tail(s)", "Two"},
+                 {"Effect direction", "$\\rho$ H1 $\\le$ $\\rho$ H0"},
+                 {"$\\alpha$ err prob", "2.6e-05"},
+                 {"Power (1-$\\beta$ err prob)", "0.9969273"},
+                 {kN, "43"},
+                 {"H0 corr $\\rho$", "-0.523"},
+                 {"Marginal prop x", "0.762"},
+                 {"Marginal prop y", "0.91"}},
+                [](PowerZTetrachoricCorr&) {});
+            break;
+    }
+}
+BENCHMARK(SensitivityPastThePeak)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

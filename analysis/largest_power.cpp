@@ -1,0 +1,128 @@
+#include "analysis/largest_power.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// Enough points that a peak of one of the tests' powers spans one of them
+// with its neighbours; the golden-section search then needs no more than
+// kGoldenSteps to narrow their interval far below the shown digits.
+constexpr int kGridPoints = 32;
+constexpr int kGoldenSteps = 40;
+const double kGolden = (3.0 - std::sqrt(5.0)) / 2.0;
+
+double PowerOrNan(const std::function<double(double)>& powerAt, double x) {
+    try {
+        const double p = powerAt(x);
+        return std::isfinite(p) ? p : NAN;
+    } catch (const QuorixError&) {
+        return NAN;
+    }
+}
+
+// The powers of an even grid from `none` (left out) to `edge`.
+struct Grid {
+    double step = 0.0;
+    double points[kGridPoints + 1] = {};
+    double powers[kGridPoints + 1] = {};
+    int best = -1;  // the index of the largest power, -1 where none has one
+};
+
+Grid Sample(const std::function<double(double)>& powerAt, double none, double edge) {
+    Grid grid;
+    grid.step = (edge - none) / kGridPoints;
+    grid.points[0] = none;
+    grid.powers[0] = NAN;
+    for (int i = 1; i <= kGridPoints; ++i) {
+        grid.points[i] = i == kGridPoints ? edge : none + i * grid.step;
+        grid.powers[i] = PowerOrNan(powerAt, grid.points[i]);
+        if (!std::isnan(grid.powers[i]) &&
+            (grid.best < 0 || grid.powers[i] > grid.powers[grid.best])) {
+            grid.best = i;
+        }
+    }
+    return grid;
+}
+
+// The best point of the grid, refined by a golden-section search between
+// its neighbours; a power that is not unimodal there still leaves the best
+// point seen.
+LargestPower Refine(const std::function<double(double)>& powerAt, const Grid& grid, double none,
+                    double edge) {
+    if (grid.best < 0) return {edge, NAN};
+    const int best = grid.best;
+    LargestPower top{grid.points[best], grid.powers[best]};
+    double a = best == 1 ? none + 1e-3 * grid.step : grid.points[best - 1];
+    double c = best == kGridPoints ? edge : grid.points[best + 1];
+    double b = grid.points[best];
+    double powerB = grid.powers[best];
+    for (int k = 0; k < kGoldenSteps; ++k) {
+        const bool right = std::fabs(c - b) > std::fabs(b - a);
+        const double x = right ? b + kGolden * (c - b) : b - kGolden * (b - a);
+        const double powerX = PowerOrNan(powerAt, x);
+        if (!std::isnan(powerX) && powerX > powerB) {
+            (right ? a : c) = b;
+            b = x;
+            powerB = powerX;
+        } else {
+            (right ? c : a) = x;
+        }
+    }
+    if (powerB > top.power) top = {b, powerB};
+    return top;
+}
+
+}  // namespace
+
+LargestPower FindLargestPower(const std::function<double(double)>& powerAt, double none,
+                              double edge) {
+    return Refine(powerAt, Sample(powerAt, none, edge), none, edge);
+}
+
+void WritePowerBelowTarget(std::ostream& out, double largest) {
+    out << "The power is at most " << largest
+        << " at every effect size on the side searched:\nno effect size gives the power asked "
+           "for.";
+}
+
+double SolveUpToLargestPower(const std::function<double()>& walk,
+                             const std::function<double(double)>& powerAt,
+                             const std::function<double(double, double)>& solveBetween, double none,
+                             double edge, double target) {
+    std::exception_ptr walkFailure;
+    try {
+        return walk();
+    } catch (const QuorixError&) {
+        // Whatever stopped the walk (no sign change, a point without a
+        // model, a solve that did not converge), the largest power decides.
+        walkFailure = std::current_exception();
+    }
+    const Grid grid = Sample(powerAt, none, edge);
+    auto between = [&](double from, double to) {
+        return solveBetween(std::min(from, to), std::max(from, to));
+    };
+    // The root nearest to no difference lies before the first point that
+    // reaches the target, after the last point before it with a power: a
+    // tight bracket, which keeps the solve away from where the model may
+    // have no power.
+    double below = none;
+    for (int i = 1; i <= kGridPoints; ++i) {
+        if (std::isnan(grid.powers[i])) continue;
+        if (grid.powers[i] >= target) return between(below, grid.points[i]);
+        below = grid.points[i];
+    }
+    // A peak between the points of the grid.
+    const LargestPower top = Refine(powerAt, grid, none, edge);
+    // No point with a power: the walk's own reason stands.
+    if (std::isnan(top.power)) std::rethrow_exception(walkFailure);
+    if (!(top.power >= target)) {
+        bool partlyWithoutModel = false;
+        for (int i = 1; i <= kGridPoints; ++i) partlyWithoutModel |= std::isnan(grid.powers[i]);
+        throw PowerBelowTarget(top.power, partlyWithoutModel);
+    }
+    const int best = grid.best;
+    return between(best > 1 && !std::isnan(grid.powers[best - 1]) ? grid.points[best - 1] : none,
+                   top.effect);
+}

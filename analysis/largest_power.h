@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+
+#include "numerics/quorix_error.h"
+
+// Sensitivity where the power need not grow all the way from the effect of
+// no difference to the far end of the side searched: it may rise, peak and
+// fall again (a standard error that shrinks faster than the difference, a
+// continuity correction, a statistic of an expected data set). A walk from
+// a start can then step over the target on both sides of the peak and find
+// no sign change. The largest power decides: where it reaches the target,
+// the answer lies between no difference and it; where it does not, no
+// effect gives the power asked for, and the refusal names that power.
+
+struct LargestPower {
+    double effect = 0.0;
+    // NaN where the model has a power at none of the points tried.
+    double power = 0.0;
+};
+
+// The largest of powerAt(x) for x between `none` (no difference, left out)
+// and `edge`: the best point of an even grid, then a golden-section search
+// between its neighbours. A point where the model has no power (it throws a
+// QuorixError) is passed over. Costs 72 evaluations.
+LargestPower FindLargestPower(const std::function<double(double)>& powerAt, double none,
+                              double edge);
+
+// The refusal of a Sensitivity search whose largest power falls short of
+// the target; GetValue() is that power.
+class PowerBelowTarget : public QuorixError {
+  public:
+    explicit PowerBelowTarget(double largest, bool partlyWithoutModel = false)
+        : QuorixError("No effect size reaches the target power.", kAboveUpperBound, largest),
+          partlyWithoutModel(partlyWithoutModel) {}
+    // Some points of the side had no power: the model ran out there, which
+    // may be why the target is missed.
+    bool partlyWithoutModel;
+};
+
+// Why: "The power is at most <largest> at every effect size ...".
+void WritePowerBelowTarget(std::ostream& out, double largest);
+
+// One Sensitivity solve over a side whose power may rise and fall again:
+// `walk` brackets and solves as the test always has; where it fails (no
+// sign change, a point without a model, no convergence), the grid of
+// FindLargestPower between `none` and `edge` gives the bracket
+// `solveBetween(lo, hi)` solves in: up to its first point that reaches
+// `target`, else up to the largest power. Throws PowerBelowTarget where that
+// largest power misses `target`; rethrows the walk's failure where no point
+// has a power.
+double SolveUpToLargestPower(const std::function<double()>& walk,
+                             const std::function<double(double)>& powerAt,
+                             const std::function<double(double, double)>& solveBetween, double none,
+                             double edge, double target);
