@@ -119,7 +119,11 @@ inline const std::vector<FixedRow>& HandRows() {
           {"Marginal prop y", "0.91"},
           {kPower, "0.9969273"}},
          "H1 corr $\\rho$",
-         -0.9499999,
+         // The four cells in closed form at 50 digits
+         // (verification/sensitivity_peaks/tetrachoric.py): the smallest
+         // cell is 7.5e-13, which the program once put at 9.4e-13 and so
+         // answered -0.9499999.
+         -0.9505864,
          1e-7},
         {"308 Demidenko with variance correction, Sensitivity, two tails, b1 <= 0",
          kPoissonRegressionTestId,
@@ -238,8 +242,10 @@ inline const std::vector<FixedRow>& HandRows() {
          0.0,
          "Power (1-$\\beta$ err prob)",
          "Proportion p1",
+         // Up to just short of no difference, where the approximation's
+         // power is alpha itself.
          1e-4,
-         0.6},
+         0.59999},
         // The noncentrality of the answer, not of the search's first trial.
         {"109 Sensitivity, 100 measurements, rho 0.9999, N 111",
          kRepeatedWithinTestId,
@@ -363,7 +369,7 @@ inline const std::vector<FixedRow>& HandRows() {
         {"205 Lehmann p1, Laplace, relative SD 0.523, Sensitivity, one tail",
          kWilcoxonOneSampleTestId,
          kSensitivity,
-         {lehmann, {kWilcoxonEffectOption, 1.0}},
+         {lehmann, {kWilcoxonEffectOption, 1.0}, {kWilcoxonContinuityOption, 1.0}},
          {{kTails, "One"}, {"Parent distribution", "Laplace"}},
          {{"Relative SD", "0.523"}, {kAlpha, "0.208"}, {kTotal, "50"}, {kPower, "0.6418612"}},
          "Moment p1",
