@@ -28,6 +28,12 @@ calc_test::Texts TakeOptions(Test& test, calc_test::Texts texts) {
     test.wilcoxon.continuityCorrection = texts.at("cc") == "1";
     texts.erase("method");
     texts.erase("cc");
+    // Moments typed by hand take the place of the parent.
+    if (const auto manual = texts.find("manual"); manual != texts.end()) {
+        test.wilcoxon.manualInput = manual->second == "1";
+        texts.erase(manual);
+        return texts;
+    }
     static const char* const parents[] = {"Normal", "Laplace", "Logistic", "min ARE"};
     texts["parent"] = parents[std::stoi(texts.at("parent"))];
     return texts;
@@ -72,7 +78,9 @@ TEST(WilcoxonReferenceCases, TwoGroups) {
 // 1 found by Sensitivity and read back by the other four types; p1 at the
 // ends of its range by the normal parent, where the moments round to 1; and
 // Sensitivity where the power rises and falls in the shift, answered with
-// the smallest shift at the target or refused naming the largest power.
+// the smallest shift at the target or refused naming the largest power; A
+// priori with moments typed by hand whose power rises and falls in N,
+// answered with the smallest N at the target.
 // Every Sensitivity answer typed back into Post hoc half a unit of its last
 // digit either side brackets the power asked for.
 template <class Test>

@@ -314,6 +314,34 @@ def apriori_p1(d, rsd, p1, alpha, power):
          dict(crit=crit(d, alpha), n=n, actual=d.power(s, alpha, n), **moment_rows(d, s, True)))
 
 
+class TypedMoments(Design):
+    """Moments typed by hand: p1, p2, p3 fixed whatever the shift."""
+
+    def __init__(self, test, tails, p1, p2, p3):
+        super().__init__(test, 0, tails, False)
+        self.typed = (mpf(p1), mpf(p2), mpf(p3))
+        self.texts = (p1, p2, p3)
+
+    def moments(self, s):
+        return self.typed
+
+
+def apriori_typed(d, alpha, power, scan_to=2000):
+    """A priori with moments typed by hand: the smallest whole N >= 3 at the
+    target, every N scanned in turn, for the power need not grow with N (a
+    p2 below 1/2 takes it to 0)."""
+    powers = [(n, d.power(0, alpha, mpf(n))) for n in range(3, scan_to + 1)]
+    n, actual = next((n, p) for n, p in powers if p >= power)
+    peak = max(p for _, p in powers)
+    b = {"method": 2, "manual": 1, "cc": int(d.cc), "tails": tails_text(d.tails)}
+    p1, p2, p3 = d.texts
+    emit(d.test, "apriori", -1, dict(b, mp1=p1, mp2=p2, mp3=p3, alpha=alpha, power=power),
+         {"crit": crit(d, alpha), "n": n, "actual": actual})
+    import sys
+    print(f"# {d.test} typed moments: N {n}, power at N 2000 {nstr(powers[-1][1], 6)}, "
+          f"peak {nstr(peak, 8)}", file=sys.stderr)
+
+
 def largest_power(d, alpha):
     """The largest power over the shift and where: a grid, then golden
     section around its best point."""
@@ -408,6 +436,13 @@ if __name__ == "__main__":
         sensitivity_d(design, alpha, mpf(nstr(target, 7)))
         sensitivity_d(design, alpha, mpf(nstr(top + mpf("0.001"), 7)))
     sensitivity_d(Design(205, 2, 2, True, n=16), mpf("0.000272"), mpf("0.2"))
+    print("# A priori with moments typed by hand, p2 below 1/2: the power rises and falls in N")
+    apriori_typed(TypedMoments(207, 1, "0.6341", "0.4058", "0.4051"), mpf("0.02805"),
+                  mpf("0.0633167"))
+    apriori_typed(TypedMoments(205, 1, "0.6104", "0.4761", "0.4034"), mpf("0.001078"),
+                  mpf("0.0110431"))
+    apriori_typed(TypedMoments(207, 1, "0.3962", "0.4419", "0.4032"), mpf("0.0056"),
+                  mpf("0.0194517"))
     # Three observations: the largest rank sum, 6, lies below the critical
     # value of alpha 1e-7, and the power stays a sliver at every shift.
     sensitivity_d(Design(205, 0, 2, False, n=3), mpf("1e-7"), mpf("0.9999999"))
