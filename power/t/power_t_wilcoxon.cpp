@@ -167,6 +167,11 @@ constexpr int kGridSteps = 160;
 // grid step leaves the power's own rounding as its only error.
 constexpr int kPeakSteps = 60;
 
+// Where 1 - p1 falls below this, the variance of the rank statistic under
+// H1 is taken from the complements of the moments: the direct form keeps
+// fewer than 10 of its digits beyond it.
+constexpr double kComplementsBelow = 1e-6;
+
 // The totals A priori looks at before the walk of the t tests: every whole
 // total up to the first, then a grid even in the logarithm to the second,
 // fine enough that a rise and fall of the power between two of its points
@@ -380,6 +385,16 @@ double PowerTWilcoxon<Base, kSamples>::ComputePower2(double effect, double alpha
                              &wilcoxon.momentP1, &wilcoxon.momentP2, &wilcoxon.momentP3);
     }
     SetRankMoments(alphaValue, n1, n2, wilcoxon.momentP1, wilcoxon.momentP2, wilcoxon.momentP3);
+    if (!wilcoxon.manualInput && 1.0 - wilcoxon.momentP1 < kComplementsBelow) {
+        // The spread under H1 from the complements of the moments, which
+        // 1 - p would leave without digits.
+        double q1 = 0.0, q2 = 0.0, r = 0.0;
+        WilcoxMomentComplementsOfShift(wilcoxon.shift, kSamples, wilcoxon.lehmannParentCode, &q1,
+                                       &q2, &r);
+        wilcoxon.altVariance = kSamples == 1
+                                   ? WilcoxSignedRankVarianceOfComplements(n1 + n2, q1, q2, r)
+                                   : WilcoxRankSumVarianceOfComplements(n1, n2, q1, r);
+    }
     return wilcoxon.Power(alphaValue, this->oneTailed, &this->criticalValue, &this->criticalValue2);
 }
 
