@@ -333,12 +333,17 @@ def apriori_typed(d, alpha, power, scan_to=2000):
     target, every N scanned in turn, for the power need not grow with N (a
     p2 below 1/2 takes it to 0)."""
     powers = [(n, d.power(0, alpha, mpf(n))) for n in range(3, scan_to + 1)]
-    n, actual = next((n, p) for n, p in powers if p >= power)
     peak = max(p for _, p in powers)
     b = {"method": 2, "manual": 1, "cc": int(d.cc), "tails": tails_text(d.tails)}
     p1, p2, p3 = d.texts
-    emit(d.test, "apriori", -1, dict(b, mp1=p1, mp2=p2, mp3=p3, alpha=alpha, power=power),
-         {"crit": crit(d, alpha), "n": n, "actual": actual})
+    inputs = dict(b, mp1=p1, mp2=p2, mp3=p3, alpha=alpha, power=power)
+    if peak < power:
+        # The power falls towards 0 beyond the scan (p2 below 1/2): no N.
+        assert powers[-1][1] < powers[-2][1] < peak
+        emit(d.test, "apriori", "none", inputs, {"largest": peak})
+        return
+    n, actual = next((n, p) for n, p in powers if p >= power)
+    emit(d.test, "apriori", -1, inputs, {"crit": crit(d, alpha), "n": n, "actual": actual})
     import sys
     print(f"# {d.test} typed moments: N {n}, power at N 2000 {nstr(powers[-1][1], 6)}, "
           f"peak {nstr(peak, 8)}", file=sys.stderr)
@@ -448,6 +453,10 @@ if __name__ == "__main__":
                   mpf("0.0110431"))
     apriori_typed(TypedMoments(207, 1, "0.3962", "0.4419", "0.4032"), mpf("0.0056"),
                   mpf("0.0194517"))
+    # Just below and just above the largest power, 0.01108442 at N 24.
+    for target in ["0.011084", "0.011085"]:
+        apriori_typed(TypedMoments(205, 1, "0.6104", "0.4761", "0.4034"), mpf("0.001078"),
+                      mpf(target))
     # Three observations: the largest rank sum, 6, lies below the critical
     # value of alpha 1e-7, and the power stays a sliver at every shift.
     sensitivity_d(Design(205, 0, 2, False, n=3), mpf("1e-7"), mpf("0.9999999"))
