@@ -167,6 +167,19 @@ constexpr int kGridSteps = 160;
 // grid step leaves the power's own rounding as its only error.
 constexpr int kPeakSteps = 60;
 
+// Where 1 - p1 falls below this, the variance of the rank statistic under
+// H1 is taken from the complements of the moments: the direct form keeps
+// fewer than 10 of its digits beyond it.
+constexpr double kComplementsBelow = 1e-6;
+
+// The totals A priori looks at before the walk of the t tests: every whole
+// total up to the first, then a grid even in the logarithm to the second,
+// fine enough that a rise and fall of the power between two of its points
+// is left to the golden section around the best one.
+constexpr double kWholeTotalsUpTo = 100.0;
+constexpr double kLargestGridTotal = 1e7;
+constexpr double kTotalGridGrowth = 1.02;
+
 // The largest power as a refusal names it: at most, so rounded up to the
 // six digits shown.
 std::string AtMost(double power) {
@@ -372,6 +385,16 @@ double PowerTWilcoxon<Base, kSamples>::ComputePower2(double effect, double alpha
                              &wilcoxon.momentP1, &wilcoxon.momentP2, &wilcoxon.momentP3);
     }
     SetRankMoments(alphaValue, n1, n2, wilcoxon.momentP1, wilcoxon.momentP2, wilcoxon.momentP3);
+    if (!wilcoxon.manualInput && 1.0 - wilcoxon.momentP1 < kComplementsBelow) {
+        // The spread under H1 from the complements of the moments, which
+        // 1 - p would leave without digits.
+        double q1 = 0.0, q2 = 0.0, r = 0.0;
+        WilcoxMomentComplementsOfShift(wilcoxon.shift, kSamples, wilcoxon.lehmannParentCode, &q1,
+                                       &q2, &r);
+        wilcoxon.altVariance = kSamples == 1
+                                   ? WilcoxSignedRankVarianceOfComplements(n1 + n2, q1, q2, r)
+                                   : WilcoxRankSumVarianceOfComplements(n1, n2, q1, r);
+    }
     return wilcoxon.Power(alphaValue, this->oneTailed, &this->criticalValue, &this->criticalValue2);
 }
 
@@ -456,6 +479,79 @@ void PowerTWilcoxon<Base, kSamples>::BracketEffectSize() {
     if (top < 0.0) throw PowerPeakBelowTarget(top + this->power);
     this->bracketLow = effectAt(bestAt - 1);
     this->bracketHigh = std::exp(f1 >= 0.0 ? x1 : x2);
+}
+
+// Under the Lehmann method the mean of the rank statistic grows with N
+// like N^2 (p2 - 1/2) and its spread like N^1.5: moments typed by hand with
+// p2 below 1/2 and p1 above it give a power that rises at small N and then
+// falls to 0, and the walk of the t tests, which starts at 100 and grows,
+// finds no total at the target. The whole totals from the least come
+// first, then a grid over the larger ones and the largest power between its
+// neighbours; only beyond them does the walk take over, where the sign of
+// p2 - 1/2 alone decides the power's course.
+template <class Base, int kSamples>
+void PowerTWilcoxon<Base, kSamples>::BracketSampleSize() {
+    if (!wilcoxon.UsesLehmann()) return Base::BracketSampleSize();
+    constexpr double kLeast = 3.0;
+    for (double n = kLeast; n <= kWholeTotalsUpTo; n += 1.0) {
+        if (this->Probe(n) >= 0.0) {
+            // At the least total itself a bracket of no width that
+            // rounds to it: the power may fall again by the next.
+            this->bracketLow = std::max(n - 1.0, kLeast);
+            this->bracketHigh = n == kLeast ? n + 1e-11 : n;
+            return;
+        }
+    }
+    double previous = kWholeTotalsUpTo, best = -1.0, bestAt = kWholeTotalsUpTo;
+    double beforeBest = kWholeTotalsUpTo, afterBest = kWholeTotalsUpTo;
+    bool lastWasBest = false;
+    for (double n = kWholeTotalsUpTo * kTotalGridGrowth; n <= kLargestGridTotal;
+         n *= kTotalGridGrowth) {
+        const double below = this->Probe(n);
+        if (below >= 0.0) {
+            this->bracketLow = previous;
+            this->bracketHigh = n;
+            return;
+        }
+        if (lastWasBest) afterBest = n;
+        lastWasBest = below > best;
+        if (lastWasBest) {
+            best = below;
+            bestAt = n;
+            beforeBest = previous;
+            afterBest = n;
+        }
+        previous = n;
+    }
+    // Golden section over the logarithm of the total between the grid's
+    // neighbours of its largest power.
+    if (bestAt < previous) {
+        const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+        double lo = std::log(beforeBest), hi = std::log(afterBest);
+        double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
+        double f1 = this->Probe(std::exp(x1)), f2 = this->Probe(std::exp(x2));
+        for (int step = 0; step < kPeakSteps && f1 < 0.0 && f2 < 0.0; ++step) {
+            if (f1 < f2) {
+                lo = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = lo + golden * (hi - lo);
+                f2 = this->Probe(std::exp(x2));
+            } else {
+                hi = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = hi - golden * (hi - lo);
+                f1 = this->Probe(std::exp(x1));
+            }
+        }
+        if (f1 >= 0.0 || f2 >= 0.0) {
+            this->bracketLow = beforeBest;
+            this->bracketHigh = std::exp(f1 >= 0.0 ? x1 : x2);
+            return;
+        }
+    }
+    Base::BracketSampleSize();
 }
 
 template <class Base, int kSamples>

@@ -103,6 +103,11 @@ class PowerTWilcoxon : public Base {
     // the first effect that reaches it, else a refusal naming the largest
     // power.
     void BracketEffectSize() override;
+    // Nor need it grow with N where the moments are typed by hand (a p2
+    // below 1/2 with a p1 above it: the power rises at small N and falls
+    // towards 0): the smallest total at the target, else the walk of the
+    // t tests beyond the totals looked at.
+    void BracketSampleSize() override;
 
     double GetLowerCriticalValue() override;
     std::string GetStatisticName() override { return wilcoxon.StatisticName(); }

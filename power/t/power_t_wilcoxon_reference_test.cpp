@@ -28,6 +28,12 @@ calc_test::Texts TakeOptions(Test& test, calc_test::Texts texts) {
     test.wilcoxon.continuityCorrection = texts.at("cc") == "1";
     texts.erase("method");
     texts.erase("cc");
+    // Moments typed by hand take the place of the parent.
+    if (const auto manual = texts.find("manual"); manual != texts.end()) {
+        test.wilcoxon.manualInput = manual->second == "1";
+        texts.erase(manual);
+        return texts;
+    }
     static const char* const parents[] = {"Normal", "Laplace", "Logistic", "min ARE"};
     texts["parent"] = parents[std::stoi(texts.at("parent"))];
     return texts;
@@ -72,13 +78,27 @@ TEST(WilcoxonReferenceCases, TwoGroups) {
 // 1 found by Sensitivity and read back by the other four types; p1 at the
 // ends of its range by the normal parent, where the moments round to 1; and
 // Sensitivity where the power rises and falls in the shift, answered with
-// the smallest shift at the target or refused naming the largest power.
+// the smallest shift at the target or refused naming the largest power; A
+// priori with moments typed by hand whose power rises and falls in N,
+// answered with the smallest N at the target, or refused where the largest
+// power misses it.
 // Every Sensitivity answer typed back into Post hoc half a unit of its last
 // digit either side brackets the power asked for.
 template <class Test>
 void ExpectSearchRow(int id, const calc_test::ReferenceCase& c) {
     Test test;
     calc_test::Texts texts = TakeOptions(test, c.inputs);
+    if (c.noSolution && c.type == kAPriori) {
+        // No N reaches the target: the search ends beyond its upper end,
+        // which the window words as no sample size giving the power.
+        try {
+            calc_test::Calculate(test, c.type, texts);
+            ADD_FAILURE() << c.line << "\nanswered";
+        } catch (const QuorixError& e) {
+            EXPECT_EQ(e.GetCode(), QuorixError::kAboveUpperBound) << c.line << "\n" << e.what();
+        }
+        return;
+    }
     const auto run = calc_test::Calculate(test, c.type, texts);
     if (c.noSolution) {
         // The largest power, rounded up: the refusal's "at most" holds.

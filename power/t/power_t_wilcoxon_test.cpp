@@ -80,6 +80,41 @@ TEST(WilcoxonMoments, LogisticProbabilitiesKeepTheirDigitsNearZero) {
     EXPECT_NEAR(WilcoxTripleProbability(0.0, 1, kNormal), 1.0 / 3.0, 1e-7);
 }
 
+// Where p1, p2, p3 near 1 the spread under H1 lives on their complements,
+// each from its own tail (verification/wilcoxon_searches/complements.tsv,
+// mpmath integrals of the parent densities with no difference of numbers
+// near 1). Closed forms to a few units of their exponentials; the normal
+// orthant probability by quadrature to 1e-11 of itself.
+TEST(WilcoxonMoments, ComplementsOfTheMomentsKeepTheirDigits) {
+    struct Row {
+        int samples, code;
+        double shift, q1, q2, r;
+    };
+    const Row rows[] = {
+        {1, kLaplace, 3.0, 0.0071847980452195421, 0.00054126409604738117, 8.6031985236340031e-5},
+        {2, kLaplace, 3.0, 0.02242605630291131, 0.038881988009123198, 0.0059701245966994216},
+        {1, kLaplace, 6.0, 0.00010324264590118111, 2.0220806176361728e-7, 1.7765073069640824e-8},
+        {2, kLaplace, 6.0, 0.00054126409604738117, 0.00099649620685842231, 8.6031985236340031e-5},
+        {1, kNormal, 3.0, 0.0013498980316300945, 1.1045248499292721e-5, 1.163320937779937e-7},
+        {2, kNormal, 3.0, 0.016947426762344636, 0.03120452203817097, 0.0026903314865183026},
+        {1, kNormal, 6.0, 9.8658764503769814e-10, 1.0759868356249457e-17, 7.7269677539378535e-24},
+        {2, kNormal, 6.0, 1.1045248499292721e-5, 2.1974164904807448e-5, 1.163320937779937e-7},
+        {1, kLogistic, 3.0, 0.0043147230008364088, 0.00018559174027547926, 1.8771915544027897e-5},
+        {2, kLogistic, 3.0, 0.01943328437886322, 0.034683446204884453, 0.0041831225528419864},
+        {1, kLogistic, 6.0, 1.8778180689650743e-5, 7.3226396500676337e-9, 3.5263330847292002e-10},
+        {2, kLogistic, 6.0, 0.00018559174027547926, 0.00035241156500693062, 1.8771915544027897e-5},
+    };
+    for (const Row& row : rows) {
+        double q1 = 0.0, q2 = 0.0, r = 0.0;
+        WilcoxMomentComplementsOfShift(row.shift, row.samples, row.code, &q1, &q2, &r);
+        const double rTolerance = row.code == kNormal ? 1e-11 : 1e-13;
+        EXPECT_NEAR(q1 / row.q1, 1.0, 1e-13) << row.samples << " " << row.code << " " << row.shift;
+        EXPECT_NEAR(q2 / row.q2, 1.0, 1e-12) << row.samples << " " << row.code << " " << row.shift;
+        EXPECT_NEAR(r / row.r, 1.0, rTolerance)
+            << row.samples << " " << row.code << " " << row.shift;
+    }
+}
+
 TEST(WilcoxonMoments, ContinuityCorrectionWidensTheNullRegionByOne) {
     double lower, upper, mean, var, lowerCC, upperCC;
     WilcoxSignedRankNullMoments(0.025, 30.0, &lower, &upper, &mean, &var, false);

@@ -4,6 +4,7 @@
 
 #include "distributions/bivariate_normal.h"
 #include "distributions/normal.h"
+#include "numerics/quadrature.h"
 #include "numerics/quorix_error.h"
 #include "numerics/root.h"
 
@@ -90,6 +91,61 @@ class InverseOfProbability : public Root {
     double (*probability_)(double);
     double p1_;
 };
+
+// 1 - P(sum of two centred parent variates > -v), v >= 0, from its tail.
+double PairComplement(double v, int code) {
+    switch (code) {
+        case kLaplace:
+            return std::exp(-v) * (v / 2.0 + 1.0) / 2.0;
+        case kNormal:
+            return Phi(-v);
+        case kLogistic: {
+            const double e = std::exp(-v);
+            return e * (v - 1.0 + e) / ((1.0 - e) * (1.0 - e));
+        }
+        default:
+            return 0.5;
+    }
+}
+
+// P(Z1 > w, Z2 > w) of standard normal variates with correlation 1/2:
+// phi(w) times the integral over u = t - w of exp(-w u - u^2/2)
+// Phi((u - w)/sqrt(3)), whose integrand falls from u = 0 at least like
+// exp(-2 w u / 3), so the integral keeps its relative digits however small
+// the probability.
+class UpperOrthantIntegrand : public quadfunc {
+  public:
+    explicit UpperOrthantIntegrand(double w) : w_(w) {}
+    double Evaluate(double u) override {
+        return std::exp(-w_ * u - u * u / 2.0) * Phi((u - w_) / std::sqrt(3.0));
+    }
+
+  private:
+    double w_;
+};
+
+double NormalUpperOrthant(double w) {
+    const double density = std::exp(-w * w / 2.0) / std::sqrt(2.0 * M_PI);
+    if (!(density > 0.0)) return 0.0;
+    UpperOrthantIntegrand integrand(w);
+    return density * AdaptiveLobatto(integrand, 0.0, 90.0 / w, 1e-12);
+}
+
+// The probability that both events of the triple probability at w fail.
+double LowerTriple(double w, int code) {
+    switch (code) {
+        case kLaplace:
+            return std::exp(-w) * 5.0 / 12.0 - std::exp(-2.0 * w) / 12.0;
+        case kNormal:
+            return NormalUpperOrthant(w);
+        case kLogistic: {
+            const double e = std::exp(-w);
+            return e * (1.0 - 2.0 * w * e - e * e) / std::pow(1.0 - e, 3.0);
+        }
+        default:
+            return 0.25;
+    }
+}
 
 }  // namespace
 
@@ -232,6 +288,42 @@ void WilcoxMomentsOfShift(double delta, int samples, int code, double* p1, doubl
     *p1 = WilcoxPairSumProbability(v, code);
     // Under a parent both group orders give the same p2 and p3.
     *p2 = *p3 = WilcoxTripleProbability(v, 2, code);
+}
+
+void WilcoxMomentComplementsOfShift(double delta, int samples, int code, double* q1, double* q2,
+                                    double* r) {
+    if (samples == 1) {
+        double x = 0.0;
+        if (code == kLaplace) {
+            x = kSqrt2 * delta;
+            *q1 = std::exp(-x) / 2.0;
+        } else if (code == kLogistic) {
+            x = kLogisticScale * delta;
+            *q1 = 1.0 / (1.0 + std::exp(x));
+        } else {
+            *q1 = Phi(-delta);
+            x = delta / kSqrt2;
+        }
+        *q2 = PairComplement(2.0 * x, code);
+        *r = LowerTriple(2.0 * x, code);
+        return;
+    }
+    const double v = code == kLaplace    ? kSqrt2 * delta
+                     : code == kLogistic ? kLogisticScale * delta
+                                         : delta / kSqrt2;
+    *q1 = PairComplement(v, code);
+    *r = LowerTriple(v, code);
+    *q2 = 2.0 * *q1 - *r;
+}
+
+double WilcoxSignedRankVarianceOfComplements(double n, double q1, double q2, double r) {
+    const double p1 = 1.0 - q1, p2 = 1.0 - q2;
+    return n * (n - 1.0) / 2.0 * (3.0 * p2 * q2 + 2.0 * (q2 - q1) * (q2 - q1)) +
+           n * (n - 1.0) * (n - 2.0) * (r - q2 * q2) + n * p1 * q1;
+}
+
+double WilcoxRankSumVarianceOfComplements(double n1, double n2, double q1, double r) {
+    return n1 * n2 * ((1.0 - q1) * q1 + (n1 + n2 - 2.0) * (r - q1 * q1));
 }
 
 void WilcoxSignedRankNullMoments(double tail, double n, double* lower, double* upper, double* mean0,

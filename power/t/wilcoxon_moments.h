@@ -33,6 +33,20 @@ double WilcoxTripleProbability(double v, int samples, int code);
 // (any code but Laplace and logistic counts as normal).
 void WilcoxMomentsOfShift(double delta, int samples, int code, double* p1, double* p2, double* p3);
 
+// Where the moments near 1 (a shift of many standard deviations), 1 - p
+// keeps no digits and the spread of the rank statistic under H1, which lives
+// on those complements, would round to 0. Each complement from its own
+// tail: q1 = 1 - p1, q2 = 1 - p2, and r, the probability that both events
+// of p3 fail (the signed-rank test: X1 + X2 < 0 and X1 + X3 < 0; two
+// groups: X > Y1 and X > Y2). Then p3 - p2^2 = r - q2^2 (signed rank) and
+// p2 - p1^2 = p3 - p1^2 = r - q1^2 (two groups, where q2 = 2 q1 - r).
+void WilcoxMomentComplementsOfShift(double delta, int samples, int code, double* q1, double* q2,
+                                    double* r);
+// The variance of the rank statistic under H1 from those complements: the
+// signed-rank statistic of n pairs, the rank sum of groups n1 and n2.
+double WilcoxSignedRankVarianceOfComplements(double n, double q1, double q2, double r);
+double WilcoxRankSumVarianceOfComplements(double n1, double n2, double q1, double r);
+
 // Mean and variance of the signed-rank statistic of n pairs under H0, and
 // its critical values at the normal point with upper tail `tail` (moved
 // outward by 0.5 with the continuity correction cc). The point comes from

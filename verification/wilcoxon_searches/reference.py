@@ -297,13 +297,15 @@ def criterion_p1(d, rsd, p1, power):
          dict(crit=crit(d, a), alpha=a, **moment_rows(d, s, True)))
 
 
-def compromise_p1(d, rsd, p1, q):
+def compromise_p1(d, rsd, p1, q, with_beta=True):
     s = d.shift_of_p1(mpf(p1)) / rsd
     a = alpha_root(lambda x: q * x - (1 - d.power(s, x)))
     pa = d.power(s, a)
     b = dict(base(d, 2), rsd=rsd)
-    emit(d.test, "compromise", -1, dict(b, mp1=p1, q=q, **sizes(d)),
-         dict(crit=crit(d, a), alpha=a, beta=1 - pa, power=pa, **moment_rows(d, s, True)))
+    out = dict(crit=crit(d, a), alpha=a, beta=1 - pa, power=pa, **moment_rows(d, s, True))
+    if not with_beta:
+        del out["beta"]
+    emit(d.test, "compromise", -1, dict(b, mp1=p1, q=q, **sizes(d)), out)
 
 
 def apriori_p1(d, rsd, p1, alpha, power):
@@ -312,6 +314,39 @@ def apriori_p1(d, rsd, p1, alpha, power):
     b = dict(base(d, 2), rsd=rsd)
     emit(d.test, "apriori", -1, dict(b, mp1=p1, alpha=alpha, power=power),
          dict(crit=crit(d, alpha), n=n, actual=d.power(s, alpha, n), **moment_rows(d, s, True)))
+
+
+class TypedMoments(Design):
+    """Moments typed by hand: p1, p2, p3 fixed whatever the shift."""
+
+    def __init__(self, test, tails, p1, p2, p3):
+        super().__init__(test, 0, tails, False)
+        self.typed = (mpf(p1), mpf(p2), mpf(p3))
+        self.texts = (p1, p2, p3)
+
+    def moments(self, s):
+        return self.typed
+
+
+def apriori_typed(d, alpha, power, scan_to=2000):
+    """A priori with moments typed by hand: the smallest whole N >= 3 at the
+    target, every N scanned in turn, for the power need not grow with N (a
+    p2 below 1/2 takes it to 0)."""
+    powers = [(n, d.power(0, alpha, mpf(n))) for n in range(3, scan_to + 1)]
+    peak = max(p for _, p in powers)
+    b = {"method": 2, "manual": 1, "cc": int(d.cc), "tails": tails_text(d.tails)}
+    p1, p2, p3 = d.texts
+    inputs = dict(b, mp1=p1, mp2=p2, mp3=p3, alpha=alpha, power=power)
+    if peak < power:
+        # The power falls towards 0 beyond the scan (p2 below 1/2): no N.
+        assert powers[-1][1] < powers[-2][1] < peak
+        emit(d.test, "apriori", "none", inputs, {"largest": peak})
+        return
+    n, actual = next((n, p) for n, p in powers if p >= power)
+    emit(d.test, "apriori", -1, inputs, {"crit": crit(d, alpha), "n": n, "actual": actual})
+    import sys
+    print(f"# {d.test} typed moments: N {n}, power at N 2000 {nstr(powers[-1][1], 6)}, "
+          f"peak {nstr(peak, 8)}", file=sys.stderr)
 
 
 def largest_power(d, alpha):
@@ -376,25 +411,28 @@ if __name__ == "__main__":
     posthoc_p1(Design(205, 0, 1, False, n=28), mpf("0.567"), "1e-06", mpf("0.05"))
     posthoc_p1(Design(205, 0, 1, False, n=28), mpf("0.567"), "2e-06", mpf("0.05"))
     # A relative SD below 1 takes the shift beyond 8 standard deviations,
-    # where p1, p2 and p3 round to 1 in double precision. Compromise is left
-    # out there: its answer sits where the critical value meets the largest
-    # rank sum, a step of the power from 0 to 1 once the spread under H1 has
-    # rounded to 0, and the power at it depends on digits double precision
-    # does not carry.
+    # where p1, p2 and p3 round to 1 in double precision. Compromise's answer
+    # sits where the critical value meets the mean under H1, the largest rank
+    # sum less about N (1 - p1), on a spread of about sqrt(N (1 - p1)), 1e-8
+    # here: there beta = q alpha. Its moments are taken at 50 digits, which
+    # carry 1 - p1 and 1 - p2. beta is left out of these rows: it turns on
+    # the critical value to a part in 1e15, which double precision carries
+    # (in the quantile and the critical value) to about 3e-7 of beta, short
+    # of the seven digits shown; alpha and the power 1 - beta keep theirs.
     for p1 in ["1e-06", "0.999999", "0.9999989"]:
         for rsd in [1, mpf("0.567")]:
             for test in (205, 207):
                 dd = Design(test, 0, 2, False, n=10)
                 posthoc_p1(dd, rsd, p1, mpf("0.05"))
                 criterion_p1(dd, rsd, p1, mpf("0.95"))
-                if rsd == 1:
-                    compromise_p1(dd, rsd, p1, mpf(1))
+                with mp.workdps(20 if rsd == 1 else 50):
+                    compromise_p1(dd, rsd, p1, mpf(1), with_beta=rsd == 1)
                 apriori_p1(dd, rsd, p1, mpf("0.05"), mpf("0.95"))
             dd = Design(206, 0, 2, False, n1=5, n2=6)
             posthoc_p1(dd, rsd, p1, mpf("0.05"))
             criterion_p1(dd, rsd, p1, mpf("0.95"))
-            if rsd == 1:
-                compromise_p1(dd, rsd, p1, mpf(1))
+            with mp.workdps(20 if rsd == 1 else 50):
+                compromise_p1(dd, rsd, p1, mpf(1), with_beta=rsd == 1)
     print("# Sensitivity where the power rises and falls in the shift")
     sensitivity_d(Design(205, 2, 2, True, n=16), mpf("0.000272"), mpf("0.0866810"))
     for test, design, alpha in [(207, Design(207, 1, 2, True, n=16), mpf("0.000272")),
@@ -408,6 +446,17 @@ if __name__ == "__main__":
         sensitivity_d(design, alpha, mpf(nstr(target, 7)))
         sensitivity_d(design, alpha, mpf(nstr(top + mpf("0.001"), 7)))
     sensitivity_d(Design(205, 2, 2, True, n=16), mpf("0.000272"), mpf("0.2"))
+    print("# A priori with moments typed by hand, p2 below 1/2: the power rises and falls in N")
+    apriori_typed(TypedMoments(207, 1, "0.6341", "0.4058", "0.4051"), mpf("0.02805"),
+                  mpf("0.0633167"))
+    apriori_typed(TypedMoments(205, 1, "0.6104", "0.4761", "0.4034"), mpf("0.001078"),
+                  mpf("0.0110431"))
+    apriori_typed(TypedMoments(207, 1, "0.3962", "0.4419", "0.4032"), mpf("0.0056"),
+                  mpf("0.0194517"))
+    # Just below and just above the largest power, 0.01108442 at N 24.
+    for target in ["0.011084", "0.011085"]:
+        apriori_typed(TypedMoments(205, 1, "0.6104", "0.4761", "0.4034"), mpf("0.001078"),
+                      mpf(target))
     # Three observations: the largest rank sum, 6, lies below the critical
     # value of alpha 1e-7, and the power stays a sliver at every shift.
     sensitivity_d(Design(205, 0, 2, False, n=3), mpf("1e-7"), mpf("0.9999999"))

@@ -130,6 +130,39 @@ void RegisterAll() {
                                            lehmann);
         })->Unit(benchmark::kMicrosecond);
     }
+
+    // A priori by the Lehmann method: every whole total up to 100, then a
+    // grid of the larger ones. Moments typed by hand whose power rises and
+    // falls in N (reached at N 21; a target above the peak, refused after
+    // the grid, its golden section and the walk), and a normal parent with
+    // a small shift, whose answer lies deep in the grid.
+    const auto typed = [](PowerTWilcox1& test) {
+        test.wilcoxon.method = 2;
+        test.wilcoxon.manualInput = true;
+    };
+    for (const char* power : {"0.0110431", "0.5"}) {
+        const std::string name = std::string("Wilcoxon/APriori/TypedMoments/") + power;
+        benchmark::RegisterBenchmark(name.c_str(), [power, typed](benchmark::State& state) {
+            bench::RunFresh<PowerTWilcox1>(state, kAPriori,
+                                           {{kTails, "One"},
+                                            {"Moment p1", "0.6104"},
+                                            {"Moment p2", "0.4761"},
+                                            {"Moment p3", "0.4034"},
+                                            {kAlpha, "0.001078"},
+                                            {kPower, power}},
+                                           typed);
+        })->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("Wilcoxon/APriori/NormalParent/d0.05", [](benchmark::State&
+                                                                               state) {
+        bench::RunFresh<PowerTWilcox1>(state, kAPriori,
+                                       {{kTails, "Two"},
+                                        {"Parent distribution", "Normal"},
+                                        {"Effect size d", "0.05"},
+                                        {kAlpha, "0.05"},
+                                        {kPower, "0.95"}},
+                                       [](PowerTWilcox1& test) { test.wilcoxon.method = 3; });
+    })->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
