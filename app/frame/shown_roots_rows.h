@@ -242,10 +242,10 @@ inline const std::vector<FixedRow>& HandRows() {
          0.0,
          "Power (1-$\\beta$ err prob)",
          "Proportion p1",
-         // Up to just short of no difference, where the approximation's
-         // power is alpha itself.
          1e-4,
-         0.59999},
+         // Beside p2, not at it: p1 = p2 is no effect, and the corrected
+         // z test's power jumps there to alpha.
+         0.5999},
         // The noncentrality of the answer, not of the search's first trial.
         {"109 Sensitivity, 100 measurements, rho 0.9999, N 111",
          kRepeatedWithinTestId,

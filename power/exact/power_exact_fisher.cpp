@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "analysis/family_support.h"
+#include "analysis/shown_root.h"
 #include "distributions/normal.h"
 #include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
@@ -56,11 +57,6 @@ class CancelPoll : public FisherExactPower::Poll {
 
 int AsInt(long n) {
     return static_cast<int>(std::clamp<long>(n, INT_MIN, INT_MAX));
-}
-
-[[noreturn]] void NotFound(const char* what, double value) {
-    throw QuorixError(std::string("Exact-Fisher: no ") + what + " found",
-                      QuorixError::kAboveUpperBound, value);
 }
 
 }  // namespace
@@ -455,18 +451,38 @@ double PowerExactFisherTwoProp::ExactSensitivity(double target, double start) {
         actualPower = ExactPower(p1, alpha, n1, n2);
         return actualPower;
     };
-    if (powerAt(boundary) < target) NotFound("effect size", boundary);
     double reach = boundary, other = start;
-    if (start == boundary) {
+    if (powerAt(boundary) < target) {
+        // The exact power is continuous in p1 but may rise and fall (two
+        // tails, small groups): the largest power on the side decides.
+        const exact_search::Peak peak = exact_search::LargestPower(
+            [&](double x) {
+                if (IsCancelled()) throw CancelledError();
+                return powerAt(x);
+            },
+            proportion2, boundary);
+        if (peak.power < target) PeakBelowTarget(peak.power, peak.at);
+        reach = peak.at;
+    }
+    const bool between = (start - proportion2) * (reach - start) > 0.0;
+    if (!between) {
         other = proportion2;
     } else if (powerAt(start) >= target) {
         reach = start;
         other = proportion2;
     }
-    reach = exact_search::EffectReaching(powerAt, target, other, reach, 1e-10);
-    effectSize = reach;
+    reach = exact_search::EffectReaching(powerAt, target, other, reach, -1.0, &other);
+    // The p1 shown is the root rounded to the row's digits: the halving's
+    // last bracket is narrowed across the boundaries of the values shown.
+    // The actual power stays that at the root, which reaches the target.
+    const double toward = reach > other ? 1.0 : -1.0;
+    const double shown =
+        ShownRootInBracket(std::min(other, reach), std::max(other, reach),
+                           [&](double x) { return powerAt(x) >= target ? toward : -toward; });
+    powerAt(reach);
+    effectSize = shown;
     UpdateProportionH1();
-    return reach;
+    return shown;
 }
 
 // ------------------------------------------------------------ Criterion

@@ -73,6 +73,15 @@ TEST(FisherTest, ApproximateSensitivityJudgesTheLargestPower) {
     kForm.ExpectSensitivityPeakTable("verification/sensitivity_peak/fisher_z_peak.tsv", 606, 6);
 }
 
+// The exact Sensitivity (verification/sensitivity_peak/
+// exact_peak_reference.py, enumeration of every table): the p1 shown is the
+// root rounded to its digits (0.002104005 was shown where the root is
+// 0.00210400604), and a target beyond the largest power of the side is
+// refused naming that power (the search had refused without naming it).
+TEST(FisherTest, ExactSensitivityShowsItsRootAndJudgesTheLargestPower) {
+    kForm.ExpectSensitivityPeakTable("verification/sensitivity_peak/exact_peak.tsv", 606, 2);
+}
+
 // Proportions of 0 and 1: every table of equal proportions has the margin
 // 0 or N, which no test rejects; the approximation's power of no
 // difference is alpha, never 1. Proportions 0 and 1 reject every table.
@@ -406,13 +415,16 @@ TEST(FisherTest, CriterionShowsThePowerAtTheAlphaShown) {
 }
 
 // A target beyond what the chosen side can give ends the search with a
-// failure, not with the end of the range; the approximation names the
-// largest power the side gives, on the power row.
+// refusal, not with the end of the range: exact or approximate, it names
+// the largest power the side gives, on the power row.
 TEST(FisherTest, UnreachableSensitivityFails) {
     const Texts texts = {
         {"dir", "p1$\\ge$p2"}, {"p2", "0.99"}, {"power", "0.99"}, {"n1", "3"}, {"n2", "3"}};
     PowerExactFisherTwoProp exact;
-    EXPECT_THROW(Calculate(exact, kSensitivity, texts), QuorixError);
+    const auto refused = Calculate(exact, kSensitivity, texts);
+    EXPECT_EQ(refused->status, refused->Row("power")) << refused->message;
+    EXPECT_EQ(refused->message.rfind("The power stays below the power asked for", 0), 0u)
+        << refused->message;
     PowerExactFisherTwoProp approximate;
     Texts withApproximation = texts;
     withApproximation["approx"] = "1";

@@ -707,8 +707,21 @@ double PowerExactMcNemar::SolveEffectSize(double alphaValue, double target, doub
     power = target;
     sampleSize = n;
     analysisType = kSensitivity;
-    double oddsRatio = ApproximateEffectSize(alphaValue, target, n);
-    if (!Approximates(n)) oddsRatio = ExactEffectSize(alphaValue, target, n, oddsRatio);
+    double oddsRatio;
+    if (Approximates(n)) {
+        oddsRatio = ApproximateEffectSize(alphaValue, target, n);
+    } else {
+        // The approximation only gives the exact walk its start: where it
+        // finds no odds ratio (few discordant pairs, a small alpha), the
+        // exact power may still reach the target, and the walk starts
+        // above the null.
+        try {
+            oddsRatio = ApproximateEffectSize(alphaValue, target, n);
+        } catch (const QuorixError&) {
+            oddsRatio = 2.0;
+        }
+        oddsRatio = ExactEffectSize(alphaValue, target, n, oddsRatio);
+    }
     alpha = alphaValue;
     power = target;
     sampleSize = n;

@@ -49,6 +49,14 @@ TEST(McNemarTest, ReproducesTheReferenceTable) {
     kForm.ExpectReferenceTable(kTable, 604, 11);
 }
 
+// Four discordant pairs expected at a small alpha: the approximation finds
+// no odds ratio, yet the exact power reaches the target; the approximation
+// only gives the exact walk its start (verification/sensitivity_peak/
+// exact_peak_reference.py, enumeration of every count).
+TEST(McNemarTest, ExactSensitivityWhereTheApproximationFindsNoOddsRatio) {
+    kForm.ExpectSensitivityPeakTable("verification/sensitivity_peak/exact_peak.tsv", 604, 1);
+}
+
 // McNemar's approximation at an alpha that a region of the conditional test
 // holds exactly (verification/exact_apriori_alpha, exact fractions, every N
 // from 1): A priori answers the smallest N, as Post hoc confirms. OR 4.481,

@@ -862,8 +862,28 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
 
     const double extreme = upward ? kLargestP1 : kSmallestP1;
     double p1 = extreme;
+    sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
     bool reachable = LargeSamplePower(extreme, alphaValue, n1, n2) >= target;
-    if (reachable) {
+    if (!reachable && !exact) {
+        // The large-sample power need not be largest at the end of the
+        // side (small groups, two tails, a measure whose spread shrinks
+        // there): the largest power on the side decides, the root lying
+        // between p0 and the p1 that gives it.
+        const exact_search::Peak peak = exact_search::LargestPower(
+            [&](double x) {
+                if (IsCancelled()) throw CancelledError();
+                return LargeSamplePower(x, alphaValue, n1, n2);
+            },
+            h, extreme);
+        if (peak.power < target) PeakBelowTarget(peak.power, peak.at);
+        analysisType = kSensitivity;
+        alpha = alphaValue;
+        power = target;
+        bracketLow = std::min(h, peak.at);
+        bracketHigh = std::max(h, peak.at);
+        p1 = SolveInBracket("Solver-EffectSize", 100);
+        reachable = true;
+    } else if (reachable) {
         try {
             analysisType = kSensitivity;
             BracketEffectSize();
@@ -890,9 +910,21 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
     Restore<bool> plainSizes(sizeOnItsSide_, false);
     Restore<double> decideOnly(decideTarget_, target);
     const double far = upward ? 1.0 : 0.0;
-    if (PowerAt(far, alphaValue, n1, n2) < target) Unreachable("Solver-EffectSize", far);
     double nearEnd = h, farEnd = far;  // nearEnd misses the target, farEnd reaches it
-    if (upward ? (p1 > h && p1 < 1.0) : (p1 < h && p1 > 0.0)) {
+    if (PowerAt(far, alphaValue, n1, n2) < target) {
+        // The exact power is continuous in p1 but may rise and fall: the
+        // largest power on the side decides, found on whole powers.
+        const Restore<double> wholePowers(decideTarget_, 0.0);
+        const exact_search::Peak peak = exact_search::LargestPower(
+            [&](double x) {
+                if (IsCancelled()) throw CancelledError();
+                return PowerAt(x, alphaValue, n1, n2);
+            },
+            h, far);
+        if (peak.power < target) PeakBelowTarget(peak.power, peak.at);
+        farEnd = peak.at;
+    }
+    if (upward ? (p1 > h && p1 < farEnd) : (p1 < h && p1 > farEnd)) {
         if (PowerAt(p1, alphaValue, n1, n2) >= target) {
             farEnd = p1;
         } else {
@@ -1081,8 +1113,10 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
                                          return true;
                                      }};
             readDirection.whenRead = true;
-            path.checks = JoinChecks(
-                {{readDirection, AlphaInRange(*this), PowerInRange(*this)}, std::move(groups)});
+            // As in A priori, a power below alpha is no target: the exact
+            // power at p0 may exceed it, and the power may dip below alpha
+            // near p0, so such a target gives no one answer.
+            path.checks = JoinChecks({{readDirection}, AlphaPowerChecks(*this), std::move(groups)});
             break;
         }
         case kPostHoc:
@@ -1154,7 +1188,14 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
                 break;
         }
     };
-    return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+    sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
+    try {
+        return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+    } catch (const QuorixError&) {
+        if (type == kSensitivity && !std::isnan(sensitivityPeak_))
+            return RefuseSensitivityPeak(inputs);
+        throw;
+    }
 }
 
 bool PowerExactUncondTwoProp::CheckGroupSizes(int, double n1, double n2) {

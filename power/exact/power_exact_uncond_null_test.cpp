@@ -50,6 +50,14 @@ TEST(UnconditionalNullTest, ReproducesTheReferenceTable) {
     kForm.ExpectReferenceTable(kTable, 607, 90);
 }
 
+// The large-sample Sensitivity where the power is largest inside the side
+// searched, not at its end (groups of 2 and 139, the likelihood ratio):
+// it refused; the answer lies between p2 and the p1 of the largest power
+// (verification/sensitivity_peak/exact_peak_reference.py, scipy).
+TEST(UnconditionalNullTest, LargeSampleSensitivityJudgesTheLargestPower) {
+    kForm.ExpectSensitivityPeakTable("verification/sensitivity_peak/exact_peak.tsv", 607, 1);
+}
+
 // Every statistic at groups of a few subjects, against the sum over every
 // outcome its definition rejects.
 TEST(UnconditionalNullTest, AgreesWithTheEnumerationOfSmallGroups) {
@@ -358,15 +366,16 @@ TEST(UnconditionalNullTest, UnreachableTargetsFail) {
         EXPECT_EQ(apriori->message,
                   "In an a priori analysis, the proportions p1 and p2\nmust differ by more than "
                   "1e-06.");
-        EXPECT_THROW(
-            Calculate(test, kSensitivity, {{"power", "0.999999"}, {"n1", "2"}, {"n2", "2"}}),
-            QuorixError)
-            << large;
-        EXPECT_THROW(
-            Calculate(test, kSensitivity,
-                      {{"dir", "p1$\\le$p2"}, {"power", "0.999999"}, {"n1", "2"}, {"n2", "2"}}),
-            QuorixError)
-            << large;
+        // A target beyond the largest power of the side is refused on the
+        // power row, naming that power.
+        for (const char* dir : {"p1$\\ge$p2", "p1$\\le$p2"}) {
+            const auto run =
+                Calculate(test, kSensitivity,
+                          {{"dir", dir}, {"power", "0.999999"}, {"n1", "2"}, {"n2", "2"}});
+            EXPECT_EQ(run->status, run->Row("power")) << large << dir << run->message;
+            EXPECT_EQ(run->message.rfind("The power stays below the power asked for", 0), 0u)
+                << run->message;
+        }
     }
     // Two subjects per group at p1 0.6 against 0.3 never reach power 0.99
     // in a two-tailed test, whatever alpha.
@@ -380,8 +389,9 @@ TEST(UnconditionalNullTest, UnreachableTargetsFail) {
     EXPECT_THROW(Calculate(unknown, kPostHoc, {}), QuorixError);
     // A failed Sensitivity search leaves the effect shown before.
     PowerExactUncTwoPropNull fresh;
-    EXPECT_THROW(Calculate(fresh, kSensitivity, {{"power", "0.999999"}, {"n1", "2"}, {"n2", "2"}}),
-                 QuorixError);
+    const auto refused =
+        Calculate(fresh, kSensitivity, {{"power", "0.999999"}, {"n1", "2"}, {"n2", "2"}});
+    EXPECT_EQ(refused->status, refused->Row("power")) << refused->message;
     PropertyList inputs;
     fresh.BuildInputList(kPostHoc, &inputs);
     EXPECT_EQ(inputs.Find("Diff (p1-p2)")->text, "0.3");

@@ -65,6 +65,15 @@ TEST(UnconditionalOffsetTest, ReproducesTheReferenceTable) {
     kForm.ExpectReferenceTable(kTable, 608, 80);
 }
 
+// The exact Sensitivity where the power at p1 = 1 misses the target that a
+// p1 inside the side reaches (0.886 at the end, 0.9997 at most): it
+// refused; the answer lies between the H0 value and the p1 of the largest
+// power (verification/sensitivity_peak/exact_peak_reference.py, enumeration
+// of every outcome).
+TEST(UnconditionalOffsetTest, ExactSensitivityJudgesTheLargestPower) {
+    kForm.ExpectSensitivityPeakTable("verification/sensitivity_peak/exact_peak.tsv", 608, 1);
+}
+
 // Small and unequal groups, where outcomes without spread carry mass and
 // the statistic need not grow with x1 over the whole row: every statistic
 // and measure, random designs, and A priori answers, each against the sum
@@ -740,11 +749,14 @@ TEST(UnconditionalOffsetTest, UnreachableTargetsFail) {
         test.largeSample = large;
         // Equal H1 and H0 values: the power is alpha at every N.
         EXPECT_THROW(Calculate(test, kAPriori, {{"p1h1", "0.55"}}), QuorixError) << large;
-        EXPECT_THROW(
+        // A target beyond the largest power of the side is refused on the
+        // power row, naming that power.
+        const auto run =
             Calculate(test, kSensitivity,
-                      {{"dir", "p|H1$\\ge$p|H0"}, {"power", "0.999999"}, {"n1", "2"}, {"n2", "2"}}),
-            QuorixError)
-            << large;
+                      {{"dir", "p|H1$\\ge$p|H0"}, {"power", "0.999999"}, {"n1", "2"}, {"n2", "2"}});
+        EXPECT_EQ(run->status, run->Row("power")) << large << run->message;
+        EXPECT_EQ(run->message.rfind("The power stays below the power asked for", 0), 0u)
+            << run->message;
     }
 }
 
