@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -81,8 +82,16 @@ LargestPower FindLargestPower(const std::function<double(double)>& powerAt, doub
     return Refine(powerAt, Sample(powerAt, none, edge), none, edge);
 }
 
+std::string PowerAtMostText(double power) {
+    if (!(power > 0.0)) return "0";
+    const double scale = std::pow(10.0, 5 - std::floor(std::log10(power)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", std::ceil(power * scale) / scale);
+    return text;
+}
+
 void WritePowerBelowTarget(std::ostream& out, double largest) {
-    out << "The power is at most " << largest
+    out << "The power is at most " << PowerAtMostText(largest)
         << " at every effect size on the side searched:\nno effect size gives the power asked "
            "for.";
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "numerics/quorix_error.h"
 
@@ -39,7 +40,12 @@ class PowerBelowTarget : public QuorixError {
     bool partlyWithoutModel;
 };
 
-// Why: "The power is at most <largest> at every effect size ...".
+// A largest power as a refusal names it: rounded up to the six digits
+// shown, so that "at most" holds.
+std::string PowerAtMostText(double power);
+
+// Why: "The power is at most <largest> at every effect size ...", the one
+// sentence of every Sensitivity whose side never reaches the target.
 void WritePowerBelowTarget(std::ostream& out, double largest);
 
 // One Sensitivity solve over a side whose power may rise and fall again:

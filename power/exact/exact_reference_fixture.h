@@ -220,14 +220,12 @@ class Form : public Keys {
 
     // A Sensitivity table whose rows of status "none" have no effect on the
     // side searched that gives the power asked for: each is refused on the
-    // power row, saying that the power stays below and naming the largest
-    // power on the side (the row's "largest", to the six digits printed).
+    // power row, naming the largest power on the side (the row's
+    // "largest", rounded up to the six digits printed).
     // The other rows are answers, to the digits each output shows.
     template <class Concrete = Test>
     void ExpectSensitivityPeakTable(const std::string& path, int testId, size_t minimumRows) const {
-        const std::string said =
-            "The power stays below the power asked for at every effect size\n"
-            "on the side searched: it is at most ";
+        const std::string said = "The power is at most ";
         const std::vector<calc_test::ReferenceCase> cases =
             calc_test::ReadReferenceCases(path, testId);
         for (const calc_test::ReferenceCase& c : cases) {
@@ -243,9 +241,10 @@ class Form : public Keys {
             ASSERT_EQ(run->message.rfind(said, 0), 0u) << c.line << "\n" << run->message;
             ASSERT_EQ(c.outputs.size(), 1u) << c.line;
             const double largest = c.outputs.front().second;
-            EXPECT_NEAR(std::stod(run->message.substr(said.size())), largest, 5e-6 * largest)
-                << c.line << "\n"
-                << run->message;
+            // Rounded up to its six digits: at most holds.
+            const double named = std::stod(run->message.substr(said.size()));
+            EXPECT_TRUE(largest <= named && named <= largest * (1.0 + 1e-5)) << c.line << "\n"
+                                                                             << run->message;
         }
         EXPECT_GE(cases.size(), minimumRows) << path << " missing or short";
     }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "analysis/largest_power.h"
 #include "analysis/option_declarations.h"
 #include "analysis/parameter_names.h"
 #include "analysis/power_analysis.h"
@@ -64,8 +65,7 @@ class PowerExact : public PowerAnalysis {
         int row = -1;
         inputs->FindWithIndex(ParameterNames[kPowerId], &row);
         ClearMessage();
-        messages << "The power stays below the power asked for at every effect size\n"
-                 << "on the side searched: it is at most " << sensitivityPeak_ << ".";
+        WritePowerBelowTarget(messages, sensitivityPeak_);
         return row;
     }
     // Thrown by a Sensitivity search whose largest power on its side,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "distributions/normal.h"
 #include "numerics/quorix_error.h"
@@ -179,16 +180,6 @@ constexpr double kComplementsBelow = 1e-6;
 constexpr double kWholeTotalsUpTo = 100.0;
 constexpr double kLargestGridTotal = 1e7;
 constexpr double kTotalGridGrowth = 1.02;
-
-// The largest power as a refusal names it: at most, so rounded up to the
-// six digits shown.
-std::string AtMost(double power) {
-    if (!(power > 0.0)) return "0";
-    const double scale = std::pow(10.0, 5 - std::floor(std::log10(power)));
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", std::ceil(power * scale) / scale);
-    return text;
-}
 
 // The distributions of the rank statistic under H0 and H1 on the normal
 // distribution the plot draws: standardised, or on the scale of T.
@@ -739,9 +730,7 @@ CalculateStatus PowerTWilcoxon<Base, kSamples>::Calculate(AnalysisType type, Pro
         return RunReadCheckSolve(*this, type, inputs, path);
     } catch (const PowerPeakBelowTarget& e) {
         this->ClearMessage();
-        this->messages << "The power is at most " << AtMost(e.GetValue())
-                       << " at every effect size:\nno effect size gives the power asked for "
-                       << "with this $\\alpha$ and sample size.";
+        WritePowerBelowTarget(this->messages, e.GetValue());
         int row = -1;
         inputs->FindWithIndex(ParameterNames[kPowerId], &row);
         return row;

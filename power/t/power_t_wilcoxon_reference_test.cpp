@@ -104,8 +104,8 @@ void ExpectSearchRow(int id, const calc_test::ReferenceCase& c) {
         // The largest power, rounded up: the refusal's "at most" holds.
         const std::string head = "The power is at most ";
         const std::string tail =
-            " at every effect size:\nno effect size gives the power asked for with this "
-            "$\\alpha$ and sample size.";
+            " at every effect size on the side searched:\nno effect size gives the power asked "
+            "for.";
         EXPECT_EQ(run->status, run->Row("power")) << c.line;
         ASSERT_EQ(run->message.rfind(head, 0), 0u) << c.line << "\n" << run->message;
         const size_t end = run->message.find(tail);
