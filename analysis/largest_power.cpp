@@ -13,6 +13,9 @@ namespace {
 constexpr int kGridPoints = 32;
 constexpr int kGoldenSteps = 40;
 const double kGolden = (3.0 - std::sqrt(5.0)) / 2.0;
+// Far below the seven digits a power is shown and typed with, far above the
+// rounding of a power computed twice by different paths.
+constexpr double kTie = 1e-12;
 
 double PowerOrNan(const std::function<double(double)>& powerAt, double x) {
     try {
@@ -75,6 +78,37 @@ LargestPower Refine(const std::function<double(double)>& powerAt, const Grid& gr
     return top;
 }
 
+// The root between `from` (a power below `target`, or no difference) and
+// `to` (a power that reaches it) by bisection. A midpoint without a power
+// is replaced by the nearest point of the interval's inner half that has
+// one; where none has before the interval is closed, `failure` stands.
+double Bisect(const std::function<double(double)>& powerAt, double from, double to, double target,
+              const std::exception_ptr& failure) {
+    constexpr int kSteps = 200;
+    constexpr int kNudges = 8;
+    for (int step = 0; step < kSteps && from != to; ++step) {
+        const double half = (to - from) / 2.0;
+        double mid = from + half;
+        double p = PowerOrNan(powerAt, mid);
+        for (int k = 1; k <= kNudges && std::isnan(p); ++k) {
+            const double offset = half * k / (2.0 * (kNudges + 1));
+            for (double trial : {mid - offset, mid + offset}) {
+                p = PowerOrNan(powerAt, trial);
+                if (!std::isnan(p)) {
+                    mid = trial;
+                    break;
+                }
+            }
+        }
+        if (std::isnan(p) || mid == from || mid == to) break;
+        (p >= target ? to : from) = mid;
+    }
+    if (!(std::fabs(to - from) <= 1e-12 * std::max(1.0, std::fabs(to)))) {
+        std::rethrow_exception(failure);
+    }
+    return to;
+}
+
 }  // namespace
 
 LargestPower FindLargestPower(const std::function<double(double)>& powerAt, double none,
@@ -99,7 +133,9 @@ void WritePowerBelowTarget(std::ostream& out, double largest) {
 double SolveUpToLargestPower(const std::function<double()>& walk,
                              const std::function<double(double)>& powerAt,
                              const std::function<double(double, double)>& solveBetween, double none,
-                             double edge, double target) {
+                             double edge, double target,
+                             const std::function<double(double)>& answerAt) {
+    auto answer = [&answerAt](double x) { return answerAt ? answerAt(x) : x; };
     std::exception_ptr walkFailure;
     try {
         return walk();
@@ -110,15 +146,30 @@ double SolveUpToLargestPower(const std::function<double()>& walk,
     }
     const Grid grid = Sample(powerAt, none, edge);
     auto between = [&](double from, double to) {
-        return solveBetween(std::min(from, to), std::max(from, to));
+        try {
+            return solveBetween(std::min(from, to), std::max(from, to));
+        } catch (const QuorixError&) {
+            // The solve met a point without a model inside the bracket (a
+            // model that fails at scattered points where its terms nearly
+            // cancel): bisection, stepping past such points.
+            return answer(Bisect(powerAt, from, to, target, std::current_exception()));
+        }
     };
     // The root nearest to no difference lies before the first point that
     // reaches the target, after the last point before it with a power: a
     // tight bracket, which keeps the solve away from where the model may
     // have no power.
+    // A power equal to the target to far below its shown digits is the
+    // target: a power that does not move with the effect (a design with no
+    // information, whose every effect gives the power of no difference)
+    // then answers at a point of the grid, where the solve between two
+    // equal powers would find no sign change, and a power a rounding error
+    // below the target is not refused as missing it.
+    auto meets = [target](double p) { return std::fabs(p - target) <= kTie; };
     double below = none;
     for (int i = 1; i <= kGridPoints; ++i) {
         if (std::isnan(grid.powers[i])) continue;
+        if (meets(grid.powers[i])) return answer(grid.points[i]);
         if (grid.powers[i] >= target) return between(below, grid.points[i]);
         below = grid.points[i];
     }
@@ -126,6 +177,7 @@ double SolveUpToLargestPower(const std::function<double()>& walk,
     const LargestPower top = Refine(powerAt, grid, none, edge);
     // No point with a power: the walk's own reason stands.
     if (std::isnan(top.power)) std::rethrow_exception(walkFailure);
+    if (meets(top.power)) return answer(top.effect);
     if (!(top.power >= target)) {
         bool partlyWithoutModel = false;
         for (int i = 1; i <= kGridPoints; ++i) partlyWithoutModel |= std::isnan(grid.powers[i]);

@@ -55,8 +55,11 @@ void WritePowerBelowTarget(std::ostream& out, double largest);
 // `solveBetween(lo, hi)` solves in: up to its first point that reaches
 // `target`, else up to the largest power. Throws PowerBelowTarget where that
 // largest power misses `target`; rethrows the walk's failure where no point
-// has a power.
+// has a power. Where `powerAt` searches another scale than the answer's
+// (a logarithm, a proportion), `answerAt` turns its point into the answer,
+// as `solveBetween` does.
 double SolveUpToLargestPower(const std::function<double()>& walk,
                              const std::function<double(double)>& powerAt,
                              const std::function<double(double, double)>& solveBetween, double none,
-                             double edge, double target);
+                             double edge, double target,
+                             const std::function<double(double)>& answerAt = nullptr);

@@ -147,4 +147,49 @@ TEST(LargestPower, AWalkThatAnswersIsKeptAndOneWithoutAnyPowerKeepsItsReason) {
     }
 }
 
+TEST(LargestPower, AFlatPowerAtTheTargetAndAModelWithHolesStillAnswer) {
+    // A design without information: every effect gives the power of no
+    // difference, which is the target up to rounding. Below it by a
+    // rounding error it is no refusal; every point is a root, given in the
+    // answer's own scale.
+    auto noSolve = [](double, double) -> double {
+        throw QuorixError("no sign change", QuorixError::kAboveUpperBound, 0.0);
+    };
+    auto toAnswer = [](double t) { return std::exp(t); };
+    for (double offset : {0.0, -1e-16, 1e-16}) {
+        SCOPED_TRACE(offset);
+        auto flat = [offset](double) { return 0.13748 + offset; };
+        const double x =
+            SolveUpToLargestPower(FailingWalk, flat, noSolve, 0.0, 4.0, 0.13748, toAnswer);
+        EXPECT_GT(x, 1.0);
+        EXPECT_LE(x, std::exp(4.0));
+    }
+    // A power that rises towards 0.5 where the model fails at scattered
+    // points (the solve inside the bracket meets one of them): bisection
+    // past them to the root.
+    auto holes = [](double x) {
+        const double k = x * 1000.0;
+        if (std::fabs(k - std::round(k)) < 0.05) {
+            throw QuorixError("no model", QuorixError::kOutOfRange, x);
+        }
+        return 0.5 - 0.5 * std::exp(-5.0 * x);
+    };
+    const double target = 0.4;
+    const double root = std::log(5.0) / 5.0;  // 0.5 - 0.5 e^{-5x} = 0.4
+    auto failingSolve = [](double, double) -> double {
+        throw QuorixError("no model", QuorixError::kOutOfRange, 0.0);
+    };
+    const double x = SolveUpToLargestPower(FailingWalk, holes, failingSolve, 0.0, 1.0, target,
+                                           [](double t) { return -t; });
+    EXPECT_NEAR(x, -root, 1e-12);
+    // Where no power can be found near the root the solve's own failure
+    // stands, not an answer short of it.
+    auto wide = [](double x) {
+        if (x > 0.25 && x < 0.4) throw QuorixError("no model", QuorixError::kOutOfRange, x);
+        return 0.5 - 0.5 * std::exp(-5.0 * x);
+    };
+    EXPECT_THROW(SolveUpToLargestPower(FailingWalk, wide, failingSolve, 0.0, 1.0, target),
+                 QuorixError);
+}
+
 }  // namespace

@@ -245,7 +245,7 @@ double PowerZ::SolveEffectUpToLargestPower(double alphaValue, double powerValue,
     auto ownWalk = [&] {
         return walk ? walk() : PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n);
     };
-    return SolveUpToLargestPower(ownWalk, powerAt, solveBetween, none, edge, powerValue);
+    return SolveUpToLargestPower(ownWalk, powerAt, solveBetween, none, edge, powerValue, effect);
 }
 
 void PowerZ::WritePowerBelowAlphaTop(double topPower) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -171,6 +173,149 @@ TEST(SensitivityPeaks, RefusalNamesTheLargestPower) {
                                      "size gives the power asked for.",
                                  c.name);
         EXPECT_EQ(test->effectSize, shown);
+    }
+}
+
+// Two designs the round trip met: the enumeration at a total whose share
+// left by the other covariates rounds to no more than a subject, or whose
+// expected data set carries no information, gives every effect the power of
+// no difference (the one-tailed level doubled, as the chi-square statistic
+// takes it), which is the power asked for: any effect answers. And the
+// tetrachoric power rising towards 0.5 near rho = -1, where the standard
+// error of r cannot be computed at scattered points inside the bracket.
+// Each answer, typed back into Post hoc at the shown value +- half a unit of
+// its last digit, brackets the power asked for.
+TEST(SensitivityPeaks, AFlatPowerAndAModelWithHolesAnswerAndTypeBack) {
+    auto poissonEnumeration = [](int covariate, double limit) {
+        return [covariate, limit] {
+            auto test = std::make_unique<PowerZPoissonRegress>();
+            test->useEnumeration = true;
+            test->enumerationMaxN = limit;
+            test->varianceCorrection = false;
+            test->xDistribution = covariate;
+            return std::unique_ptr<PowerAnalysis>(std::move(test));
+        };
+    };
+    auto logisticEnumeration = [] {
+        auto test = std::make_unique<PowerZLogisticRegress>();
+        test->useEnumeration = true;
+        test->enumerationMaxN = 20;
+        test->varianceCorrection = false;
+        test->oddsRatioInput = true;
+        test->xDistribution = kXBinomial;
+        return std::unique_ptr<PowerAnalysis>(std::move(test));
+    };
+    const char* const kRho = "H1 corr $\\rho$";
+    const PeakCase cases[] = {
+        {"308 enumeration, N 2, normal X",
+         poissonEnumeration(kXNormal, 10000),
+         {{"Tail(s)", "One"},
+          {"Effect direction", "$\\beta$1 <= 0"},
+          {kAlphaRow, "0.06874"},
+          {kPowerRow, "0.1374800"},
+          {"Total sample size", "2"},
+          {"Base rate exp($\\beta$0)", "0.2929"},
+          {"Mean exposure", "0.2857"},
+          {"R$^2$ other X", "0.3945"},
+          {"X parm $\\mu$", "0"},
+          {"X parm $\\sigma$", "0.6291"}},
+         "Exp($\\beta$1)",
+         0.13748,
+         1e-12},
+        {"308 enumeration, N 3, exponential X",
+         poissonEnumeration(kXExponential, 20),
+         {{"Tail(s)", "One"},
+          {"Effect direction", "$\\beta$1 >= 0"},
+          {kAlphaRow, "0.01736"},
+          {kPowerRow, "0.0347200"},
+          {"Total sample size", "3"},
+          {"Base rate exp($\\beta$0)", "0.7665"},
+          {"Mean exposure", "0.9234"},
+          {"R$^2$ other X", "0.9304"},
+          {"X parm $\\lambda$", "0.8229"}},
+         "Exp($\\beta$1)",
+         0.03472,
+         1e-12},
+        {"310 enumeration, N 12, binomial X",
+         logisticEnumeration,
+         {{"Tail(s)", "One"},
+          {"Effect direction", "p2 <= p1"},
+          {kAlphaRow, "0.1161"},
+          {kPowerRow, "0.2322000"},
+          {"Total sample size", "12"},
+          {"Pr(Y=1|X=1) H0", "0.8638"},
+          {"R$^2$ other X", "0.2165"},
+          {"X parm $\\pi$", "0.9515"}},
+         "Odds ratio",
+         0.2322,
+         1e-12},
+        {"309 one tail, rho1 <= rho0, N 65",
+         Tetrachoric,
+         {{"Tail(s)", "One"},
+          {"Effect direction", "$\\rho$ H1 $\\le$ $\\rho$ H0"},
+          {kAlphaRow, "1.087e-05"},
+          {kPowerRow, "0.4999999"},
+          {"Total sample size", "65"},
+          {"H0 corr $\\rho$", "-0.01811"},
+          {"Marginal prop x", "0.9037"},
+          {"Marginal prop y", "0.9268"}},
+         kRho,
+         0.4999999,
+         1e-12},
+        {"309 one tail, rho1 <= rho0, N 26",
+         Tetrachoric,
+         {{"Tail(s)", "One"},
+          {"Effect direction", "$\\rho$ H1 $\\le$ $\\rho$ H0"},
+          {kAlphaRow, "1.02e-06"},
+          {kPowerRow, "0.4999776"},
+          {"Total sample size", "26"},
+          {"H0 corr $\\rho$", "-0.6626"},
+          {"Marginal prop x", "0.6634"},
+          {"Marginal prop y", "0.9573"}},
+         kRho,
+         0.4999776,
+         1e-12},
+    };
+    for (const PeakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto test = c.make();
+        std::unique_ptr<calc_test::Calculation> run;
+        try {
+            run = RunSensitivity(*test, c.texts);
+        } catch (const QuorixError& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+            continue;
+        }
+        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        std::ostringstream shown;
+        shown.precision(7);
+        shown << calc_test::OutputValue(run->outputs, c.answerLabel);
+        // Post hoc at the answer as shown, half a unit of its last digit to
+        // either side: the two powers bracket the power asked for (a power
+        // that does not move with the effect gives it at both).
+        const double value = std::stod(shown.str());
+        const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 6.0);
+        double powers[2] = {NAN, NAN};
+        for (int side = 0; side < 2; ++side) {
+            auto postHoc = c.make();
+            PropertyList inputs;
+            postHoc->BuildInputList(kPostHoc, &inputs);
+            Labels texts = c.texts;
+            std::ostringstream at;
+            at.precision(12);
+            at << value + (side == 0 ? -0.5 : 0.5) * unit;
+            texts[c.answerLabel] = at.str();
+            for (const auto& [label, text] : texts) {
+                if (Property* input = inputs.Find(label)) input->SetText(text);
+            }
+            ASSERT_EQ(CalculateWithInputErrors(postHoc.get(), kPostHoc, &inputs), kCalculateDone)
+                << postHoc->GetMessage();
+            powers[side] = postHoc->power;
+        }
+        EXPECT_LE(std::min(powers[0], powers[1]), c.expected + c.tolerance)
+            << c.answerLabel << " " << shown.str();
+        EXPECT_GE(std::max(powers[0], powers[1]), c.expected - c.tolerance)
+            << c.answerLabel << " " << shown.str();
     }
 }
 
