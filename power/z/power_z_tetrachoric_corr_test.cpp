@@ -213,6 +213,73 @@ TEST(TetrachoricTest, TinyCellsKeepTheirDigits) {
     }
 }
 
+// Near rho = -1 one cell falls below the rounding of the others and the
+// variance of r to the size of that cell: it must not come out of a
+// difference of terms of order 1 (which made the power jump by 7.7e-6 at
+// rho1 -0.96295 and moved the Sensitivity root of design b to -0.96295).
+// The reference: tetrachoric_near_half.tsv (mpmath, 50 digits).
+TEST(TetrachoricTest, PowerNearMinusOneAgreesWithTheReference) {
+    struct Design {
+        const char* alpha;
+        const char* n;
+        const char* rho0;
+        const char* px;
+        const char* py;
+        const char* power;
+        double root;
+        std::vector<std::pair<const char*, double>> powers;
+    };
+    const Design designs[] = {
+        {"1.087e-05",
+         "65",
+         "-0.01811",
+         "0.9037",
+         "0.9268",
+         "0.4999999",
+         -0.952823200821,
+         {{"-0.95", 0.499999709016},
+          {"-0.955", 0.499999960061},
+          {"-0.96", 0.499999996714},
+          {"-0.963", 0.499999999474},
+          {"-0.97", 0.499999999998}}},
+        {"1.02e-06",
+         "26",
+         "-0.6626",
+         "0.6634",
+         "0.9573",
+         "0.4999776",
+         -0.963136768578,
+         {{"-0.95", 0.499076291982},
+          {"-0.955", 0.49970681913},
+          {"-0.96", 0.499931277908},
+          {"-0.963", 0.499976380468},
+          {"-0.97", 0.499999180742}}},
+    };
+    for (const Design& d : designs) {
+        SCOPED_TRACE(d.n);
+        const std::map<std::string, std::string> model = {
+            {"Tail(s)", "One"},         {"$\\alpha$ err prob", d.alpha},
+            {"Total sample size", d.n}, {kRho0, d.rho0},
+            {kMarginX, d.px},           {"Marginal prop y", d.py}};
+        for (const auto& [rho1, expected] : d.powers) {
+            T test;
+            auto texts = model;
+            texts[kRho1] = rho1;
+            const auto run = RunByLabel(test, kPostHoc, texts);
+            ASSERT_EQ(run->status, kCalculateDone) << rho1 << ": " << run->message;
+            // Unrounded: the output shows 7 digits.
+            EXPECT_NEAR(test.power, expected, 1e-11) << rho1;
+        }
+        T test;
+        auto texts = model;
+        texts["Effect direction"] = "$\\rho$ H1 $\\le$ $\\rho$ H0";
+        texts["Power (1-$\\beta$ err prob)"] = d.power;
+        const auto run = RunByLabel(test, kSensitivity, texts);
+        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        EXPECT_NEAR(test.effectSize, d.root, 1e-7);
+    }
+}
+
 // One tail: the critical r lies z_(1 - alpha) standard errors from rho0 on
 // the effect's side, with the sign of that z, so that alpha and 1 - alpha
 // put it at mirrored distances from rho0 (on the same side it would make

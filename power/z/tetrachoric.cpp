@@ -378,11 +378,20 @@ double TetrachoricStandardError(double a, double b, double c, double d, double r
     const double h = PhiInverse(1.0 - (b + d));
     const double k = PhiInverse(1.0 - (c + d));
     const double s = std::sqrt(1.0 - rho * rho);
-    const double u = Phi((h - rho * k) / s) - 0.5;
-    const double v = Phi((k - rho * h) / s) - 0.5;
-    const double q = (a + d) * (b + c) / 4.0 + (a + c) * (b + d) * v * v +
-                     (a + b) * (c + d) * u * u + 2.0 * (a * d - b * c) * u * v -
-                     (a * b - c * d) * v - (a * c - b * d) * u;
+    // The variance is that of the gradient of the cell equation over the
+    // multinomial of one observation: cell a carries x + y - 1, c carries x,
+    // b carries y and d 0, with x = Phi((k - rho h)/s) and y = Phi((h -
+    // rho k)/s). Near rho = +-1 x and y run to 0 or 1 and the variance to
+    // the size of the smallest cell: each value is taken from the tail that
+    // keeps its digits, and the variance as the sum of squared deviations
+    // from the mean, not as a difference of terms of order 1.
+    const double xArg = (k - rho * h) / s, yArg = (h - rho * k) / s;
+    const double x = Phi(xArg), xComplement = Phi(-xArg);
+    const double y = Phi(yArg), yComplement = Phi(-yArg);
+    const double va = x <= y ? x - yComplement : y - xComplement;
+    const double mean = a * va + c * x + b * y;
+    const double q = a * (va - mean) * (va - mean) + c * (x - mean) * (x - mean) +
+                     b * (y - mean) * (y - mean) + d * mean * mean;
     if (!(q >= 0.0)) {
         throw QuorixError("TetrachoricStandardError: negative variance", QuorixError::kUnknown, q);
     }
