@@ -771,10 +771,26 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
         const auto atFloor = postHocAt(floor);
         if (atFloor->Answered() && atFloor->test->power >= target - kPowerSlack)
             return "reached at the smallest alpha searched";
-        // Post hoc takes no alpha below 1e-7; an exact test whose region
+        // Post hoc takes no alpha below 1e-7: a continuous test's own power
+        // at the floor, with the design Post hoc took at 1e-7, judges the
+        // claim (a power held just above the target by a huge standard
+        // error under H1 stays there down to any alpha).
+        const auto atSmallest = postHocAt(kSmallestPostHocAlpha);
+        if (!atFloor->Answered() && atSmallest->Answered() && atSmallest->test->IsContinuous()) {
+            PowerAnalysis& test = *atSmallest->test;
+            try {
+                const double power =
+                    test.groupSize1 > 0.0 && test.groupSize2 > 0.0
+                        ? test.ComputePower2(test.effectSize, floor, test.groupSize1,
+                                             test.groupSize2)
+                        : test.ComputePower(test.effectSize, floor, test.sampleSize);
+                if (power >= target) return "reached at the smallest alpha searched";
+            } catch (const QuorixError&) {
+            }
+        }
+        // An exact test whose region
         // there is already clamped to its extreme count, larger than that
         // alpha, keeps the same region and power at every smaller alpha.
-        const auto atSmallest = postHocAt(kSmallestPostHocAlpha);
         if (!atFloor->Answered() && atSmallest->Answered() && !atSmallest->test->IsContinuous()) {
             const PropertyDouble* actual = atSmallest->Output(kActualAlpha);
             if (actual != nullptr && actual->GetValue() > kSmallestPostHocAlpha &&

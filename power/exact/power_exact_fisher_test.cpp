@@ -423,15 +423,13 @@ TEST(FisherTest, UnreachableSensitivityFails) {
     PowerExactFisherTwoProp exact;
     const auto refused = Calculate(exact, kSensitivity, texts);
     EXPECT_EQ(refused->status, refused->Row("power")) << refused->message;
-    EXPECT_EQ(refused->message.rfind("The power stays below the power asked for", 0), 0u)
-        << refused->message;
+    EXPECT_EQ(refused->message.rfind("The power is at most ", 0), 0u) << refused->message;
     PowerExactFisherTwoProp approximate;
     Texts withApproximation = texts;
     withApproximation["approx"] = "1";
     const auto run = Calculate(approximate, kSensitivity, withApproximation);
     EXPECT_EQ(run->status, run->Row("power")) << run->message;
-    EXPECT_EQ(run->message.rfind("The power stays below the power asked for", 0), 0u)
-        << run->message;
+    EXPECT_EQ(run->message.rfind("The power is at most ", 0), 0u) << run->message;
 }
 
 // Criterion where the alpha that reaches the power lies far below 1e-16:

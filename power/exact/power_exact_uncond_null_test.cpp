@@ -373,8 +373,7 @@ TEST(UnconditionalNullTest, UnreachableTargetsFail) {
                 Calculate(test, kSensitivity,
                           {{"dir", dir}, {"power", "0.999999"}, {"n1", "2"}, {"n2", "2"}});
             EXPECT_EQ(run->status, run->Row("power")) << large << dir << run->message;
-            EXPECT_EQ(run->message.rfind("The power stays below the power asked for", 0), 0u)
-                << run->message;
+            EXPECT_EQ(run->message.rfind("The power is at most ", 0), 0u) << run->message;
         }
     }
     // Two subjects per group at p1 0.6 against 0.3 never reach power 0.99

@@ -755,8 +755,7 @@ TEST(UnconditionalOffsetTest, UnreachableTargetsFail) {
             Calculate(test, kSensitivity,
                       {{"dir", "p|H1$\\ge$p|H0"}, {"power", "0.999999"}, {"n1", "2"}, {"n2", "2"}});
         EXPECT_EQ(run->status, run->Row("power")) << large << run->message;
-        EXPECT_EQ(run->message.rfind("The power stays below the power asked for", 0), 0u)
-            << run->message;
+        EXPECT_EQ(run->message.rfind("The power is at most ", 0), 0u) << run->message;
     }
 }
 

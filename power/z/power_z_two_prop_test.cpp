@@ -331,12 +331,12 @@ TEST(TwoProportions, SensitivityStaysAboveP1) {
         EXPECT_LE(p2, 1.0);
         EXPECT_NEAR(test.ComputePower2(test.effectSize, 0.05, 20, 20), 0.778, 1e-9);
         // Past that power the refusal names it, on the power asked for
-        // (verification/sensitivity_peaks/reference.R: 0.7787343).
+        // (verification/sensitivity_peaks/reference.R: 0.7787343), rounded up.
         PowerZTwoProp unreachable;
         unreachable.inputProportions = !hInput;
         const auto refused = Calculate(unreachable, kSensitivity, With(small, {{"power", "0.78"}}));
         calc_test::ExpectRefused(*refused, calc_test::label::kPower,
-                                 "The power is at most 0.778734 at every effect size on the side "
+                                 "The power is at most 0.778735 at every effect size on the side "
                                  "searched:\nno effect size gives the power asked for.",
                                  "p1 0.7, groups of 20, power 0.78");
     }
