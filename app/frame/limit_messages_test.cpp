@@ -34,6 +34,7 @@
 #include "analysis/option_declarations.h"
 #include "analysis/parameter_names.h"
 #include "analysis/power_analysis.h"
+#include "app/frame/catalogue_sweep_test_support.h"
 #include "app/frame/installed_families.h"
 #include "app/frame/message_rule.h"
 #include "app/options/option_codes.h"
@@ -42,6 +43,11 @@
 #include "numerics/quorix_error.h"
 
 namespace {
+
+using catalogue_sweep::CatalogueTypes;
+using catalogue_sweep::IsCount;
+using catalogue_sweep::SweptType;
+using catalogue_sweep::ValueOf;
 
 constexpr const char* kOptionPrefix = "<option ";
 
@@ -259,107 +265,13 @@ struct Setting {
     int selectionIndex = -1;
 };
 
-// The values an option's control offers: both states of a check box or a
-// page, every button of a radio group (counted on the dialog's form), every
-// entry of a list; an edit keeps its value.
-std::vector<double> OfferedValues(PowerAnalysis& test, const TestOption& option) {
-    switch (option.kind) {
-        case OptionKind::kFlag:
-        case OptionKind::kPage:
-            return {0.0, 1.0};
-        case OptionKind::kNumber:
-            return {option.read()};
-        case OptionKind::kList: {
-            std::vector<double> values;
-            if (option.id == kEffectIndexList) {
-                for (const auto& entry : option_codes::EffectIndexEntries())
-                    values.push_back(entry.code);
-            } else if (test.GetTestId() == kFisherTestId) {
-                for (size_t i = 0; i < option_codes::FisherStatistics().size(); ++i)
-                    values.push_back(static_cast<double>(i));
-            } else {
-                const std::optional<double> measure = TestOptionValue(&test, kEffectIndexList);
-                for (const auto& entry : option_codes::UncondStatistics(
-                         test.GetTestId(), static_cast<int>(measure.value_or(0.0))))
-                    values.push_back(entry.code);
-            }
-            return values;
-        }
-        case OptionKind::kChoice: {
-            const OptionsForm form = OptionsFormFor(OptionsDialogFor(&test).kind);
-            int buttons = 0;
-            bool inGroup = false;
-            for (const platform::ControlSpec& control : form.form.controls) {
-                if (control.kind != platform::ControlKind::RadioButton) continue;
-                if (control.id == option.id) {
-                    inGroup = true;
-                } else if (inGroup && (control.style & platform::kGroup)) {
-                    break;
-                }
-                if (inGroup) ++buttons;
-            }
-            std::vector<double> values;
-            for (int i = 0; i < buttons; ++i) values.push_back(i);
-            return values;
-        }
-    }
-    return {};
-}
-
-class ListScreen : public OptionScreen {
-  public:
-    explicit ListScreen(PropertyList& inputs) : inputs_(inputs) {}
-    PropertyList& Inputs() override { return inputs_; }
-    void SetEffectSize(double) override {}
-    Property* FindParameter(std::string name) override { return inputs_.Find(name); }
-
-  private:
-    PropertyList& inputs_;
-};
-
 std::vector<Setting> SettingsOf(PowerAnalysis& prototype, AnalysisType type) {
-    // Every combination of the values the options dialog offers: a value
-    // may matter only beside another (the rank tests' moments on the page
-    // that takes them). An option without a write of its own (the
-    // algorithm of a multivariate criterion) is taken by another's.
-    const TestOptions options = prototype.Options();
-    std::vector<Setting> settings = {{"", {}, "", -1}};
-    int statisticIndex = -1;
-    for (size_t i = 0; i < options.options.size(); ++i) {
-        if (options.options[i].id == kStatisticList) statisticIndex = static_cast<int>(i);
-    }
-    // The statistics of the test with an offset depend on its effect
-    // measure: the dialog offers each measure's own list.
-    const bool statisticsByMeasure = prototype.GetTestId() == kUnconditionalOffsetTestId;
-    for (size_t i = 0; i < options.options.size(); ++i) {
-        const TestOption& option = options.options[i];
-        if (!option.enabled || (statisticsByMeasure && option.id == kStatisticList)) continue;
-        std::vector<std::vector<std::pair<int, double>>> choices;
-        for (double value : OfferedValues(prototype, option)) {
-            if (!(statisticsByMeasure && option.id == kEffectIndexList)) {
-                choices.push_back({{static_cast<int>(i), value}});
-                continue;
-            }
-            for (const auto& entry :
-                 option_codes::UncondStatistics(prototype.GetTestId(), static_cast<int>(value))) {
-                choices.push_back({{static_cast<int>(i), value}, {statisticIndex, entry.code}});
-            }
-        }
-        if (choices.empty()) continue;
-        std::vector<Setting> combined;
-        for (const Setting& setting : settings) {
-            for (const auto& choice : choices) {
-                Setting next = setting;
-                for (const auto& [index, value] : choice) {
-                    next.options.emplace_back(index, value);
-                    next.name += " option " + std::to_string(options.options[index].id) + "=" +
-                                 std::to_string(static_cast<int>(value));
-                }
-                combined.push_back(next);
-            }
-        }
-        settings = std::move(combined);
-    }
+    // Every combination of the values the options dialog offers. An option
+    // without a write of its own (the algorithm of a multivariate
+    // criterion) is taken by another's.
+    std::vector<Setting> settings;
+    for (const catalogue_sweep::OptionSetting& o : catalogue_sweep::OptionCombinations(prototype))
+        settings.push_back({o.name, o.options, "", -1});
     if (settings.size() == 1) settings.front().name = " standard options";
     PropertyList inputs;
     prototype.BuildInputList(type, &inputs);
@@ -380,21 +292,7 @@ std::unique_ptr<PowerAnalysis> InSetting(PowerAnalysis& prototype, AnalysisType 
                                          const Setting& setting, PropertyList* inputs) {
     std::unique_ptr<PowerAnalysis> test(prototype.Clone());
     test->BuildInputList(type, inputs);
-    if (!setting.options.empty()) {
-        // As the Options command writes a dialog's answer: every option in
-        // its order, each with every chosen value at hand.
-        const TestOptions options = test->Options();
-        OptionValues chosen;
-        for (const TestOption& option : options.options) chosen[option.id] = option.read();
-        for (const auto& [index, value] : setting.options)
-            chosen[options.options[index].id] = value;
-        ListScreen screen(*inputs);
-        for (const TestOption& option : options.options) {
-            if (option.write) option.write(chosen[option.id], chosen, screen);
-        }
-        test->RememberInputs(inputs);
-        test->BuildInputList(type, inputs);
-    }
+    catalogue_sweep::WriteOptions(*test, type, setting.options, inputs);
     if (!setting.selection.empty()) {
         auto* selection = static_cast<PropertySelection*>(inputs->Find(setting.selection));
         selection->SetIndex(setting.selectionIndex);
@@ -407,20 +305,8 @@ std::unique_ptr<PowerAnalysis> InSetting(PowerAnalysis& prototype, AnalysisType 
     return test;
 }
 
-bool IsCount(const Property& input) {
-    if (input.GetType() == Property::kLong) return true;
-    const auto* number = dynamic_cast<const PropertyDouble*>(&input);
-    return number != nullptr && number->integral;
-}
-
 bool IsNumber(const Property& input) {
     return dynamic_cast<const PropertyDouble*>(&input) != nullptr;
-}
-
-double ValueOf(const Property& input) {
-    if (input.GetType() == Property::kLong) return static_cast<const PropertyLong&>(input).value;
-    const auto* number = dynamic_cast<const PropertyDouble*>(&input);
-    return number ? number->GetValue() : 0.0;
 }
 
 std::string Text(double value) {
@@ -521,32 +407,6 @@ constexpr int kHighestCountSwept = 8;
 // against the total it is added to).
 constexpr const char* kLargestCount = "2147483646";
 
-// One case per test and analysis type, so the sweep's cost spreads over
-// parallel test runs.
-struct SweptType {
-    TestId id;
-    AnalysisType type;
-};
-
-std::vector<SweptType> CatalogueTypes() {
-    InstallTestFamilies();
-    BuildTestCatalogue();
-    std::vector<SweptType> swept;
-    for (const TestList& family : TestCatalogue) {
-        for (PowerAnalysis* test : family) {
-            PropertyList types;
-            test->GetAnalysisTypes(&types);
-            for (const Property* t : types) {
-                swept.push_back(
-                    {test->GetTestId(),
-                     static_cast<AnalysisType>(static_cast<const PropertyLong*>(t)->GetValue())});
-            }
-        }
-    }
-    ClearTestCatalogue();
-    return swept;
-}
-
 class MessagesOfTest : public LimitMessages, public ::testing::WithParamInterface<SweptType> {};
 
 TEST_P(MessagesOfTest, EveryRefusalOrFailureNamesARowOrAReasonAndNoRoutine) {
@@ -617,7 +477,7 @@ TEST_P(MessagesOfTest, EveryRefusalOrFailureNamesARowOrAReasonAndNoRoutine) {
     RecordProperty("calculations", calculations);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTest, MessagesOfTest, ::testing::ValuesIn(CatalogueTypes()),
+INSTANTIATE_TEST_SUITE_P(EveryTest, MessagesOfTest, ::testing::ValuesIn(CatalogueTypes(true)),
                          [](const ::testing::TestParamInfo<SweptType>& swept) {
                              return "Test" + std::to_string(static_cast<int>(swept.param.id)) +
                                     "Type" + std::to_string(static_cast<int>(swept.param.type));

@@ -54,6 +54,7 @@
 #include "analysis/option_declarations.h"
 #include "analysis/parameter_names.h"
 #include "analysis/power_analysis.h"
+#include "app/frame/catalogue_sweep_test_support.h"
 #include "app/frame/installed_families.h"
 #include "app/frame/message_rule.h"
 #include "app/frame/shown_roots_rows.h"
@@ -63,6 +64,11 @@
 #include "numerics/quorix_error.h"
 
 namespace {
+
+using catalogue_sweep::CatalogueTypes;
+using catalogue_sweep::IsCount;
+using catalogue_sweep::SweptType;
+using catalogue_sweep::ValueOf;
 
 const std::string kAlpha = ParameterNames[kAlphaId];
 const std::string kPower = ParameterNames[kPowerId];
@@ -146,67 +152,6 @@ struct Setting {
     std::vector<std::string> cycled;
 };
 
-// The main window as an option's write sees it.
-class ListScreen : public OptionScreen {
-  public:
-    explicit ListScreen(PropertyList& inputs) : inputs_(inputs) {}
-    PropertyList& Inputs() override { return inputs_; }
-    void SetEffectSize(double) override {}
-    Property* FindParameter(std::string name) override { return inputs_.Find(name); }
-
-  private:
-    PropertyList& inputs_;
-};
-
-// The values an option's control offers: both states of a check box or a
-// page, every button of a radio group (counted on the dialog's form), every
-// entry of a list; an edit its value and one that makes a large sample
-// leave the exact method.
-std::vector<double> OfferedValues(PowerAnalysis& test, const TestOption& option) {
-    switch (option.kind) {
-        case OptionKind::kFlag:
-        case OptionKind::kPage:
-            return {0.0, 1.0};
-        case OptionKind::kNumber:
-            return option.read() == 20.0 ? std::vector<double>{20.0}
-                                         : std::vector<double>{option.read(), 20.0};
-        case OptionKind::kList: {
-            std::vector<double> values;
-            if (option.id == kEffectIndexList) {
-                for (const auto& entry : option_codes::EffectIndexEntries())
-                    values.push_back(entry.code);
-            } else if (test.GetTestId() == kFisherTestId) {
-                for (size_t i = 0; i < option_codes::FisherStatistics().size(); ++i)
-                    values.push_back(static_cast<double>(i));
-            } else {
-                const std::optional<double> measure = TestOptionValue(&test, kEffectIndexList);
-                for (const auto& entry : option_codes::UncondStatistics(
-                         test.GetTestId(), static_cast<int>(measure.value_or(0.0))))
-                    values.push_back(entry.code);
-            }
-            return values;
-        }
-        case OptionKind::kChoice: {
-            const OptionsForm form = OptionsFormFor(OptionsDialogFor(&test).kind);
-            int buttons = 0;
-            bool inGroup = false;
-            for (const platform::ControlSpec& control : form.form.controls) {
-                if (control.kind != platform::ControlKind::RadioButton) continue;
-                if (control.id == option.id) {
-                    inGroup = true;
-                } else if (inGroup && (control.style & platform::kGroup)) {
-                    break;
-                }
-                if (inGroup) ++buttons;
-            }
-            std::vector<double> values;
-            for (int i = 0; i < buttons; ++i) values.push_back(i);
-            return values;
-        }
-    }
-    return {};
-}
-
 // A fresh copy of the test in `setting`, and its input list for `type`:
 // the options written as the Options command writes a dialog's answer
 // (every option in its order, each with every chosen value at hand), then
@@ -216,19 +161,7 @@ std::unique_ptr<PowerAnalysis> InSetting(PowerAnalysis& prototype, AnalysisType 
                                          const Setting& setting, PropertyList* inputs) {
     std::unique_ptr<PowerAnalysis> test(prototype.Clone());
     test->BuildInputList(type, inputs);
-    if (!setting.options.empty()) {
-        const TestOptions options = test->Options();
-        OptionValues chosen;
-        for (const TestOption& option : options.options) chosen[option.id] = option.read();
-        for (const auto& [index, value] : setting.options)
-            chosen[options.options[index].id] = value;
-        ListScreen screen(*inputs);
-        for (const TestOption& option : options.options) {
-            if (option.write) option.write(chosen[option.id], chosen, screen);
-        }
-        test->RememberInputs(inputs);
-        test->BuildInputList(type, inputs);
-    }
+    catalogue_sweep::WriteOptions(*test, type, setting.options, inputs);
     for (const auto& [label, index] : setting.selections) {
         auto* selection = dynamic_cast<PropertySelection*>(inputs->Find(label));
         if (selection == nullptr || index >= selection->GetOptionCount()) continue;
@@ -248,44 +181,11 @@ std::unique_ptr<PowerAnalysis> InSetting(PowerAnalysis& prototype, AnalysisType 
 // window (a parent or an X distribution) take their options in turn over
 // the designs of a setting: `cycled` holds their labels.
 std::vector<Setting> SettingsOf(PowerAnalysis& prototype) {
-    const TestOptions options = prototype.Options();
-    std::vector<Setting> optionSettings = {{"", {}, {}, {}}};
-    int statisticIndex = -1;
-    for (size_t i = 0; i < options.options.size(); ++i) {
-        if (options.options[i].id == kStatisticList) statisticIndex = static_cast<int>(i);
-    }
-    // The statistics of the test with an offset depend on its effect
-    // measure: the dialog offers each measure's own list.
-    const bool statisticsByMeasure = prototype.GetTestId() == kUnconditionalOffsetTestId;
-    for (size_t i = 0; i < options.options.size(); ++i) {
-        const TestOption& option = options.options[i];
-        if (!option.enabled || (statisticsByMeasure && option.id == kStatisticList)) continue;
-        std::vector<std::vector<std::pair<int, double>>> choices;
-        for (double value : OfferedValues(prototype, option)) {
-            if (!(statisticsByMeasure && option.id == kEffectIndexList)) {
-                choices.push_back({{static_cast<int>(i), value}});
-                continue;
-            }
-            for (const auto& entry :
-                 option_codes::UncondStatistics(prototype.GetTestId(), static_cast<int>(value))) {
-                choices.push_back({{static_cast<int>(i), value}, {statisticIndex, entry.code}});
-            }
-        }
-        if (choices.empty()) continue;
-        std::vector<Setting> combined;
-        for (const Setting& setting : optionSettings) {
-            for (const auto& choice : choices) {
-                Setting next = setting;
-                for (const auto& [index, value] : choice) {
-                    next.options.emplace_back(index, value);
-                    next.name += " option " + std::to_string(options.options[index].id) + "=" +
-                                 Digits(value, 6);
-                }
-                combined.push_back(next);
-            }
-        }
-        optionSettings = std::move(combined);
-    }
+    // An edit also at 20: a large sample then leaves the exact method.
+    std::vector<Setting> optionSettings;
+    for (const catalogue_sweep::OptionSetting& o :
+         catalogue_sweep::OptionCombinations(prototype, 20.0))
+        optionSettings.push_back({o.name, o.options, {}, {}});
     const std::string tails = ParameterNames[kTailsId];
     std::vector<Setting> settings;
     for (const Setting& optionSetting : optionSettings) {
@@ -410,18 +310,6 @@ std::string Describe(const Texts& texts) {
 }
 
 // ---------------------------------------------------------------- designs
-
-bool IsCount(const Property& input) {
-    if (input.GetType() == Property::kLong) return true;
-    const auto* number = dynamic_cast<const PropertyDouble*>(&input);
-    return number != nullptr && number->integral;
-}
-
-double ValueOf(const Property& input) {
-    if (input.GetType() == Property::kLong) return static_cast<const PropertyLong&>(input).value;
-    const auto* number = dynamic_cast<const PropertyDouble*>(&input);
-    return number ? number->GetValue() : 0.0;
-}
 
 // A correlation runs over (-1, 1); a squared one, an absolute one and a
 // proportion over (0, 1).
@@ -848,32 +736,6 @@ void Judge(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
 
 // ------------------------------------------------------------ the sweep
 
-// One case per test and analysis type, so the sweep's cost spreads over
-// parallel test runs.
-struct SweptType {
-    TestId id;
-    AnalysisType type;
-};
-
-std::vector<SweptType> CatalogueTypes() {
-    InstallTestFamilies();
-    BuildTestCatalogue();
-    std::vector<SweptType> swept;
-    for (const TestList& family : TestCatalogue) {
-        for (PowerAnalysis* test : family) {
-            PropertyList types;
-            test->GetAnalysisTypes(&types);
-            for (const Property* t : types) {
-                const auto type =
-                    static_cast<AnalysisType>(static_cast<const PropertyLong*>(t)->GetValue());
-                if (type != kPostHoc) swept.push_back({test->GetTestId(), type});
-            }
-        }
-    }
-    ClearTestCatalogue();
-    return swept;
-}
-
 // Designs drawn for one test and type over all its settings: a fault that
 // shows in 1 of 20 answers is met for certain, one in 1 of 300 most
 // likely. The exact tests that enumerate tables cost the most and have
@@ -975,7 +837,7 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
         std::printf("  exempt, %s: %d\n", why.c_str(), count);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTest, ShownRoots, ::testing::ValuesIn(CatalogueTypes()),
+INSTANTIATE_TEST_SUITE_P(EveryTest, ShownRoots, ::testing::ValuesIn(CatalogueTypes(false)),
                          [](const ::testing::TestParamInfo<SweptType>& swept) {
                              return "Test" + std::to_string(static_cast<int>(swept.param.id)) +
                                     "Type" + std::to_string(static_cast<int>(swept.param.type));

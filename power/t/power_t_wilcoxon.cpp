@@ -148,15 +148,6 @@ double ShiftOf(const PowerAnalysis& test, const WilcoxonOptions& w, double effec
            test.relativeSD;
 }
 
-// A Sensitivity target above the largest power of the normal
-// approximation: the search's refusal, carrying that power.
-class PowerPeakBelowTarget : public QuorixError {
-  public:
-    explicit PowerPeakBelowTarget(double largest)
-        : QuorixError("Solver-EffectSize: the largest power misses the target",
-                      QuorixError::kAboveUpperBound, largest) {}
-};
-
 // The shifts the search looks at when the walk of the t tests finds none at
 // the target: a grid even in the logarithm, from where the power has not
 // left alpha to where every moment has reached 1 in double precision (the
@@ -467,7 +458,7 @@ void PowerTWilcoxon<Base, kSamples>::BracketEffectSize() {
         }
     }
     const double top = std::max({best, f1, f2});
-    if (top < 0.0) throw PowerPeakBelowTarget(top + this->power);
+    if (top < 0.0) throw PowerBelowTarget(top + this->power);
     this->bracketLow = effectAt(bestAt - 1);
     this->bracketHigh = std::exp(f1 >= 0.0 ? x1 : x2);
 }
@@ -726,15 +717,7 @@ CalculateStatus PowerTWilcoxon<Base, kSamples>::Calculate(AnalysisType type, Pro
                                               GroupSizeChecks(*this, 3));
         }
     });
-    try {
-        return RunReadCheckSolve(*this, type, inputs, path);
-    } catch (const PowerPeakBelowTarget& e) {
-        this->ClearMessage();
-        WritePowerBelowTarget(this->messages, e.GetValue());
-        int row = -1;
-        inputs->FindWithIndex(ParameterNames[kPowerId], &row);
-        return row;
-    }
+    return RunReadCheckSolve(*this, type, inputs, path);
 }
 
 template class PowerTWilcoxon<PowerTOneMean, 1>;
