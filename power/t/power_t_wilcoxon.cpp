@@ -159,6 +159,37 @@ constexpr int kGridSteps = 160;
 // grid step leaves the power's own rounding as its only error.
 constexpr int kPeakSteps = 60;
 
+// A golden-section search for the largest of `probe` (the power less the
+// target) over the logarithm of x between `from` and `to`, which ends at
+// the first point that reaches the target: that point, else NaN with the
+// largest value met in *largest.
+template <class ProbeAt>
+double FirstReachedInLogGoldenSection(ProbeAt probe, double from, double to, double* largest) {
+    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+    double lo = std::log(from), hi = std::log(to);
+    double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
+    double f1 = probe(std::exp(x1)), f2 = probe(std::exp(x2));
+    for (int step = 0; step < kPeakSteps && f1 < 0.0 && f2 < 0.0; ++step) {
+        if (f1 < f2) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + golden * (hi - lo);
+            f2 = probe(std::exp(x2));
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - golden * (hi - lo);
+            f1 = probe(std::exp(x1));
+        }
+    }
+    *largest = std::max({*largest, f1, f2});
+    if (f1 >= 0.0) return std::exp(x1);
+    if (f2 >= 0.0) return std::exp(x2);
+    return NAN;
+}
+
 // Where 1 - p1 falls below this, the variance of the rank statistic under
 // H1 is taken from the complements of the moments: the direct form keeps
 // fewer than 10 of its digits beyond it.
@@ -434,33 +465,14 @@ void PowerTWilcoxon<Base, kSamples>::BracketEffectSize() {
             bestAt = i;
         }
     }
-    // Golden section over the logarithm of the effect between the grid's
-    // neighbours of its largest power.
-    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
-    double lo = std::log(effectAt(std::max(bestAt - 1, 0)));
-    double hi = std::log(effectAt(std::min(bestAt + 1, kGridSteps)));
-    double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
-    double f1 = this->Probe(std::exp(x1)), f2 = this->Probe(std::exp(x2));
-    for (int step = 0; step < kPeakSteps; ++step) {
-        if (f1 >= 0.0 || f2 >= 0.0) break;
-        if (f1 < f2) {
-            lo = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = lo + golden * (hi - lo);
-            f2 = this->Probe(std::exp(x2));
-        } else {
-            hi = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = hi - golden * (hi - lo);
-            f1 = this->Probe(std::exp(x1));
-        }
-    }
-    const double top = std::max({best, f1, f2});
-    if (top < 0.0) throw PowerBelowTarget(top + this->power);
+    // Between the grid's neighbours of its largest power.
+    double top = best;
+    const double reached = FirstReachedInLogGoldenSection(
+        [this](double x) { return this->Probe(x); }, effectAt(std::max(bestAt - 1, 0)),
+        effectAt(std::min(bestAt + 1, kGridSteps)), &top);
+    if (std::isnan(reached)) throw PowerBelowTarget(std::max(best, top) + this->power);
     this->bracketLow = effectAt(bestAt - 1);
-    this->bracketHigh = std::exp(f1 >= 0.0 ? x1 : x2);
+    this->bracketHigh = reached;
 }
 
 // Under the Lehmann method the mean of the rank statistic grows with N
@@ -505,31 +517,14 @@ void PowerTWilcoxon<Base, kSamples>::BracketSampleSize() {
         }
         previous = n;
     }
-    // Golden section over the logarithm of the total between the grid's
-    // neighbours of its largest power.
+    // Between the grid's neighbours of its largest power.
     if (bestAt < previous) {
-        const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
-        double lo = std::log(beforeBest), hi = std::log(afterBest);
-        double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
-        double f1 = this->Probe(std::exp(x1)), f2 = this->Probe(std::exp(x2));
-        for (int step = 0; step < kPeakSteps && f1 < 0.0 && f2 < 0.0; ++step) {
-            if (f1 < f2) {
-                lo = x1;
-                x1 = x2;
-                f1 = f2;
-                x2 = lo + golden * (hi - lo);
-                f2 = this->Probe(std::exp(x2));
-            } else {
-                hi = x2;
-                x2 = x1;
-                f2 = f1;
-                x1 = hi - golden * (hi - lo);
-                f1 = this->Probe(std::exp(x1));
-            }
-        }
-        if (f1 >= 0.0 || f2 >= 0.0) {
+        double top = best;
+        const double reached = FirstReachedInLogGoldenSection(
+            [this](double x) { return this->Probe(x); }, beforeBest, afterBest, &top);
+        if (!std::isnan(reached)) {
             this->bracketLow = beforeBest;
-            this->bracketHigh = std::exp(f1 >= 0.0 ? x1 : x2);
+            this->bracketHigh = reached;
             return;
         }
     }
