@@ -28,6 +28,8 @@
 #include "app/panels/goodness_of_fit_form.h"
 #include "app/panels/panel_test_support.h"
 #include "app/panels/rm_forms.h"
+#include "effectsize/panel_table.h"
+#include "power/f/power_f_multivariate.h"
 
 namespace drawer_sweep {
 
@@ -126,6 +128,30 @@ class DrawerSweepTest : public panel_test::MainWindowTest {
         CDrawerWnd* drawer = frame->EffectSizeDrawer();
         return drawer &&
                widget_test::RunEventsUntil([&] { return drawer->isActiveWindow(); }, 5000);
+    }
+    // Every test of the panel table, with the mean correlation on and, where
+    // a panel depends on it, off: the test chosen, the drawer opened by
+    // "Determine =>", `sweep` run and the drawer closed. The ids of the
+    // table that name no test here gather in `skipped`.
+    void ForEachOpening(std::set<int>* skipped, const std::function<void()>& sweep) {
+        for (const effectsize::PanelRow& row : effectsize::PanelTable()) {
+            for (int testId : row.testIds) {
+                for (const bool meanCorrelation : {true, false}) {
+                    if (!meanCorrelation && row.panelsOptionOff.empty()) continue;
+                    if (!frame->SelectTest(testId)) {
+                        skipped->insert(testId);
+                        continue;
+                    }
+                    SCOPED_TRACE("test " + std::to_string(testId) +
+                                 (meanCorrelation ? "" : ", mean correlation off"));
+                    if (auto* multi = dynamic_cast<PowerFRepMMultiBetween*>(frame->CurrentTest()))
+                        multi->useMeanCorrelation = meanCorrelation;
+                    ASSERT_TRUE(OpenDrawer());
+                    sweep();
+                    CloseDrawer();
+                }
+            }
+        }
     }
     // "Close" of the panel that shows it.
     void CloseDrawer() {

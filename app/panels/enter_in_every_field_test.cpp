@@ -90,24 +90,7 @@ class EnterInEveryField : public drawer_sweep::DrawerSweepTest {
 
 TEST_F(EnterInEveryField, CalculatesOrRefusesNamingTheFieldAndSaysTheSameAfterReopening) {
     std::set<int> skipped;
-    for (const effectsize::PanelRow& row : effectsize::PanelTable()) {
-        for (int testId : row.testIds) {
-            for (const bool meanCorrelation : {true, false}) {
-                if (!meanCorrelation && row.panelsOptionOff.empty()) continue;
-                if (!frame->SelectTest(testId)) {
-                    skipped.insert(testId);
-                    continue;
-                }
-                SCOPED_TRACE("test " + std::to_string(testId) +
-                             (meanCorrelation ? "" : ", mean correlation off"));
-                if (auto* multi = dynamic_cast<PowerFRepMMultiBetween*>(frame->CurrentTest()))
-                    multi->useMeanCorrelation = meanCorrelation;
-                ASSERT_TRUE(OpenDrawer());
-                ForEachState([&] { EnterEverywhere(); });
-                CloseDrawer();
-            }
-        }
-    }
+    ForEachOpening(&skipped, [&] { ForEachState([&] { EnterEverywhere(); }); });
     // The sweep reached the fields: a panel table or form that hid them
     // would pass with nothing checked.
     EXPECT_GT(fields, 200);
