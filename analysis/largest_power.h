@@ -32,9 +32,9 @@ LargestPower FindLargestPower(const std::function<double(double)>& powerAt, doub
 // the target; GetValue() is that power.
 class PowerBelowTarget : public QuorixError {
   public:
-    explicit PowerBelowTarget(double largest, bool partlyWithoutModel = false)
+    explicit PowerBelowTarget(double largest, bool withoutModelSomewhere = false)
         : QuorixError("No effect size reaches the target power.", kAboveUpperBound, largest),
-          partlyWithoutModel(partlyWithoutModel) {}
+          partlyWithoutModel(withoutModelSomewhere) {}
     // Some points of the side had no power: the model ran out there, which
     // may be why the target is missed.
     bool partlyWithoutModel;

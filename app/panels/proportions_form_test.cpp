@@ -481,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedProportionCase{"BinomialCommaEnter", &kBinomial, "0,7", true},
         RefusedProportionCase{"BinomialEmptiedEnter", &kBinomial, "", true},
         RefusedProportionCase{"BinomialEmptiedClick", &kBinomial, "", false}),
-    [](const ::testing::TestParamInfo<RefusedProportionCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RefusedProportionCase>& param) { return param.param.name; });
 
 // A negative odds ratio or ratio has no proportion, however near 0 or large
 // it is (from -1e17 on the odds ratio's formula rounds to a proportion of
