@@ -1062,13 +1062,23 @@ namespace exact_search {
 // The exact power is not monotone in N: the first total from below that
 // reaches the target, within a window around the approximation's answer
 // k0. `reaches(k)` tells whether the total k reaches it. The totals k0,
-// k0 + 1, ... are tried until one reaches it (where none of `candidates`
-// does: "target power not reachable", with the last total tried); then the
-// search steps back by `stepBack` while a total still reaches it, never
-// below `lowest`, and scans up from there to the first total that does.
+// k0 + 1, ... are tried until one reaches it; then the search steps back by
+// `stepBack` while a total still reaches it, never below `lowest`, and
+// scans up from there to the first total that does.
+//
+// Where none of the `candidates` reaches it, the approximation's N lies far
+// below the exact one (a sparse design whose few outcomes of one group, or
+// an outcome accepted at every alpha, hold the exact power down) and the
+// power still rises with N beyond the window: a walk by kTotalGrowth from
+// the window's end up to a total that reaches the target bounds the scan
+// that goes on from the window's end to the first total that reaches it.
+// Where no total up to `largest` reaches it: "target power not reachable",
+// with the last total tried.
+inline constexpr double kTotalGrowth = 1.25;
+
 template <class Reaches>
 double FirstTotalReaching(Reaches reaches, double k0, int candidates, int stepBack, double lowest,
-                          const std::string& where) {
+                          double largest, const std::string& where) {
     double found = -1.0;
     for (int i = 0; i < candidates; ++i) {
         if (reaches(k0 + i)) {
@@ -1077,8 +1087,21 @@ double FirstTotalReaching(Reaches reaches, double k0, int candidates, int stepBa
         }
     }
     if (found < 0.0) {
-        throw QuorixError(where + ": target power not reachable", QuorixError::kAboveUpperBound,
-                          k0 + candidates - 1);
+        double reaching = k0 + candidates - 1;
+        for (int i = 0;; ++i) {
+            if (i == kMaxSteps || reaching >= largest) {
+                throw QuorixError(where + ": target power not reachable",
+                                  QuorixError::kAboveUpperBound, reaching);
+            }
+            reaching = std::min(std::ceil(kTotalGrowth * reaching), largest);
+            if (reaches(reaching)) break;
+        }
+        // The first total from below that reaches it lies between the
+        // window and the walk's end.
+        for (double k = k0 + candidates; k < reaching; k += 1.0) {
+            if (reaches(k)) return k;
+        }
+        return reaching;
     }
     double j = std::max(found - stepBack, lowest);
     while (j > lowest && reaches(j)) j = std::max(j - stepBack, lowest);

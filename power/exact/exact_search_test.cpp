@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "power/exact/power_exact_uncond.h"
 
@@ -90,6 +92,50 @@ TEST(CompromiseWalkTest, ProbingTheLastTrialEndsAsTheWholeWalk) {
         }
         EXPECT_EQ(boundedLast, bounded.alpha) << c.k;
         EXPECT_LE(bars, 1) << c.k;
+    }
+}
+
+// The first total from below that reaches the target, on sawtooth powers
+// whose reaching totals are listed: inside the window scanned above the
+// approximation's N, below it, and far beyond it (where a walk bounds the
+// scan, and the first reaching total lies between the walk's points), and
+// none up to the largest total.
+TEST(FirstTotalTest, FindsTheFirstReachingTotalInsideAndBeyondTheWindow) {
+    struct Case {
+        const char* what;
+        double k0;
+        // Totals reaching the target: each listed single total, and every
+        // total from `from` up.
+        std::vector<double> singles;
+        double from;
+        double expected;  // NaN where none is reachable
+    };
+    const Case cases[] = {
+        {"inside the window", 100.0, {}, 120.0, 120.0},
+        {"a tooth inside the window before the rise", 100.0, {110.0}, 150.0, 110.0},
+        {"below the approximation's N", 100.0, {}, 40.0, 40.0},
+        {"beyond the window, between the walk's points", 10.0, {}, 398.0, 398.0},
+        {"beyond the window, a lone tooth first", 10.0, {350.0}, 421.0, 350.0},
+        {"far beyond the window", 10.0, {}, 5000.0, 5000.0},
+        {"nowhere up to the largest total", 10.0, {}, 2e6, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int evaluations = 0;
+        auto reaches = [&](double k) {
+            ++evaluations;
+            return k >= c.from ||
+                   std::find(c.singles.begin(), c.singles.end(), k) != c.singles.end();
+        };
+        if (std::isnan(c.expected)) {
+            EXPECT_THROW(exact_search::FirstTotalReaching(reaches, c.k0, 300, 30, 2.0, 1e6, "x"),
+                         QuorixError);
+            // The walk gives up at the largest total after a few dozen steps.
+            EXPECT_LT(evaluations, 400);
+            continue;
+        }
+        EXPECT_EQ(exact_search::FirstTotalReaching(reaches, c.k0, 300, 30, 2.0, 1e6, "x"),
+                  c.expected);
     }
 }
 

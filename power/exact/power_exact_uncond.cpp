@@ -626,7 +626,8 @@ double PowerExactUncondTwoProp::SolveSampleSize(double p1, double alphaValue, do
         const Restore<bool> plainSizes(sizeOnItsSide_, false);
         const Restore<double> decideOnly(decideTarget_, target);
         answer = exact_search::FirstTotalReaching(reaches, std::ceil(n), kAPrioriCandidates,
-                                                  kAPrioriStepBack, 2.0, "Solver-SampleSize");
+                                                  kAPrioriStepBack, 2.0, maxSampleSize,
+                                                  "Solver-SampleSize");
     }
     SplitTotal(answer, &n1, &n2);
     ComputePower2(p1, alphaValue, n1, n2);
