@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
@@ -864,46 +865,27 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
     const double extreme = upward ? kLargestP1 : kSmallestP1;
     double p1 = extreme;
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
-    bool reachable = LargeSamplePower(extreme, alphaValue, n1, n2) >= target;
-    if (!reachable && !exact) {
-        // The large-sample power need not be largest at the end of the
-        // side (small groups, two tails, a measure whose spread shrinks
-        // there): the largest power on the side decides, the root lying
-        // between p0 and the p1 that gives it.
-        const exact_search::Peak peak = exact_search::LargestPower(
-            [&](double x) {
-                if (IsCancelled()) throw CancelledError();
-                return LargeSamplePower(x, alphaValue, n1, n2);
-            },
-            h, extreme);
-        if (peak.power < target) PeakBelowTarget(peak.power, peak.at);
-        analysisType = kSensitivity;
+    if (!exact) {
+        p1 = LargeSampleEffect(alphaValue, target, n1, n2);
         alpha = alphaValue;
         power = target;
-        bracketLow = std::min(h, peak.at);
-        bracketHigh = std::max(h, peak.at);
-        p1 = SolveInBracket("Solver-EffectSize", 100);
-        reachable = true;
-    } else if (reachable) {
-        try {
-            analysisType = kSensitivity;
-            BracketEffectSize();
-            p1 = SolveInBracket("Solver-EffectSize", 100);
-        } catch (const QuorixError&) {
-            if (!exact) throw;
-            reachable = false;
-            p1 = extreme;
-        }
-    }
-    alpha = alphaValue;
-    power = target;
-    if (!exact) {
-        if (!reachable) Unreachable("Solver-EffectSize", extreme);
         actualPower = LargeSamplePower(p1, alphaValue, n1, n2);
         actualAlpha = alphaValue;
         proportion1 = p1;
         return p1;
     }
+    // The approximation's p1, where it finds one, starts the exact search.
+    if (LargeSamplePower(extreme, alphaValue, n1, n2) >= target) {
+        try {
+            analysisType = kSensitivity;
+            BracketEffectSize();
+            p1 = SolveInBracket("Solver-EffectSize", 100);
+        } catch (const QuorixError&) {
+            p1 = extreme;
+        }
+    }
+    alpha = alphaValue;
+    power = target;
 
     // With alpha and the groups fixed the region stays the same throughout
     // the search, and the power grows with the distance of p1 from p0. The
@@ -946,6 +928,109 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
     power = target;
     proportion1 = farEnd;
     return farEnd;
+}
+
+double PowerExactUncondTwoProp::LargeSampleEffect(double alphaValue, double target, double n1,
+                                                  double n2) {
+    const double h = NullProportion();
+    const double extreme = effectDirection >= 0.0 ? kLargestP1 : kSmallestP1;
+    auto powerAt = [&](double x) {
+        if (IsCancelled()) throw CancelledError();
+        return LargeSamplePower(x, alphaValue, n1, n2);
+    };
+    auto solve = [&](bool bracketed, double lo, double hi) {
+        analysisType = kSensitivity;
+        alpha = alphaValue;
+        power = target;
+        if (bracketed) {
+            bracketLow = lo;
+            bracketHigh = hi;
+        } else {
+            BracketEffectSize();
+        }
+        return SolveInBracket("Solver-EffectSize", 100);
+    };
+    exact_search::Peak peak;
+    try {
+        if (powerAt(extreme) >= target) return solve(false, 0.0, 0.0);
+        // The large-sample power need not be largest at the end of the
+        // side (small groups, two tails, a measure whose spread shrinks
+        // there): the largest power on the side decides, the root lying
+        // between p0 and the p1 that gives it.
+        peak = exact_search::LargestPower(powerAt, h, extreme);
+        if (peak.power >= target) return solve(true, std::min(h, peak.at), std::max(h, peak.at));
+    } catch (const QuorixError&) {
+        // No sign change where the power does not rise from p0.
+    }
+    return LargeSampleEffectNearNull(alphaValue, target, n1, n2, peak.power, peak.at);
+}
+
+double PowerExactUncondTwoProp::LargeSampleEffectNearNull(double alphaValue, double target,
+                                                          double n1, double n2, double peak,
+                                                          double peakAt) {
+    // The spread of the statistic under H0 is not its spread under H1 at
+    // p0 (an offset, a score statistic's restricted variance, a continuity
+    // correction), so the approximate power at p0 need not be alpha: it
+    // may start above the target there, fall, and rise again, within a
+    // sliver of the side next to p0 as well as across it. The side is
+    // sampled outwards from p0, at distances growing tenfold from 1e-12 of
+    // the side and then evenly; the root nearest p0 lies between the first
+    // two neighbouring points of which one reaches the target and the other
+    // misses it. Where all reach it, a dip between the neighbours of the
+    // lowest point may still fall below the target; where all miss it, a
+    // peak between the neighbours of the highest may still reach it.
+    const double h = NullProportion();
+    const double extreme = effectDirection >= 0.0 ? kLargestP1 : kSmallestP1;
+    auto powerAt = [&](double x) {
+        if (IsCancelled()) throw CancelledError();
+        return LargeSamplePower(x, alphaValue, n1, n2);
+    };
+    constexpr int kDecades = 12;
+    constexpr int kEven = 24;
+    // A point without a power (a spread that vanishes to rounding next to
+    // p0) is passed over.
+    std::vector<double> points, powers;
+    auto sample = [&](double x) {
+        const double p = powerAt(x);
+        if (!std::isfinite(p)) return;
+        points.push_back(x);
+        powers.push_back(p);
+    };
+    for (int k = kDecades; k >= 1; --k) sample(h + (extreme - h) * std::pow(10.0, -k));
+    for (int i = 1; i <= kEven; ++i) sample(h + (extreme - h) * i / kEven);
+    if (points.empty()) Unreachable("Solver-EffectSize", extreme);
+    auto root = [&](double missing, double reaching) {
+        analysisType = kSensitivity;
+        alpha = alphaValue;
+        power = target;
+        return exact_search::EffectRoot(powerAt, target, missing, reaching);
+    };
+    const bool firstReaches = powers[0] >= target;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if ((powers[i] >= target) != firstReaches) {
+            return firstReaches ? root(points[i], points[i - 1]) : root(points[i - 1], points[i]);
+        }
+    }
+    // The extreme point of the samples, refined between its neighbours.
+    const auto [lowest, highest] = std::minmax_element(powers.begin(), powers.end());
+    const size_t j = static_cast<size_t>((firstReaches ? lowest : highest) - powers.begin());
+    const double nearEnd = j == 0 ? h : points[j - 1];
+    const double farEnd = j + 1 < points.size() ? points[j + 1] : extreme;
+    if (firstReaches) {
+        const exact_search::Peak dip =
+            exact_search::LargestPower([&](double x) { return -powerAt(x); }, nearEnd, farEnd);
+        if (-dip.power < target) {
+            // The nearer neighbour reaches the target.
+            return root(dip.at, j == 0 ? points[0] : nearEnd);
+        }
+        throw QuorixError("Solver-EffectSize: the power stays above the target",
+                          QuorixError::kBelowLowerBound, h);
+    }
+    const exact_search::Peak top = exact_search::LargestPower(powerAt, nearEnd, farEnd);
+    if (top.power >= target) return root(j == 0 ? h : nearEnd, top.at);
+    if (peak >= top.power && peak >= *highest) PeakBelowTarget(peak, peakAt);
+    if (*highest >= top.power) PeakBelowTarget(*highest, points[j]);
+    PeakBelowTarget(top.power, top.at);
 }
 
 double PowerExactUncondTwoProp::ShownEffectOfRoot(

@@ -712,6 +712,12 @@ class PowerExactUncondTwoProp : public PowerExact {
     // digits apart, then settled digit by digit by `reaches`.
     double ShownEffectOfRoot(double missing, double reaching,
                              const std::function<bool(double)>& reaches) const;
+    // The large-sample Sensitivity: p1 on the side of p0 searched whose
+    // approximate power meets the target.
+    double LargeSampleEffect(double alpha, double target, double n1, double n2);
+    // Where that power does not rise from alpha at p0: the root nearest p0.
+    double LargeSampleEffectNearNull(double alpha, double target, double n1, double n2, double peak,
+                                     double peakAt);
     // Above 0, ExactPower only decides whether the power reaches this
     // target (the A priori scan, which asks nothing else of a total): the
     // size is not summed, and the power it returns lies on the right side
