@@ -11,7 +11,8 @@
 // below alpha (A priori, Sensitivity), an allocation ratio (A priori) or a
 // beta/alpha ratio (Compromise) outside 0.01 to 100, a Sensitivity of
 // moments typed by hand, and a Criterion whose root lies below the
-// smallest alpha it searches, where Post hoc shows the target reached.
+// smallest alpha it searches, where the test's own power there (by Post
+// hoc where it takes that alpha) reaches the target.
 //
 // An answer is typed back into the test's own Post hoc. A Sensitivity
 // effect, a Criterion alpha or a Compromise alpha half a unit of its last
@@ -62,6 +63,7 @@
 #include "app/options/option_forms.h"
 #include "app/options/options_command.h"
 #include "numerics/quorix_error.h"
+#include "power/exact/power_exact.h"
 
 namespace {
 
@@ -684,6 +686,19 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
             if (actual != nullptr && actual->GetValue() > kSmallestPostHocAlpha &&
                 atSmallest->test->power >= target - kPowerSlack)
                 return "an exact region clamped below the smallest alpha Post hoc takes";
+            // Elsewhere the exact test's own step at the floor, for the
+            // design Post hoc took at 1e-7, judges the claim: outcomes that
+            // every critical value rejects (a statistic without spread, an
+            // effect far beyond H0) hold the power up at every alpha.
+            if (auto* exact = dynamic_cast<PowerExact*>(atSmallest->test.get())) {
+                try {
+                    const exact_search::Step step = exact->CompromiseStep(floor);
+                    const double power = step.size > 0.0 ? 1.0 - step.ratio * step.size : 0.0;
+                    if (power >= target - kPowerSlack)
+                        return "an exact power reached at the smallest alpha searched";
+                } catch (const QuorixError&) {
+                }
+            }
         }
     }
     if (type == kCompromise && row == kRatio) {
