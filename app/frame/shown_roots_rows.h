@@ -342,7 +342,10 @@ inline const std::vector<FixedRow>& HandRows() {
         // a small alpha, an f, f^2 or Delta far beyond it. No effect that
         // could be typed back gives that power: a refusal on the power's row
         // naming the power at the largest effect, not an answer beyond it,
-        // nor a noncentrality beyond 1e10 on a design input's row.
+        // nor a noncentrality beyond 1e10 on a design input's row. The
+        // generic test's lambda is typed up to 1e10: with 1e15 numerator df
+        // the power there is 0.0500, and 0.06 was refused on the numerator
+        // df as if the design had a noncentrality of 1.46e10.
         {"102 Sensitivity, numerator df 1e10",
          kAnovaSpecialTestId,
          kSensitivity,
@@ -356,6 +359,19 @@ inline const std::vector<FixedRow>& HandRows() {
          "Effect size f",
          0.0,
          50.0},
+        {"100 Sensitivity, numerator df 1e15",
+         kGenericFTestId,
+         kSensitivity,
+         {},
+         {},
+         {{"Numerator df", "1e15"}, {kPower, "0.06"}},
+         nullptr,
+         NAN,
+         0.0,
+         kPower.c_str(),
+         "Noncentrality parameter $\\lambda$",
+         0.0,
+         1e10},
         {"116 Sensitivity, numerator df 1e10",
          kAncovaTestId,
          kSensitivity,

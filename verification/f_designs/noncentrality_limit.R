@@ -17,3 +17,7 @@ cat(sprintf("102 power at lambda 1e10: %.10g\n", limit(95)))  # 0.05685766346
 cat(sprintf("116 power at lambda 1e10: %.10g\n", limit(94)))  # 0.05681623868
 cat(sprintf("102 power at f 50: %.10g\n", limit(95, 2500 * 100)))  # 0.05000016336
 cat(sprintf("116 power at f 50: %.10g\n", limit(94, 2500 * 100)))  # 0.05000016242
+# The generic F test (100) takes lambda up to 1e10 itself: with numerator
+# df 1e15 and denominator df 20 the power there is the largest a
+# Sensitivity can answer with (alpha 0.05).
+cat(sprintf("100 power at lambda 1e10, u 1e15: %.10g\n", limit(20, 1e10, 1e15)))  # 0.05000268129
