@@ -1,11 +1,13 @@
 #include "power/f/power_f.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "distributions/f.h"
 #include "numerics/quorix_error.h"
@@ -90,8 +92,19 @@ double PowerF::SolveEffectSize(double alphaValue, double powerValue, double n) {
     power = powerValue;
     sampleSize = n;
     analysisType = kSensitivity;
+    // The power grows with the effect: where it misses the target at the
+    // largest effect the input takes, no effect that could be typed back
+    // gives it, whatever larger ones would. Where it reaches the target,
+    // the root lies below that effect, up to the solver's tolerance. An
+    // effect whose noncentrality the distribution does not compute is left
+    // to the bound of the search.
+    const double largest = LargestEffect();
+    if (NoncentralityFromEffect(largest) <= kLargestLambda) {
+        const double missing = PowerAnalysis::Evaluate(largest);
+        if (missing < 0.0) throw PowerBelowTarget(missing + power);
+    }
     BoundSearch([this](double f) { return NoncentralityFromEffect(f); }, 1e-6);
-    return PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n);
+    return std::min(PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n), largest);
 }
 
 double PowerF::SolveSampleSize(double effect, double alphaValue, double powerValue, bool round) {

@@ -38,6 +38,10 @@ class PowerF : public PowerAnalysis {
     // generic test's effect is. The multivariate tests keep this check; the
     // other tests check their own effect size.
     bool CheckEffectSize(int, double lambda) override;
+    // The largest effect the test's effect-size input takes (none by
+    // default). A Sensitivity answer must be one that Post hoc takes back:
+    // where the power at this effect misses the target, no effect gives it.
+    virtual double LargestEffect() { return std::numeric_limits<double>::infinity(); }
 
     // Recomputes the df members and the distribution's df from the design
     // and the stored N; a test whose df do not follow N leaves them.

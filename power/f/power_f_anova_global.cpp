@@ -58,6 +58,10 @@ bool PowerFAnovaGlobal::CheckEffectSize(int zeroAllowed, double f) {
     return CheckEffectSizeRange("f", f, zeroAllowed ? 0.0 : 1e-6, kMaxEffect);
 }
 
+double PowerFAnovaGlobal::LargestEffect() {
+    return kMaxEffect;
+}
+
 void PowerFAnovaGlobal::BuildInputList(AnalysisType type, PropertyList* inputs) {
     inputs->Clear();
     AddGivenInputs(*this, type, inputs, [&] {

@@ -38,6 +38,7 @@ class PowerFAnovaGlobal : public PowerF {
     bool CheckSampleSize(int, double n) override;
     // With the flag set f = 0 is admissible (every type but A priori).
     bool CheckEffectSize(int zeroAllowed, double f) override;
+    double LargestEffect() override;
 
     void UpdateDf() override;
 

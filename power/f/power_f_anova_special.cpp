@@ -59,6 +59,10 @@ bool PowerFAnovaSpecial::CheckEffectSize(int zeroAllowed, double f) {
     return CheckEffectSizeRange("f", f, zeroAllowed ? 0.0 : 1e-6, kMaxEffect);
 }
 
+double PowerFAnovaSpecial::LargestEffect() {
+    return kMaxEffect;
+}
+
 void PowerFAnovaSpecial::BuildInputList(AnalysisType type, PropertyList* inputs) {
     inputs->Clear();
     AddGivenInputs(*this, type, inputs, [&] {

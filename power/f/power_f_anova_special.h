@@ -39,6 +39,7 @@ class PowerFAnovaSpecial : public PowerF {
     bool CheckSampleSize(int, double n) override;
     // With the flag set f = 0 is admissible (every type but A priori).
     bool CheckEffectSize(int zeroAllowed, double f) override;
+    double LargestEffect() override;
 
     // Numerator df as given, denominator df N minus the error terms.
     void UpdateDf() override;

@@ -155,12 +155,17 @@ TEST(AnovaSpecial, ANCOVAAPrioriAdmitsAnyNumberOfCovariates) {
 // row that causes it. A given effect and N: the noncentrality is f^2 N,
 // refused on N's row (it was refused on the numerator df), with the
 // noncentrality to the digits that tell it from the bound (the sentence
-// read "(1e+10) is beyond 1e+10"). A search whose target needs more (a
-// numerator df of 1e12 with 95 or 94 denominator df): on the numerator df,
-// naming the power at the bound (verification/f_designs/
-// noncentrality_limit.R).
+// read "(1e+10) is beyond 1e+10"). A Sensitivity whose target needs more
+// (a numerator df of 1e12 with 95 or 94 denominator df) needs an f beyond
+// the largest the input takes, 50, long before: refused on the power's
+// row, naming the power at f = 50 (verification/f_designs/
+// noncentrality_limit.R), not the power at the noncentrality's bound at an
+// f of 1e4 no one could type back.
 TEST(AnovaSpecial, NoncentralitiesBeyondTheFDistributionNameTheirRow) {
     const std::string computes = ",\nthe largest the F distribution computes";
+    const std::string atMost = "The power is at most ";
+    const std::string noEffect =
+        " at every effect size on the side searched:\nno effect size gives the power asked for.";
     struct Case {
         bool ancova;
         AnalysisType type;
@@ -181,18 +186,8 @@ TEST(AnovaSpecial, NoncentralitiesBeyondTheFDistributionNameTheirRow) {
          kTotal,
          "The noncentrality parameter of this design (1.00000001e+10) is beyond 1e+10" + computes +
              "."},
-        {false,
-         kSensitivity,
-         {{"df1", "1e12"}},
-         kNumeratorDf,
-         "The power asked for needs a noncentrality parameter beyond 1e+10" + computes +
-             ", where the power is 0.0568577."},
-        {true,
-         kSensitivity,
-         {{"df1", "1e12"}},
-         kNumeratorDf,
-         "The power asked for needs a noncentrality parameter beyond 1e+10" + computes +
-             ", where the power is 0.0568162."},
+        {false, kSensitivity, {{"df1", "1e12"}}, kPower, atMost + "0.0500002" + noEffect},
+        {true, kSensitivity, {{"df1", "1e12"}}, kPower, atMost + "0.0500002" + noEffect},
     };
     for (const Case& c : cases) {
         std::unique_ptr<PowerFAnovaSpecial> test;

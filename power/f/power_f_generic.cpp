@@ -27,6 +27,10 @@ PowerAnalysis* PowerFGeneric::Clone() {
     return CloneAs<PowerFGeneric>();
 }
 
+double PowerFGeneric::LargestEffect() {
+    return kLargestLambda;
+}
+
 void PowerFGeneric::BuildInputList(AnalysisType type, PropertyList* inputs) {
     inputs->Clear();
     // No A priori in the generic test: called with it, it shows only the df.
@@ -66,8 +70,9 @@ CalculateStatus PowerFGeneric::Calculate(AnalysisType type, PropertyList* inputs
                              RatioInRange(*this, 0.01, 100.0)};
     path.takeDesign = [&](GivenValues&) { SetDf(num, den); };
     path.afterCriterion = [this](const GivenValues&) { SetCentralCriticalValue(alpha); };
-    // With a numerator df of 1e10 the power asked for lies beyond the
-    // largest noncentrality the F distribution computes.
+    // A noncentrality beyond the largest the F distribution computes is
+    // refused on the numerator df, which asks for it. (Sensitivity refuses
+    // a target that the largest noncentrality misses on the power's row.)
     return RunSearchingDesign(type, inputs, path, numRow, [this] {
         return !CheckNoncentralityComputable(distribution->GetNoncentrality());
     });

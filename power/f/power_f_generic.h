@@ -23,4 +23,7 @@ class PowerFGeneric : public PowerF {
     void BuildInputList(AnalysisType type, PropertyList* inputs) override;
     CalculateStatus Calculate(AnalysisType type, PropertyList* inputs) override;
     OutputTable Outputs(AnalysisType type) override { return GenericOutputs(type); }
+    // The noncentrality typed: up to the largest the F distribution
+    // computes.
+    double LargestEffect() override;
 };

@@ -52,6 +52,10 @@ bool PowerFHotellingT2One::CheckEffectSize(int type, double delta) {
     return CheckEffectSizeRange("$\\Delta$", delta, type == kAPriori ? 1e-6 : 0.0, kMaxEffect);
 }
 
+double PowerFHotellingT2One::LargestEffect() {
+    return kMaxEffect;
+}
+
 void PowerFHotellingT2One::BuildInputList(AnalysisType type, PropertyList* inputs) {
     inputs->Clear();
     AddGivenInputs(*this, type, inputs, [&] { AddDeltaInput(*this, inputs); });
@@ -164,6 +168,10 @@ bool PowerFHotellingT2Two::CheckGroupSizes(int, double n1, double n2) {
 
 bool PowerFHotellingT2Two::CheckEffectSize(int type, double delta) {
     return CheckEffectSizeRange("$\\Delta$", delta, type == kAPriori ? 1e-6 : 0.0, kMaxEffect);
+}
+
+double PowerFHotellingT2Two::LargestEffect() {
+    return kMaxEffect;
 }
 
 void PowerFHotellingT2Two::BuildInputList(AnalysisType type, PropertyList* inputs) {

@@ -37,6 +37,7 @@ class PowerFHotellingT2One : public PowerF {
     bool CheckSampleSize(int, double n) override;
     // Delta = 0 is admissible in every type but A priori.
     bool CheckEffectSize(int type, double delta) override;
+    double LargestEffect() override;
 
     void UpdateDf() override { SetDf(extraCount, sampleSize - extraCount); }
 };
@@ -82,6 +83,7 @@ class PowerFHotellingT2Two : public PowerF {
     bool CheckSampleSize(int, double n) override;
     bool CheckGroupSizes(int, double n1, double n2) override;
     bool CheckEffectSize(int type, double delta) override;
+    double LargestEffect() override;
 
     // The searches keep the given split of the total: A priori divides each
     // trial total by the allocation ratio, the others keep N1 and N2.

@@ -84,6 +84,10 @@ bool PowerFMultivariate::CheckEffectInRange(AnalysisType type, double effect) {
     return CheckEffectSizeRange(EffectName(), effect, type == kAPriori ? 1e-6 : 0.0, kMaxEffect);
 }
 
+double PowerFMultivariate::LargestEffect() {
+    return kMaxEffect;
+}
+
 ReadCheckSolve PowerFMultivariate::MultivariatePath(
     AnalysisType type, Hook<int()> readDesign,
     SmallFunction<void(const GivenValues&), 64> takeDesign) {

@@ -40,6 +40,7 @@ class PowerFMultivariate : public PowerF {
 
     // The totals the X-Y plot may take: those every analysis type takes.
     bool CheckSampleSize(int type, double n) override;
+    double LargestEffect() override;
 
     // The options' choice: a fresh criterion of `id` (100 to 107) takes the
     // place of the current one, even one of the same class. False, and

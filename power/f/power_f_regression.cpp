@@ -52,7 +52,7 @@ bool PowerFMRCGlobal::CheckSampleSize(int, double n) {
 }
 
 bool PowerFMRCGlobal::CheckEffectSize(int zeroAllowed, double f2) {
-    return CheckEffectSizeRange("f$^2$", f2, zeroAllowed ? 0.0 : 1e-6, MaxEffect());
+    return CheckEffectSizeRange("f$^2$", f2, zeroAllowed ? 0.0 : 1e-6, LargestEffect());
 }
 
 void PowerFMRCGlobal::AddDesignInputs(PropertyList* inputs) {

@@ -37,6 +37,7 @@ class PowerFMRCGlobal : public PowerF {
     bool CheckSampleSize(int, double n) override;
     // With the flag set f^2 = 0 is admissible (every type but A priori).
     bool CheckEffectSize(int zeroAllowed, double f2) override;
+    double LargestEffect() override { return 50.0; }
 
     void UpdateDf() override { SetDf(TestedPredictors(), sampleSize - predictorCount - 1.0); }
 
@@ -48,8 +49,6 @@ class PowerFMRCGlobal : public PowerF {
   protected:
     // The predictors whose contribution is tested: the numerator df.
     virtual double TestedPredictors() { return predictorCount; }
-    // The largest f^2 admitted.
-    virtual double MaxEffect() { return 50.0; }
     // Reads and checks the design inputs; the failing row, or -1 with the
     // total and the tested number of predictors in *p and *q.
     virtual int ReadDesign(PropertyList* inputs, long* p, long* q);
@@ -71,10 +70,10 @@ class PowerFMRCSpecial : public PowerFMRCGlobal {
     }
     TestId GetTestId() override { return kRegressionR2IncreaseTestId; }
     void SetStandardValues() override;
+    double LargestEffect() override { return 250.0; }
 
   protected:
     double TestedPredictors() override { return groupCount; }
-    double MaxEffect() override { return 250.0; }
     int ReadDesign(PropertyList* inputs, long* p, long* q) override;
     void AddDesignInputs(PropertyList* inputs) override;
     void SetDesign(long p, long q) override;

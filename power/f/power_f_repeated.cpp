@@ -222,6 +222,10 @@ bool PowerFRepMBetween::CheckEffectSize(int type, double f) {
     return CheckEffectSizeRange(name, f, type == kAPriori ? 1e-6 : 0.0, kMaxEffect);
 }
 
+double PowerFRepMBetween::LargestEffect() {
+    return kMaxEffect;
+}
+
 // ------------------------------------------------------------ the run
 
 OutputTable PowerFRepMBetween::Outputs(AnalysisType type) {

@@ -54,6 +54,7 @@ class PowerFRepMBetween : public PowerF {
     // f = 0 is admissible in every type but A priori; the message names the
     // effect size by the label of its input.
     bool CheckEffectSize(int type, double f) override;
+    double LargestEffect() override;
 
     void UpdateDf() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "analysis/family_support.h"
@@ -434,6 +435,19 @@ double PowerTWilcoxon<Base, kSamples>::SolveEffectSize(double alphaValue, double
     return effect;
 }
 
+template <class Base, int kSamples>
+double PowerTWilcoxon<Base, kSamples>::SolveCompromise(double effect, double q, double n) {
+    compromiseBeta_ = std::numeric_limits<double>::quiet_NaN();
+    const double a = Base::SolveCompromise(effect, q, n);
+    compromiseBeta_ = q * a;
+    return a;
+}
+
+template <class Base, int kSamples>
+double PowerTWilcoxon<Base, kSamples>::GetBeta() {
+    return std::isnan(compromiseBeta_) ? Base::GetBeta() : compromiseBeta_;
+}
+
 // Where the largest rank sum lies within the upper critical value (few
 // observations, a small alpha, the continuity correction), the power of the
 // normal approximation rises with the shift and falls back towards 0 as the
@@ -673,6 +687,7 @@ void PowerTWilcoxon<Base, kSamples>::TakeMethodInputs(const WilcoxonMethodInputs
 
 template <class Base, int kSamples>
 CalculateStatus PowerTWilcoxon<Base, kSamples>::Calculate(AnalysisType type, PropertyList* inputs) {
+    compromiseBeta_ = std::numeric_limits<double>::quiet_NaN();
     constexpr SampleInputs sample = kSamples == 1 ? SampleInputs::kTotal : SampleInputs::kGroups;
     int tails = 0;
     WilcoxonMethodInputs method;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -108,6 +109,13 @@ class PowerTWilcoxon : public Base {
     // towards 0): the smallest total at the target, else the walk of the
     // t tests beyond the totals looked at.
     void BracketSampleSize() override;
+    // Compromise: the alpha at which beta is q alpha. The beta shown is q
+    // times that alpha, the relation that defines the root: where p1 is
+    // extreme the spread under H1 is tiny and beta recomputed from the
+    // critical value turns on that value to a part in 1e15 (the last bit of
+    // alpha alone moves it by 1e-7 of itself), while alpha keeps its digits.
+    double SolveCompromise(double effect, double q, double n) override;
+    double GetBeta() override;
 
     double GetLowerCriticalValue() override;
     std::string GetStatisticName() override { return wilcoxon.StatisticName(); }
@@ -166,6 +174,10 @@ class PowerTWilcoxon : public Base {
     }
 
   private:
+    // q alpha of the last Compromise answer; NaN after any other
+    // calculation, where beta is computed at the alpha given.
+    double compromiseBeta_ = std::numeric_limits<double>::quiet_NaN();
+
     // Takes the model read into the test's state.
     void TakeMethodInputs(const WilcoxonMethodInputs& read);
     // After the options changed the method from `oldMethod`: the effect the

@@ -41,11 +41,6 @@ double Density(double x) {
     return std::exp(-0.5 * x * x) / std::sqrt(2.0 * kPi);
 }
 
-double BivariateDensity(double h, double k, double r) {
-    const double s = std::sqrt(1.0 - r * r);
-    return std::exp(-(h * h - 2.0 * r * h * k + k * k) / (2.0 * s * s)) / (2.0 * kPi * s);
-}
-
 // The tetrachoric series P(r) - p_r p_c = phi(h) phi(k) sum_j r^j/j!
 // H_{j-1}(h) H_{j-1}(k), its derivative, and the sum of the magnitudes of
 // its terms (the scale of its rounding); `terms` is the index reached.
@@ -176,6 +171,42 @@ bool SolveStrongAssociation(double h, double k, double target, double* r, int* i
     }
     *r = x;
     return true;
+}
+
+// The asymptotic standard error of r at rho for cell proportions a, b
+// (first row), c, d summing to 1, a sample of N, and the thresholds h of
+// the first column (a + c) and k of the first row (a + b).
+//
+// The variance is that of the gradient of the cell equation over the
+// multinomial of one observation: cell a carries x + y - 1, c carries x, b
+// carries y and d 0, with x = Phi((k - rho h)/s) and y = Phi((h - rho k)/s).
+// Near rho = +-1 x and y run to 0 or 1 and the variance to the size of the
+// smallest cell: each value is taken from the tail that keeps its digits,
+// and the variance as the sum of squared deviations from the mean, not as a
+// difference of terms of order 1 (those kept two digits of a variance of
+// 2e-16 beside them). Throws QuorixError where the variance is not a
+// non-negative number.
+double StandardErrorAtThresholds(double a, double b, double c, double d, double h, double k,
+                                 double rho, double n) {
+    // 1 - rho^2 as a product: one factor is exact where |rho| >= 1/2,
+    // where rho^2 itself would keep only the leading digits of the
+    // difference.
+    const double s = std::sqrt((1.0 - rho) * (1.0 + rho));
+    const double xArg = (k - rho * h) / s, yArg = (h - rho * k) / s;
+    const double x = Phi(xArg), xComplement = Phi(-xArg);
+    const double y = Phi(yArg), yComplement = Phi(-yArg);
+    const double va = x <= y ? x - yComplement : y - xComplement;
+    const double mean = a * va + c * x + b * y;
+    const double q = a * (va - mean) * (va - mean) + c * (x - mean) * (x - mean) +
+                     b * (y - mean) * (y - mean) + d * mean * mean;
+    if (!(q >= 0.0)) {
+        throw QuorixError("TetrachoricStandardError: negative variance", QuorixError::kUnknown, q);
+    }
+    // The bivariate normal density at (h, k), its exponent written as
+    // ((h - rho k)^2/s^2 + k^2)/2: as (h^2 - 2 rho h k + k^2)/(2 s^2) it is
+    // a difference of terms of order 1 divided by the small s^2.
+    const double density = std::exp(-(yArg * yArg + k * k) / 2.0) / (2.0 * kPi * s);
+    return std::sqrt(q) / (std::sqrt(n) * density);
 }
 
 }  // namespace
@@ -353,15 +384,10 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
             r = -r;
             k = -k;
         }
-        const double s = std::sqrt(1.0 - r * r);
-        if (s > 0.0) {
-            const double u = Phi((h - r * k) / s) - 0.5;
-            const double v = Phi((k - r * h) / s) - 0.5;
-            const double q = (a1 + d1) * (b1 + c1) / 4.0 + (a1 + c1) * (b1 + d1) * u * u +
-                             (a1 + b1) * (c1 + d1) * v * v + 2.0 * (a1 * d1 - b1 * c1) * u * v -
-                             (a1 * b1 - c1 * d1) * u - (a1 * c1 - b1 * d1) * v;
-            e.standardError =
-                q < 0.0 ? 0.0 : std::sqrt(q) / (BivariateDensity(h, k, r) * std::pow(n, 1.5));
+        if (r * r < 1.0) {
+            // The column threshold k takes the place of the first column's
+            // h there, the row threshold h that of the first row's k.
+            e.standardError = StandardErrorAtThresholds(a1 / n, b1 / n, c1 / n, d1 / n, k, h, r, n);
         }
         // A correlation of +-1 to the last bit (discordant cells far below
         // the rounding of 1) has a standard error of 0, as an empty
@@ -377,25 +403,7 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
 double TetrachoricStandardError(double a, double b, double c, double d, double rho, double n) {
     const double h = PhiInverse(1.0 - (b + d));
     const double k = PhiInverse(1.0 - (c + d));
-    const double s = std::sqrt(1.0 - rho * rho);
-    // The variance is that of the gradient of the cell equation over the
-    // multinomial of one observation: cell a carries x + y - 1, c carries x,
-    // b carries y and d 0, with x = Phi((k - rho h)/s) and y = Phi((h -
-    // rho k)/s). Near rho = +-1 x and y run to 0 or 1 and the variance to
-    // the size of the smallest cell: each value is taken from the tail that
-    // keeps its digits, and the variance as the sum of squared deviations
-    // from the mean, not as a difference of terms of order 1.
-    const double xArg = (k - rho * h) / s, yArg = (h - rho * k) / s;
-    const double x = Phi(xArg), xComplement = Phi(-xArg);
-    const double y = Phi(yArg), yComplement = Phi(-yArg);
-    const double va = x <= y ? x - yComplement : y - xComplement;
-    const double mean = a * va + c * x + b * y;
-    const double q = a * (va - mean) * (va - mean) + c * (x - mean) * (x - mean) +
-                     b * (y - mean) * (y - mean) + d * mean * mean;
-    if (!(q >= 0.0)) {
-        throw QuorixError("TetrachoricStandardError: negative variance", QuorixError::kUnknown, q);
-    }
-    return std::sqrt(q) / (std::sqrt(n) * BivariateDensity(h, k, rho));
+    return StandardErrorAtThresholds(a, b, c, d, h, k, rho, n);
 }
 
 // ------------------------------------------------------------- the record

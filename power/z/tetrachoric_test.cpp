@@ -183,6 +183,48 @@ TEST(Tetrachoric, RecordLimitsAndProportions) {
     EXPECT_LT(table.approximateUpperLimit, 1.0);
 }
 
+// The standard error of r from counts where r lies near -1 or +1 (half a
+// count beside thousands to millions) and in ordinary tables, against the
+// delta method at 50 digits (verification/tetrachoric/standard_errors.py,
+// mpmath: the analytic gradient, checked by central differences). Near
+// +-1 the variance falls to the size of the smallest cell: as a sum of
+// terms of order 1 built on Phi(.) - 0.5, over 1 - r^2 and an exponent
+// (h^2 - 2 r h k + k^2)/(2(1 - r^2)) formed directly, it kept five digits
+// (8.9e-6 off at 1 - |r| = 1.1e-11). What remains within 1e-8 of +-1 is
+// r's own last bit, on which the standard error turns there; elsewhere
+// the estimator's tolerance on r (a relative 1e-10 of the smallest cell).
+TEST(Tetrachoric, StandardErrorNearPlusOrMinusOne) {
+    constexpr double kEstimate = 1e-10, kLastBitOfR = 1.5e-8;
+    const struct {
+        double counts[4];
+        double r, se, tolerance;
+    } cases[] = {
+        {{0.5, 2000000, 300000, 1.5}, -0.99999999998895728, 1.6553380895467083e-11, kLastBitOfR},
+        {{2, 40000, 90000, 0.5}, -0.99999999821494086, 2.4714500024748274e-9, kLastBitOfR},
+        {{1, 20000, 3000, 4}, -0.99999937339412431, 6.1335851272077889e-7, kEstimate},
+        {{0.5, 1000, 50, 3}, -0.99945426824986758, 0.00067141303233772985, kEstimate},
+        {{0.5, 300, 300, 0.5}, -0.99998633782585363, 2.7301544259156238e-5, kEstimate},
+        {{2000000, 0.5, 1.5, 300000}, 0.99999999998895728, 1.6553380895467083e-11, kLastBitOfR},
+        {{2000000, 1.5, 0.5, 300000}, 0.99999999998895728, 1.6553380895467083e-11, kLastBitOfR},
+        {{40000, 0.5, 2, 90000}, 0.99999999821494086, 2.4714500024748274e-9, kLastBitOfR},
+        {{20000, 1, 4, 3000}, 0.99999937339412431, 6.1335851272077889e-7, kEstimate},
+        {{1000, 0.5, 3, 50}, 0.99945426824986758, 0.00067141303233772985, kEstimate},
+        {{300, 0.5, 0.5, 300}, 0.99998633782585363, 2.7301544259156238e-5, kEstimate},
+        {{40, 10, 20, 30}, 0.60707281294573469, 0.11523146119147735, kEstimate},
+        {{12, 3, 30, 55}, 0.58964895023793919, 0.14554589537219269, kEstimate},
+        {{10, 40, 30, 20}, -0.60707281294573469, 0.11523146119147735, kEstimate},
+        {{70, 2, 3, 25}, 0.9828448074804355, 0.014979002045754961, kEstimate},
+    };
+    for (const auto& c : cases) {
+        const double* n = c.counts;
+        SCOPED_TRACE(::testing::Message() << n[0] << " " << n[1] << " " << n[2] << " " << n[3]);
+        const TetrachoricEstimate e = EstimateTetrachoricR(n[0], n[1], n[2], n[3]);
+        ASSERT_EQ(e.fault, 0);
+        EXPECT_NEAR(e.r, c.r, 1e-9 * (1.0 - std::fabs(c.r)) + 1e-15);
+        EXPECT_NEAR(e.standardError / c.se, 1.0, c.tolerance);
+    }
+}
+
 // The standard error of an expected table agrees with the estimator's on
 // the same table.
 TEST(Tetrachoric, StandardErrorOfAnExpectedTable) {

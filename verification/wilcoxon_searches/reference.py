@@ -297,14 +297,12 @@ def criterion_p1(d, rsd, p1, power):
          dict(crit=crit(d, a), alpha=a, **moment_rows(d, s, True)))
 
 
-def compromise_p1(d, rsd, p1, q, with_beta=True):
+def compromise_p1(d, rsd, p1, q):
     s = d.shift_of_p1(mpf(p1)) / rsd
     a = alpha_root(lambda x: q * x - (1 - d.power(s, x)))
     pa = d.power(s, a)
     b = dict(base(d, 2), rsd=rsd)
     out = dict(crit=crit(d, a), alpha=a, beta=1 - pa, power=pa, **moment_rows(d, s, True))
-    if not with_beta:
-        del out["beta"]
     emit(d.test, "compromise", -1, dict(b, mp1=p1, q=q, **sizes(d)), out)
 
 
@@ -415,10 +413,9 @@ if __name__ == "__main__":
     # sits where the critical value meets the mean under H1, the largest rank
     # sum less about N (1 - p1), on a spread of about sqrt(N (1 - p1)), 1e-8
     # here: there beta = q alpha. Its moments are taken at 50 digits, which
-    # carry 1 - p1 and 1 - p2. beta is left out of these rows: it turns on
-    # the critical value to a part in 1e15, which double precision carries
-    # (in the quantile and the critical value) to about 3e-7 of beta, short
-    # of the seven digits shown; alpha and the power 1 - beta keep theirs.
+    # carry 1 - p1 and 1 - p2. beta turns on the critical value to a part in
+    # 1e15 there: recomputed from it in double precision it keeps about 3e-7
+    # of itself, short of the seven digits shown, while q alpha keeps them.
     for p1 in ["1e-06", "0.999999", "0.9999989"]:
         for rsd in [1, mpf("0.567")]:
             for test in (205, 207):
@@ -426,13 +423,17 @@ if __name__ == "__main__":
                 posthoc_p1(dd, rsd, p1, mpf("0.05"))
                 criterion_p1(dd, rsd, p1, mpf("0.95"))
                 with mp.workdps(20 if rsd == 1 else 50):
-                    compromise_p1(dd, rsd, p1, mpf(1), with_beta=rsd == 1)
+                    compromise_p1(dd, rsd, p1, mpf(1))
                 apriori_p1(dd, rsd, p1, mpf("0.05"), mpf("0.95"))
             dd = Design(206, 0, 2, False, n1=5, n2=6)
             posthoc_p1(dd, rsd, p1, mpf("0.05"))
             criterion_p1(dd, rsd, p1, mpf("0.95"))
             with mp.workdps(20 if rsd == 1 else 50):
-                compromise_p1(dd, rsd, p1, mpf(1), with_beta=rsd == 1)
+                compromise_p1(dd, rsd, p1, mpf(1))
+    # A ratio other than 1 there: beta = 4 alpha.
+    with mp.workdps(50):
+        compromise_p1(Design(205, 0, 2, False, n=10), mpf("0.567"), "0.999999", mpf(4))
+        compromise_p1(Design(206, 0, 2, False, n1=5, n2=6), mpf("0.567"), "0.999999", mpf(4))
     print("# Sensitivity where the power rises and falls in the shift")
     sensitivity_d(Design(205, 2, 2, True, n=16), mpf("0.000272"), mpf("0.0866810"))
     for test, design, alpha in [(207, Design(207, 1, 2, True, n=16), mpf("0.000272")),
