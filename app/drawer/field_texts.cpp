@@ -1,12 +1,14 @@
 #include "app/drawer/field_texts.h"
 
 #include <QLineEdit>
+#include <memory>
 #include <optional>
 #include <typeinfo>
 
 #include "analysis/property.h"
 #include "app/panels/effect_size_panel.h"
 #include "effectsize/text_fields.h"
+#include "platform/dialogs.h"
 
 namespace {
 
@@ -47,6 +49,24 @@ std::optional<QString> StoredText(PropertyList* store, const std::string& key) {
     return QString::fromStdString(text);
 }
 
+// The messages of Enter pressed where the user did not press it: nothing
+// shows, and a question is cancelled.
+class HeldBackMessages : public platform::MessageBoxService {
+  public:
+    platform::MessageAnswer Show(QWidget*, const QString&, const QString&, platform::MessageIcon,
+                                 platform::MessageButtons buttons) override {
+        return buttons == platform::MessageButtons::Ok ? platform::MessageAnswer::Ok
+                                                       : platform::MessageAnswer::Cancel;
+    }
+
+    // Holds the messages back from its making to its end.
+    struct Scope {
+        Scope() : shown(platform::SetMessageBoxService(std::make_unique<HeldBackMessages>())) {}
+        ~Scope() { platform::SetMessageBoxService(std::move(shown)); }
+        std::unique_ptr<platform::MessageBoxService> shown;
+    };
+};
+
 }  // namespace
 
 void DrawerFieldTexts::Keep(const std::vector<CFormViewEx*>& panels, PropertyList* store) {
@@ -63,6 +83,60 @@ void DrawerFieldTexts::Keep(const std::vector<CFormViewEx*>& panels, PropertyLis
     ForEachInputField(panels, [store](CEffectSizePanel* panel, QLineEdit* edit, int id) {
         effectsize::SaveTextField(store, FieldKey(*panel, id).c_str(), edit->text().toStdString());
     });
+}
+
+void DrawerFieldTexts::KeepFirstRefused(const std::vector<CFormViewEx*>& panels,
+                                        PropertyList* store) {
+    if (!store) return;
+    const HeldBackMessages::Scope heldBack;
+    for (CFormViewEx* form : panels) {
+        auto* panel = dynamic_cast<CEffectSizePanel*>(form);
+        if (!panel) continue;
+        // Each Enter starts from the texts the user left, as Keep stored
+        // them: an Enter that calculates or applies a count rewrites other
+        // fields (the proportions' value), and saving the inputs may have
+        // applied or reset a field.
+        std::vector<std::pair<QLineEdit*, QString>> left;
+        for (QWidget* control : panel->Controls()) {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            if (!edit) continue;
+            const std::optional<QString> kept =
+                StoredText(store, FieldKey(*panel, panel->IdOf(control)));
+            left.emplace_back(edit, kept ? *kept : edit->text());
+        }
+        const auto restore = [&left] {
+            for (const auto& [edit, text] : left) {
+                if (edit->text() != text) edit->setText(text);
+            }
+        };
+        std::string refusedLast;
+        effectsize::RestoreTextField(store, RefusedKey(*panel).c_str(), &refusedLast);
+        std::string first;
+        for (QWidget* control : panel->Controls()) {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            const int id = panel->IdOf(control);
+            if (!edit || edit->isReadOnly() || id == platform::kNoControlId ||
+                !edit->isVisibleTo(edit->window()) || !edit->isEnabled())
+                continue;
+            // Enter calculates in a field only its button reads: refused
+            // there last, it is refused again by that reading.
+            if (!panel->ReadByCalculate(id)) {
+                if (refusedLast == std::to_string(id)) {
+                    first = refusedLast;
+                    break;
+                }
+                continue;
+            }
+            restore();
+            const int reports = panel->Reports();
+            panel->PressEnter(edit);
+            if (panel->Reports() != reports && panel->RefusedField() == edit) {
+                first = std::to_string(id);
+                break;
+            }
+        }
+        effectsize::SaveTextField(store, RefusedKey(*panel).c_str(), first);
+    }
 }
 
 DrawerFieldTexts::DrawerFieldTexts(const std::vector<CFormViewEx*>& panels,
@@ -131,8 +205,8 @@ void DrawerFieldTexts::PutBack(bool reportRefused) {
     for (const auto& [panel, before] : reports_) {
         if (panel && panel->Reports() != before) return;
     }
-    // The field refused last before closing, with the text it was refused
-    // with, is refused again, whatever made it refused: a number out of its
+    // The field kept as refused at closing, still with the text it had
+    // then, is refused again, whatever makes it refused: a number out of its
     // range reads as well as any other.
     for (const Field& field : fields_) {
         if (!field.panel || !field.edit) continue;

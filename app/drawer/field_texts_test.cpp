@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/panels/panel_test_support.h"
+#include "app/panels/proportions_form.h"
 #include "effectsize/panel_table.h"
 #include "platform/widget_test_main.h"
 
@@ -186,6 +187,44 @@ TEST_F(DrawerFieldTextsTest, ASetUpCopiesOnlyWhatTheMainWindowChanged) {
         EXPECT_EQ(drawer->Panel(0)->Edit(id)->text(), main);
         Close();
     }
+}
+
+// Two fields left refused: P2 refused by Enter, then P1 above it emptied
+// and left without Enter. Opened again, the drawer reports P1, the first
+// field in the panel's order that Enter refuses, once (not P2's range as
+// well), in the words Enter says there; closing says nothing, both texts
+// stay as typed and the main window keeps its P1.
+TEST_F(DrawerFieldTextsTest, TheFirstFieldEnterRefusesIsReportedOnOpening) {
+    ASSERT_TRUE(frame->SelectTest(kFisherTestId));
+    CDrawerWnd* drawer = Open();
+    ASSERT_NE(drawer, nullptr);
+    CFormViewEx* panel = drawer->Panel(0);
+    const std::string mainP1 = MainText(kProportionP1Id);
+    panel_test::Type(panel->Edit(CEffProportionsForm::kP2Id), "-1");
+    QTest::keyClick(panel->Edit(CEffProportionsForm::kP2Id), Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+              "Proportion P2 is outside the admissible range [0..1]");
+    panel_test::Type(panel->Edit(CEffProportionsForm::kP1Id), "");
+    dialogs.messages.clear();
+    QTest::keyClick(panel->Edit(CEffProportionsForm::kP1Id), Qt::Key_Escape);
+    ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    drawer = Open();
+    ASSERT_NE(drawer, nullptr);
+    panel = drawer->Panel(0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const std::string reported = dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(reported, "P1: Input error (empty field)");
+    EXPECT_EQ(panel->Edit(CEffProportionsForm::kP1Id)->text(), "");
+    EXPECT_EQ(panel->Edit(CEffProportionsForm::kP2Id)->text(), "-1");
+    EXPECT_EQ(MainText(kProportionP1Id), mainP1);
+    dialogs.messages.clear();
+    QTest::keyClick(panel->Edit(CEffProportionsForm::kP1Id), Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.toStdString(), reported);
+    Close();
 }
 
 }  // namespace

@@ -3,14 +3,15 @@
 // negative number, one just below 0, 0, a fraction, one far beyond any
 // bound, a word, nothing) on every path that reads it: Enter, "Calculate",
 // "Calculate and transfer" clicked and pressed with Space, "Sync values", a
-// change of mode, and the drawer closed and opened again. Each text is
-// either refused with one message that names the field (and, where it
-// states the field's bounds, bounds that hold), the text kept as typed, the
-// focus on the field and nothing transferred; or it calculates, the same
-// effect size on every path, and a transfer brings that effect size to the
-// main window. The tests and their panels come from the drawer's panel
-// table and the fields and modes from the forms, so that a panel, mode or
-// field added later is swept too.
+// change of mode, and the drawer closed and opened again, with Enter pressed
+// before closing or the text only typed. Each text is either refused with
+// one message that names the field (and, where it states the field's
+// bounds, bounds that hold), the text kept as typed, the focus on the field
+// and nothing transferred; or it calculates, the same effect size on every
+// path, and a transfer brings that effect size to the main window. The
+// tests and their panels come from the drawer's panel table and the fields
+// and modes from the forms, so that a panel, mode or field added later is
+// swept too.
 
 #include <gtest/gtest.h>
 
@@ -209,7 +210,8 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             QLineEdit* edit = panel->Edit(id);
             const std::string owner = typeid(*panel).name();
             const QString own = edit->text();
-            std::vector<std::string> refusedByEnter;
+            // The texts Enter refused, each with what it said.
+            std::vector<std::pair<std::string, std::vector<std::string>>> refusedByEnter;
             for (const char* text : kTexts) {
                 std::optional<std::string> computed;
                 for (const Path path : PathsOf(panel)) {
@@ -254,7 +256,7 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
                             // Refused: the mode stays, nothing is transferred.
                             EXPECT_EQ(MainTexts(), before) << refusals[0];
                             if (path == kEnter) {
-                                refusedByEnter.push_back(text);
+                                refusedByEnter.emplace_back(text, refusals);
                                 if (checkedBounds.insert({owner, id}).second)
                                     CheckStatedBounds(panel, id, refusals[0], own);
                             }
@@ -290,39 +292,68 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             }
 
             // Closed with a refused text in the field and opened again: the
-            // field is refused once, as Enter refused it.
-            if (refusedByEnter.empty()) continue;
-            const std::string kept = refusedByEnter[fields % refusedByEnter.size()];
-            SCOPED_TRACE("\"" + kept + "\" kept through closing and opening");
-            ++reopenings;
-            // A transfer changed the main window since the drawer opened: a
-            // set-up follows what the main window holds then, over the field
-            // kept. Opened once more, the drawer starts from the main window
-            // as it is.
-            if (MainTexts() != mainAtOpening) {
-                QTest::keyClick(edit, Qt::Key_Escape);
-                ASSERT_TRUE(OpenDrawer());
-                dialogs.messages.clear();
-                panel = Panels()[p];
-                edit = panel->Edit(id);
+            // field is refused once, as Enter refused it, whether Enter was
+            // pressed there before closing or the text was only typed. Typed
+            // only, every text that Enter refused in words of its own.
+            std::set<std::vector<std::string>> said;
+            for (const auto& [kept, enterSays] : refusedByEnter) {
+                if (!said.insert(enterSays).second) continue;
+                CloseAndOpenAgain(p, id, kept, false, enterSays);
+                if (HasFatalFailure()) return;
             }
-            TypeInto(edit, QString::fromStdString(kept));
-            dialogs.messages.clear();
-            QTest::keyClick(edit, Qt::Key_Return);
-            const std::vector<std::string> refused = Refusals();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
-            dialogs.messages.clear();
+            if (refusedByEnter.empty()) continue;
+            const auto& [kept, enterSays] = refusedByEnter[fields % refusedByEnter.size()];
+            CloseAndOpenAgain(p, id, kept, true, enterSays);
+        }
+    }
+
+    // `kept` typed into field `id` of panel `p`, Enter pressed there or
+    // not, the drawer closed with Esc and opened again by "Determine =>":
+    // the one message is what Enter said in the field (`enterSays`), the
+    // text is kept as typed and the main window is as it was.
+    void CloseAndOpenAgain(int p, int id, const std::string& kept, bool pressEnter,
+                           const std::vector<std::string>& enterSays) {
+        SCOPED_TRACE("\"" + kept + "\" kept through closing and opening, " +
+                     (pressEnter ? "Enter pressed" : "typed without Enter"));
+        ++reopenings;
+        CEffectSizePanel* panel = Panels()[p];
+        QLineEdit* edit = panel->Edit(id);
+        const std::string owner = typeid(*panel).name();
+        const QString own = edit->text();
+        // A transfer changed the main window since the drawer opened: a
+        // set-up follows what the main window holds then, over the field
+        // kept. Opened once more, the drawer starts from the main window
+        // as it is.
+        if (MainTexts() != mainAtOpening) {
+            QTest::keyClick(edit, Qt::Key_Escape);
             ASSERT_TRUE(OpenDrawer());
-            EXPECT_EQ(Refusals(), refused);
+            dialogs.messages.clear();
             panel = Panels()[p];
-            ASSERT_TRUE(panel && typeid(*panel).name() == owner);
             edit = panel->Edit(id);
-            EXPECT_EQ(edit->text().toStdString(), kept);
-            mainAtOpening = MainTexts();
-            TypeInto(edit, own);
+        }
+        TypeInto(edit, QString::fromStdString(kept));
+        dialogs.messages.clear();
+        if (pressEnter) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(Refusals(), enterSays);
             dialogs.messages.clear();
         }
+        const std::vector<std::string> main = MainTexts();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+        // Closing says nothing: the field is reported once, on opening.
+        EXPECT_EQ(Refusals(), std::vector<std::string>{});
+        dialogs.messages.clear();
+        ASSERT_TRUE(OpenDrawer());
+        EXPECT_EQ(Refusals(), enterSays);
+        EXPECT_EQ(MainTexts(), main);
+        panel = Panels()[p];
+        ASSERT_TRUE(panel && typeid(*panel).name() == owner);
+        edit = panel->Edit(id);
+        EXPECT_EQ(edit->text().toStdString(), kept);
+        mainAtOpening = MainTexts();
+        TypeInto(edit, own);
+        dialogs.messages.clear();
     }
 
     std::set<std::pair<std::string, int>> checkedBounds;
