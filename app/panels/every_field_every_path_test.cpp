@@ -279,9 +279,9 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
                         if (!computed) computed = result;
                         EXPECT_EQ(result, *computed);
                         if (path == kTransferClicked || path == kTransferPressed) {
-                            double shown = 0.0;
-                            EXPECT_TRUE(effectsize::ReadWholeNumber(MainEffectSize(), &shown) &&
-                                        std::fabs(shown - value) <=
+                            double arrived = 0.0;
+                            EXPECT_TRUE(effectsize::ReadWholeNumber(MainEffectSize(), &arrived) &&
+                                        std::fabs(arrived - value) <=
                                             1e-6 * std::max(1.0, std::fabs(value)))
                                 << MainEffectSize() << " transferred for " << result;
                         }
