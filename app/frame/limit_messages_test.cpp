@@ -158,16 +158,19 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
                      {{"X distribution", manual}, {varH1, "1e-30"}},
                      varH1.c_str(),
                      noAlphaAbove});
-    // F tests: a numerator df of 1e10 and more asks A priori and
-    // Sensitivity for a noncentrality beyond 1e10.
+    // F tests: a numerator df of 1e10 and more asks A priori for a
+    // noncentrality beyond 1e10. Sensitivity searches only the effects its
+    // input takes, and at the largest of them the power misses the target.
+    const std::string power = ParameterNames[kPowerId];
+    const char* noEffect = "no effect size gives the power asked for";
     for (const char* text : {"1e10", "1e12", "1e15"}) {
         cases.push_back(
-            {kGenericFTestId, kSensitivity, {{numeratorDf, text}}, numeratorDf.c_str(), noLambda});
+            {kGenericFTestId, kSensitivity, {{numeratorDf, text}}, power.c_str(), noEffect});
     }
     for (TestId id : {kAnovaSpecialTestId, kAncovaTestId}) {
         cases.push_back({id, kAPriori, {{numeratorDf, "1e15"}}, numeratorDf.c_str(), noLambda});
-        cases.push_back({id, kSensitivity, {{numeratorDf, "1e12"}}, numeratorDf.c_str(), noLambda});
-        cases.push_back({id, kSensitivity, {{numeratorDf, "1e15"}}, numeratorDf.c_str(), noLambda});
+        cases.push_back({id, kSensitivity, {{numeratorDf, "1e12"}}, power.c_str(), noEffect});
+        cases.push_back({id, kSensitivity, {{numeratorDf, "1e15"}}, power.c_str(), noEffect});
     }
     // A given effect and N that ask the F distribution for a noncentrality
     // beyond its range: refused on N's row.
