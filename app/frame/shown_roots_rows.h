@@ -21,6 +21,7 @@
 #include "power/exact/power_exact.h"
 #include "power/t/power_t_wilcoxon.h"
 #include "power/z/power_z_covariate_regress.h"
+#include "power/z/power_z_tetrachoric_corr.h"
 #include "power/z/power_z_two_prop.h"
 
 namespace shown_roots {
@@ -190,6 +191,39 @@ inline const std::vector<FixedRow>& HandRows() {
          "Effect size h",
          0.19468,
          1e-5},
+        // The cell of both variables above their thresholds, 1e-14 and
+        // below towards rho = -1: as a difference of the margins it kept no
+        // digit, the power came out 0.9099555 where it is 0.8971532, and
+        // Sensitivity, meeting no standard error on the walk, refused with
+        // "at most 0" (verification/shown_roots/tetrachoric_tiny_cell.py).
+        {"309 Post hoc, two tails, N 2, a cell of 1e-14",
+         kTetrachoricTestId,
+         kPostHoc,
+         {{kTetrachoricApproximationOption, 0.0}},
+         {{kTails, "Two"}},
+         {{kAlpha, "1.125e-06"},
+          {kTotal, "2"},
+          {"H0 corr $\\rho$", "0.9454"},
+          {"H1 corr $\\rho$", "-0.9792"},
+          {"Marginal prop x", "0.5813"},
+          {"Marginal prop y", "0.05166"}},
+         "Power (1-$\\beta$ err prob)",
+         0.8971532,
+         1e-7},
+        {"309 Sensitivity, two tails, rho H1 <= rho H0, N 2, a cell of 1e-14",
+         kTetrachoricTestId,
+         kSensitivity,
+         {{kTetrachoricApproximationOption, 0.0}},
+         {{kTails, "Two"}, {kDirection, "$\\rho$ H1 $\\le$ $\\rho$ H0"}},
+         {{kAlpha, "1.125e-06"},
+          {kTotal, "2"},
+          {"H0 corr $\\rho$", "0.9454"},
+          {"Marginal prop x", "0.5813"},
+          {"Marginal prop y", "0.05166"},
+          {kPower, "0.9099555"}},
+         "H1 corr $\\rho$",
+         -0.9794503,
+         1e-7},
         // True refusals: the power lies below the target at every effect.
         {"611 Sensitivity, rho^2 H1 <= H0, two tails: below the target at every effect",
          kRegressionRandomTestId,
