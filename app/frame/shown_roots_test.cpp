@@ -9,9 +9,11 @@
 // must answer there; a refusal is a fault unless the target lies outside
 // what that analysis type admits. Exempt names each such case: a power
 // below alpha (A priori, Sensitivity), an allocation ratio (A priori) or a
-// beta/alpha ratio (Compromise) outside 0.01 to 100, a Sensitivity of
-// moments typed by hand, and a Criterion whose root lies below the
-// smallest alpha it searches, where Post hoc shows the target reached.
+// beta/alpha ratio (Compromise) outside 0.01 to 100, an effect inside
+// the range next to none that A priori refuses (a variance ratio within
+// 0.001 of 1), a Sensitivity of moments typed by hand, and a Criterion
+// whose root lies below the smallest alpha it searches, where Post hoc
+// shows the target reached.
 //
 // An answer is typed back into the test's own Post hoc. A Sensitivity
 // effect, a Criterion alpha or a Compromise alpha half a unit of its last
@@ -100,6 +102,9 @@ constexpr double kSmallestPostHocAlpha = 1e-7;
 // A Criterion's refusal where the power at its smallest alpha already
 // passes the target, before that alpha.
 const std::string kAboveDownTo = "every $\\alpha$\ndown to ";
+// A priori's refusal of an effect too close to none, naming the open
+// interval (lo, hi) it refuses.
+const std::string kProhibitedRange = "is inside the prohibited range (";
 // The allocation ratios A priori admits.
 constexpr double kSmallestAllocation = 0.01;
 constexpr double kLargestAllocation = 100.0;
@@ -627,6 +632,18 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
         // A priori takes allocation ratios from 0.01 to 100.
         if (!(kSmallestAllocation <= r && r <= kLargestAllocation))
             return "allocation outside (0.01, 100)";
+    }
+    const size_t rangeAt = run.message.find(kProhibitedRange);
+    if (type == kAPriori && rangeAt != std::string::npos && targets.count(row) != 0) {
+        // A priori takes no effect this close to none (a variance ratio
+        // within 0.001 of 1), where Post hoc still shows a power: the
+        // design's effect lies inside the interval the sentence names.
+        char* end = nullptr;
+        const double lo =
+            std::strtod(run.message.c_str() + rangeAt + kProhibitedRange.size(), &end);
+        const double hi = std::strtod(end + 1, nullptr);
+        const double effect = std::stod(targets.at(row));
+        if (lo < effect && effect < hi) return "effect inside the range A priori refuses";
     }
     if (type == kSensitivity && row == kXDistribution &&
         run.message.rfind(kNoSensitivityOfManualX, 0) == 0) {
