@@ -272,6 +272,28 @@ inline const std::vector<FixedRow>& HandRows() {
          "Noncentrality parameter $\\lambda$",
          0.0,
          0.0},
+        // The enumeration's power steps at N 501, where N (1 - R^2) in
+        // doubles first rounds to 110 subjects; the solved step, a hair
+        // above 500, was rounded onto 500, whose power misses the target
+        // (verification/shown_roots/enumeration_half_subject.py).
+        {"310 enumeration, Wald, log-normal X, A priori at a step of the subjects",
+         kLogisticRegressionTestId,
+         kAPriori,
+         {{kEnumerationOption, 0.0},
+          {kEnumerationStatisticOption, 0.0},
+          {kProcedureOption, 0.0},
+          {kOddsRatioInputOption, 1.0}},
+         {{kTails, "One"}, {kXDistribution, "Lognormal"}},
+         {{kAlpha, "7.989e-05"},
+          {kPower, "0.0982495"},
+          {kPrH0, "0.6085"},
+          {"Pr(Y=1|X=1) H1", "0.4712"},
+          {kOtherR2, "0.781"},
+          {"X parm $\\mu$", "0"},
+          {"X parm $\\sigma$", "0.8347"}},
+         kTotal.c_str(),
+         501.0,
+         0.0},
         // True refusals: the power lies below the target at every effect.
         {"611 Sensitivity, rho^2 H1 <= H0, two tails: below the target at every effect",
          kRegressionRandomTestId,
