@@ -195,7 +195,8 @@ inline const std::vector<FixedRow>& HandRows() {
         // below towards rho = -1: as a difference of the margins it kept no
         // digit, the power came out 0.9099555 where it is 0.8971532, and
         // Sensitivity, meeting no standard error on the walk, refused with
-        // "at most 0" (verification/shown_roots/tetrachoric_tiny_cell.py).
+        // "at most 0"; one-tailed, 0.4994533 where it is 0.4994038
+        // (verification/shown_roots/tetrachoric_tiny_cell.py).
         {"309 Post hoc, two tails, N 2, a cell of 1e-14",
          kTetrachoricTestId,
          kPostHoc,
@@ -223,6 +224,34 @@ inline const std::vector<FixedRow>& HandRows() {
           {kPower, "0.9099555"}},
          "H1 corr $\\rho$",
          -0.9794503,
+         1e-7},
+        {"309 Post hoc, one tail, N 2, a cell of 1e-14",
+         kTetrachoricTestId,
+         kPostHoc,
+         {{kTetrachoricApproximationOption, 0.0}},
+         {{kTails, "One"}},
+         {{kAlpha, "0.002845"},
+          {kTotal, "2"},
+          {"H0 corr $\\rho$", "0.6359"},
+          {"H1 corr $\\rho$", "-0.9013"},
+          {"Marginal prop x", "0.1187"},
+          {"Marginal prop y", "0.05403"}},
+         "Power (1-$\\beta$ err prob)",
+         0.4994038,
+         1e-7},
+        {"309 Sensitivity, one tail, rho H1 <= rho H0, N 2, a cell of 1e-14",
+         kTetrachoricTestId,
+         kSensitivity,
+         {{kTetrachoricApproximationOption, 0.0}},
+         {{kTails, "One"}, {kDirection, "$\\rho$ H1 $\\le$ $\\rho$ H0"}},
+         {{kAlpha, "0.002845"},
+          {kTotal, "2"},
+          {"H0 corr $\\rho$", "0.6359"},
+          {"Marginal prop x", "0.1187"},
+          {"Marginal prop y", "0.05403"},
+          {kPower, "0.4994533"}},
+         "H1 corr $\\rho$",
+         -0.9022751,
          1e-7},
         // An expected data set whose covariate takes one value (N 4 with
         // R^2 0.856 of the other covariates leaves one subject) holds no
