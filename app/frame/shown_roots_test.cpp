@@ -3,7 +3,8 @@
 //
 // A random Post hoc design (alpha from 1e-6 to 0.3, small and large N, the
 // other inputs drawn around the test's standard ones) whose power lies
-// between 0.01 and 0.999 shows that an admissible value reaches its power:
+// between 0.01 and 0.999 and moves with its effect (its noncentrality is
+// not 0) shows that an admissible value reaches its power:
 // its effect for Sensitivity, its N for A priori, its alpha for Criterion,
 // and its alpha for Compromise at its own beta/alpha ratio. So each search
 // must answer there; a refusal is a fault unless the target lies outside
@@ -11,9 +12,9 @@
 // below alpha (A priori, Sensitivity), an allocation ratio (A priori) or a
 // beta/alpha ratio (Compromise) outside 0.01 to 100, an effect inside
 // the range next to none that A priori refuses (a variance ratio within
-// 0.001 of 1), a Sensitivity of moments typed by hand, and a Criterion
-// whose root lies below the smallest alpha it searches, where Post hoc
-// shows the target reached.
+// 0.001 of 1, a rank test's p1 within 0.00001 of 1/2), a Sensitivity of
+// moments typed by hand, and a Criterion whose root lies below the
+// smallest alpha it searches, where Post hoc shows the target reached.
 //
 // An answer is typed back into the test's own Post hoc. A Sensitivity
 // effect, a Criterion alpha or a Compromise alpha half a unit of its last
@@ -105,6 +106,11 @@ const std::string kAboveDownTo = "every $\\alpha$\ndown to ";
 // A priori's refusal of an effect too close to none, naming the open
 // interval (lo, hi) it refuses.
 const std::string kProhibitedRange = "is inside the prohibited range (";
+// The rank tests' A priori refusal of an effect within a distance of none
+// ("... the absolute value of the effect size" or "... the absolute
+// difference of p1 from p = 1/2 must be greater than <distance>.").
+const std::string kAPrioriAbsolute = "In an a priori analysis, the absolute ";
+const std::string kGreaterThan = "must be greater than ";
 // The allocation ratios A priori admits.
 constexpr double kSmallestAllocation = 0.01;
 constexpr double kLargestAllocation = 100.0;
@@ -417,6 +423,18 @@ Texts DrawDesign(const PropertyList& inputs, const std::vector<std::string>& eff
     return texts;
 }
 
+// Whether the design's power does not move with its effect: a shown
+// noncentrality of 0.
+bool HasNoInformation(const Calculated& run) {
+    for (const Property* output : run.outputs) {
+        const auto* value = dynamic_cast<const PropertyDouble*>(output);
+        if (value != nullptr && output->name.rfind("Noncentrality parameter", 0) == 0 &&
+            value->GetValue() == 0.0)
+            return true;
+    }
+    return false;
+}
+
 // The labels Post hoc takes that `type` does not: what its search gives.
 std::vector<std::string> SearchedLabels(PowerAnalysis& prototype, const Setting& setting,
                                         AnalysisType type) {
@@ -645,6 +663,18 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
         const double effect = std::stod(targets.at(row));
         if (lo < effect && effect < hi) return "effect inside the range A priori refuses";
     }
+    const size_t greaterAt = run.message.find(kGreaterThan);
+    if (type == kAPriori && run.message.rfind(kAPrioriAbsolute, 0) == 0 &&
+        greaterAt != std::string::npos && targets.count(row) != 0) {
+        // The rank tests' A priori takes no effect this close to none (p1
+        // within 0.00001 of 1/2), where Post hoc with moments typed by hand
+        // still shows a power above alpha.
+        const double distance =
+            std::strtod(run.message.c_str() + greaterAt + kGreaterThan.size(), nullptr);
+        const double effect = std::stod(targets.at(row));
+        if (std::fabs(effect - NullOf(row, targets)) <= distance)
+            return "effect within the distance of none A priori refuses";
+    }
     if (type == kSensitivity && row == kXDistribution &&
         run.message.rfind(kNoSensitivityOfManualX, 0) == 0) {
         // A covariate given by its variances alone fixes the effect's
@@ -808,6 +838,11 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
                 // search for (an enumerated test whose few subjects leave
                 // its region where H0 puts it).
                 if (std::fabs(run->test->power - run->test->alpha) <= 1e-7) continue;
+                // Nor does a design whose noncentrality is 0 whatever the
+                // effect: an enumerated data set left with one covariate
+                // value holds nothing on the slope, and its power is the
+                // level (one-tailed, the chi-square's doubled alpha).
+                if (HasNoInformation(*run)) continue;
                 if (0.01 <= run->test->power && run->test->power <= 0.999) {
                     design = std::move(run);
                     break;
