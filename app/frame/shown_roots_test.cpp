@@ -101,8 +101,21 @@ const std::string kNoSensitivityOfManualX = "Sensitivity analyses are not possib
 // The smallest alpha Post hoc takes.
 constexpr double kSmallestPostHocAlpha = 1e-7;
 // A Criterion's refusal where the power at its smallest alpha already
-// passes the target, before that alpha.
-const std::string kAboveDownTo = "every $\\alpha$\ndown to ";
+// passes the target, before that alpha: "... every $\alpha$ down to
+// <alpha>", its line broken before or after "down to".
+const std::string kEveryAlpha = "every $\\alpha$";
+const std::string kDownTo = "down to ";
+
+// Where the smallest alpha of such a refusal starts, or npos.
+size_t FloorAlphaAt(const std::string& message) {
+    const size_t every = message.find(kEveryAlpha);
+    if (every == std::string::npos) return std::string::npos;
+    const size_t gap = every + kEveryAlpha.size();
+    if (gap >= message.size() || (message[gap] != ' ' && message[gap] != '\n'))
+        return std::string::npos;
+    if (message.compare(gap + 1, kDownTo.size(), kDownTo) != 0) return std::string::npos;
+    return gap + 1 + kDownTo.size();
+}
 // A priori's refusal of an effect too close to none, naming the open
 // interval (lo, hi) it refuses.
 const std::string kProhibitedRange = "is inside the prohibited range (";
@@ -690,13 +703,15 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
         // Moments typed by hand fix the effect: there is nothing to search.
         return "manual moments";
     }
-    const size_t floorAt = run.message.find(kAboveDownTo);
-    if (type == kCriterion && row == kPower && floorAt != std::string::npos) {
+    const size_t floorAt = FloorAlphaAt(run.message);
+    if (type == kCriterion && onRow && floorAt != std::string::npos) {
         // The root lies below the smallest alpha Criterion searches, where
         // Post hoc already reaches the target (an exact test's region
-        // clamped to its extreme count keeps its power as alpha falls).
-        const double floor =
-            std::strtod(run.message.c_str() + floorAt + kAboveDownTo.size(), nullptr);
+        // clamped to its extreme count keeps its power as alpha falls; a
+        // huge standard error under H1 holds a power nearly flat in alpha).
+        // The row refused is the test's choice of what to change: the
+        // power's, or N's where a smaller N is the remedy.
+        const double floor = std::strtod(run.message.c_str() + floorAt, nullptr);
         const double target = std::stod(targets.at(kPower));
         auto postHocAt = [&](double alpha) {
             Texts texts = targets;
