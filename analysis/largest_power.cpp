@@ -124,6 +124,14 @@ std::string PowerAtMostText(double power) {
     return text;
 }
 
+std::string PowerAtLeastText(double power) {
+    if (!(power > 0.0)) return "0";
+    const double scale = std::pow(10.0, 5 - std::floor(std::log10(power)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", std::floor(power * scale) / scale);
+    return text;
+}
+
 void WritePowerBelowTarget(std::ostream& out, double largest) {
     out << "The power is at most " << PowerAtMostText(largest)
         << " at every effect size on the side searched:\nno effect size gives the power asked "

@@ -43,6 +43,8 @@ class PowerBelowTarget : public QuorixError {
 // A largest power as a refusal names it: rounded up to the six digits
 // shown, so that "at most" holds.
 std::string PowerAtMostText(double power);
+// The same rounded down, so that "at least" holds.
+std::string PowerAtLeastText(double power);
 
 // Why: "The power is at most <largest> at every effect size ...", the one
 // sentence of every Sensitivity whose side never reaches the target.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/largest_power.h"
 #include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
 #include "numerics/rounding.h"
@@ -458,7 +459,9 @@ void PowerAnalysis::WriteReachedAtAlphaFloor(AnalysisType type, double floorPowe
     if (floorPower >= 0.9999995) {
         messages << "1";
     } else {
-        messages << "at least " << floorPower;
+        // Six digits rounded down: rounded to nearest, a power of
+        // 0.98512367 read "at least 0.985124".
+        messages << "at least " << PowerAtLeastText(floorPower);
     }
     messages << " at every $\\alpha$ down to " << floor << ":\n"
              << (type == kCriterion ? "no $\\alpha$ gives the power asked for."

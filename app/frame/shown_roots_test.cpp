@@ -3,13 +3,16 @@
 //
 // A random Post hoc design (alpha from 1e-6 to 0.3, small and large N, the
 // other inputs drawn around the test's standard ones) whose power lies
-// between 0.01 and 0.999 shows that an admissible value reaches its power:
+// between 0.01 and 0.999 and moves with its effect (its noncentrality is
+// not 0) shows that an admissible value reaches its power:
 // its effect for Sensitivity, its N for A priori, its alpha for Criterion,
 // and its alpha for Compromise at its own beta/alpha ratio. So each search
 // must answer there; a refusal is a fault unless the target lies outside
 // what that analysis type admits. Exempt names each such case: a power
 // below alpha (A priori, Sensitivity), an allocation ratio (A priori) or a
-// beta/alpha ratio (Compromise) outside 0.01 to 100, a Sensitivity of
+// beta/alpha ratio (Compromise) outside 0.01 to 100, an effect inside
+// the range next to none that A priori refuses (a variance ratio within
+// 0.001 of 1, a rank test's p1 within 0.00001 of 1/2), a Sensitivity of
 // moments typed by hand, and a Criterion whose root lies below the
 // smallest alpha it searches, where the test's own power there (by Post
 // hoc where it takes that alpha) reaches the target.
@@ -100,8 +103,29 @@ const std::string kNoSensitivityOfManualX = "Sensitivity analyses are not possib
 // The smallest alpha Post hoc takes.
 constexpr double kSmallestPostHocAlpha = 1e-7;
 // A Criterion's refusal where the power at its smallest alpha already
-// passes the target, before that alpha.
-const std::string kAboveDownTo = "every $\\alpha$\ndown to ";
+// passes the target, before that alpha: "... every $\alpha$ down to
+// <alpha>", its line broken before or after "down to".
+const std::string kEveryAlpha = "every $\\alpha$";
+const std::string kDownTo = "down to ";
+
+// Where the smallest alpha of such a refusal starts, or npos.
+size_t FloorAlphaAt(const std::string& message) {
+    const size_t every = message.find(kEveryAlpha);
+    if (every == std::string::npos) return std::string::npos;
+    const size_t gap = every + kEveryAlpha.size();
+    if (gap >= message.size() || (message[gap] != ' ' && message[gap] != '\n'))
+        return std::string::npos;
+    if (message.compare(gap + 1, kDownTo.size(), kDownTo) != 0) return std::string::npos;
+    return gap + 1 + kDownTo.size();
+}
+// A priori's refusal of an effect too close to none, naming the open
+// interval (lo, hi) it refuses.
+const std::string kProhibitedRange = "is inside the prohibited range (";
+// The rank tests' A priori refusal of an effect within a distance of none
+// ("... the absolute value of the effect size" or "... the absolute
+// difference of p1 from p = 1/2 must be greater than <distance>.").
+const std::string kAPrioriAbsolute = "In an a priori analysis, the absolute ";
+const std::string kGreaterThan = "must be greater than ";
 // The allocation ratios A priori admits.
 constexpr double kSmallestAllocation = 0.01;
 constexpr double kLargestAllocation = 100.0;
@@ -414,6 +438,18 @@ Texts DrawDesign(const PropertyList& inputs, const std::vector<std::string>& eff
     return texts;
 }
 
+// Whether the design's power does not move with its effect: a shown
+// noncentrality of 0.
+bool HasNoInformation(const Calculated& run) {
+    for (const Property* output : run.outputs) {
+        const auto* value = dynamic_cast<const PropertyDouble*>(output);
+        if (value != nullptr && output->name.rfind("Noncentrality parameter", 0) == 0 &&
+            value->GetValue() == 0.0)
+            return true;
+    }
+    return false;
+}
+
 // The labels Post hoc takes that `type` does not: what its search gives.
 std::vector<std::string> SearchedLabels(PowerAnalysis& prototype, const Setting& setting,
                                         AnalysisType type) {
@@ -630,6 +666,30 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
         if (!(kSmallestAllocation <= r && r <= kLargestAllocation))
             return "allocation outside (0.01, 100)";
     }
+    const size_t rangeAt = run.message.find(kProhibitedRange);
+    if (type == kAPriori && rangeAt != std::string::npos && targets.count(row) != 0) {
+        // A priori takes no effect this close to none (a variance ratio
+        // within 0.001 of 1), where Post hoc still shows a power: the
+        // design's effect lies inside the interval the sentence names.
+        char* end = nullptr;
+        const double lo =
+            std::strtod(run.message.c_str() + rangeAt + kProhibitedRange.size(), &end);
+        const double hi = std::strtod(end + 1, nullptr);
+        const double effect = std::stod(targets.at(row));
+        if (lo < effect && effect < hi) return "effect inside the range A priori refuses";
+    }
+    const size_t greaterAt = run.message.find(kGreaterThan);
+    if (type == kAPriori && run.message.rfind(kAPrioriAbsolute, 0) == 0 &&
+        greaterAt != std::string::npos && targets.count(row) != 0) {
+        // The rank tests' A priori takes no effect this close to none (p1
+        // within 0.00001 of 1/2), where Post hoc with moments typed by hand
+        // still shows a power above alpha.
+        const double distance =
+            std::strtod(run.message.c_str() + greaterAt + kGreaterThan.size(), nullptr);
+        const double effect = std::stod(targets.at(row));
+        if (std::fabs(effect - NullOf(row, targets)) <= distance)
+            return "effect within the distance of none A priori refuses";
+    }
     if (type == kSensitivity && row == kXDistribution &&
         run.message.rfind(kNoSensitivityOfManualX, 0) == 0) {
         // A covariate given by its variances alone fixes the effect's
@@ -645,13 +705,15 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
         // Moments typed by hand fix the effect: there is nothing to search.
         return "manual moments";
     }
-    const size_t floorAt = run.message.find(kAboveDownTo);
-    if (type == kCriterion && row == kPower && floorAt != std::string::npos) {
+    const size_t floorAt = FloorAlphaAt(run.message);
+    if (type == kCriterion && onRow && floorAt != std::string::npos) {
         // The root lies below the smallest alpha Criterion searches, where
         // Post hoc already reaches the target (an exact test's region
-        // clamped to its extreme count keeps its power as alpha falls).
-        const double floor =
-            std::strtod(run.message.c_str() + floorAt + kAboveDownTo.size(), nullptr);
+        // clamped to its extreme count keeps its power as alpha falls; a
+        // huge standard error under H1 holds a power nearly flat in alpha).
+        // The row refused is the test's choice of what to change: the
+        // power's, or N's where a smaller N is the remedy.
+        const double floor = std::strtod(run.message.c_str() + floorAt, nullptr);
         const double target = std::stod(targets.at(kPower));
         auto postHocAt = [&](double alpha) {
             Texts texts = targets;
@@ -806,6 +868,11 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
                 // search for (an enumerated test whose few subjects leave
                 // its region where H0 puts it).
                 if (std::fabs(run->test->power - run->test->alpha) <= 1e-7) continue;
+                // Nor does a design whose noncentrality is 0 whatever the
+                // effect: an enumerated data set left with one covariate
+                // value holds nothing on the slope, and its power is the
+                // level (one-tailed, the chi-square's doubled alpha).
+                if (HasNoInformation(*run)) continue;
                 if (0.01 <= run->test->power && run->test->power <= 0.999) {
                     design = std::move(run);
                     break;

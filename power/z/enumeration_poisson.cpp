@@ -108,6 +108,7 @@ double EnumerationWorkspace::EnumeratePoisson(double b0, double b1, int n, doubl
     }
 
     BuildPoissonDataSet(n);
+    if (!CovariateVaries()) return ChiSquarePower(alphaPrime);
     FitDataSet(kGlmPoisson, kGlmLog);
     if (wald) {
         noncentrality = WaldNoncentrality(b1);

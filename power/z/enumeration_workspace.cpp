@@ -171,6 +171,13 @@ void EnumerationWorkspace::FitDataSet(int family, int link) {
     }
 }
 
+bool EnumerationWorkspace::CovariateVaries() const {
+    for (int r = 1; r < design.extent(0); ++r) {
+        if (design(r, 0) != design(0, 0)) return true;
+    }
+    return false;
+}
+
 double EnumerationWorkspace::WaldNoncentrality(double slope) {
     // The slope is gone when every subject has the same covariate value:
     // nothing then tells the slope apart from the intercept.
@@ -236,6 +243,7 @@ double EnumerationWorkspace::Enumerate(double p0Value, double p1Value, int n, do
     }
 
     BuildDataSet(n);
+    if (!CovariateVaries()) return ChiSquarePower(alphaPrime);
     FitDataSet(kGlmBinomial, kGlmLogit);
     if (wald) {
         noncentrality = WaldNoncentrality(beta1);

@@ -104,6 +104,12 @@ class EnumerationWorkspace {
     // b1^2 / Var(b1) of the last fit for the slope b1; 0 when the fit lost
     // the covariate (all subjects at one value).
     double WaldNoncentrality(double slope);
+    // Whether the data set holds two covariate values or more. At one value
+    // (a single subject, or a two-valued covariate with every subject on
+    // one side) nothing tells the slope apart from the intercept: either
+    // statistic has noncentrality 0, which the likelihood ratio, a
+    // difference of two equal fits, would only approach by its rounding.
+    bool CovariateVaries() const;
     // Sets criticalValue and acceptance for alphaPrime and returns the
     // power of the one-df chi-square test at `noncentrality`, at least
     // alphaPrime.

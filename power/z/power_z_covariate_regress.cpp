@@ -669,7 +669,19 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             if (!CheckPowerAboveAlpha(a, p)) return powerRow;
             if (const int bad = takeDesign(sampleSize); bad >= 0) return bad;
             effectSize = e;
-            const double n = SolveSampleSize(e, a, p, true);
+            double n = SolveSampleSize(e, a, p, true);
+            // The enumeration's power is a step function of N: its data set
+            // holds N (1 - R^2) subjects rounded. The solved N lies at a
+            // step, and where that step lies a hair above a whole N (at
+            // R^2 0.781 the 109.5 subjects of N 500 are 109.49999999999999
+            // in doubles), rounding the solved N to ten decimals lands on
+            // that N, whose power is the step below: the answer is the next
+            // N that reaches the target.
+            for (int k = 0; k < 100 && UsesEnumeration() && n < kLargestTotalSampleSize &&
+                            ComputePower2(e, a, n / 2.0, n / 2.0) < p;
+                 ++k) {
+                n += 1.0;
+            }
             groupSize1 = groupSize2 = n / 2.0;
             KeepDesign(n, e);
             actualPower = ComputePower2(e, a, n / 2.0, n / 2.0);

@@ -94,22 +94,35 @@ void PowerZTetrachoricCorr::SetStandardValues() {
 void PowerZTetrachoricCorr::ComputeCellProbabilities(double rho, double px, double py) {
     if (rho == cachedRho && px == cachedX && py == cachedY) return;
     const double zx = PhiInverse(1.0 - px), zy = PhiInverse(1.0 - py);
-    double p = BivariateNormalCdf(zx, zy, 0.0, 0.0, 1.0, 1.0, rho, 1e-7);
-    // The tolerance is absolute: a cell far below it keeps few of its
-    // digits (at rho -0.95 and margins 0.762, 0.91 one of 7.5e-13 came out
-    // 9.4e-13), and the standard error of r divides by it. A small cell is
-    // integrated again to a tolerance of its own size, until it settles.
-    for (int pass = 0; pass < 4 && p < 1e-3; ++pass) {
-        const double again =
-            BivariateNormalCdf(zx, zy, 0.0, 0.0, 1.0, 1.0, rho, std::max(p, 1e-300) * 1e-12);
-        const bool settled = std::fabs(again - p) <= 1e-9 * again;
-        p = again;
-        if (settled) break;
-    }
+    // One quadrant of the standard bivariate normal. The tolerance is
+    // absolute: a cell far below it keeps few of its digits (at rho -0.95
+    // and margins 0.762, 0.91 one of 7.5e-13 came out 9.4e-13), and the
+    // standard error of r divides by it. A small cell is integrated again
+    // to a tolerance of its own size, until it settles.
+    auto quadrant = [](double x, double y, double r) {
+        double p = BivariateNormalCdf(x, y, 0.0, 0.0, 1.0, 1.0, r, 1e-7);
+        for (int pass = 0; pass < 4 && p < 1e-3; ++pass) {
+            const double again =
+                BivariateNormalCdf(x, y, 0.0, 0.0, 1.0, 1.0, r, std::max(p, 1e-300) * 1e-12);
+            const bool settled = std::fabs(again - p) <= 1e-9 * again;
+            p = again;
+            if (settled) break;
+        }
+        return p;
+    };
+    const double p = quadrant(zx, zy, rho);
     cells[0] = p;
     cells[1] = (1.0 - py) - p;
     cells[2] = (1.0 - px) - p;
     cells[3] = px + py - 1.0 + p;
+    // The other cells as differences of the margins and the first lose
+    // their digits where they are small: towards rho = -1 the cell of
+    // both variables above their thresholds is a difference of two terms
+    // near 1/2 whose result is 1e-14 or less. A small one is the integral
+    // over its own quadrant (reflecting a variable turns the sign of rho).
+    if (cells[1] < 1e-3) cells[1] = quadrant(-zx, zy, -rho);
+    if (cells[2] < 1e-3) cells[2] = quadrant(zx, -zy, -rho);
+    if (cells[3] < 1e-3) cells[3] = quadrant(-zx, -zy, rho);
     cachedRho = rho;
     cachedX = px;
     cachedY = py;
