@@ -184,9 +184,9 @@ TEST(LargestPower, AFlatPowerAtTheTargetAndAModelWithHolesStillAnswer) {
     EXPECT_NEAR(x, -root, 1e-12);
     // Where no power can be found near the root the solve's own failure
     // stands, not an answer short of it.
-    auto wide = [](double x) {
-        if (x > 0.25 && x < 0.4) throw QuorixError("no model", QuorixError::kOutOfRange, x);
-        return 0.5 - 0.5 * std::exp(-5.0 * x);
+    auto wide = [](double at) {
+        if (at > 0.25 && at < 0.4) throw QuorixError("no model", QuorixError::kOutOfRange, at);
+        return 0.5 - 0.5 * std::exp(-5.0 * at);
     };
     EXPECT_THROW(SolveUpToLargestPower(FailingWalk, wide, failingSolve, 0.0, 1.0, target),
                  QuorixError);

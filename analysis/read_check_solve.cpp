@@ -117,7 +117,8 @@ constexpr bool kKeepBlocks = true;
 }  // namespace
 
 void* TakeTableStorage(std::size_t bytes) {
-    const int size = kKeepBlocks ? BlockSizeOf(bytes) : -1;
+    if constexpr (!kKeepBlocks) return ::operator new(bytes);
+    const int size = BlockSizeOf(bytes);
     if (size < 0) return ::operator new(bytes);
     KeptBlocks& kept = keptBlocks;
     if (kept.count[size] > 0) return kept.blocks[size][--kept.count[size]];

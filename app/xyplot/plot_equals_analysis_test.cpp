@@ -682,7 +682,9 @@ TEST_P(PlotEqualsAnalysis, TheProposedPlotOfTheStandardDesignDrawsEveryPointWith
             }
             // A plot with no point at all draws nothing, for a reason the
             // window can say: every point a target no value meets.
-            if (!plot.AnyPointAnswered()) EXPECT_EQ(plot.failedPoints, 0) << where;
+            if (!plot.AnyPointAnswered()) {
+                EXPECT_EQ(plot.failedPoints, 0) << where;
+            }
         }
     }
     RecordProperty("plots", plots);
