@@ -265,54 +265,46 @@ double WilcoxTripleProbability(double v, int samples, int code) {
     }
 }
 
+namespace {
+
+// The shift on the scale of the parent's own functions: the distance x
+// of one observation's shift (and of a difference of two) in them.
+double ShiftOnParentScale(double delta, int code) {
+    return code == kLaplace    ? kSqrt2 * delta
+           : code == kLogistic ? kLogisticScale * delta
+                               : delta / kSqrt2;
+}
+
+}  // namespace
+
 void WilcoxMomentsOfShift(double delta, int samples, int code, double* p1, double* p2, double* p3) {
+    const double x = ShiftOnParentScale(delta, code);
     if (samples == 1) {
-        double x = 0.0;
-        if (code == kLaplace) {
-            x = kSqrt2 * delta;
-            *p1 = 1.0 - std::exp(-x) / 2.0;
-        } else if (code == kLogistic) {
-            x = kLogisticScale * delta;
-            *p1 = 1.0 / (1.0 + std::exp(-x));
-        } else {
-            *p1 = Phi(delta);
-            x = delta / kSqrt2;
-        }
+        *p1 = code == kLaplace    ? 1.0 - std::exp(-x) / 2.0
+              : code == kLogistic ? 1.0 / (1.0 + std::exp(-x))
+                                  : Phi(delta);
         *p2 = WilcoxPairSumProbability(2.0 * x, code);
         *p3 = WilcoxTripleProbability(x, 1, code);
         return;
     }
-    const double v = code == kLaplace    ? kSqrt2 * delta
-                     : code == kLogistic ? kLogisticScale * delta
-                                         : delta / kSqrt2;
-    *p1 = WilcoxPairSumProbability(v, code);
+    *p1 = WilcoxPairSumProbability(x, code);
     // Under a parent both group orders give the same p2 and p3.
-    *p2 = *p3 = WilcoxTripleProbability(v, 2, code);
+    *p2 = *p3 = WilcoxTripleProbability(x, 2, code);
 }
 
 void WilcoxMomentComplementsOfShift(double delta, int samples, int code, double* q1, double* q2,
                                     double* r) {
+    const double x = ShiftOnParentScale(delta, code);
     if (samples == 1) {
-        double x = 0.0;
-        if (code == kLaplace) {
-            x = kSqrt2 * delta;
-            *q1 = std::exp(-x) / 2.0;
-        } else if (code == kLogistic) {
-            x = kLogisticScale * delta;
-            *q1 = 1.0 / (1.0 + std::exp(x));
-        } else {
-            *q1 = Phi(-delta);
-            x = delta / kSqrt2;
-        }
+        *q1 = code == kLaplace    ? std::exp(-x) / 2.0
+              : code == kLogistic ? 1.0 / (1.0 + std::exp(x))
+                                  : Phi(-delta);
         *q2 = PairComplement(2.0 * x, code);
         *r = LowerTriple(2.0 * x, code);
         return;
     }
-    const double v = code == kLaplace    ? kSqrt2 * delta
-                     : code == kLogistic ? kLogisticScale * delta
-                                         : delta / kSqrt2;
-    *q1 = PairComplement(v, code);
-    *r = LowerTriple(v, code);
+    *q1 = PairComplement(x, code);
+    *r = LowerTriple(x, code);
     *q2 = 2.0 * *q1 - *r;
 }
 
