@@ -30,23 +30,14 @@ import sys
 import mpmath as mp
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tetrachoric"))
-from reference import conditional  # noqa: E402
+from reference import conditional, delta_gradient, quantile  # noqa: E402
 
 mp.mp.dps = 50
 RHO0, PX, PY, ALPHA, N = mp.mpf("-0.523"), mp.mpf("0.762"), mp.mpf("0.91"), mp.mpf("2.6e-5"), 43
 TARGET = mp.mpf("0.9969273")
 
 
-def quantile(p):
-    return mp.sqrt(2) * mp.erfinv(2 * p - 1)
-
-
 H, K = quantile(1 - PX), quantile(1 - PY)
-
-
-def density2(h, k, r):
-    s2 = 1 - r * r
-    return mp.exp(-(h * h - 2 * r * h * k + k * k) / (2 * s2)) / (2 * mp.pi * mp.sqrt(s2))
 
 
 def cells(rho):
@@ -55,26 +46,9 @@ def cells(rho):
     return [p, (1 - PX) - p, (1 - PY) - p, PX + PY - 1 + p]
 
 
-def gradient(rho, p):
-    s = sum(p)
-    mh, mk = (p[0] + p[1]) / s, (p[0] + p[2]) / s
-    h, k = quantile(mh), quantile(mk)
-    c = mp.sqrt(1 - rho * rho)
-    dh = mp.npdf(h) * mp.ncdf((k - rho * h) / c)   # dPhi2/dh
-    dk = mp.npdf(k) * mp.ncdf((h - rho * k) / c)   # dPhi2/dk
-    g = []
-    for i in range(4):
-        dmh = ((1 if i in (0, 1) else 0) - mh) / s
-        dmk = ((1 if i in (0, 2) else 0) - mk) / s
-        dq = ((1 if i == 0 else 0) - p[0] / s) / s
-        dG = dh * dmh / mp.npdf(h) + dk * dmk / mp.npdf(k) - dq
-        g.append(-dG / density2(h, k, rho))
-    return g
-
-
 def se(rho):
     p = cells(rho)
-    g = gradient(rho, p)
+    g = delta_gradient(p, rho)
     var = sum(g[i] * g[j] * ((p[i] if i == j else 0) - p[i] * p[j])
               for i in range(4) for j in range(4))
     return mp.sqrt(var / N)
@@ -96,7 +70,7 @@ def r_of(p):
 def check_gradient(rho):
     p = cells(rho)
     eps = mp.mpf("1e-15")
-    for i, g in enumerate(gradient(rho, p)):
+    for i, g in enumerate(delta_gradient(p, rho)):
         up, dn = list(p), list(p)
         up[i] += eps
         dn[i] -= eps

@@ -30,18 +30,9 @@ import sys
 import mpmath as mp
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tetrachoric"))
-from reference import conditional  # noqa: E402
+from reference import conditional, delta_gradient, quantile  # noqa: E402
 
 mp.mp.dps = 50
-
-
-def quantile(p):
-    return mp.sqrt(2) * mp.erfinv(2 * p - 1)
-
-
-def density2(h, k, r):
-    s2 = 1 - r * r
-    return mp.exp(-(h * h - 2 * r * h * k + k * k) / (2 * s2)) / (2 * mp.pi * mp.sqrt(s2))
 
 
 class Case:
@@ -61,20 +52,7 @@ class Case:
         return [p00, (1 - self.py) - p00, (1 - self.px) - p00, p11]
 
     def gradient(self, rho, p):
-        s = sum(p)
-        mh, mk = (p[0] + p[2]) / s, (p[0] + p[1]) / s
-        h, k = quantile(mh), quantile(mk)
-        c = mp.sqrt(1 - rho * rho)
-        dh = mp.npdf(h) * mp.ncdf((k - rho * h) / c)
-        dk = mp.npdf(k) * mp.ncdf((h - rho * k) / c)
-        g = []
-        for i in range(4):
-            dmh = ((1 if i in (0, 2) else 0) - mh) / s
-            dmk = ((1 if i in (0, 1) else 0) - mk) / s
-            dq = ((1 if i == 0 else 0) - p[0] / s) / s
-            dG = dh * dmh / mp.npdf(h) + dk * dmk / mp.npdf(k) - dq
-            g.append(-dG / density2(h, k, rho))
-        return g
+        return delta_gradient(p, rho, h_cells=(0, 2), k_cells=(0, 1))
 
     def se(self, rho):
         p = self.cells(rho)

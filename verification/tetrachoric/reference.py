@@ -42,6 +42,33 @@ def phi2(h, k, t):
     return mp.exp(-(h * h - 2 * t * h * k + k * k) / (2 * s2)) / (2 * mp.pi * mp.sqrt(s2))
 
 
+def quantile(p):
+    return mp.sqrt(2) * mp.erfinv(2 * p - 1)
+
+
+def delta_gradient(p, rho, h_cells=(0, 1), k_cells=(0, 2)):
+    """The gradient of r in the four cells p (p[0] the cell below both
+    thresholds; h_cells and k_cells the two cells of the margins that fix h
+    and k), at r = rho: that of the implicit equation
+    Phi2(h(p), k(p); r) - p[0] / s = 0, s the sum of the cells,
+    dr/dp_i = -(dG/dp_i) / phi2(h, k; rho)."""
+    s = sum(p)
+    mh = (p[h_cells[0]] + p[h_cells[1]]) / s
+    mk = (p[k_cells[0]] + p[k_cells[1]]) / s
+    h, k = quantile(mh), quantile(mk)
+    c = mp.sqrt(1 - rho * rho)
+    dh = mp.npdf(h) * mp.ncdf((k - rho * h) / c)   # dPhi2/dh
+    dk = mp.npdf(k) * mp.ncdf((h - rho * k) / c)   # dPhi2/dk
+    g = []
+    for i in range(4):
+        dmh = ((1 if i in h_cells else 0) - mh) / s
+        dmk = ((1 if i in k_cells else 0) - mk) / s
+        dq = ((1 if i == 0 else 0) - p[0] / s) / s
+        dG = dh * dmh / mp.npdf(h) + dk * dmk / mp.npdf(k) - dq
+        g.append(-dG / phi2(h, k, rho))
+    return g
+
+
 def plackett(h, k, rho):
     return mp.ncdf(h) * mp.ncdf(k) + mp.quad(lambda t: phi2(h, k, t), [0, rho])
 

@@ -27,18 +27,9 @@ Rows: a, b, c, d (texts), r, se (17 digits).
 """
 import mpmath as mp
 
-from reference import conditional
+from reference import conditional, delta_gradient, phi2, quantile
 
 mp.mp.dps = 50
-
-
-def quantile(p):
-    return mp.sqrt(2) * mp.erfinv(2 * p - 1)
-
-
-def density2(h, k, r):
-    s2 = 1 - r * r
-    return mp.exp(-(h * h - 2 * r * h * k + k * k) / (2 * s2)) / (2 * mp.pi * mp.sqrt(s2))
 
 
 def r_of(p, start=None):
@@ -56,7 +47,7 @@ def r_of(p, start=None):
     else:
         r = start
     for _ in range(20):
-        step = (conditional(h, k, r) - t) / density2(h, k, r)
+        step = (conditional(h, k, r) - t) / phi2(h, k, r)
         r -= step
         if abs(step) < mp.mpf(10) ** -45:
             return r
@@ -64,20 +55,7 @@ def r_of(p, start=None):
 
 
 def analytic_gradient(p, r):
-    s = sum(p)
-    mh, mk = (p[0] + p[1]) / s, (p[0] + p[2]) / s
-    h, k = quantile(mh), quantile(mk)
-    c = mp.sqrt(1 - r * r)
-    dh = mp.npdf(h) * mp.ncdf((k - r * h) / c)   # dPhi2/dh
-    dk = mp.npdf(k) * mp.ncdf((h - r * k) / c)   # dPhi2/dk
-    g = []
-    for i in range(4):
-        dmh = ((1 if i in (0, 1) else 0) - mh) / s
-        dmk = ((1 if i in (0, 2) else 0) - mk) / s
-        dq = ((1 if i == 0 else 0) - p[0] / s) / s
-        dG = dh * dmh / mp.npdf(h) + dk * dmk / mp.npdf(k) - dq
-        g.append(-dG / density2(h, k, r))
-    return g
+    return delta_gradient(p, r)
 
 
 def numeric_gradient(p, r):
