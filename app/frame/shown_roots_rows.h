@@ -819,10 +819,10 @@ inline const std::vector<FixedRow>& HandRows() {
          414,
          0.0,
          nullptr},
-        // The large-sample Sensitivity of the test with an offset, whose
-        // power at p0 is not alpha (the spread under H0 is not the one
-        // under H1 there) and starts above the target: the root nearest p0
-        // (verification/exact_round_trip, scipy's normal).
+        // The large-sample Sensitivity of the test with an offset under the
+        // skew-corrected score: its power at p0 is alpha, and the largest
+        // power on the side, 0.16858967 at p1 1e-6, misses the target
+        // (verification/exact_round_trip, mpmath): a refusal naming it.
         {"608 Gart-Nam score, 12/21, large sample, Sensitivity, two tails",
          kUnconditionalOffsetTestId,
          kSensitivity,
@@ -836,10 +836,13 @@ inline const std::vector<FixedRow>& HandRows() {
           {kPower, "0.7821899"},
           {kGroup1, "12"},
           {kGroup2, "21"}},
+         nullptr,
+         NAN,
+         0.0,
+         "Power (1-$\\beta$ err prob)",
          "(p1-p2)|H1",
-         0.3918000,
-         0.6e-7,
-         nullptr},
+         -0.3213990,
+         0.3921},
         {"608 pooled z with c.c., 33/5, large sample, Sensitivity, two tails",
          kUnconditionalOffsetTestId,
          kSensitivity,
