@@ -98,8 +98,9 @@ void CMainFrame::OpenEffectSizePanels(int panelTestId, bool takeFocus) {
     }
     if (drawer_) typed.PutBack();
     // The set-ups and the texts put back rewrite fields, which drops the
-    // selection the focus brought: the field that has the focus is made
-    // ready to be typed over again.
+    // selection the focus brought, and may hide or disable the field that
+    // had it: the field that has the focus (a reported one, else the first
+    // number field) is made ready to be typed over again.
     if (takeFocus && drawer_) drawer_->SelectFocusedField();
 }
 
