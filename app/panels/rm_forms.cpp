@@ -203,6 +203,9 @@ bool CEff_F_RMM_Omni::ApplyGroupCount() {
     model_ = inputs;
     omni::SetGroupCount(&model_, *count);
     RebuildGrid();
+    // The total follows the groups shown at once, not at the next
+    // calculation.
+    SetDlgItemLong(kTotalId, omni::TotalN(model_));
     return true;
 }
 
