@@ -175,9 +175,6 @@ void CMainFrame::CloseEffectSizeDrawer() {
     platform::PlaySoundFile(QDir(programFolder_).filePath(QStringLiteral("minimieren.wav")));
     if (animateDrawerClose_ && drawer->isVisible()) Slide(drawer, kSlideOutMs, true);
     drawer->hide();
-    // Out of sight, the panels are tried with Enter in each field; they go
-    // with the window, so what the tries compute or apply is lost.
-    DrawerFieldTexts::KeepFirstRefused(drawer->Panels(), store);
     // The frame goes back to where it stood before it moved aside for the
     // drawer, unless the user has put it elsewhere since.
     if (frameMovedForDrawer_) {
