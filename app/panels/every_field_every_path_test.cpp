@@ -251,9 +251,10 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
         // probabilities no longer 1).
         dialogs.messages.clear();
         Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
-        if (!SizesATable(typeid(*panel).name(), id))
+        if (!SizesATable(typeid(*panel).name(), id)) {
             EXPECT_EQ(Refusals(), std::vector<std::string>{})
                 << low << ", the lower bound \"" << message << "\" states, calculates nothing";
+        }
         TypeInto(edit, QString::number(low - 1));
         dialogs.messages.clear();
         Read(panel, id);
