@@ -5,8 +5,9 @@
 
 class QLineEdit;
 
-// Runs a check when an edit loses the focus to another control of its
-// window. A check that fails shows its message and puts the focus back; the
+// Runs a check when an edit loses the focus to another control of the
+// panel that owns the check, but for its "Close", which reads no field. A
+// check that fails shows its message and puts the focus back; the
 // focus moves it makes (and the message box taking the focus from the
 // window) start no further check, so a message shows once and two bad edits
 // cannot hand the focus back and forth.
