@@ -72,6 +72,19 @@ bool OwnSideTailSummable(double rho2, double N) {
     return rho2 <= 0.9999999999 && WeightMode(rho2, N) <= kLargestOwnSideMode;
 }
 
+// Whether x lies so far below the beta ratio I_x(a + i0, b) of the weights'
+// mode i0 (beyond a few dozen terms) that the ratio is below 1e-12.
+bool FarBelowTheModeRatio(double x, double rho2, double k, double N) {
+    constexpr double kFewTerms = 64.0;
+    const double mode = WeightMode(rho2, N);
+    if (mode <= kFewTerms) return false;
+    double a = (k - 1.0) / 2.0 + mode, b = (N - k) / 2.0, y = 1.0 - x;
+    double lower = 0.0, upper = 0.0;
+    int ierr = 0;
+    bratio(&a, &b, &x, &y, &lower, &upper, &ierr);
+    return ierr == 0 && lower < 1e-12;
+}
+
 // ln of the negative-binomial weight Gamma(b' + i) / (Gamma(b') i!) rho^(2i)
 // (1 - rho^2)^b', as b' / (b' + i) times a binomial mass by the saddle-point
 // method, which stays accurate for large i.
@@ -345,6 +358,63 @@ double UpperTailStart(double a, double b, double x, double rho2, double bp, doub
     return 0.0;
 }
 
+// Where the lower tail's sum may begin, at or below `top`, beyond which
+// every weight is negligible. The ratios I_x(a + i, b) fall with i, so the
+// terms above an index s add at most the ratio at s times the weight at and
+// above s, a negative-binomial upper tail; where that is below 1e-17 of the
+// largest term, which the sum takes in, the terms above s are left out. The
+// terms are log-concave in i, and their largest is found by golden section.
+// Where x lies far below the weights' bulk the terms peak far below the
+// mode, and the sum then begins next to them, not beyond the bulk some
+// thousands of terms away (a tail of 1e-3000 at rho^2 0.9998 and N 5 took
+// 10^4 terms, a Sensitivity search near rho^2 1 half a second).
+double LowerTailStart(double a, double b, double x, double rho2, double bp, double mode,
+                      double top) {
+    constexpr double kFewTerms = 64.0;
+    if (mode <= kFewTerms) return top;
+    auto logRatio = [&](double i) {
+        double lower = 0.0, complement = 0.0;
+        BetaRatios(a + i, b, x, &lower, &complement);
+        // Below the doubles' range: the series' first term, a lower bound.
+        return lower > 1e-300 ? std::log(lower) : LogBetaIncrement(a + i, b, x);
+    };
+    auto logTerm = [&](double i) { return LogWeight(i, rho2, bp) + logRatio(i); };
+    const double g = 0.6180339887498949;
+    double lo = 0.0, hi = top;
+    double c = hi - g * (hi - lo), d = lo + g * (hi - lo);
+    double fc = logTerm(c), fd = logTerm(d);
+    while (hi - lo > 1.0) {
+        if (fc >= fd) {
+            hi = d, d = c, fd = fc;
+            c = hi - g * (hi - lo);
+            fc = logTerm(c);
+        } else {
+            lo = c, c = d, fc = fd;
+            d = lo + g * (hi - lo);
+            fd = logTerm(d);
+        }
+    }
+    const double peak = std::ceil(fc >= fd ? c : d);
+    const double bar = std::max(logTerm(peak - 1.0), logTerm(peak)) + std::log(1e-17);
+    // The bound falls as s rises: the first s from the peak up where it lies
+    // below the bar, by halving.
+    auto leftOut = [&](double s) {
+        double below = 0.0, above = 0.0;
+        // P(i >= s) = 1 - I_(1 - rho^2)(b', s) of the negative-binomial
+        // weights.
+        BetaRatios(bp, s, 1.0 - rho2, &below, &above);
+        return logRatio(s) + std::log(above) < bar;
+    };
+    if (!(peak < top) || !leftOut(top)) return top;
+    if (leftOut(peak)) return peak;
+    double in = peak, out = top;
+    while (out - in > 1.0) {
+        const double mid = std::floor((in + out) / 2.0);
+        (leftOut(mid) ? out : in) = mid;
+    }
+    return out;
+}
+
 }  // namespace
 
 void MixtureTerms::Reset(double r, double kk, double n) {
@@ -405,10 +475,11 @@ double SquaredMultipleCorrelationTail(double x, double rho2, double k, double N,
         double top = mode;
         while (LogWeight(top, rho2, bp) > logModeWeight - 46.0)
             top += std::max(1.0, std::floor(top / 64.0));
+        const double start = LowerTailStart(a, b, x, rho2, bp, mode, top);
         double lower = 0.0, complement = 0.0;
-        BetaRatios(a + top, b, x, &lower, &complement);
+        BetaRatios(a + start, b, x, &lower, &complement);
         double logI = std::log(lower);
-        for (double i = top; i >= 0.0; i -= 1.0) {
+        for (double i = start; i >= 0.0; i -= 1.0) {
             const double logTerm = terms.LogWeightAt(i) + logI;
             sum.Add(logTerm);
             if (i == 0.0 || (i < mode && restNegligible(logTerm, previous))) break;
@@ -873,6 +944,12 @@ double MRCDistribution::LowerTail(double x, bool smallTailDigits) {
         throw;
     }
     if (WeightsSpread(rho2, N)) return SpreadTail(x, rho2, k, N, false);
+    // x far below the beta ratio of the largest weight: the series from
+    // there walks down to index 0 term by term, some 10^4 of them near
+    // rho^2 1, while the tail from its own side begins next to its largest
+    // terms (LowerTailStart) and is small anyway.
+    if (OwnSideTailSummable(rho2, N) && FarBelowTheModeRatio(x, rho2, k, N))
+        return SquaredMultipleCorrelationTail(x, rho2, k, N, false, TermsForParameters());
     bool converged = true;
     // The series from the largest weight serves every rho^2 up to
     // 0.9999999999 (the series from zero would walk as far as b x / (1 - x)

@@ -282,6 +282,22 @@ TEST(MRCDistributionTest, FApproximationAtSmallRhoSquared) {
     }
 }
 
+// Lower tails where x lies far below the beta ratio of the weights' mode,
+// summed from their own side from next to their largest terms (the series
+// from the mode walked down to index 0 term by term, the own-side sum from
+// beyond the weights' bulk: 10^4 terms each near rho^2 1 at N 5), and a
+// moderate tail beside (verification/r2_sensitivity_ends, mpmath).
+TEST(MRCDistributionTest, LowerTailsFarBelowTheModeRatio) {
+    const auto rows =
+        ReadRowsFrom("verification/r2_sensitivity_ends", "tails_below_mode.csv", "r2");
+    ASSERT_GE(rows.size(), 5u);
+    for (const ReferenceRow& r : rows) {
+        MRCDistribution d(r.p[0], r.p[1], r.p[2]);
+        EXPECT_NEAR(d.Cdf(r.arg) / r.expected, 1.0, 1e-11)
+            << "rho2 " << r.p[0] << " k " << r.p[1] << " N " << r.p[2] << " x " << r.arg;
+    }
+}
+
 // rho^2 near 1 (0.9999 to 1 - 1e-12, N 10 to 10,000, 1 to 30 predictors):
 // the weights spread over up to 1e16 terms, which no series visits. Both
 // tails around the bulk of R^2 and the lower tail at R^2 = 0.5, against

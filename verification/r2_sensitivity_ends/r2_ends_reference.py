@@ -29,11 +29,15 @@ rho^2 from 1e-10 to 1e-6, where its discriminant u_2^2 - u_1 u_3, taken as
 a difference of doubles, cancelled to noise (here at 60 digits, of which
 it loses some twenty).
 
+Also lower tails of the exact distribution where x lies far below the beta
+ratio of the weights' mode, which the series from the mode reached by
+walking down to index 0 term by term (some 10^4 near rho^2 1 at N 5).
+
     /usr/bin/python3 r2_ends_reference.py      (about six minutes)
 
-writes r2_ends.tsv and approximation_small_rho2.csv (rows: family r2,
-function cdf, P(R^2 <= arg), or sf, P(R^2 > arg), p0 rho^2, p1 variates
-k, p2 N, arg, expected) beside this script.
+writes r2_ends.tsv, approximation_small_rho2.csv and tails_below_mode.csv
+(rows: family r2, function cdf, P(R^2 <= arg), or sf, P(R^2 > arg), p0
+rho^2, p1 variates k, p2 N, arg, expected) beside this script.
 """
 import os
 import sys
@@ -243,9 +247,29 @@ def approximation_rows():
             yield f"r2,{name},{rho2},{k},{N},{x},{mp.nstr(tail(x, rho2, k, N), 17)}"
 
 
+# (rho^2, k, N, x): x far below the beta ratio of the weights' mode, and
+# moderate tails beside (the first two the powers of a Sensitivity search
+# near rho^2 1 at N 5).
+BELOW_MODE_TAILS = [
+    ("0.9998", 4, 5, "0.05"),
+    ("0.999", 4, 5, "0.9"),
+    ("0.999", 2, 5, "0.99"),
+    ("0.99", 3, 10, "0.1"),
+    ("0.5", 6, 1000, "0.3"),
+]
+
+
+def below_mode_rows():
+    yield "family,function,p0,p1,p2,arg,expected"
+    for rho2, k, N, x in BELOW_MODE_TAILS:
+        yield f"r2,cdf,{rho2},{k},{N},{x},{mp.nstr(m.lower(x, rho2, k, N), 17)}"
+
+
 def main():
     with open(os.path.join(HERE, "approximation_small_rho2.csv"), "w") as f:
         f.write("\n".join(approximation_rows()) + "\n")
+    with open(os.path.join(HERE, "tails_below_mode.csv"), "w") as f:
+        f.write("\n".join(below_mode_rows()) + "\n")
     rows = ["# test\ttype\tstatus\tinputs\toutputs", "# written by r2_ends_reference.py"]
     rows += list(largest_rows())
     rows.append(least_row())
