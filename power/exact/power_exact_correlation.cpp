@@ -836,12 +836,13 @@ void PowerExactMRC::BracketEffectSize() {
 }
 
 // Only the admitted H1 rho^2 count: an answer is one Post hoc takes back,
-// and a refusal names a power a user can reach there. The power of a
-// test with one tail grows with the distance from H0; with two it falls
-// and rises again (the family of R^2 is totally positive in rho^2, so the
-// power has one dip at most), and its largest value on a side lies at one
-// of the side's ends: H0 itself, where the power is alpha, or the end of
-// the admitted range.
+// and a refusal names a power a user can reach there. The exact power of a
+// test with one tail grows with the distance from H0; with two it may dip
+// first (the family of R^2 is totally positive in rho^2, so it dips once at
+// most), and its largest value on a side lies at one of the side's ends:
+// H0 itself, where the power is alpha, or the end of the admitted range.
+// Both are evaluated; the grid of the largest power looks between them
+// too, for the F approximation, whose family is not known to be so.
 double PowerExactMRC::SolveEffectSize(double alphaValue, double target, double n) {
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
     sensitivityLeast_ = std::numeric_limits<double>::quiet_NaN();

@@ -128,9 +128,12 @@ class PowerExactMRC : public PowerExact {
     // ratio down to 1e-99.
     double SolveAlpha(double effect, double target, double n) override;
     double SolveCompromise(double effect, double q, double n) override;
-    // Where the search from the middle of the side finds no answer, the
-    // largest power on the side decides: the root between H0 and the
-    // effect that gives it, else a refusal that names it.
+    // The side searched holds the admitted H1 rho^2 (1e-06 to 0.999999)
+    // only. Where the search from its middle finds no answer, the largest
+    // power on the side decides: the root between H0 and the effect that
+    // gives it, else a refusal that names it. Where H0 lies below the
+    // admitted range and the power at its smallest value already exceeds
+    // the target, the smallest power on the side decides likewise.
     double SolveEffectSize(double alpha, double target, double n) override;
     double SampleSizeFromNoncentrality(double n) override { return n; }
     void BracketSampleSize() override;
