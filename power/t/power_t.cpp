@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "distributions/t.h"
 
@@ -121,6 +122,18 @@ double PowerT::TailBeta(double cv, bool upperSide) {
 
 double PowerT::GetBeta() {
     return ComputeBeta2(effectSize, alpha, groupSize1, groupSize2);
+}
+
+double PowerT::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    const double end = SearchEnd();
+    if (std::isfinite(end)) {
+        const double top = ComputePower2(end, alphaValue, groupSize1, groupSize2);
+        if (top < powerValue) throw PowerBelowTarget(top);
+    }
+    const double effect = PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n);
+    // Within the solver's tolerance of the end the root may come out a
+    // hair beyond it.
+    return end >= 0.0 ? std::min(effect, end) : std::max(effect, end);
 }
 
 double PowerT::SensitivityObjective(double x) {
