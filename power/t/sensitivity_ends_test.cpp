@@ -175,4 +175,24 @@ TEST(SensitivityEnds, TheSearchEndsWhereTheEffectInputEnds) {
     }
 }
 
+// sigma_x 1.5 puts the slope bound at 2/3 - 1e-6 = 0.66666566..., which
+// seven decimals do not hold. A target that only slopes within half a unit
+// of the last decimal from the bound reach (the power at the bound is
+// 0.00125331221) was answered 0.6666657, which Post hoc refuses; the
+// answer shows as the last slope inside the bound.
+TEST(SensitivityEnds, AnAnswerNextToAnEndOfMoreDigitsShowsInsideIt) {
+    const Texts texts = {{"tails", "Two"}, {"alpha", "1e-06"}, {"n", "3"},  {"dir", "Slope > H0"},
+                         {"b0", "0"},      {"sx", "1.5"},      {"sy", "1"}, {"power", "0.0012533"}};
+    PowerTLinRegression test;
+    const auto run = Calculate(test, kSensitivity, texts);
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    EXPECT_EQ(run->Text("b1"), "0.6666656");
+    Texts postHoc = texts;
+    postHoc.erase("dir");
+    postHoc.erase("power");
+    postHoc["b1"] = run->Text("b1");
+    PowerTLinRegression judge;
+    EXPECT_EQ(Calculate(judge, kPostHoc, postHoc)->status, kCalculateDone);
+}
+
 }  // namespace

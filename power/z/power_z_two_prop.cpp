@@ -8,6 +8,7 @@
 #include "analysis/family_support.h"
 #include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
+#include "analysis/property.h"
 #include "numerics/cancel.h"
 
 namespace {
@@ -245,6 +246,15 @@ void PowerZTwoProp::BracketEffectSize() {
 // there, as with a small group whose variance under H1 exceeds the pooled
 // one, is alpha.
 double PowerZTwoProp::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    if (inputProportions) return SolveSide(alphaValue, powerValue, n);
+    // An h next to the h of p2 = 1, whose digits an output does not hold,
+    // may show beyond it: it shows as the last number inside.
+    const double h = SolveSide(alphaValue, powerValue, n);
+    const double largest = MaxEffectSizeH();
+    return ShownOutputValue(h) > largest ? -ShownOutputAtLeast(-largest) : h;
+}
+
+double PowerZTwoProp::SolveSide(double alphaValue, double powerValue, double n) {
     try {
         if (inputProportions) {
             return SolveEffectUpToLargestPower(alphaValue, powerValue, n, proportion1 + 1e-10, 1.0);

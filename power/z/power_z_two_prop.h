@@ -98,6 +98,8 @@ class PowerZTwoProp : public PowerZ {
     double PowerOfTerms(double alphaValue);
     // The power at p2 with the effective sizes e1 and e2.
     double PowerAtSizes(double p2, double e1, double e2, double alphaValue);
+    // Sensitivity over the side p2 > p1, up to p2 = 1.
+    double SolveSide(double alphaValue, double powerValue, double n);
     // Sensitivity with the continuity correction where the search of the
     // side found no effect at the target (its largest power `largest`):
     // the power jumps at each step of the corrected sizes, between the

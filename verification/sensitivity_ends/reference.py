@@ -66,6 +66,7 @@ def t_rows():
     are = mp.pi ** 2 / 9  # logistic parent, two samples
     r = mp.mpf("0.999999")
     b = 1 - mp.mpf("1e-6")  # slope bound sigma_y/sigma_x = 1, less 1e-6
+    b15 = mp.mpf(2) / 3 - mp.mpf("1e-6")  # sigma_x 1.5: a bound with more digits than shown
     rows = [
         ("201", "one tail, alpha 3.65e-05, groups 2/2, d 20", 20, 2, "3.65e-05", 1),
         ("203", "one tail, alpha 2.07e-05, N 3, d 20", 20 * mp.sqrt(3), 2, "2.07e-05", 1),
@@ -75,6 +76,8 @@ def t_rows():
          "2.07e-05", 1),
         ("211", "two tails, alpha 1e-06, N 3, b0 0, sx 1, sy 1, b 0.999999",
          mp.sqrt(3) * b / mp.sqrt(1 - b * b), 1, "1e-06", 2),
+        ("211", "two tails, alpha 1e-06, N 3, b0 0, sx 1.5, sy 1, b 2/3 - 1e-6",
+         mp.sqrt(3) * mp.mpf("1.5") * b15 / mp.sqrt(1 - (mp.mpf("1.5") * b15) ** 2), 1, "1e-06", 2),
         ("200", "two tails, alpha 1e-07, df 1, delta 1e4", 10 ** 4, 1, "1e-07", 2),
         ("206", "A.R.E., logistic, one tail, alpha 1.18e-06, groups 1/4, d 20",
          20 * mp.sqrt(are * 4 / 5), are * 5 - 2, "1.18e-06", 1),
