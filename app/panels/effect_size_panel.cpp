@@ -106,6 +106,10 @@ class HeldBackMessages : public platform::MessageBoxService {
 
 }  // namespace
 
+bool CEffectSizePanel::ReadsNoField(const QWidget* next) const {
+    return !isAncestorOf(next) || next == Button(kCloseButtonId);
+}
+
 CEffectSizePanel::CEffectSizePanel(const platform::DialogTemplate& dialog, PanelHost* host)
     : CFormViewEx(dialog), host_(host) {}
 

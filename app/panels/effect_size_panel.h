@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/panels/focus_out_check.h"
 #include "app/widgets/form_view_ex.h"
 #include "effectsize/panel_common.h"
 
-class FocusOutCheck;
 class PanelHost;
 
 // Base of the panels of the effect-size drawer. It holds the controls every
@@ -21,7 +21,7 @@ class PanelHost;
 // to main window", "Close") and runs them: a panel supplies only its check
 // and formula (CalculateEffectSize) and, when it writes more than the effect
 // size, its transfer plan. The main window is reached through the host.
-class CEffectSizePanel : public CFormViewEx {
+class CEffectSizePanel : public CFormViewEx, public FocusOutScope {
   public:
     static constexpr int kCalculateButtonId = 1010;
     static constexpr int kEffectSizeId = 1014;
@@ -34,6 +34,10 @@ class CEffectSizePanel : public CFormViewEx {
     CEffectSizePanel(const platform::DialogTemplate& dialog, PanelHost* host);
 
     PanelHost* Host() const { return host_; }
+
+    // "Close" and the controls of the drawer's other panels read none of
+    // this panel's fields.
+    bool ReadsNoField(const QWidget* next) const override;
 
     // Stores the text of the main window's input labelled by parameter
     // `parameterId` under `key` in the current test's input store (an empty

@@ -1,11 +1,8 @@
 #include "app/panels/focus_out_check.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
-
-#include "app/panels/effect_size_panel.h"
 
 FocusOutCheck::FocusOutCheck(QObject* parent, std::function<bool(QLineEdit*)> check)
     : QObject(parent), check_(std::move(check)) {}
@@ -46,11 +43,9 @@ bool FocusOutCheck::eventFilter(QObject* watched, QEvent* event) {
     // it when it opens again) and the controls of the drawer's other panels
     // (a procedure list, which brings the field back to be reported when
     // its panel comes back). Refused there, the click would not go through.
-    QWidget* next = QApplication::focusWidget();
-    auto* panel = dynamic_cast<CEffectSizePanel*>(parent());
-    if (panel && next &&
-        (!panel->isAncestorOf(next) || next == panel->Button(CEffectSizePanel::kCloseButtonId)))
-        return false;
+    const QWidget* next = QApplication::focusWidget();
+    const auto* scope = dynamic_cast<const FocusOutScope*>(parent());
+    if (scope && next && scope->ReadsNoField(next)) return false;
     const bool passed = Run(edit);
     // A failed check has given the focus back; the edit must not go on to
     // handle its loss, which would drop the selection of the bad text.
