@@ -10,6 +10,7 @@
 #include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "analysis/plot_data.h"
+#include "analysis/property.h"
 #include "distributions/chi.h"
 #include "numerics/quorix_error.h"
 #include "numerics/rounding.h"
@@ -218,6 +219,11 @@ void PowerZCovariateRegress::KeepVariances(double beta0, double beta1, int rule,
 }
 
 double PowerZCovariateRegress::EnumerationPower(double alphaValue, double effectiveN) {
+    // Every type refuses an effect whose slope variances cannot be
+    // computed, though the enumeration does not take them: a search or a
+    // plot has no power there either, so that it never shows an effect the
+    // test refuses as an input.
+    GetNoncentralSD();
     const CovariateParameters x = GetCovariateParameters();
     const double a = x.a, b = x.b;
     // The chi-square statistic is two-sided: a one-tailed level is doubled,
@@ -574,6 +580,36 @@ int PowerZCovariateRegress::RefuseAboveAlphaTop(double effect, double target, do
     return row;
 }
 
+// ------------------------------------------------- the side of Sensitivity
+
+double PowerZCovariateRegress::ShownEndInside(double end, double none,
+                                              const std::function<bool(double)>& admitted) {
+    // A few digits inwards reach a value taken: the end computed is within
+    // rounding of the end of the admitted range.
+    constexpr int kSteps = 8;
+    const double inward = none > end ? 1.0 : -1.0;
+    double shown = ShownOutputValue(end);
+    for (int k = 0; k < kSteps && !admitted(shown); ++k) {
+        const double a = std::fabs(shown);
+        if (!(a > 0.0)) break;
+        // A unit of the last digit shown: a fixed decimal, or the last of
+        // the significant digits.
+        const double unit = a > 0.01 && a < 100.0
+                                ? std::pow(10.0, -kOutputDigits)
+                                : std::pow(10.0, std::floor(std::log10(a)) - (kOutputDigits - 1));
+        shown = ShownOutputValue(shown + inward * unit);
+    }
+    return shown;
+}
+
+void PowerZCovariateRegress::RefuseNamingPowerNextToNone(const PowerBelowTarget& refusal,
+                                                         double nextToNone) {
+    if (nextToNone > refusal.GetValue()) {
+        throw PowerBelowTarget(nextToNone, refusal.partlyWithoutModel);
+    }
+    throw refusal;
+}
+
 // ---------------------------------------------------------------- the run
 
 double PowerZCovariateRegress::SolveSensitivity(double alphaValue, double powerValue) {
@@ -612,6 +648,18 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
         oneTailed = tails == 0;
         sampleSize = static_cast<double>(given.n);
         groupSize1 = groupSize2 = sampleSize / 2.0;
+        // The enumeration's chi-square test takes a one-tailed alpha doubled:
+        // its power is at least that level at every effect, and a power
+        // between alpha and it is given by none.
+        if (UsesEnumeration() && oneTailed) {
+            const double level = std::min(2.0 * given.alpha, kLargestAlpha);
+            if (given.power < level - 1e-12) {
+                messages << "The power is at least " << PowerAtLeastText(level)
+                         << " at every effect size on the side searched:\nno effect size gives "
+                            "the power asked for.";
+                return given.powerRow;
+            }
+        }
         double tried = effectSize;
         try {
             effectSize = RestoringOnFailure(effectSize, [&] {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/largest_power.h"
 #include "analysis/option_declarations.h"
 #include "power/z/covariate_integrands.h"
 #include "power/z/enumeration_workspace.h"
@@ -207,6 +208,18 @@ class PowerZCovariateRegress : public PowerZ {
     // effect's.
     int RowOutOfReach(double n, GivenRows rows, PropertyList* inputs,
                       const std::function<bool(double)>& outOfReach);
+    // The end of the side a Sensitivity searches, as the effect's output
+    // row shows it: `end` rounded to the digits shown and moved one shown
+    // digit at a time towards `none` until `admitted` takes it. Every
+    // answer up to that end then shows a value the test takes back.
+    static double ShownEndInside(double end, double none,
+                                 const std::function<bool(double)>& admitted);
+    // A Sensitivity refusal names the largest power of its side. The grid
+    // of that search leaves out no difference itself; the effects next to
+    // it, which a user can type, have the power `nextToNone`, which may be
+    // the largest where the power falls away from no difference.
+    [[noreturn]] static void RefuseNamingPowerNextToNone(const PowerBelowTarget& refusal,
+                                                         double nextToNone);
     // Copies the members above; the tests' clones add their own.
     void CopyCovariateStateTo(PowerZCovariateRegress* copy) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
@@ -221,19 +222,84 @@ double PowerZPoissonRegress::SolveSampleSize(double effect, double alphaValue, d
 }
 
 void PowerZPoissonRegress::BracketEffectSize() {
+    // Within the side's admitted end, which Sensitivity has set.
+    const double end = sideEnd_;
     if (effectDirection > 0.0) {
-        BracketSampleSizeFrom(1.0, 1.3);
+        // Growing from 1.3 as a sample size does, but never past the end.
+        double lower = 1.0, upper = std::min(1.3, end);
+        for (int i = 0; i < 100 && upper < end && Probe(upper) < 0.0; ++i) {
+            lower = upper;
+            upper = std::min(1.6 * upper, end);
+        }
+        bracketLow = lower;
+        bracketHigh = upper;
     } else {
-        BracketFromStart(1e-10, 1.0, 0.5);
+        BracketFromStart(end, 1.0, std::max(0.5, end));
     }
 }
 
-double PowerZPoissonRegress::SolveEffectSize(double alphaValue, double powerValue, double n) {
-    if (effectDirection > 0.0) {
-        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 0.0, std::log(kLargestRatio),
-                                           [](double t) { return std::exp(t); });
+double PowerZPoissonRegress::AdmittedRatioEnd(bool up, double alphaValue, double n) {
+    const double far = up ? kLargestRatio : kSmallestRatio;
+    // Where a ratio's slope variances cannot be computed (a log-normal or
+    // exponential covariate whose moments of e^(beta1 X) diverge) or its
+    // expected data set cannot be enumerated, every type refuses it: the
+    // side ends before it.
+    auto computes = [&](double r) {
+        if (IsCancelled()) throw CancelledError();
+        try {
+            return !std::isnan(ComputePower(r, alphaValue, n));
+        } catch (const QuorixError&) {
+            return false;
+        }
+    };
+    if (computes(far)) return far;
+    // The boundary on the log scale, where the ratios span decades; 1 (no
+    // difference) always computes.
+    double taken = 0.0, refused = std::log(far);
+    for (int i = 0; i < 60 && std::fabs(refused - taken) > 1e-13; ++i) {
+        const double mid = 0.5 * (taken + refused);
+        (computes(std::exp(mid)) ? taken : refused) = mid;
     }
-    return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 1.0, kSmallestRatio);
+    return ShownEndInside(std::exp(taken), 1.0, computes);
+}
+
+double PowerZPoissonRegress::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    const bool up = effectDirection > 0.0;
+    // On the log scale on both sides: the ratios below 1 span six decades.
+    auto solve = [&] {
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 0.0, std::log(sideEnd_),
+                                           [](double t) { return std::exp(t); });
+    };
+    try {
+        sideEnd_ = up ? kLargestRatio : kSmallestRatio;
+        // A refusal where every point of the side had a power stands; a
+        // search where none had (a covariate so wide that every ratio it
+        // tries overflows the moments) fails as before, and the covariate
+        // is refused.
+        std::optional<PowerBelowTarget> first;
+        try {
+            return solve();
+        } catch (const PowerBelowTarget& refusal) {
+            if (!refusal.partlyWithoutModel) throw;
+            first = refusal;
+        }
+        // Part of the side has no power: there the ratios are refused as
+        // inputs too, and the side ends before them. Found only now: the
+        // end takes many evaluations, the slowest where they fail.
+        const double end = AdmittedRatioEnd(up, alphaValue, n);
+        if (end == sideEnd_) throw *first;
+        sideEnd_ = end;
+        return solve();
+    } catch (const PowerBelowTarget& refusal) {
+        // No difference itself is an input: its power is the limit of the
+        // side's next to it.
+        double atNone = NAN;
+        try {
+            atNone = ComputePower(1.0, alphaValue, n);
+        } catch (const QuorixError&) {
+        }
+        RefuseNamingPowerNextToNone(refusal, atNone);
+    }
 }
 
 double PowerZPoissonRegress::SensitivityObjective(double x) {

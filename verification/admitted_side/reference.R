@@ -1,0 +1,101 @@
+# Sensitivity of the regression tests with a covariate (logistic 310,
+# Poisson 308) where the side searched ends at the admitted end of the
+# effect input (an odds ratio of 100, Pr(Y=1|X=1) of 1e-6 and 0.999999, a
+# rate ratio of 1e-6 and 1000): the largest power Post hoc gives on the
+# side, which a refusal must name rounded up, or the root below it.
+#
+# The power functions are those of the independent references beside the
+# tests (their definitions only, none of their rows):
+#   ../logistic/reference.R          logistic regression: the large-sample
+#                                    power (Demidenko's variances by
+#                                    integrate()) and the enumeration method
+#                                    (glm() on the expected data set)
+#   ../poisson/poisson_reference.R   Poisson regression, large sample
+# The largest power by a grid of 4000 points on the log odds ratio (log
+# rate ratio) from no difference to the admitted end, then optimize()
+# around each of the grid's five best local peaks; the root by uniroot.
+#
+#   Rscript reference.R > reference.tsv
+
+definitions <- function(file) {
+  env <- new.env()
+  for (e in parse(file)) {
+    if (is.call(e) && identical(e[[1]], as.name("<-")) && is.call(e[[3]]) &&
+        identical(e[[3]][[1]], as.name("function"))) {
+      eval(e, env)
+    }
+  }
+  env
+}
+here <- function(f) file.path(dirname(sub("^--file=", "", grep("^--file=", commandArgs(FALSE),
+                                                                 value = TRUE))), f)
+logistic <- definitions(here("../logistic/reference.R"))
+# The logistic definitions read these two tables of the script itself.
+logistic$probs <- c(1e-10, 1e-6, 0.001, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999, 1 - 1e-6)
+logistic$enum_code <- c(0, 5, 2, 1, 4, 3)
+poisson <- definitions(here("../poisson/poisson_reference.R"))
+
+# The largest of power(t) for t from `none` (left out) to `end`.
+peak <- function(power, none, end) {
+  ts <- seq(none, end, length.out = 4001)[-1]
+  ps <- sapply(ts, function(t) tryCatch(power(t), error = function(e) NA))
+  best <- list(at = NA, power = -Inf)
+  local <- which(ps >= c(-Inf, head(ps, -1)) & ps >= c(tail(ps, -1), -Inf))
+  local <- head(local[order(-ps[local])], 5)
+  for (i in local) {
+    lo <- ts[max(1, i - 1)]; hi <- ts[min(length(ts), i + 1)]
+    o <- optimize(power, c(min(lo, hi), max(lo, hi)), maximum = TRUE, tol = 1e-12)
+    if (o$objective > best$power) best <- list(at = o$maximum, power = o$objective)
+    if (ps[i] > best$power) best <- list(at = ts[i], power = ps[i])
+  }
+  best
+}
+row <- function(name, key, value) cat(name, key, sprintf("%.10g", value), sep = "\t")
+line <- function(name, key, value) { row(name, key, value); cat("\n") }
+
+cat("case\tkey\tvalue\n")
+
+# 310, enumeration with the likelihood-ratio test, two tails, p2 >= p1,
+# Pr(Y=1|X=1) H0 0.459, alpha 1.26e-05, N 18, X normal mu -0.239 sigma 0.614,
+# power 0.2: the odds ratio searched up to 100.
+s1 <- logistic$setting(x = list(code = 3, a = -0.239, b = 0.614), p0 = 0.459, tails = 2,
+                       method = "lr")
+pow1 <- function(t) logistic$power_of(s1, plogis(qlogis(0.459) + t), 1.26e-05, 18)$power
+p1 <- peak(pow1, 0, log(100))
+line("310 enumeration LR", "power(OR=100)", pow1(log(100)))
+line("310 enumeration LR", "peak", p1$power)
+line("310 enumeration LR", "peakOR", exp(p1$at))
+# Beyond the admitted end: the odds ratio the search answered before.
+line("310 enumeration LR", "power(OR=336.2988)", pow1(log(336.2988)))
+
+# 310, Demidenko with the variance correction, binomial X pi 0.3834, two
+# tails, p2 >= p1, Pr(Y=1|X=1) H0 0.0119, alpha 2.741e-06, N 248, power
+# 0.999436513711 (answered 143.9572 before).
+s2 <- logistic$setting(x = list(code = 0, a = 0.3834), p0 = 0.0119, tails = 2)
+pow2 <- function(t) logistic$power_of(s2, plogis(qlogis(0.0119) + t), 2.741e-06, 248)$power
+p2 <- peak(pow2, 0, log(100))
+line("310 Demidenko binomial", "peak", p2$power)
+line("310 Demidenko binomial", "peakOR", exp(p2$at))
+
+# 310, enumeration with the Wald test, log-normal X mu 0.3658 sigma 0.9586,
+# two tails, p2 <= p1, Pr(Y=1|X=1) H0 0.9979, alpha 0.09213, N 8, power
+# 0.978263249031: two peaks of the power below p0, the nearer the higher.
+s3 <- logistic$setting(x = list(code = 2, a = 0.3658, b = 0.9586), p0 = 0.9979, tails = 2,
+                       method = "wald")
+pow3 <- function(t) logistic$power_of(s3, plogis(qlogis(0.9979) - t), 0.09213, 8)$power
+p3 <- peak(pow3, 0, qlogis(0.9979) - qlogis(1e-6))
+line("310 enumeration Wald two peaks", "peak", p3$power)
+line("310 enumeration Wald two peaks", "peakOR",
+     exp(-p3$at))
+
+# 308, Demidenko with the variance correction, one tail, b1 >= 0, base rate
+# 2.037, mean exposure 0.3887, R2 other X 0.1854, X uniform on [-1.563,
+# 0.1837], alpha 1.096e-06, N 18, power 0.554548543236 (answered a rate
+# ratio of 2.465982e+10 before).
+d4 <- poisson$design("demidenko", tails = 1, base = 2.037, t = 0.3887, r2 = 0.1854,
+                     x = list(kind = "Uniform", a = -1.563, b = 0.1837))
+pow4 <- function(t) poisson$zpower(exp(t), 1.096e-06, 18, d4)$power
+p4 <- peak(pow4, 0, log(1000))
+line("308 Demidenko uniform", "peak", p4$power)
+line("308 Demidenko uniform", "peakRatio", exp(p4$at))
+line("308 Demidenko uniform", "power(ratio=2.465982e10)", pow4(log(2.465982e10)))
