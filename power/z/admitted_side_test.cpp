@@ -303,6 +303,62 @@ TEST(AdmittedSide, CriterionNamesThePowerAtTheLargestAlphaRoundedUp) {
     }
 }
 
+// The enumeration method cannot fit the expected data set of the smallest
+// totals (too few subjects for the model): A priori, whose search met one
+// of them, answers the smallest total whose data set is fitted and reaches
+// the target (R's glm(): 0.1945898 at N 3, 0.2814170 at N 4; 0.0908575 at
+// N 6, 0.0998654 at N 7) instead of refusing.
+TEST(AdmittedSide, APrioriPassesOverTotalsWhoseDataSetCannotBeFitted) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<PowerAnalysis>()> make;
+        Texts texts;
+        double total;
+    };
+    const Case cases[] = {
+        {"310 enumeration LR, log-normal X, enumerated below N 20",
+         [] {
+             auto test = Logistic(kXLognormal, true, false)();
+             auto* logistic = static_cast<PowerZLogisticRegress*>(test.get());
+             logistic->enumerationMaxN = 20;
+             return test;
+         },
+         {{"tails", "One"},
+          {"OR", "3.6054457866985251e-07"},
+          {"pH0", "0.735"},
+          {"xmu", "0"},
+          {"xsigma", "1.907"},
+          {"alpha", "0.06652"},
+          {"power", "0.2814170"}},
+         4},
+        {"308 enumeration LR, Poisson X",
+         [] {
+             auto test = Poisson(kXPoisson, false)();
+             auto* poisson = static_cast<PowerZPoissonRegress*>(test.get());
+             poisson->useEnumeration = true;
+             poisson->enumerationWald = false;
+             poisson->varianceCorrection = false;
+             return test;
+         },
+         {{"tails", "Two"},
+          {"expb1", "1e-06"},
+          {"baserate", "0.7378"},
+          {"exposure", "0.4023"},
+          {"R2x", "0.1226"},
+          {"xlambda", "1.93"},
+          {"alpha", "0.02056"},
+          {"power", "0.0998653"}},
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto test = c.make();
+        const auto run = calc_test::Calculate(*test, kAPriori, c.texts);
+        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        EXPECT_EQ(run->Value("N"), c.total);
+    }
+}
+
 // A priori's N is one Post hoc takes: beyond the largest total an input
 // takes (an odds ratio of 1.00001 needs some 8e11 subjects) the search is
 // refused on the power's row, as the Poisson regression's is.

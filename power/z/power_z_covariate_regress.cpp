@@ -12,6 +12,7 @@
 #include "analysis/plot_data.h"
 #include "analysis/property.h"
 #include "distributions/chi.h"
+#include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
 #include "numerics/rounding.h"
 #include "power/z/enumeration_workspace.h"
@@ -580,6 +581,46 @@ int PowerZCovariateRegress::RefuseAboveAlphaTop(double effect, double target, do
     return row;
 }
 
+// ------------------------------------------------------------- A priori
+
+double PowerZCovariateRegress::SmallestFittedTotalReaching(double effect, double alphaValue,
+                                                           double target) {
+    // A total whose data set cannot be fitted reaches nothing: Post hoc
+    // refuses it.
+    auto reaches = [&](double n) {
+        if (IsCancelled()) throw CancelledError();
+        try {
+            return ComputePower2(effect, alphaValue, n / 2.0, n / 2.0) >= target;
+        } catch (const QuorixError& error) {
+            if (error.GetCode() != QuorixError::kNoConvergence) throw;
+            return false;
+        }
+    };
+    // Such totals are small ones, too few subjects for the model, though not
+    // all of them in a row (a covariate so wide that a few subjects decide
+    // the fit): the small totals one by one, cheap to enumerate.
+    constexpr double kOneByOne = 64.0;
+    for (double n = 2.0; n <= kOneByOne; n += 1.0) {
+        if (reaches(n)) return n;
+    }
+    // Beyond them, doubling to a total that reaches the target, then the
+    // smallest whole one between it and the last that did not.
+    double below = kOneByOne, n = 2.0 * kOneByOne;
+    while (!reaches(n)) {
+        below = n;
+        n *= 2.0;
+        if (n > kLargestTotalSampleSize) {
+            throw QuorixError("No sample size found that reaches the target power.",
+                              QuorixError::kAboveUpperBound, n);
+        }
+    }
+    while (n - below > 1.0) {
+        const double mid = std::floor((below + n) / 2.0);
+        (reaches(mid) ? n : below) = mid;
+    }
+    return n;
+}
+
 // ------------------------------------------------- the side of Sensitivity
 
 double PowerZCovariateRegress::ShownEndInside(double end, double none,
@@ -717,7 +758,13 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             if (!CheckPowerAboveAlpha(a, p)) return powerRow;
             if (const int bad = takeDesign(sampleSize); bad >= 0) return bad;
             effectSize = e;
-            double n = SolveSampleSize(e, a, p, true);
+            double n;
+            try {
+                n = SolveSampleSize(e, a, p, true);
+            } catch (const QuorixError& error) {
+                if (!useEnumeration || error.GetCode() != QuorixError::kNoConvergence) throw;
+                n = SmallestFittedTotalReaching(e, a, p);
+            }
             // The enumeration's power is a step function of N: its data set
             // holds N (1 - R^2) subjects rounded. The solved N lies at a
             // step, and where that step lies a hair above a whole N (at

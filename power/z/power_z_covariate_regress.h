@@ -208,6 +208,12 @@ class PowerZCovariateRegress : public PowerZ {
     // effect's.
     int RowOutOfReach(double n, GivenRows rows, PropertyList* inputs,
                       const std::function<bool(double)>& outOfReach);
+    // A priori of the enumeration method where the expected data set of a
+    // total the search tried cannot be fitted (too few subjects for the
+    // model): the smallest whole total whose data set is fitted and reaches
+    // `target`, the small totals one by one, then by doubling and halving
+    // the interval between.
+    double SmallestFittedTotalReaching(double effect, double alphaValue, double target);
     // The end of the side a Sensitivity searches, as the effect's output
     // row shows it: `end` rounded to the digits shown and moved one shown
     // digit at a time towards `none` until `admitted` takes it. Every

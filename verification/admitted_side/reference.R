@@ -33,7 +33,7 @@ logistic <- definitions(here("../logistic/reference.R"))
 # The logistic definitions read these two tables of the script itself.
 logistic$probs <- c(1e-10, 1e-6, 0.001, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999, 1 - 1e-6)
 logistic$enum_code <- c(0, 5, 2, 1, 4, 3)
-poisson <- definitions(here("../poisson/poisson_reference.R"))
+pois <- definitions(here("../poisson/poisson_reference.R"))
 
 # The largest of power(t) for t from `none` (left out) to `end`.
 peak <- function(power, none, end) {
@@ -92,10 +92,29 @@ line("310 enumeration Wald two peaks", "peakOR",
 # 2.037, mean exposure 0.3887, R2 other X 0.1854, X uniform on [-1.563,
 # 0.1837], alpha 1.096e-06, N 18, power 0.554548543236 (answered a rate
 # ratio of 2.465982e+10 before).
-d4 <- poisson$design("demidenko", tails = 1, base = 2.037, t = 0.3887, r2 = 0.1854,
+d4 <- pois$design("demidenko", tails = 1, base = 2.037, t = 0.3887, r2 = 0.1854,
                      x = list(kind = "Uniform", a = -1.563, b = 0.1837))
-pow4 <- function(t) poisson$zpower(exp(t), 1.096e-06, 18, d4)$power
+pow4 <- function(t) pois$zpower(exp(t), 1.096e-06, 18, d4)$power
 p4 <- peak(pow4, 0, log(1000))
 line("308 Demidenko uniform", "peak", p4$power)
 line("308 Demidenko uniform", "peakRatio", exp(p4$at))
 line("308 Demidenko uniform", "power(ratio=2.465982e10)", pow4(log(2.465982e10)))
+
+# A priori of the enumeration method where the smallest totals' data sets
+# cannot be fitted (R's glm() fails to converge there as well): the power at
+# the total answered and at the one below it.
+# 310, likelihood ratio with the variance correction, log-normal X mu 0
+# sigma 1.907, one tail, Pr(Y=1|X=1) H0 0.735, odds ratio 3.6054457866985251e-07,
+# alpha 0.06652, power 0.2814170 (the enumeration below N 20).
+s5 <- logistic$setting(x = list(code = 2, a = 0, b = 1.907), p0 = 0.735, tails = 1,
+                       method = "lr")
+for (n in 3:4) line("310 A priori enumeration LR", sprintf("power(N=%d)", n),
+                    logistic$power_of(s5, logistic$p1_of(s5, 3.6054457866985251e-07), 0.06652,
+                                      n)$power)
+# 308, likelihood ratio, Poisson X lambda 1.93, two tails, base rate 0.7378,
+# mean exposure 0.4023, R2 other X 0.1226, Exp(b1) 1e-6, alpha 0.02056,
+# power 0.0998653.
+d6 <- pois$design("lr", tails = 2, base = 0.7378, t = 0.4023, r2 = 0.1226,
+                     x = list(kind = "Poisson", a = 1.93, b = NA))
+for (n in 6:7) line("308 A priori enumeration LR", sprintf("power(N=%d)", n),
+                    pois$enumerate(1e-6, 0.02056, n, d6)$power)
