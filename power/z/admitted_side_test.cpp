@@ -60,17 +60,19 @@ struct SideCase {
     std::function<std::unique_ptr<PowerAnalysis>()> make;
     Texts texts;
     // A refusal: the largest power as the sentence names it. An answer: the
-    // label of its row.
+    // label of its row, and its value where a reference gives it.
     const char* atMost;
     const char* answerLabel;
+    double expected = NAN;
 };
 
 // The searches answered beyond the admitted end (odds ratios of 336.2988
 // and 143.9572, a rate ratio of 2.465982e+10), where Post hoc refuses;
 // the largest power inside misses the target. Below p0 the power of the
 // enumerated Wald test has two peaks, the higher near p0, between the
-// points of the grid; and the odds ratio's lower end is where p1 reaches
-// 1e-6 as the row shows it.
+// points of the grid, or one between no difference and the grid's first
+// point; and the odds ratio's lower end is where p1 reaches 1e-6 as the
+// row shows it.
 TEST(AdmittedSide, SensitivityRefusesNamingTheLargestPowerInsideTheRange) {
     const SideCase cases[] = {
         {"310 enumeration LR, normal X (largest power 0.1292580284 at OR 100)",
@@ -120,6 +122,23 @@ TEST(AdmittedSide, SensitivityRefusesNamingTheLargestPowerInsideTheRange) {
           {"power", "0.0038036"}},
          "0.00380352",
          nullptr},
+        {"310 enumeration Wald, log-normal X of sigma 3.938, a peak next to no difference "
+         "(0.03295121828 at OR 0.9831)",
+         [] {
+             auto test = Logistic(kXLognormal, true, true)();
+             static_cast<PowerZLogisticRegress*>(test.get())->enumerationMaxN = 20;
+             return test;
+         },
+         {{"tails", "Two"},
+          {"dir", "p2 <= p1"},
+          {"pH0", "0.5813"},
+          {"xmu", "0"},
+          {"xsigma", "3.938"},
+          {"alpha", "0.0102"},
+          {"N", "6"},
+          {"power", "0.9"}},
+         "0.0329513",
+         nullptr},
         {"308 Demidenko, uniform X (8.619982234e-05 at ratio 3.655)",
          Poisson(kXUniform, true),
          {{"tails", "One"},
@@ -145,10 +164,12 @@ TEST(AdmittedSide, SensitivityRefusesNamingTheLargestPowerInsideTheRange) {
     }
 }
 
-// Answers next to an admitted end, and where Post hoc refuses the ratios
-// beyond a point (a log-normal X, whose moments of e^(beta1 X) the slope
-// variances cannot carry from a rate ratio near 1.7: the search saw no
-// power there and refused with "at most 0"). Each shows a value Post hoc
+// Answers next to an admitted end, where Post hoc refuses the ratios next
+// to no difference (expected counts too small for the model: the search
+// failed there), and where it refuses them beyond a point (a log-normal X,
+// whose moments of e^(beta1 X) the slope variances cannot carry from a
+// rate ratio near 1.7: the search saw no power there and refused with "at
+// most 0"). Each shows a value Post hoc
 // takes, and Post hoc half a unit of its last digit below and above it
 // brackets the power asked for.
 TEST(AdmittedSide, AnswersNextToTheEndTypeBack) {
@@ -176,6 +197,26 @@ TEST(AdmittedSide, AnswersNextToTheEndTypeBack) {
           {"power", "0.003803517"}},
          nullptr,
          "Odds ratio"},
+        {"308 enumeration LR, expected counts too small to fit below a ratio near 3.2",
+         [] {
+             auto test = Poisson(kXBinomial, true)();
+             auto* poisson = static_cast<PowerZPoissonRegress*>(test.get());
+             poisson->useEnumeration = true;
+             poisson->enumerationWald = false;
+             poisson->varianceCorrection = false;
+             return test;
+         },
+         {{"tails", "Two"},
+          {"dir", "$\\beta$1 >= 0"},
+          {"baserate", "4.2073786431218545e-06"},
+          {"exposure", "0.7293"},
+          {"xpi", "0.5715"},
+          {"alpha", "0.0174"},
+          {"N", "3367"},
+          {"power", "0.05"}},
+         nullptr,
+         kRatioLabel,
+         85.89423524},
         {"308 Signorini, log-normal X, b1 >= 0",
          Poisson(kXLognormal, false),
          {{"tails", "Two"},
@@ -199,6 +240,9 @@ TEST(AdmittedSide, AnswersNextToTheEndTypeBack) {
         const Property* row = run->outputs.Find(c.answerLabel);
         ASSERT_NE(row, nullptr);
         const double shown = std::stod(row->text);
+        if (!std::isnan(c.expected)) {
+            EXPECT_NEAR(shown, c.expected, calc_test::DisplayTolerance(c.expected)) << row->text;
+        }
         const double half = 0.5 * (0.01 < shown && shown < 100.0
                                        ? 1e-7
                                        : std::pow(10.0, std::floor(std::log10(shown)) - 6.0));

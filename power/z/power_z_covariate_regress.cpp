@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -641,6 +642,144 @@ double PowerZCovariateRegress::ShownEndInside(double end, double none,
         shown = ShownOutputValue(shown + inward * unit);
     }
     return shown;
+}
+
+double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double powerValue, double n,
+                                                   const SensitivitySide& side) {
+    // The power at a point of the scale; NaN where the test has none.
+    auto powerAt = [&](double s) -> double {
+        if (IsCancelled()) throw CancelledError();
+        try {
+            const double p = ComputePower(side.effectOf(s), alphaValue, n);
+            return std::isfinite(p) ? p : NAN;
+        } catch (const QuorixError&) {
+            return NAN;
+        }
+    };
+    auto solve = [&](double from, double to, const std::function<double()>& walk) {
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, from, to, side.effectOf,
+                                           walk);
+    };
+    // A refusal of the side from `from` to `to` names the largest power,
+    // which may lie between no difference and the grid's first point
+    // (refined only where that point is the grid's best), or next to no
+    // difference itself. A peak there that reaches the target holds the
+    // answer instead.
+    auto refuseOrAnswerNearNone = [&](const PowerBelowTarget& refusal, double from, double to,
+                                      double nextToNone) -> double {
+        const double width = to - from;
+        constexpr int kNearest = 20;  // down to 2^-20 of the side
+        double best = NAN, bestPower = -1.0;
+        int bestK = 0;
+        for (int k = 5; k <= kNearest; ++k) {
+            const double x = from + std::ldexp(width, -k);
+            const double p = powerAt(x);
+            if (!std::isnan(p) && p > bestPower) {
+                best = x;
+                bestPower = p;
+                bestK = k;
+            }
+        }
+        if (!std::isnan(best)) {
+            // Golden-section steps between the scanned neighbours.
+            double a = from + std::ldexp(width, -(bestK + 1));
+            double c = from + std::ldexp(width, -(bestK - 1));
+            const double golden = (3.0 - std::sqrt(5.0)) / 2.0;
+            for (int k = 0; k < 30; ++k) {
+                const bool right = std::fabs(c - best) > std::fabs(best - a);
+                const double x = right ? best + golden * (c - best) : best - golden * (best - a);
+                const double p = powerAt(x);
+                if (!std::isnan(p) && p > bestPower) {
+                    (right ? a : c) = best;
+                    best = x;
+                    bestPower = p;
+                } else {
+                    (right ? c : a) = x;
+                }
+            }
+        }
+        if (bestPower >= powerValue) {
+            // The root between no difference (whose neighbours miss the
+            // target) and that peak.
+            sampleSize = n;
+            groupSize1 = groupSize2 = n / 2.0;
+            alpha = alphaValue;
+            power = powerValue;
+            const double lo = side.effectOf(from), hi = side.effectOf(best);
+            bracketLow = std::min(lo, hi);
+            bracketHigh = std::max(lo, hi);
+            return SolveInBracket("Solver-EffectSize", 100);
+        }
+        RefuseNamingPowerNextToNone(bestPower > refusal.GetValue()
+                                        ? PowerBelowTarget(bestPower, refusal.partlyWithoutModel)
+                                        : refusal,
+                                    nextToNone);
+    };
+    std::exception_ptr failure;
+    try {
+        return solve(side.none, side.far, side.walk);
+    } catch (const PowerBelowTarget& refusal) {
+        if (!refusal.partlyWithoutModel)
+            return refuseOrAnswerNearNone(refusal, side.none, side.far, side.powerNextToNone());
+        failure = std::current_exception();
+    } catch (const QuorixError&) {
+        // A covariate whose moments overflow wherever the search looks, the
+        // far end too: the search's own failure stands, and the covariate
+        // is refused.
+        if (std::isnan(powerAt(side.far))) throw;
+        failure = std::current_exception();
+    }
+    // The part with a power: an even scan from no difference, its ends
+    // moved by bisection to the points next to them that have none.
+    constexpr int kScan = 32;
+    auto at = [&](int i) { return side.none + (side.far - side.none) * i / kScan; };
+    int first = -1, last = -1;
+    for (int i = 0; i <= kScan; ++i) {
+        if (!std::isnan(powerAt(at(i)))) {
+            if (first < 0) first = i;
+            last = i;
+        } else if (first >= 0) {
+            break;
+        }
+    }
+    if (first < 0 || (first == 0 && last == kScan)) std::rethrow_exception(failure);
+    auto boundary = [&](double taken, double refused) {
+        for (int k = 0; k < 60; ++k) {
+            const double mid = 0.5 * (taken + refused);
+            if (mid == taken || mid == refused) break;
+            (std::isnan(powerAt(mid)) ? refused : taken) = mid;
+        }
+        return taken;
+    };
+    double nearEnd = first == 0 ? side.none : boundary(at(first), at(first - 1));
+    double farEnd = last == kScan ? side.far : boundary(at(last), at(last + 1));
+    // As the rows show them, each moved inwards to an effect taken.
+    auto takes = [&](double e) {
+        return side.admitted(e) && !std::isnan(powerAt(side.scaleOf(e)));
+    };
+    const double nearEffect = side.effectOf(nearEnd), farEffect = side.effectOf(farEnd);
+    if (first > 0) nearEnd = side.scaleOf(ShownEndInside(nearEffect, farEffect, takes));
+    if (last < kScan) farEnd = side.scaleOf(ShownEndInside(farEffect, nearEffect, takes));
+    double nextToNone = NAN;
+    if (first > 0) {
+        // No effect next to no difference is taken: the side starts at the
+        // first that is. Where its power already reaches the target, no
+        // effect taken is nearer to it.
+        nextToNone = powerAt(nearEnd);
+        if (nextToNone >= powerValue - 1e-12) return side.effectOf(nearEnd);
+    } else {
+        nextToNone = side.powerNextToNone();
+    }
+    // The test's walk knows nothing of the part without a power: the grid.
+    auto noWalk = []() -> double {
+        throw QuorixError("Solver-EffectSize: part of the side has no power",
+                          QuorixError::kNoConvergence, 0.0);
+    };
+    try {
+        return solve(nearEnd, farEnd, noWalk);
+    } catch (const PowerBelowTarget& refusal) {
+        return refuseOrAnswerNearNone(refusal, nearEnd, farEnd, nextToNone);
+    }
 }
 
 void PowerZCovariateRegress::RefuseNamingPowerNextToNone(const PowerBelowTarget& refusal,

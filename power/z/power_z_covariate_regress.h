@@ -220,6 +220,30 @@ class PowerZCovariateRegress : public PowerZ {
     // answer up to that end then shows a value the test takes back.
     static double ShownEndInside(double end, double none,
                                  const std::function<bool(double)>& admitted);
+    // The side a Sensitivity searches, on a scale of its own from `none`
+    // (no difference) to `far` (the admitted end of the effect's range).
+    struct SensitivitySide {
+        double none = 0.0;
+        double far = 0.0;
+        std::function<double(double)> effectOf;  // the effect at a point of the scale
+        std::function<double(double)> scaleOf;   // and back
+        // Whether the effect's input checks take an effect.
+        std::function<bool(double)> admitted;
+        // The test's own first search; none: the even grid alone.
+        std::function<double()> walk;
+        // The power of the effects next to no difference, which the grid
+        // leaves out.
+        std::function<double()> powerNextToNone;
+    };
+    // Sensitivity over `side` up to its largest power. Where part of the
+    // side has no power (slope variances that cannot be computed, an
+    // expected data set that cannot be fitted) every type refuses the
+    // effect there, and the side searched is the part next to no
+    // difference that has, as its rows show its ends: from the first point
+    // with a power, where a stretch next to no difference has none, to the
+    // last before the next that has none.
+    double SolveOnAdmittedSide(double alphaValue, double powerValue, double n,
+                               const SensitivitySide& side);
     // A Sensitivity refusal names the largest power of its side. The grid
     // of that search leaves out no difference itself; the effects next to
     // it, which a user can type, have the power `nextToNone`, which may be

@@ -295,17 +295,29 @@ double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerVal
         actualPower = powerValue;
         return SolveInBracket("Solver-EffectSize", 100);
     };
-    // Where the walk fails, the side is searched on the logit of p1: even
-    // steps of the log odds ratio reach a peak near a p0 close to 0 or 1,
-    // which even steps of p1 would step over.
-    double effect;
-    try {
-        effect = SolveEffectUpToLargestPower(
-            alphaValue, powerValue, n, Logit(p0), Logit(end),
-            [this](double t) { return EffectFromP1(LogisticProbability(t)); }, walk);
-    } catch (const PowerBelowTarget& refusal) {
-        RefuseNamingPowerNextToNone(refusal, powerNextToNone());
-    }
+    // Where the walk fails, the side is searched on the scale
+    // log(1 + |log odds ratio|): its even steps are fine next to no
+    // difference, where the power may peak, and reach a peak near a p0
+    // close to 0 or 1, which even steps of p1 would step over.
+    const double base = Logit(p0), sign = up ? 1.0 : -1.0;
+    SensitivitySide side;
+    side.none = 0.0;
+    side.far = std::log1p(std::fabs(Logit(end) - base));
+    side.effectOf = [this, base, sign](double s) {
+        return EffectFromP1(LogisticProbability(base + sign * std::expm1(s)));
+    };
+    side.scaleOf = [this, base](double e) {
+        return std::log1p(std::fabs(Logit(P1FromEffect(e)) - base));
+    };
+    // Taken by every type: in the range, and apart from no difference.
+    side.admitted = [this](double e) {
+        const double none = oddsRatioInput ? 1.0 : p0;
+        const double apart = oddsRatioInput ? 1e-6 : 1e-10;
+        return EffectAdmitted(e) && !(std::fabs(e - none) < apart);
+    };
+    side.walk = walk;
+    side.powerNextToNone = powerNextToNone;
+    const double effect = SolveOnAdmittedSide(alphaValue, powerValue, n, side);
     actualPower = powerValue;
     return effect;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
@@ -238,68 +237,29 @@ void PowerZPoissonRegress::BracketEffectSize() {
     }
 }
 
-double PowerZPoissonRegress::AdmittedRatioEnd(bool up, double alphaValue, double n) {
-    const double far = up ? kLargestRatio : kSmallestRatio;
-    // Where a ratio's slope variances cannot be computed (a log-normal or
-    // exponential covariate whose moments of e^(beta1 X) diverge) or its
-    // expected data set cannot be enumerated, every type refuses it: the
-    // side ends before it.
-    auto computes = [&](double r) {
-        if (IsCancelled()) throw CancelledError();
-        try {
-            return !std::isnan(ComputePower(r, alphaValue, n));
-        } catch (const QuorixError&) {
-            return false;
-        }
-    };
-    if (computes(far)) return far;
-    // The boundary on the log scale, where the ratios span decades; 1 (no
-    // difference) always computes.
-    double taken = 0.0, refused = std::log(far);
-    for (int i = 0; i < 60 && std::fabs(refused - taken) > 1e-13; ++i) {
-        const double mid = 0.5 * (taken + refused);
-        (computes(std::exp(mid)) ? taken : refused) = mid;
-    }
-    return ShownEndInside(std::exp(taken), 1.0, computes);
-}
-
 double PowerZPoissonRegress::SolveEffectSize(double alphaValue, double powerValue, double n) {
-    const bool up = effectDirection > 0.0;
-    // On the log scale on both sides: the ratios below 1 span six decades.
-    auto solve = [&] {
-        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 0.0, std::log(sideEnd_),
-                                           [](double t) { return std::exp(t); });
-    };
-    try {
-        sideEnd_ = up ? kLargestRatio : kSmallestRatio;
-        // A refusal where every point of the side had a power stands; a
-        // search where none had (a covariate so wide that every ratio it
-        // tries overflows the moments) fails as before, and the covariate
-        // is refused.
-        std::optional<PowerBelowTarget> first;
+    const double sign = effectDirection > 0.0 ? 1.0 : -1.0;
+    sideEnd_ = sign > 0.0 ? kLargestRatio : kSmallestRatio;
+    // The scale log(1 + |log ratio|): its even steps are fine next to no
+    // difference, where the power may peak, and coarse across the six
+    // decades below 1 and the three above.
+    SensitivitySide side;
+    side.none = 0.0;
+    side.far = std::log1p(std::fabs(std::log(sideEnd_)));
+    side.effectOf = [sign](double s) { return std::exp(sign * std::expm1(s)); };
+    side.scaleOf = [](double r) { return std::log1p(std::fabs(std::log(r))); };
+    side.admitted = [](double r) { return kSmallestRatio <= r && r <= kLargestRatio; };
+    side.walk = [&] { return PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n); };
+    // No difference itself is an input: its power is the limit of the
+    // side's next to it.
+    side.powerNextToNone = [&]() -> double {
         try {
-            return solve();
-        } catch (const PowerBelowTarget& refusal) {
-            if (!refusal.partlyWithoutModel) throw;
-            first = refusal;
-        }
-        // Part of the side has no power: there the ratios are refused as
-        // inputs too, and the side ends before them. Found only now: the
-        // end takes many evaluations, the slowest where they fail.
-        const double end = AdmittedRatioEnd(up, alphaValue, n);
-        if (end == sideEnd_) throw *first;
-        sideEnd_ = end;
-        return solve();
-    } catch (const PowerBelowTarget& refusal) {
-        // No difference itself is an input: its power is the limit of the
-        // side's next to it.
-        double atNone = NAN;
-        try {
-            atNone = ComputePower(1.0, alphaValue, n);
+            return ComputePower(1.0, alphaValue, n);
         } catch (const QuorixError&) {
+            return NAN;
         }
-        RefuseNamingPowerNextToNone(refusal, atNone);
-    }
+    };
+    return SolveOnAdmittedSide(alphaValue, powerValue, n, side);
 }
 
 double PowerZPoissonRegress::SensitivityObjective(double x) {

@@ -33,7 +33,7 @@ class PowerZPoissonRegress : public PowerZCovariateRegress {
     void BracketEffectSize() override;
     // With the variance correction the power can fall again as the ratio
     // moves away from 1: the answer lies below the largest power of the
-    // side, searched in log ratio up to the side's admitted end.
+    // side, up to the side's admitted end.
     double SolveEffectSize(double alpha, double power, double n) override;
 
     std::string GetTestName() override { return "Poisson regression"; }
@@ -75,11 +75,6 @@ class PowerZPoissonRegress : public PowerZCovariateRegress {
     bool CheckEffectInput(AnalysisType type, double effect) override;
     void KeepDesign(double n, double effect) override;
     SensitivityGiven ReadSensitivityGiven(PropertyList* inputs) override;
-    // The end of the side above 1 (`up`) or below it that Sensitivity
-    // searches: the admitted end of the ratios, or short of it the last
-    // ratio whose power can be computed at alpha and N, as its output row
-    // shows it.
-    double AdmittedRatioEnd(bool up, double alphaValue, double n);
     // The mean and standard deviation of the z statistic under H1 for the
     // variances last computed; mean 0 and sd 1 where they carry no
     // information.

@@ -50,6 +50,7 @@ peak <- function(power, none, end) {
   }
   best
 }
+root <- function(f, lo, hi) uniroot(f, c(lo, hi), tol = 1e-14, maxiter = 10000)$root
 row <- function(name, key, value) cat(name, key, sprintf("%.10g", value), sep = "\t")
 line <- function(name, key, value) { row(name, key, value); cat("\n") }
 
@@ -118,3 +119,26 @@ d6 <- pois$design("lr", tails = 2, base = 0.7378, t = 0.4023, r2 = 0.1226,
                      x = list(kind = "Poisson", a = 1.93, b = NA))
 for (n in 6:7) line("308 A priori enumeration LR", sprintf("power(N=%d)", n),
                     pois$enumerate(1e-6, 0.02056, n, d6)$power)
+
+# 310, enumeration with the Wald test, log-normal X mu 0 sigma 3.938, two
+# tails, p2 <= p1, Pr(Y=1|X=1) H0 0.5813, alpha 0.0102, N 6: the power peaks
+# at an odds ratio near 0.8, next to no difference.
+s7 <- logistic$setting(x = list(code = 2, a = 0, b = 3.938), p0 = 0.5813, tails = 2,
+                       method = "wald")
+pow7 <- function(t) logistic$power_of(s7, plogis(qlogis(0.5813) - t), 0.0102, 6)$power
+p7 <- peak(pow7, 0, qlogis(0.5813) - qlogis(1e-6))
+line("310 enumeration Wald peak next to none", "peak", p7$power)
+line("310 enumeration Wald peak next to none", "peakOR", exp(-p7$at))
+
+# 308, enumeration with the likelihood-ratio test, binomial X pi 0.5715, two
+# tails, b1 >= 0, base rate 4.2073786431218545e-06, mean exposure 0.7293,
+# alpha 0.0174, N 3367: the expected counts are too small for glm() below a
+# rate ratio near 3.2; the roots of the powers 0.0177496 and 0.05 above it.
+d8 <- pois$design("lr", tails = 2, base = 4.2073786431218545e-06, t = 0.7293, r2 = 0,
+                  x = list(kind = "Binomial", a = 0.5715, b = NA))
+pow8 <- function(e) pois$enumerate(e, 0.0174, 3367, d8)$power
+line("308 enumeration LR small counts", "power(ratio=3.259)", pow8(3.259))
+line("308 enumeration LR small counts", "root(power=0.0177496)",
+     root(function(e) pow8(e) - 0.0177496, 3.25, 3.27))
+line("308 enumeration LR small counts", "root(power=0.05)",
+     root(function(e) pow8(e) - 0.05, 30, 100))
