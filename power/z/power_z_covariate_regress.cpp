@@ -717,7 +717,13 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
     };
     std::exception_ptr failure;
     try {
-        return solve(side.none, side.far, side.walk);
+        const double effect = solve(side.none, side.far, side.walk);
+        // An answer next to no difference that its row shows as an effect no
+        // type takes (a power that jumps where p1 is moved away from p0):
+        // the side searched starts at the first effect taken.
+        if (side.admitted(ShownOutputValue(effect))) return effect;
+        failure = std::make_exception_ptr(QuorixError("Solver-EffectSize: the answer is no input",
+                                                      QuorixError::kNoConvergence, effect));
     } catch (const PowerBelowTarget& refusal) {
         if (!refusal.partlyWithoutModel)
             return refuseOrAnswerNearNone(refusal, side.none, side.far, side.powerNextToNone());
@@ -729,13 +735,16 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
         if (std::isnan(powerAt(side.far))) throw;
         failure = std::current_exception();
     }
-    // The part with a power: an even scan from no difference, its ends
-    // moved by bisection to the points next to them that have none.
+    // The part taken, with a power: an even scan from no difference, its
+    // ends moved by bisection to the points next to them that are not.
+    auto takenAt = [&](double s) {
+        return side.admitted(side.effectOf(s)) && !std::isnan(powerAt(s));
+    };
     constexpr int kScan = 32;
     auto at = [&](int i) { return side.none + (side.far - side.none) * i / kScan; };
     int first = -1, last = -1;
     for (int i = 0; i <= kScan; ++i) {
-        if (!std::isnan(powerAt(at(i)))) {
+        if (takenAt(at(i))) {
             if (first < 0) first = i;
             last = i;
         } else if (first >= 0) {
@@ -747,7 +756,7 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
         for (int k = 0; k < 60; ++k) {
             const double mid = 0.5 * (taken + refused);
             if (mid == taken || mid == refused) break;
-            (std::isnan(powerAt(mid)) ? refused : taken) = mid;
+            (takenAt(mid) ? taken : refused) = mid;
         }
         return taken;
     };
@@ -762,15 +771,16 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
     if (last < kScan) farEnd = side.scaleOf(ShownEndInside(farEffect, nearEffect, takes));
     double nextToNone = NAN;
     if (first > 0) {
-        // No effect next to no difference is taken: the side starts at the
-        // first that is. Where its power already reaches the target, no
-        // effect taken is nearer to it.
+        // No effect next to no difference is taken (no power there, or
+        // effects too close to it): the side starts at the first that is.
+        // Where its power already reaches the target, no effect taken is
+        // nearer to the root.
         nextToNone = powerAt(nearEnd);
         if (nextToNone >= powerValue - 1e-12) return side.effectOf(nearEnd);
     } else {
         nextToNone = side.powerNextToNone();
     }
-    // The test's walk knows nothing of the part without a power: the grid.
+    // The test's walk knows nothing of the part not taken: the grid.
     auto noWalk = []() -> double {
         throw QuorixError("Solver-EffectSize: part of the side has no power",
                           QuorixError::kNoConvergence, 0.0);

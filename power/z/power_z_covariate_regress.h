@@ -237,11 +237,11 @@ class PowerZCovariateRegress : public PowerZ {
     };
     // Sensitivity over `side` up to its largest power. Where part of the
     // side has no power (slope variances that cannot be computed, an
-    // expected data set that cannot be fitted) every type refuses the
-    // effect there, and the side searched is the part next to no
-    // difference that has, as its rows show its ends: from the first point
-    // with a power, where a stretch next to no difference has none, to the
-    // last before the next that has none.
+    // expected data set that cannot be fitted), or the answer's row would
+    // show an effect the input refuses, the side searched is the part
+    // nearest to no difference whose effects every type takes, as the rows
+    // show its ends: from the first point taken to the last before the
+    // next that is not.
     double SolveOnAdmittedSide(double alphaValue, double powerValue, double n,
                                const SensitivitySide& side);
     // A Sensitivity refusal names the largest power of its side. The grid

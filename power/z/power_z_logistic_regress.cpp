@@ -324,23 +324,29 @@ double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerVal
 
 void PowerZLogisticRegress::BracketEffectSize() {
     // The ends of the search in p1, inside the admitted range on p0's
-    // chosen side.
-    if (effectDirection > 0.0) {
-        const double end = AdmittedP1End(true);
-        const double q = std::min(std::max(0.999, (1.0 + p0) / 2.0), end);
-        if (PowerAtP1(q) < 0.99999) {
-            BracketMaxPower(p0, (p0 + q) / 2.0, q);
-        } else {
+    // chosen side. Where the power at the far point q reaches the target
+    // there is a root between p0 and q, and where only the power at the
+    // admitted end does, one between q and that end: the walk goes straight
+    // to it. Else the largest power between p0 and q decides, found by a
+    // golden-section search.
+    const double reached = std::min(power, 0.99999);
+    const bool up = effectDirection > 0.0;
+    const double end = AdmittedP1End(up);
+    const double q = up ? std::min(std::max(0.999, (1.0 + p0) / 2.0), end)
+                        : std::max(std::min(0.001, p0 / 2.0), end);
+    if (PowerAtP1(q) >= reached) {
+        if (up) {
             BracketP1FromStart(p0 + 1e-10, end, p0 + (end - p0) / 2.0);
-        }
-    } else {
-        const double end = AdmittedP1End(false);
-        const double q = std::max(std::min(0.001, p0 / 2.0), end);
-        if (PowerAtP1(q) < 0.99999) {
-            BracketMaxPower(q, (q + p0) / 2.0, p0);
         } else {
             BracketP1FromStart(end, p0, end + (p0 - end) / 2.0);
         }
+    } else if (q != end && PowerAtP1(end) >= power) {
+        bracketLow = EffectFromP1(up ? q : end);
+        bracketHigh = EffectFromP1(up ? end : q);
+    } else if (up) {
+        BracketMaxPower(p0, (p0 + q) / 2.0, q);
+    } else {
+        BracketMaxPower(q, (q + p0) / 2.0, p0);
     }
 }
 
