@@ -309,11 +309,12 @@ double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerVal
     side.scaleOf = [this, base](double e) {
         return std::log1p(std::fabs(Logit(P1FromEffect(e)) - base));
     };
-    // Taken by every type: in the range, and apart from no difference.
+    // Taken by every type: in the range, and apart from no difference, as
+    // the input (an odds ratio 1e-6 from 1) and as p1 (1e-10 from p0, which
+    // A priori asks of an odds ratio too).
     side.admitted = [this](double e) {
-        const double none = oddsRatioInput ? 1.0 : p0;
-        const double apart = oddsRatioInput ? 1e-6 : 1e-10;
-        return EffectAdmitted(e) && !(std::fabs(e - none) < apart);
+        const bool apart = oddsRatioInput ? !(std::fabs(e - 1.0) < 1e-6) : true;
+        return EffectAdmitted(e) && apart && !(std::fabs(P1FromEffect(e) - p0) < 1e-10);
     };
     side.walk = walk;
     side.powerNextToNone = powerNextToNone;
