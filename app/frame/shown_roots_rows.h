@@ -1006,7 +1006,43 @@ inline std::vector<FixedRow> IssueRows() {
         row.to = 100.0;
         rows.push_back(row);
     }
-    // "At most" as the power at p1 = 1, which no one can type.
+    rows.push_back(sensitivity(
+        "210 one tail, N 4, 2 predictors: an f^2 beyond 20", kRegressionCoefficientTestId, {},
+        {{kTails, "One"}},
+        {{kAlpha, "0.0005885"}, {kTotal, "4"}, {predictors, "2"}, {kPower, "0.2791916"}},
+        "Effect size f$^2$", 0.0, 1.0));
+    rows.push_back(sensitivity(
+        "308 enumeration, Wald, exponential X, one tail, b1 >= 0: an Exp(b1) beyond 1000",
+        kPoissonRegressionTestId, {{kEnumerationOption, 0.0}, {kEnumerationStatisticOption, 0.0}},
+        {{kTails, "One"}, {kDirection, "$\\beta$1 >= 0"}, {kXDistribution, "Exponential"}},
+        {{kAlpha, "1.448e-06"},
+         {"Base rate exp($\\beta$0)", "0.8391"},
+         {"Mean exposure", "0.7402"},
+         {kOtherR2, "0.9427"},
+         {kTotal, "39"},
+         {"X parm $\\lambda$", "2.089"},
+         {kPower, "0.9402517"}},
+        "Exp($\\beta$1)", 1.0, 2.0));
+    rows.push_back(sensitivity(
+        "206 Lehmann p1, normal parent, two tails, groups 3 / 3: a p1 shown beyond 0.999999",
+        kWilcoxonTwoGroupsTestId, {{kWilcoxonPageOption, 1.0}, {kWilcoxonEffectOption, 1.0}},
+        {{kTails, "Two"}, {"Parent distribution", "Normal"}},
+        {{kAlpha, "0.05"}, {kGroup1, "3"}, {kGroup2, "3"}, {kPower, "0.99999"}}, "Moment p1", 0.5,
+        0.9));
+    {
+        FixedRow row = criterion("309 exact, one tail, N 5: an alpha shown as 1.0000000",
+                                 kTetrachoricTestId, {}, {{kTails, "One"}},
+                                 {{rhoH1, "0.1"},
+                                  {rhoH0, "0.5"},
+                                  {kTotal, "5"},
+                                  {marginX, "0.1"},
+                                  {marginY, "0.3"},
+                                  {kPower, "0.999999"}});
+        rows.push_back(row);
+    }
+    // "At most" as the power at p1 = 1, which no one can type: here the
+    // exact power reaches 0.91 itself (0.9099999 and more) at p1 0.99993,
+    // and the sentence holds.
     rows.push_back(sensitivity(
         "607 one tail, p2 0.3, groups 50 / 2: at most the power at p1 = 1",
         kUnconditionalTwoProportionsTestId, {}, {{kTails, "One"}, {kDirection, "p1$\\ge$p2"}},
