@@ -523,6 +523,8 @@ const char* const kAtMostBelow = "at most X below the largest power";
 const char* const kAtMostAbove = "at most X above the largest power";
 // A calculation that fails with a routine's text, or no reason at all.
 const char* const kInternalError = "internal error";
+// A fixed row's answer away from its outside reference.
+const char* const kOffReference = "answer off its reference value";
 // The answer shows no row for what the search found.
 const char* const kNoOutput = "no output for the answer";
 }  // namespace rule
@@ -1715,8 +1717,11 @@ void RunFixedRow(const FixedRow& row) {
         return;
     }
     if (!std::isnan(row.right)) {
-        EXPECT_NEAR(std::stod(shown->text), row.right, row.tolerance)
-            << context << ": \"" << label << "\" shows " << shown->text;
+        if (!(std::fabs(std::stod(shown->text) - row.right) <= row.tolerance)) {
+            Fault(&tally, rule::kOffReference,
+                  context + ": " + label + " shows " + shown->text + ", the reference gives " +
+                      Digits(row.right, 10) + " within " + Digits(row.tolerance, 3));
+        }
     }
     // And the answer types back.
     if (row.type == kAPriori) {
