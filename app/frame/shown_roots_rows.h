@@ -1208,6 +1208,41 @@ inline std::vector<FixedRow> IssueRows() {
                            {kGroup2, "4"},
                            {kPower, "0.1393568"}},
                           "Prop. p1|H1", NAN, 0.0));
+    // Round 2 of the exact tests: one range of alpha in every analysis
+    // type, and the ends of the effects' ranges.
+    const std::pair<int, double> exact = {kExactApproximationOption, 0.0};
+    const std::pair<int, double> bal0 = {kAlphaBalancingOption, 0.0};
+    rows.push_back(
+        criterion("601 one tail, p1 0.999999, N 13: an alpha shown as 1.0000000",
+                  kGenericBinomialTestId, {bal0}, {{kTails, "One"}},
+                  {{p1, "0.999999"}, {p2, "0.7503"}, {kTotal, "13"}, {kPower, "0.9942725"}}));
+    rows.push_back(criterion("602 one tail, p0 0.1598, g 0.1536, N 5: an alpha shown as 1.0000000",
+                             kProportionTestId, {bal0}, {{kTails, "One"}},
+                             {{"Constant proportion", "0.1598"},
+                              {"Effect size g", "0.1536"},
+                              {kTotal, "5"},
+                              {kPower, "0.8960146"}}));
+    rows.push_back(criterion("603 one tail, g 0.301, N 2: an alpha shown as 1.0000000", kSignTestId,
+                             {bal0}, {{kTails, "One"}},
+                             {{"Effect size g", "0.301"}, {kTotal, "2"}, {kPower, "0.9647260"}}));
+    {
+        FixedRow row{"608 unpooled z, one tail, groups 6 / 6: an alpha below 1e-7",
+                     kUnconditionalOffsetTestId,
+                     kCriterion,
+                     {exact,
+                      {kExactLimitOption, 10000.0},
+                      {kEffectIndexOption, 1.0},
+                      {kExactStatisticOption, 2.0}},
+                     {{kTails, "One"}},
+                     {{"(p1-p2)|H0", "0.03345"},
+                      {"(p1-p2)|H1", "0.7991"},
+                      {p2, "0.01966"},
+                      {kGroup1, "6"},
+                      {kGroup2, "6"},
+                      {kPower, "0.6547819"}}};
+        row.refusedRow = ParameterNames[kPowerId];
+        rows.push_back(row);
+    }
     return rows;
 }
 

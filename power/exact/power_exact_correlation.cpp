@@ -25,8 +25,10 @@ namespace {
 
 // The searches for alpha stay within [kSmallestAlpha, kLargestAlpha]; a
 // Criterion alpha whose power misses the target by more than
-// kPowerMismatch means that no alpha gives the power asked for.
-constexpr double kSmallestAlpha = 1e-99;
+// kPowerMismatch means that no alpha gives the power asked for. The floor
+// is the smallest alpha every analysis type takes: below it lies no answer
+// a user can type back.
+constexpr double kSmallestAlpha = 1e-7;
 constexpr double kLargestAlpha = 0.9999999999;
 constexpr double kPowerMismatch = 0.5;
 constexpr double kNearOne = 0.9999999999;
@@ -109,10 +111,10 @@ double ShownAlphaOfRoot(PowerAnalysis& test, const char* where,
 
 // The end of a walk for an objective g that rises with t = log(alpha): from
 // alpha 0.05 in steps of logit(alpha) that double, down to the floor of
-// 1e-99 while g > 0 and up to the top of 0.9999999999 while g < 0, so that
+// 1e-7 while g > 0 and up to the top of 0.9999999999 while g < 0, so that
 // an answer near 0.05 is bracketed by a few evaluations next to it and one
-// far below 1e-16 by some ten, where evaluations at both ends of the range
-// would cost tail sums at 1e-99 and at 1e-10 wherever the answer lies.
+// near the floor by some five, where evaluations at both ends of the range
+// would cost tail sums at 1e-7 and at 1e-10 wherever the answer lies.
 // Leaves [lo, hi] with g(lo) < 0 <= g(hi); false where g keeps its sign
 // (or is not a number) up to the end it walks to.
 bool BracketLogAlpha(PowerAnalysis& test, const std::function<double(double)>& g, double* lo,
@@ -151,7 +153,7 @@ bool BracketLogAlpha(PowerAnalysis& test, const std::function<double(double)>& g
 }
 
 // Criterion: the alpha whose power is the target, searched on the log
-// scale down to the floor of 1e-99, shown rounded to its digits: the power
+// scale down to the floor of 1e-7, shown rounded to its digits: the power
 // is continuous in alpha, so the target lies between the powers half a
 // unit of the last digit below and above the alpha shown. The root itself
 // goes to *root: the critical values shown are its own, each right to its
@@ -190,7 +192,7 @@ double CriterionAlpha(Test& test, double effect, double target, double n, double
 
 // Compromise: the alpha at which beta, summed over the acceptance region,
 // is q alpha, searched on the log scale as log(q alpha) - log(beta), which
-// grows with alpha. Where even the floor of 1e-99 leaves beta below
+// grows with alpha. Where even the floor of 1e-7 leaves beta below
 // q alpha the answer lies below every alpha the row shows; where the top
 // leaves it above, no alpha solves it.
 template <class Test>
@@ -471,11 +473,9 @@ double PowerExactOneCorr::SolveAlpha(double effect, double target, double n) {
 
 // The root rounded to the digits shown, where the power, beta and critical
 // values are evaluated after it, so that Post hoc at the alpha shown gives
-// them again. Below the smallest alpha Post hoc takes (1e-7) the root
-// stands: there beta keeps the seven digits of q alpha at the root.
+// them again.
 double PowerExactOneCorr::SolveCompromise(double effect, double q, double n) {
     const double root = CompromiseAlpha(*this, effect, q, n);
-    if (root < 1e-7) return root;
     alpha = std::min(ShownOutputValue(root), exact_search::kLargestAlpha);
     return alpha;
 }
@@ -665,8 +665,10 @@ CalculateStatus PowerExactOneCorr::Calculate(AnalysisType type, PropertyList* in
                      return CheckSampleSize(v.Row(Given::kSampleSize),
                                             static_cast<double>(v.sampleSize));
                  }};
-    return RunCorrelationPath(*this, type, inputs, kCorrelationRhoH1Id, readNull, {rho1}, n,
-                              [&] { rhoH0 = rho0; });
+    return WithinAlphaRange(type, inputs, [&] {
+        return RunCorrelationPath(*this, type, inputs, kCorrelationRhoH1Id, readNull, {rho1}, n,
+                                  [&] { rhoH0 = rho0; });
+    });
 }
 
 OutputTable PowerExactOneCorr::Outputs(AnalysisType type) {
@@ -1010,22 +1012,26 @@ CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs
                               << ", " << kLargestTotalSampleSize << ")";
                      return false;
                  }};
-    try {
-        return RunCorrelationPath(*this, type, inputs, kH1Rho2Id, readNull, std::move(rho1), n,
-                                  [&] {
-                                      rho2H0 = rho0;
-                                      predictorCount = static_cast<double>(p);
-                                  });
-    } catch (const QuorixError& e) {
-        if (type == kSensitivity && !std::isnan(sensitivityPeak_))
-            return RefuseSensitivityPeak(inputs);
-        if (type == kSensitivity && !std::isnan(sensitivityLeast_)) return RefuseLeastPower(inputs);
-        if ((type != kCriterion && type != kCompromise) ||
-            e.GetCode() != QuorixError::kBelowLowerBound) {
-            throw;
+    // The test's own refusal below the floor, with its advice, comes first.
+    return WithinAlphaRange(type, inputs, [&] {
+        try {
+            return RunCorrelationPath(*this, type, inputs, kH1Rho2Id, readNull, std::move(rho1), n,
+                                      [&] {
+                                          rho2H0 = rho0;
+                                          predictorCount = static_cast<double>(p);
+                                      });
+        } catch (const QuorixError& e) {
+            if (type == kSensitivity && !std::isnan(sensitivityPeak_))
+                return RefuseSensitivityPeak(inputs);
+            if (type == kSensitivity && !std::isnan(sensitivityLeast_))
+                return RefuseLeastPower(inputs);
+            if ((type != kCriterion && type != kCompromise) ||
+                e.GetCode() != QuorixError::kBelowLowerBound) {
+                throw;
+            }
+            return RefuseBelowAlphaFloor(type, inputs);
         }
-        return RefuseBelowAlphaFloor(type, inputs);
-    }
+    });
 }
 
 int PowerExactMRC::RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs) {

@@ -807,7 +807,9 @@ CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyLi
     path.solve = [&](const GivenValues& v) { SolveExactType(*this, type, path, v); };
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
     try {
-        return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+        return WithinAlphaRange(type, inputs, [&] {
+            return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+        });
     } catch (const QuorixError&) {
         if (type == kSensitivity && !std::isnan(sensitivityPeak_))
             return RefuseSensitivityPeak(inputs);
