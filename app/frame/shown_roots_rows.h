@@ -1243,6 +1243,28 @@ inline std::vector<FixedRow> IssueRows() {
         row.refusedRow = ParameterNames[kPowerId];
         rows.push_back(row);
     }
+    {
+        // The power is largest at p1 = 0 (0.3418292) and the root lies
+        // 3.86e-9 from it (verification/shown_roots/fisher_next_to_zero.py,
+        // mpmath over the rejected tables).
+        FixedRow row = sensitivity(
+            "606 statistic 2, one tail, groups 94 / 94, p1 <= p2: a root next to p1 = 0",
+            kFisherTestId,
+            {exact,
+             {kExactLimitOption, 10000.0},
+             {kFisherAlphaBalancingOption, 0.0},
+             {kExactStatisticOption, 2.0}},
+            {{kTails, "One"}, {kDirection, "p1$\\le$p2"}},
+            {{p2, "0.1509"},
+             {kAlpha, "9.498e-06"},
+             {kGroup1, "94"},
+             {kGroup2, "94"},
+             {kPower, "0.3418291"}},
+            "Proportion p1", 0.1509, 0.0);
+        row.right = 3.85673e-09;
+        row.tolerance = 5e-15;
+        rows.push_back(row);
+    }
     return rows;
 }
 
