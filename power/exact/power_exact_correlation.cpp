@@ -533,8 +533,24 @@ double PowerExactOneCorr::SolveSampleSize(double effect, double alphaValue, doub
         } catch (const QuorixError&) {
             start = 0.0;
         }
-        if (std::isfinite(start) && start < highest) {
-            const double n = WholeSampleSizeFrom(start, effect, alphaValue, target, highest);
+        // A start beyond the exact limit starts the exact part at the limit,
+        // whose power may reach the target where the approximation's does
+        // not.
+        if (std::isfinite(start)) {
+            const double n = WholeSampleSizeFrom(std::min(start, highest), effect, alphaValue,
+                                                 target, 4.0, highest);
+            if (n > 0.0) return answer(n);
+        }
+        // Above the exact limit the approximation's power, on whole N: the
+        // general search over real N would take the exact distribution's
+        // power at N between the limit and the next whole N, and show that
+        // next N, whose approximate power may miss the target (N 21 with
+        // the limit at 20).
+        const double largest = static_cast<double>(kLargestTotalSampleSize);
+        if (highest < largest) {
+            const double lowest = std::max(highest + 1.0, 4.0);
+            const double from = std::isfinite(start) ? std::max(start, lowest) : lowest;
+            const double n = WholeSampleSizeFrom(from, effect, alphaValue, target, lowest, largest);
             if (n > 0.0) return answer(n);
         }
     }
@@ -542,21 +558,19 @@ double PowerExactOneCorr::SolveSampleSize(double effect, double alphaValue, doub
 }
 
 double PowerExactOneCorr::WholeSampleSizeFrom(double start, double effect, double alphaValue,
-                                              double target, double highest) {
-    // N = 3 has been tried and misses the target.
-    constexpr double kLowest = 4.0;
+                                              double target, double lowest, double highest) {
     auto reaches = [&](double n) {
         if (IsCancelled()) throw CancelledError();
         return ComputePower(effect, alphaValue, n) >= target;
     };
     double fails = 0.0, holds = 0.0;  // power(fails) < target <= power(holds)
-    double n = std::max(kLowest, std::ceil(start));
+    double n = std::max(lowest, std::ceil(start));
     double step = 1.0;
     if (reaches(n)) {
         holds = n;
         for (;;) {
-            n = std::max(holds - step, kLowest - 1.0);
-            if (n < kLowest || !reaches(n)) break;
+            n = std::max(holds - step, lowest - 1.0);
+            if (n < lowest || !reaches(n)) break;
             holds = n;
             step *= 2.0;
         }
@@ -564,8 +578,8 @@ double PowerExactOneCorr::WholeSampleSizeFrom(double start, double effect, doubl
     } else {
         fails = n;
         for (;;) {
-            n = fails + step;
-            if (n > highest) return 0.0;
+            n = std::min(fails + step, highest);
+            if (!(n > fails)) return 0.0;
             if (reaches(n)) break;
             fails = n;
             step *= 2.0;

@@ -88,11 +88,10 @@ class PowerExactOneCorr : public PowerExact {
     CriticalValues critical_;
 
     // The smallest whole N whose power reaches the target, by steps from
-    // `start` over whole N from 4 up to `highest`, where the power grows
-    // with N; 0 when the answer lies above `highest` (the general search
-    // decides there).
+    // `start` over whole N from `lowest` up to `highest`, where the power
+    // grows with N; 0 when the answer lies above `highest`.
     double WholeSampleSizeFrom(double start, double effect, double alpha, double target,
-                               double highest);
+                               double lowest, double highest);
     // beta of the last ComputePower; its upper tail on its own side only
     // when ComputeBeta asks, so that the searches pay nothing for it.
     double beta_ = 0.0;

@@ -188,12 +188,36 @@ TEST(ExactCorrelationTest, APrioriAcrossTheExactLimitRelabelsTheCriticalValues) 
     EXPECT_EQ(calc_test::Names(run->outputs)[1], kUpperR);
 }
 
+// Just above the exact limit the answer is the first whole N whose
+// approximate power reaches the target: the search over real N took the
+// exact power between 20 and 21 and showed N 21, whose power by Fisher's z
+// is 0.9564186 (two tails, rho1 0.05737 against -0.7396, alpha 0.01041,
+// power 0.9573066). Judged by the test's own power at N and N - 1.
+TEST(ExactCorrelationTest, APrioriJustAboveTheExactLimitReachesTheTarget) {
+    PowerExactOneCorr test;
+    test.exactLimit = 20.0;
+    const auto run = Calculate(test, kAPriori,
+                               {{"tails", "Two"},
+                                {"rho1", "0.05737"},
+                                {"rho0", "-0.7396"},
+                                {"alpha", "0.01041"},
+                                {"power", "0.9573066"}});
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    const double n = run->Value("N");
+    EXPECT_GT(n, 21.0);
+    PowerExactOneCorr check;
+    check.exactLimit = 20.0;
+    check.oneTailed = false;
+    check.rhoH0 = -0.7396;
+    EXPECT_GE(check.ComputePower(0.05737, 0.01041, n), 0.9573066);
+    EXPECT_LT(check.ComputePower(0.05737, 0.01041, n - 1.0), 0.9573066);
+}
+
 // The A priori search over whole N from Fisher's z gives the N of the
 // general search over real N (which narrows the step of the exact power to
 // 1e-10) and the same actual power, on either side of its start, for
 // either tail, H0 values other than 0, small and large N, answers near
-// N = 5 among them, and hands those beyond the exact limit back to the
-// general search.
+// N = 5 among them.
 TEST(ExactCorrelationTest, WholeSampleSizeSearchAgreesWithTheGeneralSearch) {
     struct Case {
         bool oneTailed;
