@@ -1449,12 +1449,20 @@ void MoveToAnEnd(PowerAnalysis& prototype, const Setting& setting, const Propert
         labels[std::min(labels.size() - 1, static_cast<size_t>(draw.Uniform(0.0, labels.size())))];
     const double from = std::stod(texts->at(label));
     if (std::isnan(PowerAt(prototype, setting, *texts, label, from))) return;
-    // The effect goes to the far end of its side of no difference.
+    // The effect goes to the far end of its side of no difference, as far
+    // as a row can show it: a Sensitivity answers with seven digits, so an
+    // end typed with more lies beyond every answer it can give.
     if (std::find(effects.begin(), effects.end(), label) != effects.end()) {
         const double none = NoDifference(label, *texts);
         if (from == none) return;
-        (*texts)[label] = Typed(
-            AdmittedEnd(prototype, setting, *texts, label, from, from > none ? 1.0 : -1.0, 1e-8));
+        const double end =
+            AdmittedEnd(prototype, setting, *texts, label, from, from > none ? 1.0 : -1.0, 1e-8);
+        const double unit = 2.0 * HalfUnit(end, end);
+        const double shown = std::stod(
+            Digits(end > none ? std::floor(end / unit) * unit : std::ceil(end / unit) * unit, 12));
+        if ((shown - none) * (end - none) > 0.0 &&
+            !std::isnan(PowerAt(prototype, setting, *texts, label, shown)))
+            (*texts)[label] = Typed(shown);
         return;
     }
     // Another input to the end a user would type first: 1e-6 or 0.999999
