@@ -6,7 +6,6 @@
 
 #include "analysis/family_support.h"
 #include "analysis/property.h"
-#include "numerics/quorix_error.h"
 
 namespace {
 
