@@ -1208,6 +1208,33 @@ inline std::vector<FixedRow> IssueRows() {
                            {kGroup2, "4"},
                            {kPower, "0.1393568"}},
                           "Prop. p1|H1", NAN, 0.0));
+    // The dependent correlations' Sensitivity showed the nonsensical
+    // correlation 2 where no valid matrix reaches the target: the side ends
+    // where the matrix stops being positive semi-definite (rho_ac -0.7074372,
+    // rho_cd 0.2037834), and the largest powers there, 0.38421481 and
+    // 0.23617925, miss the targets (verification/z_correlations/
+    // dep_corr_side_end.py, mpmath).
+    rows.push_back(sensitivity("306 one tail, rho_ac <= rho_ab, N 6: no valid matrix reaches it",
+                               kDependentCorrelationsCommonIndexTestId, {},
+                               {{kTails, "One"}, {kDirection, "$\\rho$_ac $\\le$ $\\rho$_ab"}},
+                               {{kAlpha, "0.01086"},
+                                {kPower, "0.5609197"},
+                                {"Sample size", "6"},
+                                {"H0 corr $\\rho$_ab", "-0.0505"},
+                                {"Corr $\\rho$_bc", "0.7416"}},
+                               "H1 corr $\\rho$_ac", -0.0505, -0.5));
+    rows.push_back(sensitivity("307 one tail, rho_cd >= rho_ab, N 51: no valid matrix reaches it",
+                               kDependentCorrelationsTestId, {},
+                               {{kTails, "One"}, {kDirection, "$\\rho$_cd $\\ge$ $\\rho$_ab"}},
+                               {{kAlpha, "0.04301"},
+                                {kPower, "0.3408099"},
+                                {"Sample size", "51"},
+                                {"H0 corr $\\rho$_ab", "-0.006029"},
+                                {"Corr $\\rho$_ac", "0.59"},
+                                {"Corr $\\rho$_ad", "-0.6642"},
+                                {"Corr $\\rho$_bc", "0.3293"},
+                                {"Corr $\\rho$_bd", "0.1982"}},
+                               "H1 corr $\\rho$_cd", -0.006029, 0.1));
     return rows;
 }
 
