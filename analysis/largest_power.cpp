@@ -50,18 +50,16 @@ Grid Sample(const std::function<double(double)>& powerAt, double none, double ed
     return grid;
 }
 
-// The best point of the grid, refined by a golden-section search between
+// The point of the grid at `i`, refined by a golden-section search between
 // its neighbours; a power that is not unimodal there still leaves the best
 // point seen.
-LargestPower Refine(const std::function<double(double)>& powerAt, const Grid& grid, double none,
-                    double edge) {
-    if (grid.best < 0) return {edge, NAN};
-    const int best = grid.best;
-    LargestPower top{grid.points[best], grid.powers[best]};
-    double a = best == 1 ? none + 1e-3 * grid.step : grid.points[best - 1];
-    double c = best == kGridPoints ? edge : grid.points[best + 1];
-    double b = grid.points[best];
-    double powerB = grid.powers[best];
+LargestPower RefineAround(const std::function<double(double)>& powerAt, const Grid& grid, int i,
+                          double none, double edge) {
+    LargestPower top{grid.points[i], grid.powers[i]};
+    double a = i == 1 ? none + 1e-3 * grid.step : grid.points[i - 1];
+    double c = i == kGridPoints ? edge : grid.points[i + 1];
+    double b = grid.points[i];
+    double powerB = grid.powers[i];
     for (int k = 0; k < kGoldenSteps; ++k) {
         const bool right = std::fabs(c - b) > std::fabs(b - a);
         const double x = right ? b + kGolden * (c - b) : b - kGolden * (b - a);
@@ -75,6 +73,58 @@ LargestPower Refine(const std::function<double(double)>& powerAt, const Grid& gr
         }
     }
     if (powerB > top.power) top = {b, powerB};
+    return top;
+}
+
+// The height a parabola through the grid's powers at i - 1, i and i + 1
+// puts at its vertex: what a peak sampled off its top may reach.
+double VertexHeight(const Grid& grid, int i) {
+    const double b = grid.powers[i];
+    if (i == 1 || i == kGridPoints) return b;
+    const double a = grid.powers[i - 1], c = grid.powers[i + 1];
+    const double curvature = a - 2.0 * b + c;
+    if (std::isnan(a) || std::isnan(c) || !(curvature < 0.0)) return b;
+    return b - (c - a) * (c - a) / (8.0 * curvature);
+}
+
+// The largest power: the best point of the grid refined, and any other
+// peak of the grid whose parabola rises above what that refinement found
+// (a peak the grid sampled on its flanks). `around` receives the index of
+// the grid point refined around for the answer.
+LargestPower Refine(const std::function<double(double)>& powerAt, const Grid& grid, double none,
+                    double edge, int* around = nullptr) {
+    if (around) *around = grid.best;
+    if (grid.best < 0) return {edge, NAN};
+    LargestPower top = RefineAround(powerAt, grid, grid.best, none, edge);
+    // A few more peaks at most, the highest first.
+    constexpr int kMorePeaks = 3;
+    bool refined[kGridPoints + 1] = {};
+    refined[grid.best] = true;
+    for (int more = 0; more < kMorePeaks; ++more) {
+        int next = -1;
+        double nextHeight = top.power;
+        for (int i = 1; i <= kGridPoints; ++i) {
+            const double p = grid.powers[i];
+            if (std::isnan(p) || refined[i]) continue;
+            const bool aboveLeft =
+                i == 1 || std::isnan(grid.powers[i - 1]) || p > grid.powers[i - 1];
+            const bool aboveRight =
+                i == kGridPoints || std::isnan(grid.powers[i + 1]) || p >= grid.powers[i + 1];
+            if (!aboveLeft || !aboveRight) continue;
+            const double height = VertexHeight(grid, i);
+            if (height > nextHeight) {
+                next = i;
+                nextHeight = height;
+            }
+        }
+        if (next < 0) break;
+        refined[next] = true;
+        const LargestPower peak = RefineAround(powerAt, grid, next, none, edge);
+        if (peak.power > top.power) {
+            top = peak;
+            if (around) *around = next;
+        }
+    }
     return top;
 }
 
@@ -182,7 +232,8 @@ double SolveUpToLargestPower(const std::function<double()>& walk,
         below = grid.points[i];
     }
     // A peak between the points of the grid.
-    const LargestPower top = Refine(powerAt, grid, none, edge);
+    int best = grid.best;
+    const LargestPower top = Refine(powerAt, grid, none, edge, &best);
     // No point with a power: the walk's own reason stands.
     if (std::isnan(top.power)) std::rethrow_exception(walkFailure);
     if (meets(top.power)) return answer(top.effect);
@@ -191,7 +242,6 @@ double SolveUpToLargestPower(const std::function<double()>& walk,
         for (int i = 1; i <= kGridPoints; ++i) partlyWithoutModel |= std::isnan(grid.powers[i]);
         throw PowerBelowTarget(top.power, partlyWithoutModel);
     }
-    const int best = grid.best;
     return between(best > 1 && !std::isnan(grid.powers[best - 1]) ? grid.points[best - 1] : none,
                    top.effect);
 }

@@ -67,6 +67,23 @@ TEST(LargestPower, FindsTheHigherOfTwoPeaksAndPassesOverPointsWithoutAPower) {
             .power));
 }
 
+// The higher peak narrow and between two points of the grid, whose powers
+// there fall below the lower broad peak's: the parabola through them rises
+// above it, and that peak is refined too. The solve then runs up to it.
+TEST(LargestPower, FindsAHigherPeakTheGridSampledOnItsFlanks) {
+    auto power = [](double x) {
+        return std::max(Bump(x, 0.2, 0.1, 0.5), Bump(x, 0.515625, 0.02, 0.8));
+    };
+    const LargestPower top = FindLargestPower(power, 0.0, 1.0);
+    EXPECT_NEAR(top.effect, 0.515625, 1e-6);
+    EXPECT_NEAR(top.power, 0.8, 1e-10);
+    Bisection solve{power, 0.7};
+    const double x = SolveUpToLargestPower(FailingWalk, power, std::ref(solve), 0.0, 1.0, 0.7);
+    EXPECT_NEAR(power(x), 0.7, 1e-9);
+    EXPECT_LT(x, 0.515625);
+    EXPECT_GT(x, 0.5);
+}
+
 TEST(LargestPower, SolveAnswersBelowThePeakOrRefusesNamingIt) {
     // Rises to 0.6 at 0.51, between two points of the grid, and falls
     // again: a walk that stepped over it.

@@ -24,8 +24,8 @@ constexpr long kFromZeroSteps = 2000000;
 constexpr long kFromModeSteps = 1000000;
 constexpr long kDensitySteps = 1000000;
 constexpr int kWalkSteps = 200;
-// Halvings of the quantile's bisection: from a factor of 1e4 or a width of
-// 1/2 to a relative 1e-11.
+// Steps of the quantile's searches: halvings from a factor of 1e4 or a
+// width of 1/2 to a relative 1e-12 take some hundred.
 constexpr int kMaxQuantileHalvings = 400;
 // Below this a tail of the exact distribution is summed from its own side.
 // A tail taken as 1 less the series, to its absolute 1e-12, keeps only
@@ -38,8 +38,14 @@ constexpr double kSmallTail = 1e-4;
 // digits than the series' absolute 1e-12, and its quantile is found to
 // them: a critical R^2 of 1e-53 shows its seven digits, and so does the
 // beta summed beyond it.
-constexpr double kQuantileProbTolerance = 1e-8;
-constexpr double kQuantileWidth = 1e-9;
+// A tail of the series keeps its absolute 1e-12, so a larger one is met
+// to that, not to its relative 1e-11: a critical value 1e-9 off moved a
+// power near 1 by 7e-9, and a Criterion alpha of 0.9977644 (two tails,
+// rho^2 0.618 against 0.076, N 9, 7 predictors, power 0.9976) showed its
+// last digit one low.
+constexpr double kQuantileProbTolerance = 1e-11;
+constexpr double kQuantileProbFloor = 2e-12;
+constexpr double kQuantileWidth = 1e-12;
 constexpr double kSmallTailProbTolerance = 1e-11;
 constexpr double kSmallTailWidth = 1e-11;
 
@@ -66,6 +72,19 @@ bool OwnSideTailSummable(double rho2, double N) {
     return rho2 <= 0.9999999999 && WeightMode(rho2, N) <= kLargestOwnSideMode;
 }
 
+// Whether x lies so far below the beta ratio I_x(a + i0, b) of the weights'
+// mode i0 (beyond a few dozen terms) that the ratio is below 1e-12.
+bool FarBelowTheModeRatio(double x, double rho2, double k, double N) {
+    constexpr double kFewTerms = 64.0;
+    const double mode = WeightMode(rho2, N);
+    if (mode <= kFewTerms) return false;
+    double a = (k - 1.0) / 2.0 + mode, b = (N - k) / 2.0, y = 1.0 - x;
+    double lower = 0.0, upper = 0.0;
+    int ierr = 0;
+    bratio(&a, &b, &x, &y, &lower, &upper, &ierr);
+    return ierr == 0 && lower < 1e-12;
+}
+
 // ln of the negative-binomial weight Gamma(b' + i) / (Gamma(b') i!) rho^(2i)
 // (1 - rho^2)^b', as b' / (b' + i) times a binomial mass by the saddle-point
 // method, which stays accurate for large i.
@@ -80,15 +99,23 @@ double LogWeight(double i, double rho2, double bp) {
 // g = (u_2 - sqrt(u_2^2 - u_1 u_3)) / u_1,
 // lambda = phi gamma sqrt((N - 1) nu2) / g^2 and
 // nu1 = (u_2 - 2 phi gamma sqrt((N - 1) nu2)) / g^2. For 0 < rho^2 < 1.
+// The discriminant u_2^2 - u_1 u_3 is phi^2 gamma^2 (N - 1) nu2 exactly,
+// so its root is phi s with s = gamma sqrt((N - 1) nu2): taken as the
+// difference of the squares, it cancelled to rounding noise for a small
+// phi (u_2^2 near m^2, the difference near phi^2 N^2), went negative and
+// left nu1 not a number below rho^2 of some 1e-8.
 struct ThreeMomentF {
     ThreeMomentF(double rho2, double k, double N) : nu2(N - k) {
         const double m = k - 1.0;
         const double phi = rho2 / (1.0 - rho2);
         const double g1 = 1.0 + phi;
+        // gamma^(2j) - 1 from phi without cancelling: phi, phi (2 + phi),
+        // phi (3 + 3 phi + phi^2).
+        const double rise[4] = {0.0, phi, phi * (2.0 + phi), phi * (3.0 + phi * (3.0 + phi))};
         double u[4];
-        for (int j = 1; j <= 3; ++j) u[j] = (std::pow(g1, j) - 1.0) * (N - 1.0) + m;
-        g = (u[2] - std::sqrt(u[2] * u[2] - u[1] * u[3])) / u[1];
+        for (int j = 1; j <= 3; ++j) u[j] = rise[j] * (N - 1.0) + m;
         const double s = std::sqrt(nu2 * (N - 1.0) * g1);
+        g = (u[2] - phi * s) / u[1];
         lambda = s * phi / (g * g);
         nu1 = (u[2] - 2.0 * phi * s) / (g * g);
     }
@@ -331,6 +358,63 @@ double UpperTailStart(double a, double b, double x, double rho2, double bp, doub
     return 0.0;
 }
 
+// Where the lower tail's sum may begin, at or below `top`, beyond which
+// every weight is negligible. The ratios I_x(a + i, b) fall with i, so the
+// terms above an index s add at most the ratio at s times the weight at and
+// above s, a negative-binomial upper tail; where that is below 1e-17 of the
+// largest term, which the sum takes in, the terms above s are left out. The
+// terms are log-concave in i, and their largest is found by golden section.
+// Where x lies far below the weights' bulk the terms peak far below the
+// mode, and the sum then begins next to them, not beyond the bulk some
+// thousands of terms away (a tail of 1e-3000 at rho^2 0.9998 and N 5 took
+// 10^4 terms, a Sensitivity search near rho^2 1 half a second).
+double LowerTailStart(double a, double b, double x, double rho2, double bp, double mode,
+                      double top) {
+    constexpr double kFewTerms = 64.0;
+    if (mode <= kFewTerms) return top;
+    auto logRatio = [&](double i) {
+        double lower = 0.0, complement = 0.0;
+        BetaRatios(a + i, b, x, &lower, &complement);
+        // Below the doubles' range: the series' first term, a lower bound.
+        return lower > 1e-300 ? std::log(lower) : LogBetaIncrement(a + i, b, x);
+    };
+    auto logTerm = [&](double i) { return LogWeight(i, rho2, bp) + logRatio(i); };
+    const double g = 0.6180339887498949;
+    double lo = 0.0, hi = top;
+    double c = hi - g * (hi - lo), d = lo + g * (hi - lo);
+    double fc = logTerm(c), fd = logTerm(d);
+    while (hi - lo > 1.0) {
+        if (fc >= fd) {
+            hi = d, d = c, fd = fc;
+            c = hi - g * (hi - lo);
+            fc = logTerm(c);
+        } else {
+            lo = c, c = d, fc = fd;
+            d = lo + g * (hi - lo);
+            fd = logTerm(d);
+        }
+    }
+    const double peak = std::ceil(fc >= fd ? c : d);
+    const double bar = std::max(logTerm(peak - 1.0), logTerm(peak)) + std::log(1e-17);
+    // The bound falls as s rises: the first s from the peak up where it lies
+    // below the bar, by halving.
+    auto leftOut = [&](double s) {
+        double below = 0.0, above = 0.0;
+        // P(i >= s) = 1 - I_(1 - rho^2)(b', s) of the negative-binomial
+        // weights.
+        BetaRatios(bp, s, 1.0 - rho2, &below, &above);
+        return logRatio(s) + std::log(above) < bar;
+    };
+    if (!(peak < top) || !leftOut(top)) return top;
+    if (leftOut(peak)) return peak;
+    double in = peak, out = top;
+    while (out - in > 1.0) {
+        const double mid = std::floor((in + out) / 2.0);
+        (leftOut(mid) ? out : in) = mid;
+    }
+    return out;
+}
+
 }  // namespace
 
 void MixtureTerms::Reset(double r, double kk, double n) {
@@ -391,10 +475,11 @@ double SquaredMultipleCorrelationTail(double x, double rho2, double k, double N,
         double top = mode;
         while (LogWeight(top, rho2, bp) > logModeWeight - 46.0)
             top += std::max(1.0, std::floor(top / 64.0));
+        const double start = LowerTailStart(a, b, x, rho2, bp, mode, top);
         double lower = 0.0, complement = 0.0;
-        BetaRatios(a + top, b, x, &lower, &complement);
+        BetaRatios(a + start, b, x, &lower, &complement);
         double logI = std::log(lower);
-        for (double i = top; i >= 0.0; i -= 1.0) {
+        for (double i = start; i >= 0.0; i -= 1.0) {
             const double logTerm = terms.LogWeightAt(i) + logI;
             sum.Add(logTerm);
             if (i == 0.0 || (i < mode && restNegligible(logTerm, previous))) break;
@@ -859,6 +944,12 @@ double MRCDistribution::LowerTail(double x, bool smallTailDigits) {
         throw;
     }
     if (WeightsSpread(rho2, N)) return SpreadTail(x, rho2, k, N, false);
+    // x far below the beta ratio of the largest weight: the series from
+    // there walks down to index 0 term by term, some 10^4 of them near
+    // rho^2 1, while the tail from its own side begins next to its largest
+    // terms (LowerTailStart) and is small anyway.
+    if (OwnSideTailSummable(rho2, N) && FarBelowTheModeRatio(x, rho2, k, N))
+        return SquaredMultipleCorrelationTail(x, rho2, k, N, false, TermsForParameters());
     bool converged = true;
     // The series from the largest weight serves every rho^2 up to
     // 0.9999999999 (the series from zero would walk as far as b x / (1 - x)
@@ -1015,53 +1106,75 @@ double MRCDistribution::Quantile(double prob) {
     // 1 - 1e-7 already lies within 1e-14 of 1. Cdf(0) = 0 and Cdf(1) = 1, so
     // a walk that runs out of steps falls back to that end.
     double lo = rho2, hi = rho2;
-    if (cdf(rho2) > prob) {
+    double fLo = cdf(rho2), fHi = fLo;
+    if (fLo > prob) {
         for (int steps = 0;; ++steps) {
-            hi = lo;
+            hi = lo, fHi = fLo;
             lo = lo > 1e-10 ? lo / 2.0 : lo * 1e-4;
             if (steps == kWalkSteps || lo < 1e-300) {
-                lo = 0.0;
+                lo = 0.0, fLo = 0.0;
                 break;
             }
-            if (!(cdf(lo) > prob)) break;
+            fLo = cdf(lo);
+            if (!(fLo > prob)) break;
         }
     } else {
         for (int steps = 0;; ++steps) {
-            lo = hi;
+            lo = hi, fLo = fHi;
             hi += (1.0 - hi) / 2.0;
             if (steps == kWalkSteps || hi >= 1.0) {
-                hi = 1.0;
+                hi = 1.0, fHi = 1.0;
                 break;
             }
-            if (!(cdf(hi) < prob)) break;
+            fHi = cdf(hi);
+            if (!(fHi < prob)) break;
         }
     }
 
     // The interval closes in relative to the quantile itself, or to its
     // distance from 1 where that is smaller: a critical R^2 near 1e-4 would
     // keep only four digits of an absolute 1e-8, one near 1 - 1e-14 none.
-    // The halvings are bounded, since a quantile far below 1e-100 is 0 to
+    // The steps are bounded, since a quantile far below 1e-100 is 0 to
     // every output, and end where the doubles do.
     const double nearer = std::min(prob, 1.0 - prob);
     const bool smallTail = nearer < kSmallTail;
+    // Relative to the nearer tail, so that a small prob is not met by any
+    // point whose probability is merely small too.
     const double probTolerance =
-        (smallTail ? kSmallTailProbTolerance : kQuantileProbTolerance) * nearer;
+        smallTail ? kSmallTailProbTolerance * nearer
+                  : std::max(kQuantileProbTolerance * nearer, kQuantileProbFloor);
     const double width = smallTail ? kSmallTailWidth : kQuantileWidth;
+    // Halved on the log scale while the ends lie far apart; then the
+    // Illinois variant of the false position, which the distribution
+    // function, smooth there, lets close in within a few steps where
+    // halving would take some thirty, with a halving every fourth step so
+    // that the interval shrinks whatever the function's shape.
+    double gLo = fLo - prob, gHi = fHi - prob;
+    int side = 0;
     double mid = lo;
-    int halvings = 0;
-    do {
-        // Halved on the log scale while the ends lie far apart.
-        mid = lo > 0.0 && hi > 2.0 * lo ? std::sqrt(lo) * std::sqrt(hi) : (lo + hi) / 2.0;
+    for (int step = 0; step < kMaxQuantileHalvings; ++step) {
+        if (lo > 0.0 && hi > 2.0 * lo) {
+            mid = std::sqrt(lo) * std::sqrt(hi);
+        } else if (step % 4 == 3 || !(gLo < 0.0 && gHi > 0.0)) {
+            mid = (lo + hi) / 2.0;
+        } else {
+            mid = lo + (hi - lo) * (gLo / (gLo - gHi));
+            if (!(lo < mid && mid < hi)) mid = (lo + hi) / 2.0;
+        }
         if (mid <= lo || mid >= hi) break;
         const double f = cdf(mid);
-        // Relative to the nearer tail, so that a small prob is not met by
-        // any point whose probability is merely below 1e-8.
         if (std::fabs(f - prob) < probTolerance) break;
-        if (prob < f)
-            hi = mid;
-        else
-            lo = mid;
-    } while (hi - lo > width * std::min(hi, 1.0 - lo) && ++halvings < kMaxQuantileHalvings);
+        if (prob < f) {
+            hi = mid, gHi = f - prob;
+            if (side == 1) gLo /= 2.0;
+            side = 1;
+        } else {
+            lo = mid, gLo = f - prob;
+            if (side == -1) gHi /= 2.0;
+            side = -1;
+        }
+        if (!(hi - lo > width * std::min(hi, 1.0 - lo))) break;
+    }
     return mid;
 }
 

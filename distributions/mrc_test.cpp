@@ -58,15 +58,17 @@ TEST(MRCDistributionTest, NullDistributionIsTheCentralF) {
 TEST(MRCDistributionTest, QuantileInvertsCdf) {
     for (auto [rho2, k, N] : {std::tuple{0.3, 5.0, 50.0}, {0.05, 3.0, 15.0}, {0.8, 2.0, 40.0}}) {
         MRCDistribution d(rho2, k, N);
-        // The bisection stops within 1e-8 of the answer, or where the
-        // distribution function meets prob to a relative 1e-8.
+        // The search stops within a relative 1e-12 of the answer, or where
+        // the distribution function meets prob to a relative 1e-11 of the
+        // nearer tail, or to the series' own absolute 2e-12.
         for (double prob : {1e-12, 0.001, 0.025, 0.5, 0.975, 0.9999}) {
             const double x = d.Quantile(prob);
             const double f = d.Cdf(x);
-            if (std::fabs(f - prob) >= 1e-8 * prob) {
-                EXPECT_LE(d.Cdf(std::max(0.0, x - 1e-8)), prob)
+            const double met = std::max(1e-11 * std::min(prob, 1.0 - prob), 2e-12);
+            if (std::fabs(f - prob) >= met) {
+                EXPECT_LE(d.Cdf(x * (1.0 - 2e-12)), prob)
                     << rho2 << " " << k << " " << N << " " << prob;
-                EXPECT_GE(d.Cdf(std::min(1.0, x + 1e-8)), prob)
+                EXPECT_GE(d.Cdf(x * (1.0 + 2e-12)), prob)
                     << rho2 << " " << k << " " << N << " " << prob;
             }
         }
@@ -260,6 +262,39 @@ TEST(MRCDistributionTest, FApproximationKeepsTheDigitsOfSmallTails) {
         const double p = r.function == "cdf" ? d.Cdf(r.arg) : d.Survival(r.arg);
         EXPECT_NEAR(p / r.expected, 1.0, 1e-9) << r.function << " rho2 " << r.p[0] << " k "
                                                << r.p[1] << " N " << r.p[2] << " x " << r.arg;
+    }
+}
+
+// The F approximation at rho^2 1e-10 to 1e-6, where its discriminant
+// u_2^2 - u_1 u_3, taken as a difference of doubles, cancelled to noise and
+// went negative ("MRCDist-Cdf: input parameter out of range"); against the
+// approximation at 60 digits (verification/r2_sensitivity_ends).
+TEST(MRCDistributionTest, FApproximationAtSmallRhoSquared) {
+    const auto rows =
+        ReadRowsFrom("verification/r2_sensitivity_ends", "approximation_small_rho2.csv", "r2");
+    ASSERT_GE(rows.size(), 30u);
+    for (const ReferenceRow& r : rows) {
+        MRCDistribution d(r.p[0], r.p[1], r.p[2]);
+        d.SetMethod(MRCDistribution::kNoncentralF);
+        const double p = r.function == "cdf" ? d.Cdf(r.arg) : d.Survival(r.arg);
+        EXPECT_NEAR(p / r.expected, 1.0, 1e-12) << r.function << " rho2 " << r.p[0] << " k "
+                                                << r.p[1] << " N " << r.p[2] << " x " << r.arg;
+    }
+}
+
+// Lower tails where x lies far below the beta ratio of the weights' mode,
+// summed from their own side from next to their largest terms (the series
+// from the mode walked down to index 0 term by term, the own-side sum from
+// beyond the weights' bulk: 10^4 terms each near rho^2 1 at N 5), and a
+// moderate tail beside (verification/r2_sensitivity_ends, mpmath).
+TEST(MRCDistributionTest, LowerTailsFarBelowTheModeRatio) {
+    const auto rows =
+        ReadRowsFrom("verification/r2_sensitivity_ends", "tails_below_mode.csv", "r2");
+    ASSERT_GE(rows.size(), 5u);
+    for (const ReferenceRow& r : rows) {
+        MRCDistribution d(r.p[0], r.p[1], r.p[2]);
+        EXPECT_NEAR(d.Cdf(r.arg) / r.expected, 1.0, 1e-11)
+            << "rho2 " << r.p[0] << " k " << r.p[1] << " N " << r.p[2] << " x " << r.arg;
     }
 }
 

@@ -26,6 +26,19 @@ long Count(const Inputs& inputs, int field) {
     return ReadCount(inputs.text[field], 1, LargestCount(field)).value_or(1);
 }
 
+}  // namespace
+
+long LowestCount(int field, int testId) {
+    // The conversion's hypothesis df is the predictors less one, and the
+    // global test's predictors are its groups: one of either leaves no df,
+    // and no criterion value gives an effect size.
+    if (field == kPredictors) return 2;
+    if (field == kGroups && testId == kManovaGlobalTestId) return 2;
+    return 1;
+}
+
+namespace {
+
 std::string Whole(long value) {
     return std::to_string(value);
 }
@@ -45,14 +58,15 @@ Layout LayoutFor(int testId, int criterionId) {
     return layout;
 }
 
-std::optional<FieldError> Check(const Inputs& inputs) {
+std::optional<FieldError> Check(const Inputs& inputs, int testId) {
     double value = 0.0;
     if (!ReadPanelNumber(inputs.text[kCriterion], &value))
         return FieldError{kCriterion, NotANumberMessage(inputs.text[kCriterion])};
     for (int field = kGroups; field < kFieldCount; ++field) {
         // A hidden count enters the conversion too; it holds what the main
         // window showed.
-        if (auto error = CountError(inputs.text[field], field, 1, LargestCount(field)))
+        if (auto error = CountError(inputs.text[field], field, LowestCount(field, testId),
+                                    LargestCount(field)))
             return error;
     }
     return std::nullopt;

@@ -42,8 +42,13 @@ inline constexpr const char* kAPrioriWarning =
     "assumed\nto calculate the effect size.\n";
 
 // 2. The first field that does not read (a count must be a whole number of
-// at least 1), or nothing; hidden counts hold the main window's values.
-std::optional<FieldError> Check(const Inputs& inputs);
+// at least LowestCount), or nothing; hidden counts hold the main window's
+// values.
+std::optional<FieldError> Check(const Inputs& inputs, int testId);
+// The smallest count of `field` in test `testId` that leaves the conversion
+// a hypothesis df: 2 for the predictors, and for the groups of the global
+// test, whose predictors they are; 1 for every other count.
+long LowestCount(int field, int testId);
 
 // 3. f squared from the criterion's conversion with the criterion value, N,
 // k, the predictors minus 1 and p; a value the criterion cannot convert is

@@ -25,7 +25,7 @@ TEST(Manova, CriterionToF2MatchesTheCriteriaDefinitions) {
     for (const auto& row : rows) {
         manova::Inputs in;
         in.text = {row.cell[1], row.cell[3], row.cell[5], row.cell[4], row.cell[2]};
-        ASSERT_FALSE(manova::Check(in));
+        ASSERT_FALSE(manova::Check(in, kManovaSpecialTestId));
         const auto criterion = Criterion(row.Int(0));
         const manova::Result r = manova::Compute(in, *criterion);
         ASSERT_FALSE(r.error) << row.cell[0];
@@ -35,27 +35,37 @@ TEST(Manova, CriterionToF2MatchesTheCriteriaDefinitions) {
 
 TEST(Manova, BadFieldsAndUnconvertibleValuesAreRefusedOnTheirField) {
     struct Case {
+        int test;
         int field;
         const char* text;
         int expectedField;
         const char* message;
     };
     constexpr const char* kCount = "Please enter an integer between 1 and 100000000.";
+    constexpr const char* kTwoOrMore = "Please enter an integer between 2 and 100000000.";
     const Case cases[] = {
-        {manova::kCriterion, "abc", manova::kCriterion, effectsize::kNotANumberMessage},
-        {manova::kGroups, "2.5", manova::kGroups, kCount},
-        {manova::kResponses, "0", manova::kResponses, kCount},
-        {manova::kPredictors, "99999999999", manova::kPredictors, kCount},
-        {manova::kTotal, "", manova::kTotal, "Please enter an integer between 1 and 2147483646."},
+        {kManovaSpecialTestId, manova::kCriterion, "abc", manova::kCriterion,
+         effectsize::kNotANumberMessage},
+        {kManovaSpecialTestId, manova::kGroups, "2.5", manova::kGroups, kCount},
+        {kManovaSpecialTestId, manova::kResponses, "0", manova::kResponses, kCount},
+        {kManovaSpecialTestId, manova::kPredictors, "99999999999", manova::kPredictors, kTwoOrMore},
+        {kManovaSpecialTestId, manova::kPredictors, "1", manova::kPredictors, kTwoOrMore},
+        {kManovaGlobalTestId, manova::kGroups, "1", manova::kGroups, kTwoOrMore},
+        {kManovaSpecialTestId, manova::kTotal, "", manova::kTotal,
+         "Please enter an integer between 1 and 2147483646."},
     };
     for (const Case& c : cases) {
         manova::Inputs in;
         in.text[c.field] = c.text;
-        const auto error = manova::Check(in);
+        const auto error = manova::Check(in, c.test);
         ASSERT_TRUE(error) << c.text;
         EXPECT_EQ(error->field, c.expectedField);
         EXPECT_EQ(error->message, c.message);
     }
+    // The special test takes one group where its criterion uses none.
+    manova::Inputs oneGroup;
+    oneGroup.text[manova::kGroups] = "1";
+    EXPECT_FALSE(manova::Check(oneGroup, kManovaSpecialTestId));
     // Pillai V at or beyond s gives a negative f squared: refused, not shown.
     manova::Inputs in;
     in.text[manova::kCriterion] = "2.5";
@@ -63,6 +73,40 @@ TEST(Manova, BadFieldsAndUnconvertibleValuesAreRefusedOnTheirField) {
     const manova::Result r = manova::Compute(in, *pillai);
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->field, manova::kCriterion);
+}
+
+// A count's lowest bound is the one the conversion holds to: one predictor
+// (or one group of the global test, which are its predictors) leaves the
+// hypothesis df 0 and Pillai V no effect size, whatever its value; two give
+// one. So too one group or one measurement of the repeated-measures
+// interaction.
+TEST(Manova, TheLowestCountsLeaveTheConversionADf) {
+    const auto pillai = Criterion(107);
+    for (const char* v : {"0.05", "0.2", "0.5", "0.9"}) {
+        SCOPED_TRACE(v);
+        for (const char* count : {"1", "2"}) {
+            manova::Inputs in;
+            in.text = {v, count, "2", count, "100"};
+            EXPECT_EQ(manova::Compute(in, *pillai).error.has_value(), *count == '1') << count;
+            for (const int field : {rmc::kGroups, rmc::kMeasurements}) {
+                rmc::Inputs design;
+                design.withDesign = true;
+                design.effectType = 2;
+                design.text = {v, "3", "3", "100"};
+                design.text[field] = count;
+                EXPECT_EQ(rmc::Compute(design, *pillai).error.has_value(), *count == '1')
+                    << field << " " << count;
+                EXPECT_EQ(rmc::Check(design).has_value(), *count == '1') << field << " " << count;
+            }
+        }
+    }
+    EXPECT_EQ(manova::LowestCount(manova::kPredictors, kManovaSpecialTestId), 2);
+    EXPECT_EQ(manova::LowestCount(manova::kGroups, kManovaGlobalTestId), 2);
+    EXPECT_EQ(manova::LowestCount(manova::kGroups, kManovaSpecialTestId), 1);
+    EXPECT_EQ(manova::LowestCount(manova::kResponses, kManovaGlobalTestId), 1);
+    // Between factors keep one measurement, within factors one group.
+    EXPECT_EQ(rmc::LowestCount(rmc::kMeasurements, 0), 1);
+    EXPECT_EQ(rmc::LowestCount(rmc::kGroups, 1), 1);
 }
 
 TEST(Manova, LayoutAndSetUpFollowTheTestAndTheCriterion) {

@@ -29,6 +29,16 @@ long Count(const Inputs& inputs, int field) {
 
 }  // namespace
 
+long LowestCount(int field, int effectType) {
+    // The hypothesis dimension is k - 1 but for the within factors, the
+    // response dimension m - 1 but for the between factors: one group or
+    // one measurement there leaves it 0, and no criterion value gives an
+    // effect size.
+    if (field == kGroups && effectType != 1) return 2;
+    if (field == kMeasurements && effectType != 0) return 2;
+    return 1;
+}
+
 int EffectTypeOf(int testId) {
     if (testId == kManovaRepeatedWithinTestId) return 1;
     if (testId == kManovaRepeatedInteractionTestId) return 2;
@@ -54,7 +64,8 @@ std::optional<FieldError> Check(const Inputs& inputs) {
         return FieldError{kCriterion, NotANumberMessage(inputs.text[kCriterion])};
     if (!inputs.withDesign) return std::nullopt;
     for (int field = kGroups; field < kFieldCount; ++field) {
-        if (auto error = CountError(inputs.text[field], field, 1, LargestCount(field)))
+        if (auto error = CountError(inputs.text[field], field,
+                                    LowestCount(field, inputs.effectType), LargestCount(field)))
             return error;
     }
     return std::nullopt;

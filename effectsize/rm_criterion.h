@@ -38,8 +38,13 @@ bool UsesSampleSize(int criterionId);
 // The warning of an a priori analysis, naming the N the conversion uses.
 std::string APrioriWarning(long n);
 
-// 2. The first field that does not read, or nothing.
+// 2. The first field that does not read, or nothing; a count below
+// LowestCount is refused with the bound that holds.
 std::optional<FieldError> Check(const Inputs& inputs);
+// The smallest count of `field` that leaves the effect of `effectType`
+// dimensions of at least 1: two groups but for the within factors, two
+// measurements but for the between factors; 1 for the total.
+long LowestCount(int field, int effectType);
 
 // 3. f: the criterion's plain conversion, or the design's with the value,
 // N, k and the hypothesis and response dimensions of the effect type

@@ -417,7 +417,7 @@ TEST(SpecialValues, MultivariateCriterionPanels) {
         for (int testId : {kManovaGlobalTestId, kManovaSpecialTestId}) {
             Sweep<mv::Inputs>(mv::Inputs{}, mv::kFieldCount, SetText<mv::Inputs>,
                               [&](const mv::Inputs& in, const std::string& where) {
-                                  const auto error = mv::Check(in);
+                                  const auto error = mv::Check(in, testId);
                                   ExpectRefusalNamesAField(error, where);
                                   if (error) return;
                                   const mv::Result r = mv::Compute(in, *criterion);

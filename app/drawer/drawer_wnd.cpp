@@ -169,22 +169,51 @@ void CDrawerWnd::KeepAboveOwner(bool above) {
 void CDrawerWnd::TakeFocus() {
     raise();
     activateWindow();
+    FocusFirstField();
+}
+
+namespace {
+
+// A field the user types a number into: shown, enabled, not read-only.
+bool TakesANumber(const QWidget* w) {
+    const auto* line = qobject_cast<const QLineEdit*>(w);
+    return line && !line->isReadOnly() && line->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+}  // namespace
+
+void CDrawerWnd::FocusFirstField() {
+    // The first number field, before a list or a radio button that comes
+    // first in the tab order (a procedure, an input mode): digits typed at
+    // once go into it, and Space does not turn a mode over. Given by the
+    // program, not by the user, so that no list is turned by the wheel of a
+    // user scrolling over the drawer. Its text is selected, as when tabbed
+    // to, so that typing replaces it.
+    QWidget* first = nullptr;
+    QWidget* firstField = nullptr;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(this)) {
-            // Given by the program, not by the user: a list that comes first
-            // (a procedure or an input mode) is not turned by the wheel of a
-            // user scrolling over the drawer. A field's text is selected,
-            // as when tabbed to, so that typing replaces it.
-            w->setFocus(Qt::OtherFocusReason);
-            if (auto* line = qobject_cast<QLineEdit*>(w)) line->selectAll();
-            return;
+        if (!isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(this)) continue;
+        if (!first && (w->focusPolicy() & Qt::TabFocus)) first = w;
+        if (TakesANumber(w)) {
+            firstField = w;
+            break;
         }
     }
+    QWidget* chosen = firstField ? firstField : first;
+    if (!chosen) return;
+    chosen->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(chosen)) line->selectAll();
 }
 
 void CDrawerWnd::SelectFocusedField() {
-    if (auto* line = qobject_cast<QLineEdit*>(focusWidget())) line->selectAll();
+    // A field a set-up reported keeps the focus; one that the set-ups hid,
+    // disabled or turned into a result hands it to the first number field.
+    QWidget* focused = focusWidget();
+    if (!focused || !TakesANumber(focused) || !focused->isVisibleTo(this)) {
+        FocusFirstField();
+        return;
+    }
+    static_cast<QLineEdit*>(focused)->selectAll();
 }
 
 void CDrawerWnd::keyPressEvent(QKeyEvent* event) {

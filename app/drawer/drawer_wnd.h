@@ -67,10 +67,15 @@ class CDrawerWnd : public QWidget {
     void FitRows();
 
     // Brings the window to the front, activates it and puts the focus on
-    // the first field of its panels that takes it from the keyboard.
+    // the first number field of its panels (FocusFirstField).
     void TakeFocus();
-    // Selects the whole text of the field that has the focus in the window,
-    // so that typing replaces it.
+    // Puts the focus on the first field of the panels a number is typed
+    // into, its text selected; on the first control that takes the focus
+    // from the keyboard where the panels have no such field.
+    void FocusFirstField();
+    // Selects the whole text of the number field that has the focus in the
+    // window, so that typing replaces it; where the focus is on no such
+    // field any more, puts it on the first (FocusFirstField).
     void SelectFocusedField();
 
     // A tool window stays above the window that owns it. Where the drawer

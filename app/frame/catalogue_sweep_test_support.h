@@ -142,7 +142,7 @@ inline std::vector<OptionSetting> OptionCombinations(PowerAnalysis& prototype,
 
 // `choice` written into `test` as the Options command writes a dialog's
 // answer: every option in its order, each with every chosen value at hand;
-// then `inputs` built again for `type`.
+// then `inputs` cleared and built again for `type`.
 inline void WriteOptions(PowerAnalysis& test, AnalysisType type, const OptionChoice& choice,
                          PropertyList* inputs) {
     if (choice.empty()) return;
@@ -155,6 +155,10 @@ inline void WriteOptions(PowerAnalysis& test, AnalysisType type, const OptionCho
         if (option.write) option.write(chosen[option.id], chosen, screen);
     }
     test.RememberInputs(inputs);
+    // As the main window rebuilds its list: not every test clears the list
+    // it fills, and a second copy of each input would take the selections
+    // made after this (the first copy found) away from the values read.
+    inputs->Clear();
     test.BuildInputList(type, inputs);
 }
 

@@ -98,8 +98,9 @@ void CMainFrame::OpenEffectSizePanels(int panelTestId, bool takeFocus) {
     }
     if (drawer_) typed.PutBack();
     // The set-ups and the texts put back rewrite fields, which drops the
-    // selection the focus brought: the field that has the focus is made
-    // ready to be typed over again.
+    // selection the focus brought, and may hide or disable the field that
+    // had it: the field that has the focus (a reported one, else the first
+    // number field) is made ready to be typed over again.
     if (takeFocus && drawer_) drawer_->SelectFocusedField();
 }
 
@@ -174,9 +175,6 @@ void CMainFrame::CloseEffectSizeDrawer() {
     platform::PlaySoundFile(QDir(programFolder_).filePath(QStringLiteral("minimieren.wav")));
     if (animateDrawerClose_ && drawer->isVisible()) Slide(drawer, kSlideOutMs, true);
     drawer->hide();
-    // Out of sight, the panels are tried with Enter in each field; they go
-    // with the window, so what the tries compute or apply is lost.
-    DrawerFieldTexts::KeepFirstRefused(drawer->Panels(), store);
     // The frame goes back to where it stood before it moved aside for the
     // drawer, unless the user has put it elsewhere since.
     if (frameMovedForDrawer_) {

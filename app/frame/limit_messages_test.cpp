@@ -212,12 +212,9 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
     cases.push_back(
         {kRegressionRandomTestId, kCriterion, {{rho2, "0.999999"}}, rho2.c_str(), noAlphaAbove});
     // The generic t test's Sensitivity at alpha 1e-7 and 1 df: the critical
-    // t is 3e6, beyond every noncentrality the t sums take.
-    cases.push_back({kGenericTTestId,
-                     kSensitivity,
-                     {{alpha, "1e-7"}},
-                     alpha.c_str(),
-                     "no $\\delta$ gives the power asked for"});
+    // t is 3e6, and at the largest delta the input takes the power misses
+    // the target.
+    cases.push_back({kGenericTTestId, kSensitivity, {{alpha, "1e-7"}}, power.c_str(), noEffect});
     // The slope test's slopes run up to sigma_y / sigma_x: near the largest
     // double the searches' steps overflow.
     cases.push_back({kOneSlopeTestId,

@@ -49,10 +49,14 @@ inline const std::string kOtherR2 = "R$^2$ other X";
 // A case met by hand. Its options by control id, its selections by the
 // text of the option, its inputs by label. Expected: an answer (`label`
 // shows `right` within `tolerance`, when a right value is known, and
-// types back), or a true refusal on `refusedRow` whose sentence names the
-// largest power Post hoc gives as `scanned` runs over [from, to]; or,
-// with neither, an answer or a refusal on `refusedRow`. No message holds
-// a text of `forbidden`, nor names a routine.
+// types back), or a true refusal on `refusedRow`; or, with neither, an
+// answer or a refusal on `refusedRow`. Where `scanned` names the input
+// searched, the side runs from `from` (no difference) past `to` to the
+// end of the range Post hoc admits: a refusal is true where no value Post
+// hoc takes there reaches the target, and its "at most" names the largest
+// power there; an answer is one that types back. An A priori row scans
+// its total, `to` being a total Post hoc takes. No message holds a text of
+// `forbidden`, nor names a routine.
 struct FixedRow {
     std::string what;
     TestId id;
@@ -341,8 +345,8 @@ inline const std::vector<FixedRow>& HandRows() {
          0.0,
          "Power (1-$\\beta$ err prob)",
          "H1 $\\rho$$^2$",
-         0.0,
-         0.05},
+         0.05,
+         0.0},
         {"308 Demidenko with variance correction, Sensitivity, two tails, b1 <= 0, power 0.8",
          kPoissonRegressionTestId,
          kSensitivity,
@@ -360,8 +364,8 @@ inline const std::vector<FixedRow>& HandRows() {
          0.0,
          "Power (1-$\\beta$ err prob)",
          "Exp($\\beta$1)",
-         0.001,
-         0.999},
+         1.0,
+         0.001},
         {"606 z approximation, groups of 2, Sensitivity, p1 <= p2",
          kFisherTestId,
          kSensitivity,
@@ -376,11 +380,11 @@ inline const std::vector<FixedRow>& HandRows() {
          NAN,
          0.0,
          "Power (1-$\\beta$ err prob)",
+         // From p2, no effect, where the corrected z test's power jumps to
+         // alpha: the scan starts beside it.
          "Proportion p1",
-         1e-4,
-         // Beside p2, not at it: p1 = p2 is no effect, and the corrected
-         // z test's power jumps there to alpha.
-         0.5999},
+         0.6,
+         1e-4},
         // The noncentrality of the answer, not of the search's first trial.
         {"109 Sensitivity, 100 measurements, rho 0.9999, N 111",
          kRepeatedWithinTestId,
@@ -819,10 +823,10 @@ inline const std::vector<FixedRow>& HandRows() {
          414,
          0.0,
          nullptr},
-        // The large-sample Sensitivity of the test with an offset, whose
-        // power at p0 is not alpha (the spread under H0 is not the one
-        // under H1 there) and starts above the target: the root nearest p0
-        // (verification/exact_round_trip, scipy's normal).
+        // The large-sample Sensitivity of the test with an offset under the
+        // skew-corrected score: its power at p0 is alpha, and the largest
+        // power on the side, 0.16858967 at p1 1e-6, misses the target
+        // (verification/exact_round_trip, mpmath): a refusal naming it.
         {"608 Gart-Nam score, 12/21, large sample, Sensitivity, two tails",
          kUnconditionalOffsetTestId,
          kSensitivity,
@@ -836,10 +840,13 @@ inline const std::vector<FixedRow>& HandRows() {
           {kPower, "0.7821899"},
           {kGroup1, "12"},
           {kGroup2, "21"}},
+         nullptr,
+         NAN,
+         0.0,
+         "Power (1-$\\beta$ err prob)",
          "(p1-p2)|H1",
-         0.3918000,
-         0.6e-7,
-         nullptr},
+         0.3921,
+         -0.3},
         {"608 pooled z with c.c., 33/5, large sample, Sensitivity, two tails",
          kUnconditionalOffsetTestId,
          kSensitivity,
@@ -901,6 +908,373 @@ inline std::vector<FixedRow> LehmannEndRows() {
             row.forbidden = {"NormalDist-Quantile"};
             rows.push_back(row);
         }
+    }
+    return rows;
+}
+
+// The cases of issue 134: answers a test's own Post hoc refused, refusals
+// whose "at most" was not the largest power a user can reach, internal
+// errors, and three numbers. A search may refuse where its input's range
+// ends short of the target, or answer a value every type takes: each row
+// holds the side searched, and the judge scans Post hoc over it to the
+// ends of its admitted range (FixedRow). The right values come from
+// verification/shown_roots/issue_134.py (mpmath).
+inline std::vector<FixedRow> IssueRows() {
+    using namespace label;
+    const std::string rho2H1 = "H1 $\\rho$$^2$", rho2H0 = "H0 $\\rho$$^2$";
+    const std::string rho2Down = "$\\rho$$^2$ H1$\\le$H0", rho2Up = "$\\rho$$^2$ H1$\\ge$H0";
+    const std::string predictors = "Number of predictors";
+    const std::string rhoH1 = "H1 corr $\\rho$", rhoH0 = "H0 corr $\\rho$";
+    const std::string marginX = "Marginal prop x", marginY = "Marginal prop y";
+    const std::string p1 = "Proportion p1", p2 = "Proportion p2";
+    const std::pair<int, double> mrcMethod1 = {kRegressionMethodOption, 1.0};
+    auto sensitivity = [](std::string what, TestId id, std::vector<std::pair<int, double>> options,
+                          std::vector<std::pair<std::string, std::string>> selections, Texts texts,
+                          const char* scanned, double from, double to) {
+        FixedRow row{std::move(what), id, kSensitivity, std::move(options), std::move(selections),
+                     std::move(texts)};
+        row.refusedRow = ParameterNames[kPowerId];
+        row.scanned = scanned;
+        row.from = from;
+        row.to = to;
+        return row;
+    };
+    auto criterion = [](std::string what, TestId id, std::vector<std::pair<int, double>> options,
+                        std::vector<std::pair<std::string, std::string>> selections, Texts texts) {
+        FixedRow row{std::move(what), id, kCriterion, std::move(options), std::move(selections),
+                     std::move(texts)};
+        // The row a Criterion refuses is the test's choice of what to
+        // change (the power's, the SD's, a covariate's).
+        row.scanned = ParameterNames[kAlphaId];
+        row.from = 0.0;
+        row.to = 0.5;
+        return row;
+    };
+    auto answer = [](std::string what, TestId id, AnalysisType type,
+                     std::vector<std::pair<int, double>> options,
+                     std::vector<std::pair<std::string, std::string>> selections, Texts texts,
+                     const char* shown, double right, double tolerance) {
+        FixedRow row{std::move(what), id, type, std::move(options), std::move(selections),
+                     std::move(texts)};
+        row.label = shown;
+        row.right = right;
+        row.tolerance = tolerance;
+        return row;
+    };
+    std::vector<FixedRow> rows;
+    // 1. Answers beyond the range their input admits.
+    rows.push_back(sensitivity(
+        "310 enumeration, likelihood ratio, two tails, p2 >= p1: an odds ratio beyond 100",
+        kLogisticRegressionTestId, {{kEnumerationOption, 0.0}, {kEnumerationStatisticOption, 1.0}},
+        {{kTails, "Two"}, {kDirection, "p2 >= p1"}, {kXDistribution, "Normal"}},
+        {{kPrH0, "0.459"},
+         {kAlpha, "1.26e-05"},
+         {kTotal, "18"},
+         {"X parm $\\mu$", "-0.239"},
+         {"X parm $\\sigma$", "0.614"},
+         {kPower, "0.2"}},
+        kOddsRatio.c_str(), 1.0, 2.0));
+    rows.push_back(sensitivity(
+        "201 one tail, groups 2 / 2: a d beyond 20", kTwoMeansTestId, {}, {{kTails, "One"}},
+        {{kAlpha, "3.65e-05"}, {kGroup1, "2"}, {kGroup2, "2"}, {kPower, "0.901524"}},
+        "Effect size d", 0.0, 1.0));
+    rows.push_back(sensitivity("611 method 1, two tails, rho^2 H1 <= H0: a rho^2 below 1e-6",
+                               kRegressionRandomTestId, {mrcMethod1},
+                               {{kTails, "Two"}, {kDirection, rho2Down}},
+                               {{rho2H0, "0.006592"},
+                                {kAlpha, "4.86e-05"},
+                                {kTotal, "6034"},
+                                {predictors, "4"},
+                                {kPower, "0.856"}},
+                               "H1 $\\rho$$^2$", 0.006592, 0.003));
+    rows.push_back(sensitivity(
+        "611 two tails, H0 0, N 3: a rho^2 above 0.999999", kRegressionRandomTestId, {},
+        {{kTails, "Two"}, {kDirection, rho2Up}},
+        {{rho2H0, "0"}, {kAlpha, "0.3"}, {kTotal, "3"}, {predictors, "1"}, {kPower, "0.999999"}},
+        "H1 $\\rho$$^2$", 0.0, 0.5));
+    {
+        FixedRow row{"309 approximation, A priori, two tails: a total beyond what N takes",
+                     kTetrachoricTestId,
+                     kAPriori,
+                     {{kTetrachoricApproximationOption, 1.0}},
+                     {{kTails, "Two"}},
+                     {{rhoH1, "0.6851"},
+                      {rhoH0, "0.819"},
+                      {kAlpha, "0.099"},
+                      {marginX, "0.0275"},
+                      {marginY, "0.997"},
+                      {kPower, "0.7155269"}}};
+        row.refusedRow = ParameterNames[kPowerId];
+        row.scanned = ParameterNames[kTotalSampleSizeId];
+        row.to = 100.0;
+        rows.push_back(row);
+    }
+    rows.push_back(sensitivity(
+        "210 one tail, N 4, 2 predictors: an f^2 beyond 20", kRegressionCoefficientTestId, {},
+        {{kTails, "One"}},
+        {{kAlpha, "0.0005885"}, {kTotal, "4"}, {predictors, "2"}, {kPower, "0.2791916"}},
+        "Effect size f$^2$", 0.0, 1.0));
+    rows.push_back(sensitivity(
+        "308 enumeration, Wald, exponential X, one tail, b1 >= 0: an Exp(b1) beyond 1000",
+        kPoissonRegressionTestId, {{kEnumerationOption, 0.0}, {kEnumerationStatisticOption, 0.0}},
+        {{kTails, "One"}, {kDirection, "$\\beta$1 >= 0"}, {kXDistribution, "Exponential"}},
+        {{kAlpha, "1.448e-06"},
+         {"Base rate exp($\\beta$0)", "0.8391"},
+         {"Mean exposure", "0.7402"},
+         {kOtherR2, "0.9427"},
+         {kTotal, "39"},
+         {"X parm $\\lambda$", "2.089"},
+         {kPower, "0.9402517"}},
+        "Exp($\\beta$1)", 1.0, 2.0));
+    rows.push_back(sensitivity(
+        "206 Lehmann p1, normal parent, two tails, groups 3 / 3: a p1 shown beyond 0.999999",
+        kWilcoxonTwoGroupsTestId, {{kWilcoxonPageOption, 1.0}, {kWilcoxonEffectOption, 1.0}},
+        {{kTails, "Two"}, {"Parent distribution", "Normal"}},
+        {{kAlpha, "0.05"}, {kGroup1, "3"}, {kGroup2, "3"}, {kPower, "0.99999"}}, "Moment p1", 0.5,
+        0.9));
+    {
+        FixedRow row = criterion("309 exact, one tail, N 5: an alpha shown as 1.0000000",
+                                 kTetrachoricTestId, {}, {{kTails, "One"}},
+                                 {{rhoH1, "0.1"},
+                                  {rhoH0, "0.5"},
+                                  {kTotal, "5"},
+                                  {marginX, "0.1"},
+                                  {marginY, "0.3"},
+                                  {kPower, "0.999999"}});
+        rows.push_back(row);
+    }
+    // "At most" as the power at p1 = 1, which no one can type: here the
+    // exact power reaches 0.91 itself (0.9099999 and more) at p1 0.99993,
+    // and the sentence holds.
+    rows.push_back(sensitivity(
+        "607 one tail, p2 0.3, groups 50 / 2: at most the power at p1 = 1",
+        kUnconditionalTwoProportionsTestId, {}, {{kTails, "One"}, {kDirection, "p1$\\ge$p2"}},
+        {{p2, "0.3"}, {kAlpha, "0.05"}, {kGroup1, "50"}, {kGroup2, "2"}, {kPower, "0.95"}},
+        "Diff (p1-p2)", 0.0, 0.3));
+    // 2. "At most" the largest power, rounded up.
+    {
+        FixedRow row = sensitivity(
+            "309 one tail, rho H1 >= H0, margins 0.147 / 0.225: the margin's refusal",
+            kTetrachoricTestId, {}, {{kTails, "One"}, {kDirection, "$\\rho$ H1 $\\ge$ $\\rho$ H0"}},
+            {{kAlpha, "0.0119"},
+             {kTotal, "55"},
+             {rhoH0, "0.788"},
+             {marginX, "0.147"},
+             {marginY, "0.225"},
+             {kPower, "0.686147"}},
+            "H1 corr $\\rho$", 0.788, 0.9);
+        row.refusedRow = nullptr;
+        rows.push_back(row);
+    }
+    rows.push_back(criterion("300 one tail, mu 0.4998, SD 2.47: at most at alpha 0.9999999",
+                             kGenericZTestId, {}, {{kTails, "One"}},
+                             {{"Noncentrality parameter $\\mu$", "0.4998"},
+                              {"Noncentral dist. SD $\\sigma$", "2.47"},
+                              {kPower, "0.9923594"}}));
+    rows.push_back(answer("300 one tail, mu 0.4998, SD 2.47, Post hoc at alpha 0.9999999",
+                          kGenericZTestId, kPostHoc, {}, {{kTails, "One"}},
+                          {{"Noncentrality parameter $\\mu$", "0.4998"},
+                           {"Noncentral dist. SD $\\sigma$", "2.47"},
+                           {kAlpha, "0.9999999"}},
+                          "Power (1-$\\beta$ err prob)", 0.9894822, 1e-7));
+    rows.push_back(
+        criterion("310 Hsieh, binary X (Signorini), two tails: at most at alpha 0.9999999",
+                  kLogisticRegressionTestId, {{kProcedureOption, 1.0}},
+                  {{kTails, "Two"}, {kXDistribution, "Binomial"}},
+                  {{kOddsRatio, "1.021"},
+                   {kPrH0, "0.481"},
+                   {kTotal, "154"},
+                   {kOtherR2, "0.4"},
+                   {"X parm $\\pi$", "0.737"},
+                   {kPower, "0.5188485"}}));
+    rows.push_back(sensitivity("301 two tails, p1 0.9923, groups 24828 / 6: next to no difference",
+                               kTwoProportionsTestId, {}, {{kTails, "Two"}},
+                               {{p1, "0.9923"},
+                                {kAlpha, "0.00073"},
+                                {kGroup1, "24828"},
+                                {kGroup2, "6"},
+                                {kPower, "0.1565066"}},
+                               "Proportion p2", 0.9923, 0.995));
+    rows.push_back(answer("301 two tails, p1 0.9923, groups 24828 / 6, Post hoc at p2 0.99230008",
+                          kTwoProportionsTestId, kPostHoc, {}, {{kTails, "Two"}},
+                          {{p1, "0.9923"},
+                           {p2, "0.99230008"},
+                           {kAlpha, "0.00073"},
+                           {kGroup1, "24828"},
+                           {kGroup2, "6"}},
+                          "Power (1-$\\beta$ err prob)", 0.0007299538, 1e-13));
+    rows.push_back(sensitivity(
+        "301 arcsin, one tail, p1 0.5, groups 1 / 50: at most at p2 = 1", kTwoProportionsTestId,
+        {{kArcsinOption, 1.0}}, {{kTails, "One"}},
+        {{p1, "0.5"}, {kAlpha, "0.05"}, {kGroup1, "1"}, {kGroup2, "50"}, {kPower, "0.95"}},
+        "Proportion p2", 0.5, 0.9));
+    for (const char* end : {"0", "1"}) {
+        rows.push_back(
+            answer(std::string("301 arcsin, one tail, p1 0.5, groups 1 / 50, Post hoc "
+                               "at p2 ") +
+                       end,
+                   kTwoProportionsTestId, kPostHoc, {{kArcsinOption, 1.0}}, {{kTails, "One"}},
+                   {{p1, "0.5"}, {p2, end}, {kAlpha, "0.05"}, {kGroup1, "1"}, {kGroup2, "50"}},
+                   "Power (1-$\\beta$ err prob)", 0.4643290, 1e-7));
+    }
+    rows.push_back(sensitivity(
+        "608 exact, odds ratio, statistic 13, two tails, <=: next to no difference",
+        kUnconditionalOffsetTestId, {{kEffectIndexOption, 3.0}, {kExactStatisticOption, 13.0}},
+        {{kTails, "Two"}, {kDirection, "p|H1$\\le$p|H0"}},
+        {{"Odds ratio|H0", "1.222222"},
+         {p2, "0.1572"},
+         {kAlpha, "0.007096"},
+         {kGroup1, "14"},
+         {kGroup2, "32"},
+         {kPower, "0.6874"}},
+        "Odds ratio|H1", 1.222222, 1.0));
+    // 3. No internal error: the three-moment approximation on the side
+    // rho^2 H1 <= H0, and method 0 beside it.
+    for (double method : {0.0, 1.0}) {
+        rows.push_back(sensitivity("611 method " + std::to_string(static_cast<int>(method)) +
+                                       ", one tail, rho^2 H1 <= H0 0.1, N 100, 5 predictors",
+                                   kRegressionRandomTestId, {{kRegressionMethodOption, method}},
+                                   {{kTails, "One"}, {kDirection, rho2Down}},
+                                   {{rho2H0, "0.1"},
+                                    {kAlpha, "0.05"},
+                                    {kPower, "0.8"},
+                                    {kTotal, "100"},
+                                    {predictors, "5"}},
+                                   "H1 $\\rho$$^2$", 0.1, 0.05));
+    }
+    {
+        FixedRow row{
+            "611 method 1, two tails, rho^2 H1 <= H0 0: no side to search",
+            kRegressionRandomTestId,
+            kSensitivity,
+            {mrcMethod1},
+            {{kTails, "Two"}, {kDirection, rho2Down}},
+            {{rho2H0, "0"}, {kAlpha, "0.05"}, {kPower, "0.8"}, {kTotal, "100"}, {predictors, "5"}}};
+        rows.push_back(row);
+    }
+    rows.push_back(sensitivity("611 method 1, two tails, rho^2 H1 <= H0 0.7884, N 11, 7 predictors",
+                               kRegressionRandomTestId, {mrcMethod1},
+                               {{kTails, "Two"}, {kDirection, rho2Down}},
+                               {{rho2H0, "0.7884"},
+                                {kAlpha, "0.265"},
+                                {kTotal, "11"},
+                                {predictors, "7"},
+                                {kPower, "0.8505828"}},
+                               "H1 $\\rho$$^2$", 0.7884, 0.5));
+    // 5. Three numbers.
+    rows.push_back(answer("611 Criterion, two tails, N 9, 7 predictors: the last digit",
+                          kRegressionRandomTestId, kCriterion, {}, {{kTails, "Two"}},
+                          {{rho2H1, "0.618"},
+                           {rho2H0, "0.076"},
+                           {predictors, "7"},
+                           {kTotal, "9"},
+                           {kPower, "0.9976"}},
+                          "$\\alpha$ err prob", 0.9977644, 0.5e-7));
+    rows.push_back(
+        answer("606 large sample, statistic 2, maximize alpha, A priori reaches its target",
+               kFisherTestId, kAPriori,
+               {{kExactApproximationOption, 1.0},
+                {kExactStatisticOption, 2.0},
+                {kFisherAlphaBalancingOption, 1.0}},
+               {{kTails, "Two"}},
+               {{p1, "0.8758"},
+                {p2, "0.6796"},
+                {kAlpha, "0.009118"},
+                {kPower, "0.5044"},
+                {kAllocation, "0.01532"}},
+               kTotal.c_str(), NAN, 0.0));
+    // Next to no difference a large-sample power is near the test's level
+    // (its skewness correction moves it by less than 0.05), never 1.
+    rows.push_back(
+        answer("608 large sample, Gart-Nam score, two tails, Post hoc next to no "
+               "difference",
+               kUnconditionalOffsetTestId, kPostHoc,
+               {{kExactApproximationOption, 1.0}, {kExactStatisticOption, 9.0}}, {{kTails, "Two"}},
+               {{"Prop. p1|H1", "0.5500000001"},
+                {"Prop. p1|H0", "0.55"},
+                {p2, "0.911"},
+                {kAlpha, "0.002937"},
+                {kGroup1, "19"},
+                {kGroup2, "4"}},
+               "Power (1-$\\beta$ err prob)", 0.002937, 0.05));
+    rows.push_back(answer("608 large sample, Gart-Nam score, two tails, Sensitivity types back",
+                          kUnconditionalOffsetTestId, kSensitivity,
+                          {{kExactApproximationOption, 1.0}, {kExactStatisticOption, 9.0}},
+                          {{kTails, "Two"}, {kDirection, "p|H1$\\ge$p|H0"}},
+                          {{"Prop. p1|H0", "0.55"},
+                           {p2, "0.911"},
+                           {kAlpha, "0.002937"},
+                           {kGroup1, "19"},
+                           {kGroup2, "4"},
+                           {kPower, "0.1393568"}},
+                          "Prop. p1|H1", NAN, 0.0));
+    // The dependent correlations' Sensitivity showed the nonsensical
+    // correlation 2 where no valid matrix reaches the target: the side ends
+    // where the matrix stops being positive semi-definite (rho_ac -0.7074372,
+    // rho_cd 0.2037834), and the largest powers there, 0.38421481 and
+    // 0.23617925, miss the targets (verification/z_correlations/
+    // dep_corr_side_end.py, mpmath).
+    rows.push_back(sensitivity("306 one tail, rho_ac <= rho_ab, N 6: no valid matrix reaches it",
+                               kDependentCorrelationsCommonIndexTestId, {},
+                               {{kTails, "One"}, {kDirection, "$\\rho$_ac $\\le$ $\\rho$_ab"}},
+                               {{kAlpha, "0.01086"},
+                                {kPower, "0.5609197"},
+                                {"Sample size", "6"},
+                                {"H0 corr $\\rho$_ab", "-0.0505"},
+                                {"Corr $\\rho$_bc", "0.7416"}},
+                               "H1 corr $\\rho$_ac", -0.0505, -0.5));
+    rows.push_back(sensitivity("307 one tail, rho_cd >= rho_ab, N 51: no valid matrix reaches it",
+                               kDependentCorrelationsTestId, {},
+                               {{kTails, "One"}, {kDirection, "$\\rho$_cd $\\ge$ $\\rho$_ab"}},
+                               {{kAlpha, "0.04301"},
+                                {kPower, "0.3408099"},
+                                {"Sample size", "51"},
+                                {"H0 corr $\\rho$_ab", "-0.006029"},
+                                {"Corr $\\rho$_ac", "0.59"},
+                                {"Corr $\\rho$_ad", "-0.6642"},
+                                {"Corr $\\rho$_bc", "0.3293"},
+                                {"Corr $\\rho$_bd", "0.1982"}},
+                               "H1 corr $\\rho$_cd", -0.006029, 0.1));
+    return rows;
+}
+
+// Searches of issue 134 that ran for minutes (one no answer after 420 s of
+// CPU): each must end, with an answer that types back or a true refusal.
+inline std::vector<FixedRow> SlowRows() {
+    using namespace label;
+    std::vector<FixedRow> rows;
+    for (const auto& [lo, hi] :
+         {std::pair<const char*, const char*>{"1e-06", "0.999999"}, {"1e-12", "0.999999999999"}}) {
+        const std::string margins = std::string(", margins ") + lo + " / " + hi;
+        FixedRow sensitivity{"309 Sensitivity, one tail, H0 -0.1, N 100" + margins,
+                             kTetrachoricTestId,
+                             kSensitivity,
+                             {},
+                             {{kTails, "One"}, {kDirection, "$\\rho$ H1 $\\ge$ $\\rho$ H0"}},
+                             {{kAlpha, "0.05"},
+                              {kPower, "0.95"},
+                              {kTotal, "100"},
+                              {"H0 corr $\\rho$", "-0.1"},
+                              {"Marginal prop x", lo},
+                              {"Marginal prop y", hi}}};
+        sensitivity.scanned = "H1 corr $\\rho$";
+        sensitivity.from = -0.1;
+        sensitivity.to = 0.5;
+        rows.push_back(sensitivity);
+        FixedRow aPriori{"309 A priori, one tail, H1 0.1, H0 -0.1" + margins,
+                         kTetrachoricTestId,
+                         kAPriori,
+                         {},
+                         {{kTails, "One"}},
+                         {{"H1 corr $\\rho$", "0.1"},
+                          {"H0 corr $\\rho$", "-0.1"},
+                          {kAlpha, "0.05"},
+                          {kPower, "0.95"},
+                          {"Marginal prop x", lo},
+                          {"Marginal prop y", hi}}};
+        aPriori.scanned = ParameterNames[kTotalSampleSizeId];
+        aPriori.to = 100.0;
+        rows.push_back(aPriori);
     }
     return rows;
 }

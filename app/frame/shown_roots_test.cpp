@@ -17,17 +17,40 @@
 // smallest alpha it searches, where the test's own power there (by Post
 // hoc where it takes that alpha) reaches the target.
 //
-// An answer is typed back into the test's own Post hoc. A Sensitivity
-// effect, a Criterion alpha or a Compromise alpha half a unit of its last
-// digit below and above what the row shows: the power there (Compromise:
-// the ratio beta/alpha) brackets the target, so that the true root rounds
-// to the digits shown; the outputs derived from the root (critical values,
-// noncentrality, beta and power) lie between the values Post hoc shows at
-// those two points. An A priori total reaches the target in Post hoc, and
-// with equal groups or one sample the next smaller total misses it. Where
-// the power is a step function (an exact test at its design), A priori
-// and Criterion need only answer, and Compromise is not asked: the exact
-// tests' own typed-back tests judge those answers.
+// An answer is typed back into the test's own Post hoc. The answer as its
+// row shows it (its seven digits) is a value its input takes: Post hoc
+// answers there, and every other analysis type that takes that input does
+// not refuse it on its row (only their checks run). A Sensitivity effect,
+// a Criterion alpha or a Compromise alpha half a unit of its last digit
+// below and above what the row shows, where Post hoc takes both: the power
+// there (Compromise: the ratio beta/alpha) brackets the target, so that
+// the true root rounds to the digits shown; the outputs derived from the
+// root (critical values, noncentrality, beta and power) lie between the
+// values Post hoc shows at those two points. An A priori total reaches the
+// target in Post hoc, and with equal groups or one sample the next smaller
+// total misses it. Where the power is a step function (an exact test at
+// its design), A priori and Criterion need only answer a value the other
+// types take, and Compromise is not asked: the exact tests' own
+// typed-back tests judge those answers.
+//
+// Every other design is also asked for a power between its own and 1,
+// which no value may reach: a refusal there is a claim, judged without an
+// outside reference. The range its input admits is found from Post hoc
+// itself (steps out from a value it takes to one it refuses, then
+// bisection to 1e-10 and the fewest digits between them that it takes),
+// and Post hoc is scanned over the side searched from next to no
+// difference (distances down to 1e-12 of the side) to that end: no value
+// reaches the target, and "at most X" is not below the largest power found
+// (X is rounded up) nor above it by more than two units of its sixth
+// digit, the power of a value no user can type. A Criterion's side is
+// alpha up to the largest Post hoc takes; an A priori refusal of a
+// continuous test is judged at the largest totals Post hoc takes. Some
+// fifty designs of each test and type have one input at an end of its
+// range: the effect at the far end of its side, or a margin, proportion,
+// correlation or ratio at 1e-6, 0.999999, -0.999999 or a thousandth or
+// thousand times its value, or the last value Post hoc takes on the way.
+// A search, or a Post hoc of a scan, that fails or whose text names a
+// routine is a fault. Every fault opens with its rule in brackets.
 //
 // Every test of the catalogue, every combination of the values its options
 // dialog offers, both tails, the other selections of the main window (a
@@ -36,7 +59,7 @@
 // test's own Post hoc is the judge. Fixed rows beside them hold cases met
 // by hand: their right values come from outside references (mpmath at 40
 // digits, exact enumeration), a true refusal's largest power from a scan
-// of Post hoc.
+// of Post hoc of 2,000 points and more over the side to its admitted end.
 
 #include <gtest/gtest.h>
 
@@ -126,6 +149,11 @@ const std::string kProhibitedRange = "is inside the prohibited range (";
 // difference of p1 from p = 1/2 must be greater than <distance>.").
 const std::string kAPrioriAbsolute = "In an a priori analysis, the absolute ";
 const std::string kGreaterThan = "must be greater than ";
+// A refusal that opens with what the power is: a claim about the target,
+// not about the value on its row.
+const std::string kPowerClaim = "The power is ";
+// A Sensitivity refused as every effect it searches passes the target.
+const std::string kAboveAtEveryEffect = "above the power asked for at every effect size";
 // The allocation ratios A priori admits.
 constexpr double kSmallestAllocation = 0.01;
 constexpr double kLargestAllocation = 100.0;
@@ -138,6 +166,23 @@ double HalfUnit(double raw, double shown) {
     if (0.01 < a && a < 100.0) return 0.5e-7;
     const double s = std::fabs(shown) > 0.0 ? std::fabs(shown) : a;
     return 0.5 * std::pow(10.0, std::floor(std::log10(s)) - 6.0);
+}
+
+// How far a value is carried to the end of the range its input admits
+// (relative).
+constexpr double kEndPrecision = 1e-10;
+
+// Half a unit of the last digit of a row's text, read from the text itself
+// ("0.0100000": 5e-8; "4.49717e-09": 5e-15), so that a value whose format
+// was chosen from digits beyond those shown is judged by what it shows.
+double HalfUnitOfText(const std::string& text) {
+    const size_t e = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, e);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+    const size_t point = mantissa.find('.');
+    const int decimals =
+        point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    return 0.5 * std::pow(10.0, exponent - decimals);
 }
 
 std::string Typed(double x) {
@@ -254,7 +299,9 @@ Setting ForDesign(PowerAnalysis& prototype, const Setting& setting, int i) {
 
 using shown_roots::FixedRow;
 using shown_roots::HandRows;
+using shown_roots::IssueRows;
 using shown_roots::LehmannEndRows;
+using shown_roots::SlowRows;
 using shown_roots::Texts;
 
 // One calculation's result as the main window shows it: the status (a row
@@ -308,11 +355,16 @@ Texts TextsOf(const PropertyList& inputs) {
     return texts;
 }
 
+// With `checksOnly` the calculation is cancelled before it starts: it
+// reads and checks its inputs, and its search stops at its first look at
+// the flag. What it refuses is what its checks refuse.
 std::unique_ptr<Calculated> Calculate(PowerAnalysis& prototype, const Setting& setting,
-                                      AnalysisType type, const Texts& texts) {
+                                      AnalysisType type, const Texts& texts,
+                                      bool checksOnly = false) {
     auto run = std::make_unique<Calculated>();
     run->test = InSetting(prototype, type, setting, &run->inputs);
     TypeTexts(&run->inputs, texts);
+    if (checksOnly) run->test->cancelled.store(true);
     try {
         run->status = CalculateAsShown(run->test.get(), type, &run->inputs);
         run->message = run->test->GetMessage();
@@ -465,6 +517,35 @@ std::vector<std::string> SearchedLabels(PowerAnalysis& prototype, const Setting&
 
 // ------------------------------------------------------------- judgement
 
+// The rules a fault breaks; every failure opens with its rule in brackets,
+// so that a run's failures can be counted by test, type and rule.
+namespace rule {
+// A search refused, or failed, where a design reaches its target.
+const char* const kRefusedReachable = "refused where a design reaches the target";
+// The answer shown does not type back to its last digit.
+const char* const kNotTypedBack = "answer off in its last digit";
+// An output derived from the root lies outside Post hoc's at the half units.
+const char* const kDerivedOff = "derived output off";
+// A priori's total misses the target, or a smaller one reaches it.
+const char* const kAPrioriTotal = "A priori total off";
+// Post hoc refuses the answer as the row shows it.
+const char* const kAnswerRefused = "answer refused by Post hoc";
+// Another analysis type refuses the answer on its row.
+const char* const kAnswerRefusedElsewhere = "answer refused by another type";
+// A refusal that a value Post hoc takes disproves: it reaches the target.
+const char* const kFalseRefusal = "refusal disproved by Post hoc";
+// "At most X" below the largest power Post hoc gives on the side.
+const char* const kAtMostBelow = "at most X below the largest power";
+// "At most X" far above it: the power of a value no user can type.
+const char* const kAtMostAbove = "at most X above the largest power";
+// A calculation that fails with a routine's text, or no reason at all.
+const char* const kInternalError = "internal error";
+// A fixed row's answer away from its outside reference.
+const char* const kOffReference = "answer off its reference value";
+// The answer shows no row for what the search found.
+const char* const kNoOutput = "no output for the answer";
+}  // namespace rule
+
 struct Tally {
     int draws = 0;
     int designs = 0;
@@ -472,8 +553,17 @@ struct Tally {
     int checked = 0;
     int exempt = 0;
     int faults = 0;
+    int refusalsJudged = 0;
     std::map<std::string, int> exemptions;  // by reason
+    std::map<std::string, int> faultsByRule;
 };
+
+// Counts a fault of `rule` and reports it.
+void Fault(Tally* tally, const char* rule, const std::string& text) {
+    ++tally->faults;
+    ++tally->faultsByRule[rule];
+    ADD_FAILURE() << "[" << rule << "] " << text;
+}
 
 // Post hoc with the answer's inputs and `changes` typed: its power and
 // beta to all their digits, and its outputs.
@@ -486,22 +576,150 @@ std::unique_ptr<Calculated> PostHocAt(PowerAnalysis& prototype, const Setting& s
     return Calculate(prototype, setting, kPostHoc, texts);
 }
 
-// The target lies between the power (ratio) Post hoc gives half a unit
-// below and above the shown answer, and each derived output between the
-// values Post hoc shows there.
+// The value of H0 a test's effect is compared with, where the test has
+// no effect direction: the other proportion, a ratio's 1, a Lehmann p1's
+// 1/2, else 0.
+double NullOf(const std::string& effect, const Texts& texts) {
+    if (effect == "Proportion p2") return std::stod(texts.at("Proportion p1"));
+    if (effect == "Odds ratio" || effect == "Ratio var1/var0") return 1.0;
+    if (effect == "Moment p1") return 0.5;
+    return 0.0;
+}
+
+// The value of no difference a Sensitivity's effect `label` is searched
+// from: its H0 input (the label with H1 read as H0), the other proportion,
+// else NullOf.
+double NoDifference(const std::string& label, const Texts& texts) {
+    const size_t h1 = label.find("H1");
+    if (h1 != std::string::npos) {
+        std::string h0 = label;
+        h0.replace(h1, 2, "H0");
+        const auto it = texts.find(h0);
+        if (it != texts.end()) return std::stod(it->second);
+    }
+    // The dependent correlations compare rho_ac or rho_cd with rho_ab.
+    const auto ab = texts.find("H0 corr $\\rho$_ab");
+    if (label.rfind("H1 corr $\\rho$_", 0) == 0 && ab != texts.end()) return std::stod(ab->second);
+    const auto p2 = texts.find("Proportion p2");
+    if (label == "Proportion p1" && p2 != texts.end()) return std::stod(p2->second);
+    if (label == "Exp($\\beta$1)" || label == "Ratio (p1/p2)") return 1.0;
+    return NullOf(label, texts);
+}
+
+// Whether the design's effect lies on the other side of H0 than the
+// standard effect, in a Sensitivity that takes no effect direction.
+bool OnTheUnsearchedSide(PowerAnalysis& prototype, const Setting& setting, const Texts& targets) {
+    PropertyList sensitivityInputs, postHocInputs;
+    InSetting(prototype, kSensitivity, setting, &sensitivityInputs);
+    if (sensitivityInputs.Find(kDirection) != nullptr) return false;
+    InSetting(prototype, kPostHoc, setting, &postHocInputs);
+    const Texts standard = TextsOf(postHocInputs);
+    for (const std::string& effect : SearchedLabels(prototype, setting, kSensitivity)) {
+        const auto drawn = targets.find(effect);
+        if (drawn == targets.end()) continue;
+        const double side = std::stod(drawn->second) - NullOf(effect, targets);
+        const double standardSide = std::stod(standard.at(effect)) - NullOf(effect, standard);
+        if (side * standardSide < 0.0) return true;
+    }
+    return false;
+}
+
+// Whether A priori's refusal of `run` is of an effect this close to none,
+// which A priori alone refuses (a variance ratio within 0.001 of 1, a rank
+// test's p1 within 0.00001 of 1/2) where the other types take it: the
+// value typed lies inside the interval the sentence names.
+bool RefusedNextToNone(const Calculated& run, const std::string& label, double value,
+                       const Texts& texts) {
+    const size_t rangeAt = run.message.find(kProhibitedRange);
+    if (rangeAt != std::string::npos) {
+        char* end = nullptr;
+        const double lo =
+            std::strtod(run.message.c_str() + rangeAt + kProhibitedRange.size(), &end);
+        const double hi = std::strtod(end + 1, nullptr);
+        if (lo < value && value < hi) return true;
+    }
+    const size_t greaterAt = run.message.find(kGreaterThan);
+    if (run.message.rfind(kAPrioriAbsolute, 0) == 0 && greaterAt != std::string::npos) {
+        const double distance =
+            std::strtod(run.message.c_str() + greaterAt + kGreaterThan.size(), nullptr);
+        if (std::fabs(value - NullOf(label, texts)) <= distance) return true;
+    }
+    return false;
+}
+
+// An answer typed into every other analysis type that takes it as an input
+// (a Sensitivity effect into A priori, Criterion and Compromise; an A
+// priori total into Sensitivity, Criterion and Compromise; an alpha into A
+// priori and Sensitivity) is not refused on its row: the input has one
+// range in every type. Only the checks run: what the calculation refuses
+// before its search starts is what it does not take.
+void CheckTakenByOtherTypes(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
+                            const Texts& texts, const Texts& values, const std::string& context,
+                            Tally* tally) {
+    for (AnalysisType other : {kAPriori, kSensitivity, kCriterion, kCompromise}) {
+        if (other == type) continue;
+        PropertyList inputs;
+        InSetting(prototype, other, setting, &inputs);
+        bool takes = false;
+        for (const auto& [label, text] : values) takes = takes || inputs.Find(label) != nullptr;
+        if (!takes) continue;
+        Texts typed = texts;
+        for (const auto& [label, text] : values) typed[label] = text;
+        const auto run = Calculate(prototype, setting, other, typed, /*checksOnly=*/true);
+        if (run->failed || run->status < 0 || run->status >= static_cast<int>(run->inputs.size()))
+            continue;
+        const std::string& row = run->inputs[run->status]->name;
+        const auto value = values.find(row);
+        if (value == values.end()) continue;
+        // A refusal that names the power reached there (a target out of
+        // reach at this alpha) speaks of the target, not of the value.
+        if (run->message.rfind(kPowerClaim, 0) == 0) continue;
+        if (other == kAPriori && RefusedNextToNone(*run, row, std::stod(value->second), typed))
+            continue;
+        Fault(tally, rule::kAnswerRefusedElsewhere,
+              context + ": " + row + " shows " + value->second + "; type " + std::to_string(other) +
+                  " " + run->Refusal());
+    }
+}
+
+double PowerAt(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+               const std::string& label, double x, std::string* failure = nullptr);
+double LastTaken(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+                 const std::string& label, double taken, double refused, double precision);
+
+// The answer as its row shows it (seven digits) is a value its input takes:
+// Post hoc answers there, and so does every other type that takes it. The
+// target lies between the power (ratio) Post hoc gives half a unit below
+// and above it, where Post hoc takes both, and each derived output between
+// the values Post hoc shows there.
 void CheckSearched(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
                    const Calculated& answer, const std::string& label, const std::string& context,
                    Tally* tally) {
     const PropertyDouble* row = answer.Output(label);
     const double shown = std::stod(row->text);
-    double raw = shown;
-    if (label == kAlpha) raw = answer.test->alpha;
-    const double half = HalfUnit(raw, shown);
+    const double half = HalfUnitOfText(row->text);
     const Texts texts = TextsOf(answer.inputs);
-    const auto below = PostHocAt(prototype, setting, texts, {{label, Typed(shown - half)}});
-    const auto above = PostHocAt(prototype, setting, texts, {{label, Typed(shown + half)}});
-    // The ends of the bracket may lie beyond what Post hoc takes (alpha
-    // below its smallest, an effect at its bound).
+    const auto atShown = PostHocAt(prototype, setting, texts, {{label, row->text}});
+    if (!atShown->Answered()) {
+        Fault(tally, rule::kAnswerRefused,
+              context + ": " + label + " shows " + row->text + "; Post hoc there " +
+                  atShown->Refusal());
+    }
+    CheckTakenByOtherTypes(prototype, setting, type, texts, {{label, row->text}}, context, tally);
+    // Where the next value the row could show lies beyond what Post hoc
+    // takes, the answer is the last one it can show on that side, and the
+    // root may lie anywhere up to the end of the range (which has more
+    // digits than a row shows): the bracket reaches that end.
+    auto bracketEnd = [&](double sign) {
+        const double next = shown + sign * 2.0 * half;
+        if (!std::isnan(PowerAt(prototype, setting, texts, label, next)))
+            return shown + sign * half;
+        return LastTaken(prototype, setting, texts, label, shown, next, kEndPrecision);
+    };
+    const auto below = PostHocAt(prototype, setting, texts, {{label, Typed(bracketEnd(-1.0))}});
+    const auto above = PostHocAt(prototype, setting, texts, {{label, Typed(bracketEnd(1.0))}});
+    // A half unit may lie beyond what Post hoc takes (the answer at an end
+    // of its input's range): the answer itself is judged above.
     if (!below->Answered() || !above->Answered()) return;
     ++tally->checked;
     const bool compromise = type == kCompromise;
@@ -514,12 +732,14 @@ void CheckSearched(PowerAnalysis& prototype, const Setting& setting, AnalysisTyp
     const double hi = std::max(measure(*below), measure(*above));
     const double slack = compromise ? kPowerSlack * target : kPowerSlack;
     const bool bracketed = lo - slack <= target && target <= hi + slack;
-    if (!bracketed) ++tally->faults;
-    EXPECT_TRUE(bracketed) << context << ": " << label << " shows " << row->text << "; Post hoc at "
-                           << Typed(shown - half) << " and " << Typed(shown + half) << " gives "
-                           << Typed(measure(*below)) << " and " << Typed(measure(*above))
-                           << ", the target " << Typed(target) << " lies outside";
-    if (!bracketed) return;
+    if (!bracketed) {
+        Fault(tally, rule::kNotTypedBack,
+              context + ": " + label + " shows " + row->text + "; Post hoc at " +
+                  Typed(shown - half) + " and " + Typed(shown + half) + " gives " +
+                  Typed(measure(*below)) + " and " + Typed(measure(*above)) + ", the target " +
+                  Typed(target) + " lies outside");
+        return;
+    }
     // The outputs derived from the root.
     for (const Property* output : answer.outputs) {
         const auto* derived = dynamic_cast<const PropertyDouble*>(output);
@@ -542,14 +762,18 @@ void CheckSearched(PowerAnalysis& prototype, const Setting& setting, AnalysisTyp
         // Post hoc's shown values are themselves rounded to their digits.
         const double tolerance = 2.0 * HalfUnit(v, v) + 1e-12 * std::fabs(v);
         const bool between = std::min(a, b) - tolerance <= v && v <= std::max(a, b) + tolerance;
-        if (!between) ++tally->faults;
-        EXPECT_TRUE(between) << context << ": " << output->name << " shows " << output->text
-                             << " with " << label << " " << row->text << "; Post hoc shows "
-                             << Typed(a) << " and " << Typed(b) << " at its half units";
+        if (!between) {
+            Fault(tally, rule::kDerivedOff,
+                  context + ": " + output->name + " shows " + output->text + " with " + label +
+                      " " + row->text + "; Post hoc shows " + Typed(a) + " and " + Typed(b) +
+                      " at its half units");
+        }
     }
 }
 
-// The total shown reaches the target, the next smaller one misses it.
+// The total shown is one Post hoc and the other types take; it reaches the
+// target, and with equal groups or one sample the next smaller one misses
+// it.
 void CheckAPriori(PowerAnalysis& prototype, const Setting& setting, const Calculated& answer,
                   const std::string& context, Tally* tally) {
     const Texts texts = TextsOf(answer.inputs);
@@ -579,8 +803,8 @@ void CheckAPriori(PowerAnalysis& prototype, const Setting& setting, const Calcul
     } else if (total != nullptr) {
         const std::string nLabel = postHocInputs.Find(kTotal) != nullptr ? kTotal : kSampleSize;
         if (postHocInputs.Find(nLabel) == nullptr) {
-            ++tally->faults;
-            ADD_FAILURE() << context << ": Post hoc takes no total to type the answer into";
+            Fault(tally, rule::kNoOutput,
+                  context + ": Post hoc takes no total to type the answer into");
             return;
         }
         at = {{nLabel, Typed(total->GetValue())}};
@@ -594,58 +818,351 @@ void CheckAPriori(PowerAnalysis& prototype, const Setting& setting, const Calcul
             }
         }
     } else {
-        ++tally->faults;
-        ADD_FAILURE() << context << ": the answer shows no total";
+        Fault(tally, rule::kNoOutput, context + ": the answer shows no total");
         return;
     }
+    CheckTakenByOtherTypes(prototype, setting, kAPriori, texts, at, context, tally);
     const auto reached = PostHocAt(prototype, setting, texts, at);
     if (!reached->Answered()) {
-        ++tally->faults;
-        ADD_FAILURE() << context << ": Post hoc at the total shown " << reached->Refusal();
+        Fault(
+            tally, rule::kAnswerRefused,
+            context + ": Post hoc at the total shown (" + Describe(at) + ") " + reached->Refusal());
         return;
     }
     ++tally->checked;
-    const bool reaches = reached->test->power >= target - kPowerSlack;
-    if (!reaches) ++tally->faults;
-    EXPECT_TRUE(reaches) << context << ": N shown gives power " << Typed(reached->test->power)
-                         << " below the target " << Typed(target);
+    if (!(reached->test->power >= target - kPowerSlack)) {
+        Fault(tally, rule::kAPrioriTotal,
+              context + ": N shown (" + Describe(at) + ") gives power " +
+                  Typed(reached->test->power) + " below the target " + Typed(target));
+    }
     if (smaller.empty()) return;
     const auto missed = PostHocAt(prototype, setting, texts, smaller);
     // A smaller total Post hoc refuses, or takes with a note (a total that
     // is no multiple of the groups), is no answer A priori could give.
     if (missed->failed || missed->status != kCalculateDone) return;
-    const bool misses = missed->test->power < target + kPowerSlack;
-    if (!misses) ++tally->faults;
-    EXPECT_TRUE(misses) << context << ": a smaller total already gives power "
-                        << Typed(missed->test->power) << " >= the target " << Typed(target);
-}
-
-// The value of H0 a test's effect is compared with, where the test has
-// no effect direction: the other proportion, a ratio's 1, a Lehmann p1's
-// 1/2, else 0.
-double NullOf(const std::string& effect, const Texts& texts) {
-    if (effect == "Proportion p2") return std::stod(texts.at("Proportion p1"));
-    if (effect == "Odds ratio" || effect == "Ratio var1/var0") return 1.0;
-    if (effect == "Moment p1") return 0.5;
-    return 0.0;
-}
-
-// Whether the design's effect lies on the other side of H0 than the
-// standard effect, in a Sensitivity that takes no effect direction.
-bool OnTheUnsearchedSide(PowerAnalysis& prototype, const Setting& setting, const Texts& targets) {
-    PropertyList sensitivityInputs, postHocInputs;
-    InSetting(prototype, kSensitivity, setting, &sensitivityInputs);
-    if (sensitivityInputs.Find(kDirection) != nullptr) return false;
-    InSetting(prototype, kPostHoc, setting, &postHocInputs);
-    const Texts standard = TextsOf(postHocInputs);
-    for (const std::string& effect : SearchedLabels(prototype, setting, kSensitivity)) {
-        const auto drawn = targets.find(effect);
-        if (drawn == targets.end()) continue;
-        const double side = std::stod(drawn->second) - NullOf(effect, targets);
-        const double standardSide = std::stod(standard.at(effect)) - NullOf(effect, standard);
-        if (side * standardSide < 0.0) return true;
+    if (!(missed->test->power < target + kPowerSlack)) {
+        Fault(tally, rule::kAPrioriTotal,
+              context + ": a smaller total already gives power " + Typed(missed->test->power) +
+                  " >= the target " + Typed(target));
     }
-    return false;
+}
+
+// ------------------------------------------------------ admitted ranges
+
+// Where a refusal's claim is judged: the steps that carry a value to the
+// end of the range its input admits.
+constexpr int kOutwardSteps = 40;
+constexpr int kEndSteps = 90;
+
+// Post hoc with `label` typed as `x` beside `texts`: its power, or NaN
+// where it does not answer. `failure` gets the text of a calculation that
+// failed, not refused.
+double PowerAt(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+               const std::string& label, double x, std::string* failure) {
+    const auto run = PostHocAt(prototype, setting, texts, {{label, Typed(x)}});
+    if (run->failed && failure != nullptr && failure->empty())
+        *failure = label + " " + Typed(x) + ": " + run->message;
+    if (!run->Answered() || !std::isfinite(run->test->power)) return NAN;
+    return run->test->power;
+}
+
+// The last value Post hoc takes from `taken` towards `refused`, which it
+// does not: bisection to kEndPrecision relative, in ratios where the two
+// lie orders of magnitude apart on one side of 0, so that an end at 1e-6
+// is met to its digits as one at 0.999999 is.
+double LastTaken(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+                 const std::string& label, double taken, double refused,
+                 double precision = kEndPrecision) {
+    for (int step = 0; step < kEndSteps; ++step) {
+        const double width = std::fabs(refused - taken);
+        if (!(width > precision * std::max(std::fabs(taken), std::fabs(refused)))) break;
+        double mid = taken + (refused - taken) / 2.0;
+        if (refused == 0.0) {
+            mid = taken / 16.0;
+        } else if (taken * refused > 0.0 && std::max(taken / refused, refused / taken) > 4.0) {
+            mid = std::copysign(std::sqrt(taken * refused), taken);
+        }
+        if (mid == taken || mid == refused) break;
+        (std::isnan(PowerAt(prototype, setting, texts, label, mid)) ? refused : taken) = mid;
+    }
+    // The end as a user types it: the fewest digits that fall between the
+    // two and that Post hoc takes (1e-06, 0.999999, 100 where the range
+    // ends there).
+    for (int digits = 1; digits <= 17; ++digits) {
+        const double scale =
+            std::pow(10.0, digits - 1 - std::floor(std::log10(std::fabs(refused))));
+        const double toward = refused > taken ? std::floor(refused * scale) / scale
+                                              : std::ceil(refused * scale) / scale;
+        const bool between = refused > taken ? taken < toward && toward < refused
+                                             : refused < toward && toward < taken;
+        if (between && !std::isnan(PowerAt(prototype, setting, texts, label, toward)))
+            return toward;
+    }
+    return taken;
+}
+
+// The end of the range Post hoc admits for `label`, from `from` (a value
+// it takes) in the direction of `sign`: steps growing fourfold until one is
+// refused, then LastTaken. No outside reference: the test's own Post hoc
+// says what a user can type.
+double AdmittedEnd(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+                   const std::string& label, double from, double sign,
+                   double precision = kEndPrecision) {
+    const double scale = std::max(std::fabs(from), 1e-3);
+    double taken = from;
+    for (int k = 0; k < kOutwardSteps; ++k) {
+        const double x = from + sign * scale * std::pow(4.0, k);
+        if (std::isnan(PowerAt(prototype, setting, texts, label, x)))
+            return LastTaken(prototype, setting, texts, label, taken, x, precision);
+        taken = x;
+    }
+    return taken;
+}
+
+// The admitted end of the side from `none` (no difference) towards
+// `toward`: beyond `toward` where Post hoc takes it, else short of it.
+std::optional<double> EndOfSide(PowerAnalysis& prototype, const Setting& setting,
+                                const Texts& texts, const std::string& label, double none,
+                                double toward) {
+    const double sign = toward > none ? 1.0 : -1.0;
+    if (!std::isnan(PowerAt(prototype, setting, texts, label, toward)))
+        return AdmittedEnd(prototype, setting, texts, label, toward, sign);
+    for (double t = 0.5; t > 1e-12; t /= 4.0) {
+        const double x = none + (toward - none) * t;
+        if (!std::isnan(PowerAt(prototype, setting, texts, label, x)))
+            return LastTaken(prototype, setting, texts, label, x, toward);
+    }
+    return std::nullopt;
+}
+
+// ------------------------------------------------------------- scans
+
+struct Peak {
+    double at = NAN;
+    double power = NAN;
+    int points = 0;       // the values Post hoc answered
+    std::string failure;  // the first calculation that failed
+};
+
+// The largest power Post hoc gives at `points` (values of `label`), then
+// refined by a golden-section search between the neighbours of the best.
+Peak LargestAt(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+               const std::string& label, std::vector<double> points, int goldenSteps) {
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    Peak peak;
+    std::vector<double> powers(points.size(), NAN);
+    int best = -1;
+    for (size_t i = 0; i < points.size(); ++i) {
+        powers[i] = PowerAt(prototype, setting, texts, label, points[i], &peak.failure);
+        if (std::isnan(powers[i])) continue;
+        ++peak.points;
+        if (best < 0 || powers[i] > powers[best]) best = static_cast<int>(i);
+    }
+    if (best < 0) return peak;
+    peak.at = points[best];
+    peak.power = powers[best];
+    // Between the nearest neighbours Post hoc answered.
+    int left = best - 1, right = best + 1;
+    while (left >= 0 && std::isnan(powers[left])) --left;
+    while (right < static_cast<int>(points.size()) && std::isnan(powers[right])) ++right;
+    double a = left >= 0 ? points[left] : points[best];
+    double c = right < static_cast<int>(points.size()) ? points[right] : points[best];
+    double b = points[best], powerB = powers[best];
+    const double golden = (3.0 - std::sqrt(5.0)) / 2.0;
+    for (int k = 0; k < goldenSteps && c - a > 0.0; ++k) {
+        const bool toRight = c - b > b - a;
+        const double x = toRight ? b + golden * (c - b) : b - golden * (b - a);
+        if (x == b) break;
+        const double p = PowerAt(prototype, setting, texts, label, x, &peak.failure);
+        if (!std::isnan(p) && p > powerB) {
+            (toRight ? a : c) = b;
+            b = x;
+            powerB = p;
+        } else {
+            (toRight ? c : a) = x;
+        }
+    }
+    if (powerB > peak.power) {
+        peak.at = b;
+        peak.power = powerB;
+    }
+    return peak;
+}
+
+// Values of a side from next to `none` (left out) to `end`: `even` evenly
+// spaced, with `end` itself; distances from none of 10^-1/2 to 10^-12 of
+// the side, so that the scan reaches beyond the smallest step of any grid
+// next to no difference; and as close to the end.
+std::vector<double> SidePoints(double none, double end, int even) {
+    std::vector<double> points;
+    const double width = end - none;
+    for (int i = 1; i <= even; ++i) points.push_back(i == even ? end : none + width * i / even);
+    for (int k = 1; k <= 24; ++k) {
+        const double t = std::pow(10.0, -0.5 * k);
+        points.push_back(none + width * t);
+        points.push_back(end - width * t);
+    }
+    return points;
+}
+
+// ------------------------------------------------------------ refusals
+
+// How refusals are scanned: the sweep's coarse scan, or the fixed rows'
+// fine one; a coarse scan that finds a number too far above its largest
+// power looks again with the fine one before it calls a fault.
+struct ScanSize {
+    int even;
+    int golden;
+};
+constexpr ScanSize kCoarseScan = {24, 30};
+constexpr ScanSize kFineScan = {2000, 60};
+
+// The number after `lead` in a message, if any.
+std::optional<double> NumberAfter(const std::string& message, const std::string& lead) {
+    const size_t at = message.find(lead);
+    if (at == std::string::npos) return std::nullopt;
+    char* end = nullptr;
+    const char* start = message.c_str() + at + lead.size();
+    const double x = std::strtod(start, &end);
+    if (end == start) return std::nullopt;
+    return x;
+}
+
+// A unit of the sixth significant digit of `power`, the digits "at most"
+// names.
+double SixthDigit(double power) {
+    return power > 0.0 ? std::pow(10.0, std::floor(std::log10(power)) - 5.0) : 1e-6;
+}
+
+// What a refusal of a search claims, and the side it is judged on: the
+// values of `label` from `none` to the admitted `end`.
+struct Side {
+    std::string label;
+    double none = 0.0;
+    double end = 0.0;
+    // A value of the side besides the scan's: the design's, an answer.
+    std::vector<double> also;
+};
+
+// A refusal's claim against Post hoc on its side: no value Post hoc takes
+// reaches the target; "at most X" names the largest power there rounded
+// up, X not below the largest power the scan finds and not above it by
+// more than two units of its sixth digit (a fine scan confirms a coarse
+// one's excess first); a Post hoc that fails on the side names a routine
+// or no reason.
+void JudgeRefusalOnSide(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+                        const Calculated& run, const Side& side, ScanSize size,
+                        const std::string& context, Tally* tally) {
+    ++tally->refusalsJudged;
+    const double target = std::stod(texts.at(kPower));
+    auto scan = [&](ScanSize s) {
+        std::vector<double> points = SidePoints(side.none, side.end, s.even);
+        for (double x : side.also) points.push_back(x);
+        return LargestAt(prototype, setting, texts, side.label, points, s.golden);
+    };
+    Peak peak = scan(size);
+    const std::string where = context + "\n  " + run.Refusal() + "\n  " + side.label + " from " +
+                              Typed(side.none) + " to its admitted end " + Typed(side.end);
+    if (!peak.failure.empty()) {
+        Fault(tally, rule::kInternalError, where + ": Post hoc fails at " + peak.failure);
+    }
+    if (std::isnan(peak.power)) return;
+    if (peak.power >= target + kPowerSlack) {
+        Fault(tally, rule::kFalseRefusal,
+              where + ": Post hoc at " + Typed(peak.at) + " gives " + Typed(peak.power) +
+                  ", above the target " + Typed(target));
+        return;
+    }
+    const std::optional<double> atMost = NumberAfter(run.message, "at most ");
+    if (!atMost) return;
+    if (*atMost < peak.power - kPowerSlack) {
+        Fault(tally, rule::kAtMostBelow,
+              where + ": the refusal names " + Digits(*atMost, 9) + ", Post hoc at " +
+                  Typed(peak.at) + " gives " + Typed(peak.power));
+        return;
+    }
+    auto farAbove = [&](const Peak& p) {
+        return *atMost > p.power + 2.0 * SixthDigit(p.power) + kPowerSlack;
+    };
+    if (farAbove(peak) && size.even < kFineScan.even) {
+        const Peak fine = scan(kFineScan);
+        if (fine.power > peak.power) peak = fine;
+    }
+    if (farAbove(peak)) {
+        Fault(tally, rule::kAtMostAbove,
+              where + ": the refusal names " + Digits(*atMost, 9) +
+                  ", the largest power Post hoc gives is " + Typed(peak.power) + " at " +
+                  Typed(peak.at));
+    }
+}
+
+// The side a refusal of `type` speaks of. Sensitivity: the searched
+// effect, from no difference past `value` (a value on the side searched)
+// to its admitted end. Criterion: alpha, from 0 past `value` to the
+// largest alpha Post hoc takes.
+std::optional<Side> SideOf(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+                           const std::string& label, double none, double value) {
+    if (value == none) return std::nullopt;
+    const std::optional<double> end = EndOfSide(prototype, setting, texts, label, none, value);
+    if (!end) return std::nullopt;
+    Side side{label, none, *end, {}};
+    if ((value - none) * (*end - value) >= 0.0) side.also.push_back(value);
+    return side;
+}
+
+// An A priori refusal of the power's row: the largest total Post hoc takes
+// (the groups in the design's ratio) misses the target, as do the totals
+// between the design's and it.
+void JudgeAPrioriRefusal(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+                         const Calculated& run, const std::string& context, Tally* tally) {
+    ++tally->refusalsJudged;
+    const double target = std::stod(texts.at(kPower));
+    PropertyList postHocInputs;
+    InSetting(prototype, kPostHoc, setting, &postHocInputs);
+    const bool groups = postHocInputs.Find(kGroup1) != nullptr && texts.count(kGroup1) != 0 &&
+                        texts.count(kGroup2) != 0;
+    const std::string nLabel = postHocInputs.Find(kTotal) != nullptr ? kTotal : kSampleSize;
+    if (!groups && texts.count(nLabel) == 0) return;
+    const double g1 = groups ? std::stod(texts.at(kGroup1)) : std::stod(texts.at(nLabel));
+    const double g2 = groups ? std::stod(texts.at(kGroup2)) : 0.0;
+    // The design scaled by `f`, rounded to whole subjects.
+    auto at = [&](double f) {
+        Texts scaled;
+        if (groups) {
+            scaled = {{kGroup1, Typed(std::max(1.0, std::round(g1 * f)))},
+                      {kGroup2, Typed(std::max(1.0, std::round(g2 * f)))}};
+        } else {
+            scaled = {{nLabel, Typed(std::max(1.0, std::round(g1 * f)))}};
+        }
+        return PostHocAt(prototype, setting, texts, scaled);
+    };
+    double taken = 1.0, refused = 0.0;
+    for (double f = 2.0; f < 1e10; f *= 2.0) {
+        if (!at(f)->Answered()) {
+            refused = f;
+            break;
+        }
+        taken = f;
+    }
+    if (refused > 0.0) {
+        while (refused - taken > std::max(1.0, taken) * 1e-9 &&
+               std::round(g1 * refused) - std::round(g1 * taken) > 1.0) {
+            const double mid = std::sqrt(taken * refused);
+            (at(mid)->Answered() ? taken : refused) = mid;
+        }
+    }
+    for (double f = taken;; f /= 4.0) {
+        const auto postHoc = at(std::max(f, 1.0));
+        if (postHoc->Answered() && postHoc->test->power >= target + kPowerSlack) {
+            Fault(tally, rule::kFalseRefusal,
+                  context + "\n  " + run.Refusal() + "\n  Post hoc at the design's totals times " +
+                      Digits(f, 6) + " gives " + Typed(postHoc->test->power) +
+                      ", above the target " + Typed(target));
+            return;
+        }
+        if (f <= 1.0) break;
+    }
 }
 
 // Why a refusal of a design's target is no fault, or nothing: the target
@@ -700,6 +1217,23 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
         // Without an effect direction a Sensitivity searches the side of
         // H0 its standard effect lies on.
         return "the other side of H0";
+    }
+    if (type == kSensitivity && run.message.find(kAboveAtEveryEffect) != std::string::npos) {
+        // A power all but flat in the effect: where it lies within the
+        // target's last digit of it already at no difference, the root is
+        // there, below any effect a search starts from.
+        for (const std::string& effect : SearchedLabels(prototype, setting, kSensitivity)) {
+            const auto drawn = targets.find(effect);
+            if (drawn == targets.end()) continue;
+            const double none = NoDifference(effect, targets);
+            const double value = std::stod(drawn->second);
+            double atNone = PowerAt(prototype, setting, targets, effect, none);
+            if (std::isnan(atNone))
+                atNone = PowerAt(prototype, setting, targets, effect, none + (value - none) * 1e-9);
+            if (atNone >= std::stod(targets.at(kPower)) - 1e-7)
+                return "a power within the target's last digit at no difference";
+            break;
+        }
     }
     if (type == kSensitivity && run.message == kNoSensitivityOfMoments) {
         // Moments typed by hand fix the effect: there is nothing to search.
@@ -771,29 +1305,95 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
     return std::nullopt;
 }
 
-// Judges one search at a design's target: it answers, and its answer
-// types back. `continuous`: the power is no step function at the design.
+// Refusals judged by a scan, per test and analysis type: each costs a
+// hundred or more Post hoc calculations.
+constexpr int kRefusalsJudgedPerType = 30;
+
+// Judges the claim of a refusal of a target above the design's power (the
+// design does not show that it is reachable): Sensitivity and Criterion
+// against a scan of Post hoc over the side searched, A priori against the
+// largest totals Post hoc takes.
+void JudgeRefusal(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
+                  const Texts& targets, const Calculated& run, bool continuous,
+                  const std::string& context, Tally* tally) {
+    if (tally->refusalsJudged >= kRefusalsJudgedPerType) return;
+    if (type == kAPriori) {
+        const bool onPower = run.inputs[run.status]->name == kPower;
+        if (continuous && onPower)
+            JudgeAPrioriRefusal(prototype, setting, targets, run, context, tally);
+        return;
+    }
+    std::optional<Side> side;
+    if (type == kCriterion) {
+        // A refusal as the power passes the target at every alpha down to
+        // the smallest searched is judged as the design-power case is.
+        if (FloorAlphaAt(run.message) != std::string::npos) return;
+        side = SideOf(prototype, setting, targets, kAlpha, 0.0, std::stod(targets.at(kAlpha)));
+    } else if (type == kSensitivity) {
+        for (const std::string& label : SearchedLabels(prototype, setting, kSensitivity)) {
+            const auto value = targets.find(label);
+            if (value == targets.end()) continue;
+            side = SideOf(prototype, setting, targets, label, NoDifference(label, targets),
+                          std::stod(value->second));
+            break;
+        }
+    }
+    if (side)
+        JudgeRefusalOnSide(prototype, setting, targets, run, *side, kCoarseScan, context, tally);
+}
+
+// Judges one search at a target: it answers where `reachable` (the design
+// reaches the target), and its answer types back; a refusal of a target
+// above the design's power is judged by JudgeRefusal. `continuous`: the
+// power is no step function at the design.
 void Judge(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
-           const Texts& targets, bool continuous, const std::string& where, Tally* tally) {
+           const Texts& targets, bool continuous, bool reachable, const std::string& where,
+           Tally* tally) {
     const auto answer = Calculate(prototype, setting, type, targets);
-    std::string context = where + " type " + std::to_string(type) + ":" + Describe(targets);
+    std::string context = where + " type " + std::to_string(type) +
+                          (reachable ? "" : " (target above the design's power)") + ":" +
+                          Describe(targets);
+    if (answer->failed || message_rule::NamesARoutine(answer->message)) {
+        Fault(tally, rule::kInternalError, context + "\n  " + answer->Refusal());
+        return;
+    }
     if (!answer->Answered()) {
         if (const auto why = Exempt(prototype, setting, type, targets, *answer)) {
             ++tally->exempt;
             ++tally->exemptions[*why];
             return;
         }
-        ++tally->faults;
-        ADD_FAILURE() << context << "\n  a design reaches the target, yet the search "
-                      << answer->Refusal();
+        if (reachable) {
+            Fault(tally, rule::kRefusedReachable,
+                  context + "\n  a design reaches the target, yet the search " + answer->Refusal());
+        } else {
+            JudgeRefusal(prototype, setting, type, targets, *answer, continuous, context, tally);
+        }
         return;
     }
     ++tally->answered;
     if (type == kAPriori) {
-        if (continuous) CheckAPriori(prototype, setting, *answer, context, tally);
+        if (continuous) {
+            CheckAPriori(prototype, setting, *answer, context, tally);
+        } else {
+            // A step function's total need not be the smallest the search
+            // could find (its own tests judge that), but it is a total the
+            // other types take.
+            Texts at;
+            for (const std::string& label : {kTotal, kSampleSize, kGroup1, kGroup2}) {
+                if (const PropertyDouble* n = answer->Output(label))
+                    at[label] = Typed(n->GetValue());
+            }
+            const Texts texts = TextsOf(answer->inputs);
+            const auto postHoc = PostHocAt(prototype, setting, texts, at);
+            if (!postHoc->Answered())
+                Fault(tally, rule::kAnswerRefused,
+                      context + ": Post hoc at the total shown (" + Describe(at) + ") " +
+                          postHoc->Refusal());
+            CheckTakenByOtherTypes(prototype, setting, type, texts, at, context, tally);
+        }
         return;
     }
-    if (!continuous && type == kCriterion) return;
     // The searched output: alpha, or the effect Post hoc takes that
     // Sensitivity does not.
     std::string label;
@@ -804,8 +1404,20 @@ void Judge(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
         }
     }
     if (label.empty()) {
-        ++tally->faults;
-        ADD_FAILURE() << context << ": no output shows what the search found";
+        Fault(tally, rule::kNoOutput, context + ": no output shows what the search found");
+        return;
+    }
+    if (!continuous && type == kCriterion) {
+        // A step function's alpha types back in the exact tests' own tests;
+        // here it is a value the types that take alpha take.
+        const Texts texts = TextsOf(answer->inputs);
+        const std::string shown = answer->Output(label)->text;
+        const auto postHoc = PostHocAt(prototype, setting, texts, {{label, shown}});
+        if (!postHoc->Answered())
+            Fault(tally, rule::kAnswerRefused,
+                  context + ": " + label + " shows " + shown + "; Post hoc there " +
+                      postHoc->Refusal());
+        CheckTakenByOtherTypes(prototype, setting, type, texts, {{label, shown}}, context, tally);
         return;
     }
     CheckSearched(prototype, setting, type, *answer, label, context, tally);
@@ -824,6 +1436,85 @@ int DesignsPerType(TestId id) {
 constexpr int kLeastDesignsPerSetting = 2;
 // Draws of one design until its power lies between 0.01 and 0.999.
 constexpr int kDrawsPerDesign = 40;
+// About kEndDesignsPerType designs of a test and type, at least every
+// kLeastEndShare-th, have an input at an end of its range, tried on their
+// first kEndDraws draws (each end costs a few dozen Post hoc calculations);
+// every kAboveShare-th design is also asked for a power above its own.
+constexpr int kEndDesignsPerType = 30;
+constexpr int kLeastEndShare = 3;
+constexpr int kEndDraws = 3;
+constexpr int kAboveShare = 2;
+
+// Inputs that may stand at an end of their ranges: numbers that are no
+// count, no alpha and no moment typed by hand (whose three moments bound
+// one another).
+std::vector<std::string> EndableInputs(const PropertyList& inputs) {
+    std::vector<std::string> labels;
+    for (const Property* input : inputs) {
+        if (dynamic_cast<const PropertySelection*>(input) != nullptr || IsCount(*input)) continue;
+        if (input->name == kAlpha || input->name == "Moment p2" || input->name == "Moment p3")
+            continue;
+        labels.push_back(input->name);
+    }
+    return labels;
+}
+
+// `texts` with one input moved to an end of the range Post hoc admits
+// there: the effect in half the cases, else another margin, proportion,
+// correlation or ratio; towards either end. Unchanged where Post hoc does
+// not take the design as drawn.
+void MoveToAnEnd(PowerAnalysis& prototype, const Setting& setting, const PropertyList& inputs,
+                 const std::vector<std::string>& effects, Draw& draw, Texts* texts) {
+    std::vector<std::string> labels = EndableInputs(inputs);
+    std::vector<std::string> drawnEffects;
+    for (const std::string& effect : effects) {
+        if (std::find(labels.begin(), labels.end(), effect) != labels.end())
+            drawnEffects.push_back(effect);
+    }
+    if (!drawnEffects.empty() && draw.Uniform(0.0, 2.0) < 1.0) labels = drawnEffects;
+    if (labels.empty()) return;
+    const std::string& label =
+        labels[std::min(labels.size() - 1, static_cast<size_t>(draw.Uniform(0.0, labels.size())))];
+    const double from = std::stod(texts->at(label));
+    if (std::isnan(PowerAt(prototype, setting, *texts, label, from))) return;
+    // The effect goes to the far end of its side of no difference, as far
+    // as a row can show it: a Sensitivity answers with seven digits, so an
+    // end typed with more lies beyond every answer it can give.
+    if (std::find(effects.begin(), effects.end(), label) != effects.end()) {
+        const double none = NoDifference(label, *texts);
+        if (from == none) return;
+        const double end =
+            AdmittedEnd(prototype, setting, *texts, label, from, from > none ? 1.0 : -1.0, 1e-8);
+        const double unit = 2.0 * HalfUnit(end, end);
+        const double shown = std::stod(
+            Digits(end > none ? std::floor(end / unit) * unit : std::ceil(end / unit) * unit, 12));
+        if ((shown - none) * (end - none) > 0.0 &&
+            !std::isnan(PowerAt(prototype, setting, *texts, label, shown)))
+            (*texts)[label] = Typed(shown);
+        return;
+    }
+    // Another input to the end a user would type first: 1e-6 or 0.999999
+    // for a proportion, a margin or a squared correlation, -0.999999 or
+    // 0.999999 for a correlation, a thousandth or a thousand times the
+    // value of a ratio or a spread; where Post hoc refuses it, the last
+    // value it takes on the way there.
+    const bool up = draw.Uniform(-1.0, 1.0) >= 0.0;
+    double end = 0.0;
+    if (IsCorrelation(label)) {
+        end = up ? 0.999999 : -0.999999;
+    } else if (0.0 <= from && from < 1.0) {
+        end = up ? 0.999999 : 1e-6;
+    } else if (from != 0.0) {
+        end = up ? from * 1e3 : from / 1e3;
+    } else {
+        return;
+    }
+    if (!std::isnan(PowerAt(prototype, setting, *texts, label, end))) {
+        (*texts)[label] = Typed(end);
+        return;
+    }
+    (*texts)[label] = Typed(LastTaken(prototype, setting, *texts, label, from, end, 1e-8));
+}
 
 class ShownRoots : public ::testing::TestWithParam<SweptType> {
   protected:
@@ -843,6 +1534,10 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
     const int perSetting =
         std::max(kLeastDesignsPerSetting, DesignsPerType(id) / static_cast<int>(settings.size()));
     Tally tally;
+    int designIndex = 0;
+    // About kEndDesignsPerType designs at an end, spread over the settings.
+    const int endShare = std::max(
+        kLeastEndShare, perSetting * static_cast<int>(settings.size()) / kEndDesignsPerType);
     for (const Setting& base : settings) {
         for (int i = 0; i < perSetting; ++i) {
             const Setting setting = ForDesign(*prototype, base, i);
@@ -850,11 +1545,15 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
             InSetting(*prototype, kPostHoc, setting, &postHocInputs);
             const std::vector<std::string> effects =
                 SearchedLabels(*prototype, setting, kSensitivity);
+            ++designIndex;
+            const bool atAnEnd = designIndex % endShare == 0;
             // A Post hoc design whose power lies between 0.01 and 0.999.
             std::unique_ptr<Calculated> design;
             Texts texts;
             for (int d = 0; d < kDrawsPerDesign; ++d) {
                 texts = DrawDesign(postHocInputs, effects, id, draw);
+                if (atAnEnd && d < kEndDraws)
+                    MoveToAnEnd(*prototype, setting, postHocInputs, effects, draw, &texts);
                 auto run = Calculate(*prototype, setting, kPostHoc, texts);
                 ++tally.draws;
                 if (!run->Answered()) continue;
@@ -901,8 +1600,16 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
             // The exact tests' Compromise meets a ratio only where a step of
             // beta/alpha lands on it; their own tests judge it.
             if (type == kCompromise && !continuous) continue;
-            Judge(*prototype, setting, type, targets, continuous,
-                  "test " + std::to_string(id) + " (" + setting.name + ")", &tally);
+            const std::string where = "test " + std::to_string(id) + " (" + setting.name + ")";
+            Judge(*prototype, setting, type, targets, continuous, true, where, &tally);
+            // A power above the design's, between it and 1: where no value
+            // of the input searched reaches it, a refusal whose claim a scan
+            // of Post hoc judges.
+            if (type == kCompromise || designIndex % kAboveShare != 0) continue;
+            Texts above = targets;
+            above[kPower] = PowerText(power + draw.Uniform(0.05, 1.0) * (1.0 - power));
+            if (std::stod(above[kPower]) <= power) continue;
+            Judge(*prototype, setting, type, above, continuous, false, where, &tally);
         }
     }
     // A sweep that meets too few designs, or no answer, proves nothing.
@@ -912,11 +1619,13 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
     }
     std::printf(
         "test %d type %d: %zu settings, %d draws, %d designs, %d answered, %d checked, "
-        "%d exempt, %d faults\n",
+        "%d exempt, %d refusals judged, %d faults\n",
         id, type, settings.size(), tally.draws, tally.designs, tally.answered, tally.checked,
-        tally.exempt, tally.faults);
+        tally.exempt, tally.refusalsJudged, tally.faults);
     for (const auto& [why, count] : tally.exemptions)
         std::printf("  exempt, %s: %d\n", why.c_str(), count);
+    for (const auto& [which, count] : tally.faultsByRule)
+        std::printf("  fault, %s: %d\n", which.c_str(), count);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTest, ShownRoots, ::testing::ValuesIn(CatalogueTypes(false)),
@@ -955,20 +1664,6 @@ Setting SettingOfRow(PowerAnalysis& prototype, const FixedRow& row) {
     return setting;
 }
 
-// The numbers a message names.
-std::vector<double> NumbersIn(const std::string& text) {
-    std::vector<double> numbers;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool starts = std::isdigit(static_cast<unsigned char>(text[i])) &&
-                            (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])));
-        if (!starts) continue;
-        char* end = nullptr;
-        numbers.push_back(std::strtod(text.c_str() + i, &end));
-        i = static_cast<size_t>(end - text.c_str());
-    }
-    return numbers;
-}
-
 class FixedRows : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -978,88 +1673,112 @@ class FixedRows : public ::testing::Test {
     static void TearDownTestSuite() { ClearTestCatalogue(); }
 };
 
+// One fixed row as the window calculates it, judged as the sweep judges
+// its designs, with the fine scan: an answer shows its right value where
+// one is known and types back; a refusal is on its row, and where the row
+// names a side (`scanned` from `from`, no difference, towards `to`) no
+// value Post hoc takes on it reaches the target and "at most" names the
+// largest power there; an answer on such a side is one that types back,
+// and some value of the side reaches the target.
+void RunFixedRow(const FixedRow& row) {
+    SCOPED_TRACE(row.what);
+    PowerAnalysis* prototype = FindTest(row.id);
+    ASSERT_NE(prototype, nullptr);
+    const Setting setting = SettingOfRow(*prototype, row);
+    PropertyList inputs;
+    InSetting(*prototype, row.type, setting, &inputs);
+    Texts texts = TextsOf(inputs);
+    for (const auto& [label, text] : row.texts) {
+        if (inputs.Find(label) == nullptr) {
+            std::string labels;
+            for (const Property* input : inputs) labels += " \"" + input->name + "\"";
+            ADD_FAILURE() << "no input \"" << label << "\"; the inputs are" << labels;
+            continue;
+        }
+        texts[label] = text;
+    }
+    const auto run = Calculate(*prototype, setting, row.type, texts);
+    const std::string context = "type " + std::to_string(row.type) + ":" + Describe(texts);
+    Tally tally;
+    if (run->failed || message_rule::NamesARoutine(run->message))
+        Fault(&tally, rule::kInternalError, context + "\n  " + run->Refusal());
+    for (const std::string& text : row.forbidden) {
+        EXPECT_EQ(run->message.find(text), std::string::npos) << context << "\n  " << run->message;
+    }
+    if (run->failed) return;
+    // The side a refusal speaks of, with the values of Post hoc's own
+    // inputs the row does not type.
+    Texts sideTexts = texts;
+    PropertyList postHocInputs;
+    InSetting(*prototype, kPostHoc, setting, &postHocInputs);
+    for (const Property* input : postHocInputs) {
+        if (sideTexts.count(input->name) == 0) sideTexts[input->name] = input->text;
+    }
+    auto side = [&]() -> std::optional<Side> {
+        if (row.scanned == nullptr || row.type == kAPriori) return std::nullopt;
+        const std::optional<double> end =
+            EndOfSide(*prototype, setting, sideTexts, row.scanned, row.from, row.to);
+        if (!end) {
+            ADD_FAILURE() << context << ": Post hoc takes no value of " << row.scanned << " from "
+                          << row.from << " towards " << row.to;
+            return std::nullopt;
+        }
+        return Side{row.scanned, row.from, *end, {}};
+    };
+    if (!run->Answered()) {
+        const std::string refused = run->inputs[run->status]->name;
+        EXPECT_TRUE(row.label == nullptr || row.scanned != nullptr)
+            << context << "\n  " << run->Refusal();
+        if (row.refusedRow != nullptr) {
+            EXPECT_EQ(refused, row.refusedRow) << context << "\n  " << run->Refusal();
+        }
+        if (row.scanned != nullptr) {
+            EXPECT_EQ(run->message.find("above the power asked for"), std::string::npos)
+                << context << "\n  " << run->Refusal();
+        }
+        if (row.scanned != nullptr && row.type == kAPriori) {
+            sideTexts[row.scanned] = Typed(row.to);
+            JudgeAPrioriRefusal(*prototype, setting, sideTexts, *run, context, &tally);
+        } else if (const std::optional<Side> s = side()) {
+            JudgeRefusalOnSide(*prototype, setting, sideTexts, *run, *s, kFineScan, context,
+                               &tally);
+        }
+        return;
+    }
+    const char* label = row.label != nullptr ? row.label : row.scanned;
+    if (label == nullptr) return;
+    const PropertyDouble* shown = run->Output(label);
+    if (shown == nullptr) {
+        ADD_FAILURE() << context << ": no output \"" << label << "\"";
+        return;
+    }
+    if (!std::isnan(row.right)) {
+        if (!(std::fabs(std::stod(shown->text) - row.right) <= row.tolerance)) {
+            Fault(&tally, rule::kOffReference,
+                  context + ": " + label + " shows " + shown->text + ", the reference gives " +
+                      Digits(row.right, 10) + " within " + Digits(row.tolerance, 3));
+        }
+    }
+    // And the answer types back.
+    if (row.type == kAPriori) {
+        CheckAPriori(*prototype, setting, *run, context, &tally);
+    } else if (row.type != kPostHoc) {
+        CheckSearched(*prototype, setting, row.type, *run, label, context, &tally);
+    }
+}
+
 TEST_F(FixedRows, EachCaseAnswersRightOrRefusesTruly) {
     std::vector<FixedRow> rows = HandRows();
     for (const FixedRow& row : LehmannEndRows()) rows.push_back(row);
-    for (const FixedRow& row : rows) {
-        SCOPED_TRACE(row.what);
-        PowerAnalysis* prototype = FindTest(row.id);
-        ASSERT_NE(prototype, nullptr);
-        const Setting setting = SettingOfRow(*prototype, row);
-        PropertyList inputs;
-        InSetting(*prototype, row.type, setting, &inputs);
-        Texts texts = TextsOf(inputs);
-        for (const auto& [label, text] : row.texts) {
-            if (inputs.Find(label) == nullptr) {
-                std::string labels;
-                for (const Property* input : inputs) labels += " \"" + input->name + "\"";
-                ADD_FAILURE() << "no input \"" << label << "\"; the inputs are" << labels;
-                continue;
-            }
-            texts[label] = text;
-        }
-        const auto run = Calculate(*prototype, setting, row.type, texts);
-        const std::string context = "type " + std::to_string(row.type) + ":" + Describe(texts);
-        EXPECT_FALSE(run->failed) << context << "\n  " << run->Refusal();
-        EXPECT_FALSE(message_rule::NamesARoutine(run->message))
-            << context << "\n  " << run->message;
-        for (const std::string& text : row.forbidden) {
-            EXPECT_EQ(run->message.find(text), std::string::npos)
-                << context << "\n  " << run->message;
-        }
-        if (run->failed) continue;
-        const bool answerExpected = row.label != nullptr;
-        if (!run->Answered()) {
-            const std::string refused = run->inputs[run->status]->name;
-            EXPECT_FALSE(answerExpected) << context << "\n  " << run->Refusal();
-            if (row.refusedRow != nullptr) {
-                EXPECT_EQ(refused, row.refusedRow) << context << "\n  " << run->Refusal();
-            }
-            if (row.scanned != nullptr) {
-                // The largest power over the effect, by Post hoc; the
-                // sentence names it.
-                double largest = 0.0;
-                constexpr int kSteps = 2000;
-                for (int i = 0; i <= kSteps; ++i) {
-                    Texts at = texts;
-                    at[row.scanned] = Typed(row.from + (row.to - row.from) * i / kSteps);
-                    const auto postHoc = Calculate(*prototype, setting, kPostHoc, at);
-                    if (postHoc->Answered()) largest = std::max(largest, postHoc->test->power);
-                }
-                const double target = std::stod(texts.at(kPower));
-                EXPECT_LT(largest, target) << context << ": Post hoc reaches the target";
-                bool named = false;
-                for (double x : NumbersIn(run->message))
-                    named = named || (largest - 1e-6 <= x && x <= largest + 2e-3);
-                EXPECT_TRUE(named) << context << "\n  " << run->Refusal()
-                                   << "\n  the largest power Post hoc gives is " << largest;
-                EXPECT_EQ(run->message.find("above the power asked for"), std::string::npos)
-                    << context << "\n  " << run->Refusal();
-            }
-            continue;
-        }
-        if (row.scanned != nullptr) {
-            ADD_FAILURE() << context << ": answered where no effect reaches the target";
-            continue;
-        }
-        if (!answerExpected) continue;
-        const PropertyDouble* shown = run->Output(row.label);
-        if (shown == nullptr) {
-            ADD_FAILURE() << context << ": no output \"" << row.label << "\"";
-            continue;
-        }
-        if (!std::isnan(row.right)) {
-            EXPECT_NEAR(std::stod(shown->text), row.right, row.tolerance)
-                << context << ": \"" << row.label << "\" shows " << shown->text;
-        }
-        // And the answer types back.
-        Tally tally;
-        if (row.type == kAPriori) {
-            CheckAPriori(*prototype, setting, *run, context, &tally);
-        } else if (row.type != kPostHoc) {
-            CheckSearched(*prototype, setting, row.type, *run, row.label, context, &tally);
-        }
-    }
+    for (const FixedRow& row : IssueRows()) rows.push_back(row);
+    for (const FixedRow& row : rows) RunFixedRow(row);
+}
+
+// Searches that took minutes (one no answer after 420 s): run them by
+//   --gtest_also_run_disabled_tests --gtest_filter='FixedRows.DISABLED_*'
+// until they end within their waits, then with the others.
+TEST_F(FixedRows, DISABLED_SlowCasesEndWithTheirAnswers) {
+    for (const FixedRow& row : SlowRows()) RunFixedRow(row);
 }
 
 }  // namespace

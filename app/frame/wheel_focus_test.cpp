@@ -3,9 +3,9 @@
 // without the focus keeps its choice and the pane beneath it scrolls; the
 // box that the user gave the focus takes the turn. Each window is reached as a user
 // reaches it: the Tests menu, "Determine =>", "Options", "X-Y plot for a
-// range of values" and the View menu. A window that opens with the focus
-// on a box (a drawer on its procedure or input mode list) has not given the
-// box to the user: the wheel leaves it too, until the user clicks it.
+// range of values" and the View menu. A drawer opens in its first number
+// field, beside its procedure or input mode list: the wheel leaves the
+// list, until the user clicks it.
 
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
@@ -296,7 +296,7 @@ TEST_F(WheelOverBoxes, TheMainWindowsBoxesKeepTheirChoiceAndThePaneScrolls) {
 
 TEST_F(WheelOverBoxes, EveryDrawersBoxesKeepTheirChoice) {
     int boxes = 0;
-    int opensOnABox = 0;
+    int opensBesideABox = 0;
     int lists = 0;
     int clicked = 0;
     for (const int id : MenuTests()) {
@@ -312,13 +312,14 @@ TEST_F(WheelOverBoxes, EveryDrawersBoxesKeepTheirChoice) {
         ASSERT_TRUE(Activate(drawer)) << id;
         const std::string where = "drawer of test " + std::to_string(id);
 
-        // Just opened, with the focus on its first control, which may be a
-        // procedure or an input mode list: a user scrolling over the drawer
-        // changes nothing.
-        if (ShownBoxes(drawer).size() > 0 && drawer->isAncestorOf(QApplication::focusWidget()) &&
-            (qobject_cast<QComboBox*>(QApplication::focusWidget()) ||
-             qobject_cast<QComboBox*>(QApplication::focusWidget()->parentWidget())))
-            ++opensOnABox;
+        // Just opened, with the focus in its first number field, not on a
+        // procedure or an input mode list before it: a user scrolling over
+        // the drawer changes nothing.
+        if (ShownBoxes(drawer).size() > 0) {
+            ++opensBesideABox;
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(focus) && drawer->isAncestorOf(focus)) << where;
+        }
         for (const Box& box : ShownBoxes(drawer))
             lists += qobject_cast<QComboBox*>(box.widget) ? 1 : 0;
         ExpectBoxesOfAFreshWindowKeepTheirValues(drawer, where + ", just opened");
@@ -341,10 +342,10 @@ TEST_F(WheelOverBoxes, EveryDrawersBoxesKeepTheirChoice) {
         ASSERT_TRUE(Activate(frame));
     }
     // The ANOVA, regression and repeated-measures panels' selectors; the
-    // drawers that open on their procedure or input mode list (101, 108,
-    // 111, 208, 209, 211).
+    // drawers that show a procedure or input mode list first (101, 108,
+    // 111, 208, 209, 211), and open in the number field below it.
     EXPECT_GE(boxes, 5);
-    EXPECT_GE(opensOnABox, 6);
+    EXPECT_GE(opensBesideABox, 6);
     EXPECT_EQ(clicked, lists);
 }
 

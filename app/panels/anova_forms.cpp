@@ -293,6 +293,34 @@ bool CEff_F_Anova_Omni::CalculateEffectSize(double* effect) {
     return true;
 }
 
+bool CEff_F_Anova_Omni::OwnFieldRule(int controlId, std::optional<std::string>* refusal) {
+    if (controlId == kGroupCountId) {
+        if (!omni::TypedGroupCount(Inputs())) *refusal = omni::kGroupCountMessage;
+        return true;
+    }
+    if (controlId == kEqualNId) {
+        omni::Inputs inputs = Inputs();
+        if (const auto error = omni::ApplyEqualN(&inputs)) *refusal = error->message;
+        return true;
+    }
+    return false;
+}
+
+std::optional<effectsize::FieldError> CEff_F_Anova_Omni::CalculationRefusal() {
+    omni::Inputs inputs = Inputs();
+    const std::optional<int> typed = omni::TypedGroupCount(inputs);
+    if (!typed) return effectsize::FieldError{kGroupCountId, omni::kGroupCountMessage};
+    omni::SetGroupCount(&inputs, *typed);
+    const auto error = omni::Check(inputs);
+    if (!error) return std::nullopt;
+    int group = 0;
+    bool sizeColumn = false;
+    const int control = omni::CellOf(error->field, &group, &sizeColumn)
+                            ? static_cast<int>(kGridId)
+                            : OmnibusEditId(error->field);
+    return effectsize::FieldError{control, error->message};
+}
+
 effectsize::TransferPlan CEff_F_Anova_Omni::PlanTransfer(double effect) {
     omni::TestContext context;
     context.groups = MainWhole(Host(), kNumberOfGroupsId);
@@ -483,6 +511,7 @@ void CEff_SelectAnovaOmniSpecial::OnControlEvent(int id, platform::ControlEvent 
         typed.emplace(std::vector<CFormViewEx*>{subPanel_.data()}, nullptr, store);
     }
     SetUp();
-    // Reported when it was left, a refused field is not reported again here.
-    if (typed) typed->PutBack(false);
+    // The first field a reading refuses is reported before it is read: a
+    // text left there without Enter was never reported.
+    if (typed) typed->PutBack();
 }

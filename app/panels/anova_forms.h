@@ -53,6 +53,12 @@ class CEff_F_Anova_Omni : public CEffectSizePanel, public IGridOwner {
     void OnControlEvent(int id, platform::ControlEvent event) override;
     bool CalculateEffectSize(double* effect) override;
     effectsize::TransferPlan PlanTransfer(double effect) override;
+    // "Number of groups" is read by its Enter and its leaving, which size
+    // the table; "Equal n" by its button.
+    bool OwnFieldRule(int controlId, std::optional<std::string>* refusal) override;
+    // The calculation sizes the table to a count typed first: its check
+    // is asked of a copy of the inputs so sized.
+    std::optional<effectsize::FieldError> CalculationRefusal() override;
 
   private:
     void ShowInputs(const effectsize::anova_omnibus::Inputs& inputs);

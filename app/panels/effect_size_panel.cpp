@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "analysis/parameter_names.h"
 #include "analysis/property.h"
@@ -85,7 +86,29 @@ QString FieldMessage(const QLineEdit* edit, const std::string& message, const QS
     return caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
 }
 
+// The messages of a calculation asked only for its refusal: nothing shows,
+// and a question is cancelled.
+class HeldBackMessages : public platform::MessageBoxService {
+  public:
+    platform::MessageAnswer Show(QWidget*, const QString&, const QString&, platform::MessageIcon,
+                                 platform::MessageButtons buttons) override {
+        return buttons == platform::MessageButtons::Ok ? platform::MessageAnswer::Ok
+                                                       : platform::MessageAnswer::Cancel;
+    }
+
+    // Holds the messages back from its making to its end.
+    struct Scope {
+        Scope() : shown(platform::SetMessageBoxService(std::make_unique<HeldBackMessages>())) {}
+        ~Scope() { platform::SetMessageBoxService(std::move(shown)); }
+        std::unique_ptr<platform::MessageBoxService> shown;
+    };
+};
+
 }  // namespace
+
+bool CEffectSizePanel::ReadsNoField(const QWidget* next) const {
+    return !isAncestorOf(next) || next == Button(kCloseButtonId);
+}
 
 CEffectSizePanel::CEffectSizePanel(const platform::DialogTemplate& dialog, PanelHost* host)
     : CFormViewEx(dialog), host_(host) {}
@@ -130,16 +153,6 @@ void CEffectSizePanel::CheckOnLeaving(QLineEdit* edit, std::function<bool(QLineE
     leaving_->Watch(edit);
 }
 
-void CEffectSizePanel::PressEnter(QLineEdit* edit) {
-    if (edit) emit edit->returnPressed();
-}
-
-void CEffectSizePanel::PressEnterAgain(QLineEdit* edit) {
-    const int before = reports_;
-    PressEnter(edit);
-    if (reports_ == before) MarkResultUnknown();
-}
-
 void CEffectSizePanel::OnEnter(QLineEdit* edit) {
     // A field that shows a result is no input: Enter there does nothing.
     if (edit->isReadOnly()) return;
@@ -160,7 +173,6 @@ bool CEffectSizePanel::Calculate() {
         return false;
     }
     effectSize_ = effect;
-    refused_ = nullptr;
     SetDlgItemDouble(kEffectSizeId, effect, "%.7g");
     return true;
 }
@@ -273,20 +285,19 @@ void CEffectSizePanel::OnControlEvent(int id, platform::ControlEvent event) {
 }
 
 void CEffectSizePanel::ShowFieldError(int controlId, const std::string& message) {
+    if (probe_) {
+        if (!*probe_) *probe_ = effectsize::FieldError{controlId, message};
+        return;
+    }
     ReportField(Edit(controlId), message);
 }
 
-QLineEdit* CEffectSizePanel::RefusedField() const {
-    return refused_ && refused_->text() == refusedText_ ? refused_.data() : nullptr;
-}
-
 void CEffectSizePanel::ReportField(QLineEdit* edit, const std::string& message) {
+    if (probe_) {
+        if (!*probe_) *probe_ = effectsize::FieldError{edit ? IdOf(edit) : -1, message};
+        return;
+    }
     ++reports_;
-    // Kept for the drawer, which reports the field again when it opens with
-    // the text still there.
-    refused_ = edit;
-    refusedText_ = edit ? edit->text() : QString();
-    refusalMessage_ = message;
     const QString name = edit ? QString::fromStdString(FieldName(IdOf(edit))) : QString();
     platform::ShowMessage(window(), FieldMessage(edit, message, name),
                           QString::fromLatin1(kCaption), platform::MessageIcon::Warning);
@@ -294,6 +305,49 @@ void CEffectSizePanel::ReportField(QLineEdit* edit, const std::string& message) 
         FocusAfterMessage(edit);
         edit->selectAll();
     }
+}
+
+std::optional<effectsize::FieldError> CEffectSizePanel::CalculationRefusal() {
+    if (probe_) return std::nullopt;
+    std::optional<effectsize::FieldError> refusal;
+    std::vector<std::pair<QLineEdit*, QString>> shown;
+    for (QWidget* control : Controls()) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) shown.emplace_back(edit, edit->text());
+    }
+    {
+        const HeldBackMessages::Scope heldBack;
+        probe_ = &refusal;
+        double effect = 0.0;
+        CalculateEffectSize(&effect);
+        probe_ = nullptr;
+    }
+    // What the calculation derived or normalised is not the user's: every
+    // field shows again what it showed.
+    for (const auto& [edit, text] : shown) {
+        if (edit->text() != text) edit->setText(text);
+    }
+    return refusal;
+}
+
+std::pair<QLineEdit*, std::string> CEffectSizePanel::FirstRefusedField() {
+    // A field's rule is its own (OwnFieldRule) or the calculation's check,
+    // which is asked once for all the fields it reads: the refusal it
+    // reports first, on this field.
+    std::optional<std::optional<effectsize::FieldError>> calculation;
+    for (QWidget* control : Controls()) {
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        const int id = IdOf(control);
+        if (!edit || edit->isReadOnly() || id == platform::kNoControlId ||
+            !edit->isVisibleTo(window()) || !edit->isEnabled())
+            continue;
+        std::optional<std::string> refusal;
+        if (!OwnFieldRule(id, &refusal) && ReadByCalculate(id)) {
+            if (!calculation) calculation = CalculationRefusal();
+            if (*calculation && (*calculation)->field == id) refusal = (*calculation)->message;
+        }
+        if (refusal) return {edit, *refusal};
+    }
+    return {nullptr, std::string()};
 }
 
 void CEffectSizePanel::FocusAfterMessage(QWidget* control) {

@@ -1,19 +1,19 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/panels/focus_out_check.h"
 #include "app/widgets/form_view_ex.h"
 #include "effectsize/panel_common.h"
 
-class FocusOutCheck;
 class PanelHost;
 
 // Base of the panels of the effect-size drawer. It holds the controls every
@@ -21,7 +21,7 @@ class PanelHost;
 // to main window", "Close") and runs them: a panel supplies only its check
 // and formula (CalculateEffectSize) and, when it writes more than the effect
 // size, its transfer plan. The main window is reached through the host.
-class CEffectSizePanel : public CFormViewEx {
+class CEffectSizePanel : public CFormViewEx, public FocusOutScope {
   public:
     static constexpr int kCalculateButtonId = 1010;
     static constexpr int kEffectSizeId = 1014;
@@ -34,6 +34,10 @@ class CEffectSizePanel : public CFormViewEx {
     CEffectSizePanel(const platform::DialogTemplate& dialog, PanelHost* host);
 
     PanelHost* Host() const { return host_; }
+
+    // "Close" and the controls of the drawer's other panels read none of
+    // this panel's fields.
+    bool ReadsNoField(const QWidget* next) const override;
 
     // Stores the text of the main window's input labelled by parameter
     // `parameterId` under `key` in the current test's input store (an empty
@@ -56,25 +60,20 @@ class CEffectSizePanel : public CFormViewEx {
     // The effect size of the last successful calculation.
     double EffectSize() const { return effectSize_; }
 
-    // What Enter in `edit` does: its own check (a count that sizes a table
-    // applies itself), else "Calculate", which refuses a text it cannot
-    // read in the words the field uses.
-    void PressEnter(QLineEdit* edit);
-    // Enter in `edit` once the drawer has opened again on a text refused
-    // before closing: refused as Enter refuses it; a field no longer refused
-    // calculates, but shows no effect size nobody asked for.
-    void PressEnterAgain(QLineEdit* edit);
-
     // The check's message in a box, then the panel's window active again
     // with `edit` focused and its text selected. Every input stays as typed.
     void ReportField(QLineEdit* edit, const std::string& message);
     // How many fields the panel has reported since it was made.
     int Reports() const { return reports_; }
-    // The field of the last report, while it still holds the text it was
-    // reported with and no calculation went through since; else null. The
-    // message as the panel gave it, before the field's name was put first.
-    QLineEdit* RefusedField() const;
-    const std::string& RefusalMessage() const { return refusalMessage_; }
+
+    // The first input field the panel shows, in its order, whose rule
+    // refuses the text it holds in the panel's present mode, with the
+    // message of the control that reads it (its own button, or "Calculate"
+    // after the field's leaving check); null where none is refused. Asked
+    // without a message shown, a field changed or the focus moved, so that
+    // opening the drawer and bringing a procedure back tell the user what a
+    // reading would, not what a key pressed for the user would do.
+    std::pair<QLineEdit*, std::string> FirstRefusedField();
     // Whether "Calculate" reads the field `controlId`; a field only a button
     // of its own reads ("Equal n") is not.
     virtual bool ReadByCalculate(int controlId) const {
@@ -98,6 +97,21 @@ class CEffectSizePanel : public CFormViewEx {
     }
     // The writes of a transfer of `effect`; by default the effect size alone.
     virtual effectsize::TransferPlan PlanTransfer(double effect);
+    // A field read by a rule of its own besides the calculation's check (a
+    // value only its button reads, a count that sizes a table, a proportion
+    // the value field follows): true, with what that rule says of its text
+    // in *refusal. False for a field only the calculation reads.
+    virtual bool OwnFieldRule(int controlId, std::optional<std::string>* refusal) {
+        (void)controlId;
+        (void)refusal;
+        return false;
+    }
+    // The calculation's check on the inputs as shown: the control id of
+    // the field it refuses first and the message, or nothing. By default
+    // the calculation itself, with its messages held back and every field's
+    // text put back after; a panel whose calculation changes more than its
+    // fields (a table it resizes) gives its check here instead.
+    virtual std::optional<effectsize::FieldError> CalculationRefusal();
 
     void OnInitialUpdate() override;
     void OnControlEvent(int id, platform::ControlEvent event) override;
@@ -145,9 +159,9 @@ class CEffectSizePanel : public CFormViewEx {
     double effectSize_ = 0.0;
 
     int reports_ = 0;
-    QPointer<QLineEdit> refused_;
-    QString refusedText_;
-    std::string refusalMessage_;
+    // While CalculationRefusal runs the calculation: the first refusal,
+    // recorded instead of shown.
+    std::optional<effectsize::FieldError>* probe_ = nullptr;
 };
 
 // The panel of the tests that have no effect-size calculation of their own:

@@ -1,22 +1,28 @@
 // Every input field of the effect-size drawer, in every panel and every mode
 // a user can choose, given the texts that have no meaning in many fields (a
 // negative number, one just below 0, 0, a fraction, one far beyond any
-// bound, a word, nothing) on every path that reads it: Enter, "Calculate",
-// "Calculate and transfer" clicked and pressed with Space, "Sync values", a
-// change of mode, and the drawer closed and opened again, with Enter pressed
-// before closing or the text only typed. Each text is either refused with
-// one message that names the field (and, where it states the field's
-// bounds, bounds that hold), the text kept as typed, the focus on the field
-// and nothing transferred; or it calculates, the same effect size on every
-// path, and a transfer brings that effect size to the main window. The
-// tests and their panels come from the drawer's panel table and the fields
-// and modes from the forms, so that a panel, mode or field added later is
-// swept too.
+// bound, a word, nothing) on every path that reads it: Enter (or the button
+// that reads a field "Calculate" does not), "Calculate", "Calculate and
+// transfer" clicked and pressed with Space, "Sync values", a change of mode
+// and the mode chosen again, the drawer closed and opened again with the
+// reading done before closing or the text only typed, and the procedure
+// switched away and back. Each text is either refused with one message that
+// names the field (and, where it states the field's bounds, bounds that
+// hold: the lower one calculates), the text kept as typed, the focus on the
+// field and nothing transferred; or it calculates, the same effect size on
+// every path, and a transfer brings that effect size to the main window. A
+// text the field takes, typed without Enter, is what is used after every
+// way of leaving the field (through each other field, the close box, Esc
+// and "Determine =>") and every reading. Every opening puts the focus in a
+// number field, its text selected. The tests and their panels come from
+// the drawer's panel table and the fields and modes from the forms, so that
+// a panel, mode or field added later is swept too.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -32,6 +38,7 @@
 #include <vector>
 
 #include "app/panels/drawer_sweep_test_support.h"
+#include "app/panels/proportions_form.h"
 #include "effectsize/leading_number.h"
 #include "effectsize/panel_table.h"
 #include "platform/widget_test_main.h"
@@ -46,9 +53,19 @@ using drawer_sweep::Choice;
 // proportion's bound, no number, nothing.
 const char* const kTexts[] = {"-1", "-1e-300", "0", "2.5", "1e9", "abc", ""};
 
-enum Path { kEnter, kCalculate, kTransferClicked, kTransferPressed, kSync, kModeChange };
+enum Path {
+    kEnter,
+    kCalculate,
+    kTransferClicked,
+    kTransferPressed,
+    kSync,
+    kModeChange,
+    kModeAgain,
+    kOwnButton
+};
 const char* const kPathNames[] = {
-    "Enter", "Calculate", "transfer clicked", "transfer pressed", "Sync values", "mode change"};
+    "Enter",       "Calculate",   "transfer clicked",  "transfer pressed",
+    "Sync values", "mode change", "mode chosen again", "own button"};
 
 class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
   protected:
@@ -96,6 +113,32 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
         }
         return nullptr;
     }
+    // The mode of `panel` chosen now: the first radio button shown and
+    // checked.
+    static QRadioButton* ChosenMode(CEffectSizePanel* panel) {
+        for (QWidget* control : panel->Controls()) {
+            auto* radio = qobject_cast<QRadioButton*>(control);
+            if (radio && radio->isVisible() && radio->isEnabled() && radio->isChecked())
+                return radio;
+        }
+        return nullptr;
+    }
+    // The button that reads field `id` where "Calculate" does not: the one
+    // captioned with the name the panel gives the field ("Equal n").
+    static QAbstractButton* ReaderButton(CEffectSizePanel* panel, int id) {
+        if (panel->ReadByCalculate(id)) return nullptr;
+        const QString name = QString::fromStdString(panel->FieldName(id));
+        for (QWidget* control : panel->Controls()) {
+            auto* button = qobject_cast<QAbstractButton*>(control);
+            if (button && button->isVisible() && button->text().remove(QLatin1Char('&')) == name)
+                return button;
+        }
+        return nullptr;
+    }
+    // The path of the control that reads field `id`: its button, or Enter.
+    static Path ReaderPath(CEffectSizePanel* panel, int id) {
+        return ReaderButton(panel, id) ? kOwnButton : kEnter;
+    }
     static std::vector<QRadioButton*> CheckedModes(CEffectSizePanel* panel) {
         std::vector<QRadioButton*> checked;
         for (QWidget* control : panel->Controls()) {
@@ -112,27 +155,44 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
         dialogs.messages.clear();
     }
 
-    // The paths that read field `edit` of `panel`.
-    static std::vector<Path> PathsOf(CEffectSizePanel* panel) {
+    // The paths that read field `id` of `panel`.
+    static std::vector<Path> PathsOf(CEffectSizePanel* panel, int id) {
         std::vector<Path> paths = {kEnter, kCalculate, kTransferClicked, kTransferPressed};
         if (SyncButton(panel)) paths.push_back(kSync);
         if (OtherMode(panel)) paths.push_back(kModeChange);
+        if (ChosenMode(panel)) paths.push_back(kModeAgain);
+        if (ReaderButton(panel, id)) paths.push_back(kOwnButton);
         return paths;
+    }
+    // A click as the mouse gives it: a button takes the focus as the mouse
+    // goes down on it; a field that checks itself when left reports there,
+    // and the message box, modal, takes the release: the button is not
+    // clicked.
+    void Click(QAbstractButton* button) {
+        const QPoint at(6, button->height() / 2);
+        const size_t before = dialogs.messages.size();
+        QTest::mousePress(button, Qt::LeftButton, {}, at);
+        if (dialogs.messages.size() != before) {
+            button->setDown(false);
+            return;
+        }
+        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+    }
+    // The reading of field `id` by the control that reads it: Enter in the
+    // field, or a click on its button.
+    void Read(CEffectSizePanel* panel, int id) {
+        if (QAbstractButton* button = ReaderButton(panel, id)) {
+            Click(button);
+        } else {
+            QTest::keyClick(panel->Edit(id), Qt::Key_Return);
+        }
     }
     // Goes `path` with the text in field `edit`. A button takes the focus
     // as the mouse goes down on it or as the user tabs to it; a field that
     // checks itself when left reports there, and the message box, modal,
     // takes the release or the key: the button is not clicked.
     void Go(Path path, CEffectSizePanel* panel, QLineEdit* edit) {
-        const auto click = [this](QAbstractButton* button) {
-            const QPoint at(6, button->height() / 2);
-            QTest::mousePress(button, Qt::LeftButton, {}, at);
-            if (!dialogs.messages.empty()) {
-                button->setDown(false);
-                return;
-            }
-            QTest::mouseRelease(button, Qt::LeftButton, {}, at);
-        };
+        const auto click = [this](QAbstractButton* button) { Click(button); };
         switch (path) {
             case kEnter:
                 QTest::keyClick(edit, Qt::Key_Return);
@@ -155,12 +215,20 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             case kModeChange:
                 click(OtherMode(panel));
                 break;
+            case kModeAgain:
+                click(ChosenMode(panel));
+                break;
+            case kOwnButton:
+                click(ReaderButton(panel, panel->IdOf(edit)));
+                break;
         }
     }
 
     // A message that names field `id` of `panel` and states bounds: the
     // lower bound and the upper bound both taken there, the number below
-    // the lower bound refused with that same message.
+    // the lower bound refused with that same message, and the lower bound
+    // calculating with every other field as it was: a bound no calculation
+    // takes (a count whose conversion then has no effect size) is none.
     void CheckStatedBounds(CEffectSizePanel* panel, int id, const std::string& message,
                            const QString& own) {
         static const QRegularExpression bounds(QStringLiteral("between (-?[0-9]+) and (-?[0-9]+)"));
@@ -171,24 +239,46 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
         // The field's name as the message opens with it.
         const std::string name = message.substr(0, message.find(": ") + 1);
         QLineEdit* edit = panel->Edit(id);
-        for (const long taken : {low, high}) {
+        for (const long taken : {high, low}) {
             TypeInto(edit, QString::number(taken));
             dialogs.messages.clear();
-            QTest::keyClick(edit, Qt::Key_Return);
+            Read(panel, id);
             for (const std::string& refusal : Refusals())
                 EXPECT_NE(refusal.substr(0, name.size()), name)
                     << taken << " refused though \"" << message << "\" takes it: " << refusal;
         }
+        // A count that sizes a table leaves its cells to refuse (a sum of
+        // probabilities no longer 1).
+        dialogs.messages.clear();
+        Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+        if (!SizesATable(typeid(*panel).name(), id)) {
+            EXPECT_EQ(Refusals(), std::vector<std::string>{})
+                << low << ", the lower bound \"" << message << "\" states, calculates nothing";
+        }
         TypeInto(edit, QString::number(low - 1));
         dialogs.messages.clear();
-        QTest::keyClick(edit, Qt::Key_Return);
+        Read(panel, id);
         EXPECT_EQ(Refusals(), std::vector<std::string>{message}) << low - 1;
         TypeInto(edit, own);
+        dialogs.messages.clear();
     }
 
-    // The drawer just opened by "Determine =>" has the text of the field
-    // with the focus selected: what the user types replaces it.
+    // The drawer just opened has the focus in a number field, its text
+    // selected: digits typed at once go into it and replace the text.
+    void ExpectReadyToType() {
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        CDrawerWnd* drawer = frame->EffectSizeDrawer();
+        ASSERT_TRUE(drawer);
+        EXPECT_TRUE(edit && !edit->isReadOnly() && drawer->isAncestorOf(edit))
+            << "the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+        if (!edit || edit->isReadOnly()) return;
+        EXPECT_EQ(edit->selectedText(), edit->text());
+        ++openings;
+    }
     void ExpectReadyToTypeOver() {
+        ExpectReadyToType();
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (!edit || edit->isReadOnly()) return;
         const QString before = edit->text();
@@ -198,7 +288,9 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
     }
 
     // Every text on every path in every input field the drawer shows now;
-    // then, for one text Enter refuses, the drawer closed and opened again.
+    // then, for the texts the field's reading refuses, the drawer closed and
+    // opened again and the procedure switched away and back; and a text the
+    // field takes, typed without Enter, on every way of leaving the field.
     void SweepFields() {
         const std::vector<std::pair<int, int>> inputs = InputFields();
         for (const auto& [p, id] : inputs) {
@@ -210,11 +302,12 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             QLineEdit* edit = panel->Edit(id);
             const std::string owner = typeid(*panel).name();
             const QString own = edit->text();
-            // The texts Enter refused, each with what it said.
-            std::vector<std::pair<std::string, std::vector<std::string>>> refusedByEnter;
+            const Path reader = ReaderPath(panel, id);
+            // The texts the field's reading refused, each with what it said.
+            std::vector<std::pair<std::string, std::vector<std::string>>> refusedByReader;
             for (const char* text : kTexts) {
                 std::optional<std::string> computed;
-                for (const Path path : PathsOf(panel)) {
+                for (const Path path : PathsOf(panel, id)) {
                     SCOPED_TRACE(std::string("\"") + text + "\", " + kPathNames[path]);
                     ++cases;
                     TypeInto(edit, QString::fromLatin1(text));
@@ -255,8 +348,8 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
                         if (shown == text && !calculated && !modeChanged) {
                             // Refused: the mode stays, nothing is transferred.
                             EXPECT_EQ(MainTexts(), before) << refusals[0];
-                            if (path == kEnter) {
-                                refusedByEnter.emplace_back(text, refusals);
+                            if (path == reader) {
+                                refusedByReader.emplace_back(text, refusals);
                                 if (checkedBounds.insert({owner, id}).second)
                                     CheckStatedBounds(panel, id, refusals[0], own);
                             }
@@ -265,7 +358,8 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
                         // (a ratio without a value for these proportions)
                         // lets it go on.
                         if (modeChanged) GiveBack(modes);
-                    } else if (path == kSync || path == kModeChange) {
+                    } else if (path == kSync || path == kModeChange || path == kModeAgain ||
+                               path == kOwnButton) {
                         EXPECT_EQ(MainTexts(), before);
                         if (CheckedModes(panel) != modes) GiveBack(modes);
                     } else if (!(path == kEnter && SizesATable(owner, id))) {
@@ -292,50 +386,63 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             }
 
             // Closed with a refused text in the field and opened again: the
-            // field is refused once, as Enter refused it, whether Enter was
-            // pressed there before closing or the text was only typed. Typed
-            // only, every text that Enter refused in words of its own.
+            // field is refused once, as its reading refused it, whether the
+            // reading was done before closing or the text was only typed.
+            // Typed only, every text that the reading refused in words of
+            // its own; so too when the procedure is switched away and back,
+            // with and without the drawer closed and opened in between.
             std::set<std::vector<std::string>> said;
-            for (const auto& [kept, enterSays] : refusedByEnter) {
-                if (!said.insert(enterSays).second) continue;
-                CloseAndOpenAgain(p, id, kept, false, enterSays);
+            for (const auto& [kept, readerSays] : refusedByReader) {
+                if (!said.insert(readerSays).second) continue;
+                CloseAndOpenAgain(p, id, kept, false, readerSays);
+                if (HasFatalFailure()) return;
+                for (const bool reopen : {false, true}) {
+                    SwitchAwayAndBack(p, id, kept, reopen, readerSays);
+                    if (HasFatalFailure()) return;
+                }
+            }
+            if (!refusedByReader.empty()) {
+                const auto& [kept, readerSays] = refusedByReader[fields % refusedByReader.size()];
+                CloseAndOpenAgain(p, id, kept, true, readerSays);
                 if (HasFatalFailure()) return;
             }
-            if (refusedByEnter.empty()) continue;
-            const auto& [kept, enterSays] = refusedByEnter[fields % refusedByEnter.size()];
-            CloseAndOpenAgain(p, id, kept, true, enterSays);
+            if (reader == kEnter) TakenWhereverLeft(p, id);
+            if (HasFatalFailure()) return;
         }
     }
 
-    // `kept` typed into field `id` of panel `p`, Enter pressed there or
-    // not, the drawer closed with Esc and opened again by "Determine =>":
-    // the one message is what Enter said in the field (`enterSays`), the
-    // text is kept as typed and the main window is as it was.
-    void CloseAndOpenAgain(int p, int id, const std::string& kept, bool pressEnter,
-                           const std::vector<std::string>& enterSays) {
+    // The drawer closed with Esc and opened again by "Determine =>" when a
+    // transfer changed the main window since it opened: a set-up follows
+    // what the main window holds then, over a field kept. Opened once more,
+    // the drawer starts from the main window as it is.
+    void StartFromTheMainWindow() {
+        if (MainTexts() == mainAtOpening) return;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(OpenDrawer());
+        mainAtOpening = MainTexts();
+        dialogs.messages.clear();
+    }
+
+    // `kept` typed into field `id` of panel `p`, read there or not, the
+    // drawer closed with Esc and opened again by "Determine =>": the one
+    // message is what the field's reading said (`readerSays`), the text is
+    // kept as typed and the main window is as it was.
+    void CloseAndOpenAgain(int p, int id, const std::string& kept, bool read,
+                           const std::vector<std::string>& readerSays) {
         SCOPED_TRACE("\"" + kept + "\" kept through closing and opening, " +
-                     (pressEnter ? "Enter pressed" : "typed without Enter"));
+                     (read ? "read before" : "typed without reading"));
         ++reopenings;
+        const std::string owner = typeid(*Panels()[p]).name();
+        const QString own = Panels()[p]->Edit(id)->text();
+        StartFromTheMainWindow();
+        if (HasFatalFailure()) return;
         CEffectSizePanel* panel = Panels()[p];
         QLineEdit* edit = panel->Edit(id);
-        const std::string owner = typeid(*panel).name();
-        const QString own = edit->text();
-        // A transfer changed the main window since the drawer opened: a
-        // set-up follows what the main window holds then, over the field
-        // kept. Opened once more, the drawer starts from the main window
-        // as it is.
-        if (MainTexts() != mainAtOpening) {
-            QTest::keyClick(edit, Qt::Key_Escape);
-            ASSERT_TRUE(OpenDrawer());
-            dialogs.messages.clear();
-            panel = Panels()[p];
-            edit = panel->Edit(id);
-        }
         TypeInto(edit, QString::fromStdString(kept));
         dialogs.messages.clear();
-        if (pressEnter) {
-            QTest::keyClick(edit, Qt::Key_Return);
-            EXPECT_EQ(Refusals(), enterSays);
+        if (read) {
+            Read(panel, id);
+            EXPECT_EQ(Refusals(), readerSays);
             dialogs.messages.clear();
         }
         const std::vector<std::string> main = MainTexts();
@@ -345,8 +452,9 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
         EXPECT_EQ(Refusals(), std::vector<std::string>{});
         dialogs.messages.clear();
         ASSERT_TRUE(OpenDrawer());
-        EXPECT_EQ(Refusals(), enterSays);
+        EXPECT_EQ(Refusals(), readerSays);
         EXPECT_EQ(MainTexts(), main);
+        ExpectReadyToType();
         panel = Panels()[p];
         ASSERT_TRUE(panel && typeid(*panel).name() == owner);
         edit = panel->Edit(id);
@@ -356,12 +464,214 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
         dialogs.messages.clear();
     }
 
+    // The list of the drawer's procedures, where it has one.
+    QComboBox* ProcedureList() {
+        for (CEffectSizePanel* panel : Panels()) {
+            for (QWidget* control : panel ? panel->Controls() : std::vector<QWidget*>{}) {
+                auto* list = qobject_cast<QComboBox*>(control);
+                if (list && list->isVisible() && list->count() > 1) return list;
+            }
+        }
+        return nullptr;
+    }
+    void ChooseProcedure(int index) {
+        QComboBox* list = ProcedureList();
+        ASSERT_TRUE(list);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+
+    // `kept` typed into field `id` of panel `p` (a procedure's panel) and
+    // left by switching to the other procedure, the drawer closed and
+    // opened again or not, then switched back: the field is reported once
+    // in all, as its reading said (`readerSays`), before it is read again.
+    void SwitchAwayAndBack(int p, int id, const std::string& kept, bool reopen,
+                           const std::vector<std::string>& readerSays) {
+        QComboBox* list = ProcedureList();
+        if (!list || Panels()[p]->isAncestorOf(list)) return;
+        SCOPED_TRACE("\"" + kept + "\" left by switching the procedure" +
+                     (reopen ? ", the drawer closed and opened between" : ""));
+        ++switches;
+        const std::string owner = typeid(*Panels()[p]).name();
+        const QString own = Panels()[p]->Edit(id)->text();
+        if (reopen) StartFromTheMainWindow();
+        if (HasFatalFailure()) return;
+        const int here = ProcedureList()->currentIndex();
+        TypeInto(Panels()[p]->Edit(id), QString::fromStdString(kept));
+        dialogs.messages.clear();
+        ChooseProcedure(here == 0 ? 1 : 0);
+        if (reopen) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_TRUE(OpenDrawer());
+            mainAtOpening = MainTexts();
+        }
+        ChooseProcedure(here);
+        EXPECT_EQ(Refusals(), readerSays);
+        CEffectSizePanel* panel = Panels()[p];
+        ASSERT_TRUE(panel && typeid(*panel).name() == owner);
+        EXPECT_EQ(panel->Edit(id)->text().toStdString(), kept);
+        TypeInto(panel->Edit(id), own);
+        dialogs.messages.clear();
+    }
+
+    // A text field `id` of panel `p` takes, other than the one it shows:
+    // one above or below a whole number, else a number a quarter above or a
+    // fifth below; empty where "Calculate" refuses all of them.
+    QString TakenText(int p, int id) {
+        CEffectSizePanel* panel = Panels()[p];
+        QLineEdit* edit = panel->Edit(id);
+        const QString own = edit->text();
+        double value = 0.0;
+        std::vector<QString> candidates;
+        if (effectsize::ReadWholeNumber(own.toStdString(), &value) && std::isfinite(value)) {
+            if (value == std::trunc(value) && std::fabs(value) < 1e9) {
+                candidates = {QString::number(static_cast<long>(value) + 1),
+                              QString::number(static_cast<long>(value) - 1)};
+            } else {
+                candidates = {QString::number(value * 1.25, 'g', 6),
+                              QString::number(value * 0.8, 'g', 6)};
+            }
+        }
+        QString taken;
+        for (const QString& candidate : candidates) {
+            TypeInto(edit, candidate);
+            dialogs.messages.clear();
+            Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+            if (Refusals().empty() && Result() != CEffectSizePanel::kUnknown &&
+                edit->text() == candidate) {
+                taken = candidate;
+                break;
+            }
+        }
+        TypeInto(edit, own);
+        dialogs.messages.clear();
+        Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+        dialogs.messages.clear();
+        return taken;
+    }
+
+    // A text field `id` of panel `p` takes, typed without Enter, then the
+    // field left through each other field, by the close box and by Esc
+    // with the drawer opened again by "Determine =>", then read by each
+    // path: the field still shows the text, and the effect size is the one
+    // a calculation from the field computes from the fields as they are
+    // then. A value typed last is not overwritten from a field that was
+    // only passed through.
+    void TakenWhereverLeft(int p, int id) {
+        const QString taken = TakenText(p, id);
+        if (taken.isEmpty()) return;
+        const std::string owner = typeid(*Panels()[p]).name();
+        const QString own = Panels()[p]->Edit(id)->text();
+        std::vector<std::pair<int, int>> through;
+        for (const auto& field : InputFields()) {
+            if (field != std::make_pair(p, id)) through.push_back(field);
+        }
+        enum Leaving { kThrough, kCloseBox, kEscape };
+        std::vector<std::pair<Leaving, std::pair<int, int>>> leavings;
+        for (const auto& field : through) leavings.push_back({kThrough, field});
+        leavings.push_back({kCloseBox, {}});
+        leavings.push_back({kEscape, {}});
+        for (const auto& [leaving, other] : leavings) {
+            for (const Path path :
+                 {kEnter, kCalculate, kTransferClicked, kTransferPressed, kSync, kModeChange}) {
+                CEffectSizePanel* panel = Panels()[p];
+                if (path == kSync && !SyncButton(panel)) continue;
+                if (path == kModeChange && !OtherMode(panel)) continue;
+                const std::string how =
+                    leaving == kThrough    ? "left through field " + std::to_string(other.second)
+                    : leaving == kCloseBox ? "left by the close box and opened again"
+                                           : "left by Esc and opened again";
+                SCOPED_TRACE("\"" + taken.toStdString() + "\" typed without Enter, " + how + ", " +
+                             kPathNames[path]);
+                ++takenCases;
+                if (leaving != kThrough) StartFromTheMainWindow();
+                if (HasFatalFailure()) return;
+                panel = Panels()[p];
+                TypeInto(panel->Edit(id), taken);
+                dialogs.messages.clear();
+                switch (leaving) {
+                    case kThrough:
+                        QTest::mouseClick(Panels()[other.first]->Edit(other.second),
+                                          Qt::LeftButton);
+                        break;
+                    case kCloseBox:
+                        frame->EffectSizeDrawer()->close();
+                        ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+                        ASSERT_TRUE(OpenDrawer());
+                        mainAtOpening = MainTexts();
+                        ExpectReadyToType();
+                        break;
+                    case kEscape:
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                        ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+                        ASSERT_TRUE(OpenDrawer());
+                        mainAtOpening = MainTexts();
+                        ExpectReadyToType();
+                        break;
+                }
+                panel = Panels()[p];
+                ASSERT_TRUE(panel && typeid(*panel).name() == owner);
+                QLineEdit* edit = panel->Edit(id);
+                const std::vector<QRadioButton*> modes = CheckedModes(panel);
+                switch (path) {
+                    case kEnter:
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                        // Enter in a count that sizes a table applies it.
+                        if (Refusals().empty() && Result() == CEffectSizePanel::kUnknown)
+                            Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+                        break;
+                    case kSync:
+                    case kModeChange:
+                        Go(path, panel, edit);
+                        if (path == kModeChange) GiveBack(modes);
+                        Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+                        break;
+                    default:
+                        Go(path, panel, edit);
+                        break;
+                }
+                EXPECT_EQ(Refusals(), std::vector<std::string>{});
+                double typed = 0.0;
+                double shown = 0.0;
+                if (path == kModeChange) {
+                    // Recomputed under the other mode and back, it keeps
+                    // its seven digits.
+                    EXPECT_TRUE(effectsize::ReadWholeNumber(taken.toStdString(), &typed) &&
+                                effectsize::ReadWholeNumber(edit->text().toStdString(), &shown) &&
+                                std::fabs(shown - typed) <= 1e-6 * std::fabs(typed))
+                        << edit->text().toStdString();
+                } else {
+                    EXPECT_EQ(edit->text(), taken);
+                }
+                const QString used = Result();
+                if (path == kTransferClicked || path == kTransferPressed) {
+                    double arrived = 0.0;
+                    double value = 0.0;
+                    EXPECT_TRUE(effectsize::ReadWholeNumber(MainEffectSize(), &arrived) &&
+                                effectsize::ReadWholeNumber(used.toStdString(), &value) &&
+                                std::fabs(arrived - value) <=
+                                    1e-6 * std::max(1.0, std::fabs(value)))
+                        << MainEffectSize() << " transferred for " << used.toStdString();
+                }
+                // Calculated again from the field as it stands.
+                QTest::mouseClick(edit, Qt::LeftButton);
+                Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+                EXPECT_EQ(Result(), used);
+                TypeInto(edit, own);
+                dialogs.messages.clear();
+            }
+        }
+    }
+
     std::set<std::pair<std::string, int>> checkedBounds;
     // The main window's texts when the drawer last opened.
     std::vector<std::string> mainAtOpening;
     int fields = 0;
     int cases = 0;
     int reopenings = 0;
+    int switches = 0;
+    int takenCases = 0;
+    int openings = 0;
 };
 
 TEST_F(EveryFieldEveryPath, RefusedNamingTheFieldAndKeptOrCalculatedAlike) {
@@ -377,8 +687,119 @@ TEST_F(EveryFieldEveryPath, RefusedNamingTheFieldAndKeptOrCalculatedAlike) {
     // The sweep reached the fields: a panel table or form that hid them
     // would pass with nothing checked.
     EXPECT_GT(fields, 200);
-    std::printf("%d fields, %d cases, %d reopenings; test ids without a test here: %s\n", fields,
-                cases, reopenings, ::testing::PrintToString(skipped).c_str());
+    EXPECT_GT(switches, 10);
+    EXPECT_GT(takenCases, 1000);
+    std::printf(
+        "%d fields, %d cases, %d reopenings, %d procedure switches, %d texts taken wherever "
+        "left, %d openings ready to type; test ids without a test here: %s\n",
+        fields, cases, reopenings, switches, takenCases, openings,
+        ::testing::PrintToString(skipped).c_str());
+}
+
+// The cases the sweep reaches only by its general rules, with the values a
+// user reads. Proportions of the one-proportion test (602, g = P2 - P1) and
+// of Fisher's test (606, the effect size is P1, derived from P2): a value
+// typed without Enter is what the drawer reads after it was closed (by its
+// close box or Esc) and opened again with the focus in P1: 0.5 * 1.2 = 0.6
+// and 0.6 - 0.5 = 0.1; 0.5 - 0.2 = 0.3; odds 0.6 / 0.4 = 1.5, twice that is
+// 3, and 3 / (1 + 3) = 0.75.
+TEST_F(EveryFieldEveryPath, AValueTypedLastIsReadAfterReopening) {
+    const struct {
+        int test;
+        int mode;
+        const char* p1;
+        const char* p2;
+        const char* value;
+        bool closeBox;
+        double effect;
+        int derived;  // the proportion derived from the value
+        const char* derivedText;
+    } rows[] = {
+        {kProportionTestId, 1, "0.5", "0.55", "1.2", true, 0.1, CEffProportionsForm::kP2Id, "0.6"},
+        {kProportionTestId, 0, "0.5", "0.55", "-0.2", true, -0.2, CEffProportionsForm::kP2Id,
+         "0.3"},
+        {kFisherTestId, 2, "0.5", "0.6", "2", false, 0.75, CEffProportionsForm::kP1Id, "0.75"},
+    };
+    for (const auto& c : rows) {
+        SCOPED_TRACE(std::to_string(c.test) + ", value " + c.value);
+        ASSERT_TRUE(frame->SelectTest(c.test));
+        ASSERT_TRUE(OpenDrawer());
+        CEffectSizePanel* panel = Panels()[0];
+        Click(panel->Button(CEffProportionsForm::kModeIds[c.mode]));
+        TypeInto(panel->Edit(CEffProportionsForm::kP1Id), QString::fromLatin1(c.p1));
+        TypeInto(panel->Edit(CEffProportionsForm::kP2Id), QString::fromLatin1(c.p2));
+        QTest::keyClick(panel->Edit(CEffProportionsForm::kP2Id), Qt::Key_Return);
+        TypeInto(panel->Edit(CEffProportionsForm::kValueId), QString::fromLatin1(c.value));
+        if (c.closeBox) {
+            frame->EffectSizeDrawer()->close();
+        } else {
+            QTest::keyClick(panel->Edit(CEffProportionsForm::kValueId), Qt::Key_Escape);
+        }
+        ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+        ASSERT_TRUE(OpenDrawer());
+        panel = Panels()[0];
+        EXPECT_EQ(QApplication::focusWidget(), panel->Edit(CEffProportionsForm::kP1Id));
+        Click(panel->Button(CEffectSizePanel::kTransferButtonId));
+        EXPECT_EQ(Refusals(), std::vector<std::string>{});
+        EXPECT_EQ(panel->ControlText(CEffProportionsForm::kValueId).toStdString(), c.value);
+        EXPECT_EQ(panel->ControlText(c.derived).toStdString(), c.derivedText);
+        double arrived = 0.0;
+        EXPECT_TRUE(effectsize::ReadWholeNumber(MainEffectSize(), &arrived) &&
+                    std::fabs(arrived - c.effect) < 5e-8)
+            << MainEffectSize();
+        CloseDrawer();
+    }
+}
+
+// A ratio the value field refuses goes unused once the user chooses the
+// odds ratio: the mode changes, the value follows the proportions (odds
+// 0.55 / 0.45 over odds 0.5 / 0.5 is 1.222222), nothing is said. The mode
+// chosen again reads the ratio and refuses it once.
+TEST_F(EveryFieldEveryPath, AModeThatDoesNotReadARefusedValueIsChosen) {
+    ASSERT_TRUE(frame->SelectTest(kProportionTestId));
+    ASSERT_TRUE(OpenDrawer());
+    CEffectSizePanel* panel = Panels()[0];
+    auto* ratio = qobject_cast<QRadioButton*>(panel->Button(CEffProportionsForm::kModeIds[1]));
+    auto* odds = qobject_cast<QRadioButton*>(panel->Button(CEffProportionsForm::kModeIds[2]));
+    Click(ratio);
+    TypeInto(panel->Edit(CEffProportionsForm::kP1Id), QStringLiteral("0.5"));
+    TypeInto(panel->Edit(CEffProportionsForm::kP2Id), QStringLiteral("0.55"));
+    TypeInto(panel->Edit(CEffProportionsForm::kValueId), QStringLiteral("-1"));
+    dialogs.messages.clear();
+    Click(ratio);
+    EXPECT_EQ(Refusals().size(), 1u) << ::testing::PrintToString(Refusals());
+    EXPECT_TRUE(ratio->isChecked());
+    EXPECT_EQ(panel->ControlText(CEffProportionsForm::kValueId), "-1");
+    dialogs.messages.clear();
+    Click(odds);
+    EXPECT_EQ(Refusals(), std::vector<std::string>{});
+    EXPECT_TRUE(odds->isChecked());
+    EXPECT_EQ(panel->ControlText(CEffProportionsForm::kValueId), "1.222222");
+    EXPECT_EQ(panel->ControlText(CEffProportionsForm::kP2Id), "0.55");
+    CloseDrawer();
+}
+
+// Enter in "Number of groups" sizes the table and shows its total at once:
+// the total "Calculate" then shows is the one already there.
+TEST_F(EveryFieldEveryPath, ANewGroupCountShowsItsTotal) {
+    for (const int test :
+         {kAnovaGlobalTestId, kRepeatedBetweenTestId, kManovaRepeatedBetweenTestId}) {
+        SCOPED_TRACE(test);
+        ASSERT_TRUE(frame->SelectTest(test));
+        ASSERT_TRUE(OpenDrawer());
+        CEffectSizePanel* panel = Panels()[1];
+        QLineEdit* count = panel->Edit(CEff_F_Anova_Omni::kGroupCountId);
+        ASSERT_TRUE(count);
+        const QString before = panel->ControlText(CEff_F_Anova_Omni::kTotalId);
+        TypeInto(count, count->text() == "3" ? QStringLiteral("4") : QStringLiteral("3"));
+        QTest::keyClick(count, Qt::Key_Return);
+        const QString shown = panel->ControlText(CEff_F_Anova_Omni::kTotalId);
+        EXPECT_NE(shown, before);
+        Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+        EXPECT_EQ(Refusals(), std::vector<std::string>{});
+        EXPECT_EQ(panel->ControlText(CEff_F_Anova_Omni::kTotalId), shown);
+        CloseDrawer();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/panels/focus_out_check.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -37,6 +38,14 @@ bool FocusOutCheck::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (!edit) return false;
+    // A control that reads no field of the panel takes the focus without a
+    // check: its "Close" (the drawer goes with the text as typed and reports
+    // it when it opens again) and the controls of the drawer's other panels
+    // (a procedure list, which brings the field back to be reported when
+    // its panel comes back). Refused there, the click would not go through.
+    const QWidget* next = QApplication::focusWidget();
+    const auto* scope = dynamic_cast<const FocusOutScope*>(parent());
+    if (scope && next && scope->ReadsNoField(next)) return false;
     const bool passed = Run(edit);
     // A failed check has given the focus back; the edit must not go on to
     // handle its loss, which would drop the selection of the bad text.

@@ -4,9 +4,24 @@
 #include <functional>
 
 class QLineEdit;
+class QWidget;
 
-// Runs a check when an edit loses the focus to another control of its
-// window. A check that fails shows its message and puts the focus back; the
+// What the panel that owns a check says of a control taking the focus from
+// one of its edits: whether that control reads none of the panel's fields
+// (its "Close", a control of another panel of the drawer), so that the
+// focus goes there without a check.
+class FocusOutScope {
+  public:
+    virtual bool ReadsNoField(const QWidget* next) const = 0;
+
+  protected:
+    ~FocusOutScope() = default;
+};
+
+// Runs a check when an edit loses the focus to another control of the
+// panel that owns the check, but for a control that reads no field (the
+// owner, as a FocusOutScope, names them). A
+// check that fails shows its message and puts the focus back; the
 // focus moves it makes (and the message box taking the focus from the
 // window) start no further check, so a message shows once and two bad edits
 // cannot hand the focus back and forth.

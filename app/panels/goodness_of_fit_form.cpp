@@ -145,6 +145,29 @@ std::string CEff_CHI_GoF_Cont::FieldName(int controlId) const {
     return {};
 }
 
+bool CEff_CHI_GoF_Cont::OwnFieldRule(int controlId, std::optional<std::string>* refusal) {
+    if (controlId == kCellsId) {
+        std::string message;
+        if (!TypedCellCount(&message)) *refusal = message;
+        return true;
+    }
+    for (const int column : {gof::kH0, gof::kH1}) {
+        if (controlId != kEqualValueIds[column]) continue;
+        double value = 0.0;
+        const std::string text = GetDlgItemString(controlId);
+        if (!effectsize::ReadPanelNumber(text, &value))
+            *refusal = effectsize::NotANumberMessage(text);
+        return true;
+    }
+    return false;
+}
+
+std::optional<effectsize::FieldError> CEff_CHI_GoF_Cont::CalculationRefusal() {
+    std::string message;
+    if (TypedCellCount(&message)) return std::nullopt;
+    return effectsize::FieldError{kCellsId, message};
+}
+
 std::optional<int> CEff_CHI_GoF_Cont::TypedCellCount(std::string* refusal) const {
     int cells = 0;
     const std::optional<std::string> message =

@@ -47,6 +47,12 @@ class CEff_CHI_GoF_Cont : public CEffectSizePanel, public IGridOwner {
     void OnInitialUpdate() override;
     void OnControlEvent(int id, platform::ControlEvent event) override;
     bool CalculateEffectSize(double* effect) override;
+    // The count is read by its Enter and its leaving, which size the grid;
+    // an equal value by its button, which takes one finite number.
+    bool OwnFieldRule(int controlId, std::optional<std::string>* refusal) override;
+    // Of the fields, the calculation reads the count alone: the cells it
+    // refuses are no fields.
+    std::optional<effectsize::FieldError> CalculationRefusal() override;
 
   private:
     // The grid's cells into the record (rows 1..k; a cell reads as the number

@@ -160,7 +160,7 @@ void CEff_F_Manova::OnControlEvent(int id, platform::ControlEvent event) {
 
 bool CEff_F_Manova::CalculateEffectSize(double* effect) {
     const manova::Inputs inputs = Inputs();
-    if (const auto error = manova::Check(inputs)) {
+    if (const auto error = manova::Check(inputs, TestId())) {
         ShowFieldError(kFieldIds[error->field], error->message);
         return false;
     }

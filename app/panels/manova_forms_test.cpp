@@ -78,7 +78,7 @@ TEST_F(ManovaForm, AFailedCheckFocusesItsFieldAndWritesNothing) {
         {manova::kCriterion, "abc", "Wilks U: Input error (illegal character?)"},
         {manova::kCriterion, "1.5", manova::kNoEffectMessage},  // Wilks U above 1
         {manova::kPredictors, "0",
-         "Number of predictors: Please enter an integer between 1 and 100000000."},
+         "Number of predictors: Please enter an integer between 2 and 100000000."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -99,15 +99,19 @@ void CEffProportionsForm::OnInitialUpdate() {
 }
 
 bool CEffProportionsForm::CheckLeftProportion(QLineEdit* edit) {
-    prop::Inputs inputs = Inputs();
     const prop::Field field = edit == Edit(kP1Id) ? prop::kP1 : prop::kP2;
+    // Only passed through, the field changes nothing: a value typed since
+    // stays what the derived proportion follows.
+    if (typedLast_ != field) return true;
+    prop::Inputs inputs = Inputs();
     if (const auto error = prop::CheckProportion(inputs, field)) {
         ShowFieldError(kFieldIds[error->field], error->message);
         return false;
     }
     // The value field follows only proportions that both read as numbers:
     // the other one, refused, would count as the number it starts with. It
-    // is reported on its own field when that is left or read.
+    // is reported on its own field when that is left or read; the value
+    // follows once it reads.
     const prop::Field other = field == prop::kP1 ? prop::kP2 : prop::kP1;
     if (prop::CheckProportion(inputs, other)) {
         MarkResultUnknown();
@@ -115,41 +119,86 @@ bool CEffProportionsForm::CheckLeftProportion(QLineEdit* edit) {
     }
     std::vector<std::string> messages;
     if (auto message = prop::UpdateValue(&inputs, roles_)) messages.push_back(*message);
+    typedLast_ = -1;
     ShowInputs(inputs);
     MarkResultUnknown();
     ShowMessages(messages);
     return true;
 }
 
+prop::Inputs CEffProportionsForm::ReadInputs(int mode, std::vector<std::string>* messages) const {
+    prop::Inputs inputs = Inputs();
+    inputs.calcMode = mode;
+    if ((typedLast_ == prop::kP1 || typedLast_ == prop::kP2) && !prop::CheckProportions(inputs)) {
+        if (auto message = prop::UpdateValue(&inputs, roles_)) messages->push_back(*message);
+    }
+    return inputs;
+}
+
+bool CEffProportionsForm::OwnFieldRule(int controlId, std::optional<std::string>* refusal) {
+    for (const prop::Field field : {prop::kP1, prop::kP2}) {
+        if (controlId != kFieldIds[field]) continue;
+        if (const auto error = prop::CheckProportion(Inputs(), field)) *refusal = error->message;
+        return true;
+    }
+    return false;
+}
+
+std::optional<effectsize::FieldError> CEffProportionsForm::CalculationRefusal() {
+    std::vector<std::string> messages;
+    const prop::Inputs inputs = ReadInputs(Inputs().calcMode, &messages);
+    const auto error = prop::Check(inputs, roles_);
+    if (!error) return std::nullopt;
+    return effectsize::FieldError{kFieldIds[error->field], error->message};
+}
+
 void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
+    if (event == platform::ControlEvent::TextEdited) {
+        for (int field = 0; field < prop::kFieldCount; ++field) {
+            if (id == kFieldIds[field]) typedLast_ = field;
+        }
+    }
     if (event == platform::ControlEvent::Clicked) {
         for (int mode = 0; mode < 3; ++mode) {
             if (id != kModeIds[mode]) continue;
             // The radio shows the new mode already; the derived proportion
             // follows the value under the mode that was chosen before.
-            prop::Inputs inputs = Inputs();
-            inputs.calcMode = lastMode_;
-            // A field that is no number would move the others as if it read 0.
-            if (const auto error = prop::Check(inputs, roles_)) {
+            std::vector<std::string> messages;
+            prop::Inputs inputs = ReadInputs(lastMode_, &messages);
+            // A field that is no number would move the others as if it read
+            // 0. A value the other mode does not read (the proportions give
+            // it anew) holds nothing up: it goes unused.
+            const auto error = prop::Check(inputs, roles_);
+            if (error && (error->field != prop::kValue || mode == lastMode_)) {
                 SetRadioIndex(kModeIds[0], lastMode_);
                 ShowFieldError(kFieldIds[error->field], error->message);
                 return;
             }
-            const std::vector<std::string> messages = prop::SwitchMode(&inputs, roles_, mode);
+            if (error) {
+                inputs.calcMode = mode;
+                if (auto message = prop::UpdateValue(&inputs, roles_)) messages.push_back(*message);
+            } else {
+                for (std::string& message : prop::SwitchMode(&inputs, roles_, mode))
+                    messages.push_back(std::move(message));
+            }
+            typedLast_ = -1;
             ShowInputs(inputs);
             MarkResultUnknown();
             ShowMessages(messages);
             return;
         }
         if (id == kSyncId) {
-            prop::Inputs inputs = Inputs();
+            std::vector<std::string> messages;
+            prop::Inputs inputs = ReadInputs(lastMode_, &messages);
             if (const auto error = prop::Check(inputs, roles_)) {
                 ShowFieldError(kFieldIds[error->field], error->message);
                 return;
             }
             const auto message = prop::UpdateDerived(&inputs, roles_);
+            typedLast_ = -1;
             ShowInputs(inputs);
             MarkResultUnknown();
+            ShowMessages(messages);
             if (message) ShowFieldError(kValueId, *message);
             return;
         }
@@ -158,13 +207,16 @@ void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
 }
 
 bool CEffProportionsForm::CalculateEffectSize(double* effect) {
-    prop::Inputs inputs = Inputs();
+    std::vector<std::string> messages;
+    prop::Inputs inputs = ReadInputs(lastMode_, &messages);
     if (const auto error = prop::Check(inputs, roles_)) {
         ShowFieldError(kFieldIds[error->field], error->message);
         return false;
     }
     const auto clamped = prop::UpdateDerived(&inputs, roles_);
+    typedLast_ = -1;
     ShowInputs(inputs);
+    ShowMessages(messages);
     // A clamped proportion is reported, and the calculation goes on with it.
     if (clamped) ShowFieldError(kValueId, *clamped);
     *effect = Effect(inputs);
@@ -177,12 +229,17 @@ effectsize::TransferPlan CEffProportionsForm::PlanTransfer(double effect) {
 
 bool CEffProportionsForm::SaveInputs(PropertyList* store) {
     prop::Save(Inputs(), roles_, store);
+    if (store) SetNamedLong(store, TypedLastKey().c_str(), typedLast_);
     return true;
 }
 
 bool CEffProportionsForm::RestoreInputs(PropertyList* store) {
     prop::Inputs inputs = Inputs();
     prop::Restore(store, roles_, &inputs);
+    long typed = -1;
+    if (store && GetNamedLong(store, TypedLastKey().c_str(), &typed) && -1 <= typed &&
+        typed < prop::kFieldCount)
+        typedLast_ = static_cast<int>(typed);
     // A proportion left as text that is no number (or out of range) comes
     // back as typed and computes nothing; the set-up reports it once the
     // drawer shows.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,17 +54,33 @@ class CEffProportionsForm : public CEffectSizePanel {
     void OnControlEvent(int id, platform::ControlEvent event) override;
     bool CalculateEffectSize(double* effect) override;
     effectsize::TransferPlan PlanTransfer(double effect) override;
+    // A proportion is refused by its range check, which its leaving runs.
+    bool OwnFieldRule(int controlId, std::optional<std::string>* refusal) override;
+    std::optional<effectsize::FieldError> CalculationRefusal() override;
 
   private:
     void ShowInputs(const effectsize::proportions::Inputs& inputs);
     void ShowMessages(const std::vector<std::string>& messages);
-    // A proportion edit left for another control: its range check, else the
-    // value field follows the proportions.
+    // A proportion edit left for another control: where it was typed into
+    // since the fields were last read, its range check, else the value
+    // field follows the proportions. Passed through unchanged, it moves
+    // nothing.
     bool CheckLeftProportion(QLineEdit* edit);
+    // The inputs as a reading under `mode` takes them: where a proportion
+    // was typed after the value (the drawer closed before the proportion
+    // was left), the value follows the proportions first, its message in
+    // *messages.
+    effectsize::proportions::Inputs ReadInputs(int mode, std::vector<std::string>* messages) const;
+    std::string TypedLastKey() const { return std::string(roles_.storePrefix) + "_typed"; }
 
     const effectsize::proportions::Roles& roles_;
     // The mode the radio group showed before a click changed it.
     int lastMode_ = effectsize::proportions::kOddsRatio;
+    // The field typed into last since the fields were last read, whose text
+    // wins: the value follows a proportion, the derived proportion follows
+    // the value. -1 where none was. Kept in the store, so that the drawer
+    // opened again reads what the user typed last.
+    int typedLast_ = -1;
 };
 
 // The effect size g = P2 - P1 of the test of one proportion against a

@@ -175,10 +175,10 @@ TEST_F(TwoProportionsForm, TakesBothProportionsFromTheMainWindowAndTransfersP2Th
     Click(CEffectSizePanel::kCalculateButtonId);
     EXPECT_EQ(Result(), "0.3");
 
-    // "ratio P1/P2" of 2 makes P1 twice P2.
+    // "ratio P1/P2" of 2, typed last, makes P1 twice P2.
     Click(CEffProportionsForm::kModeIds[prop::kRatio]);
-    Type(Field(prop::kValue), "2");
     Type(Field(prop::kP2), "0.25");
+    Type(Field(prop::kValue), "2");
     Click(CEffectSizePanel::kTransferButtonId);
     EXPECT_EQ(Text(prop::kP1), "0.5");
     EXPECT_EQ(host.writes, std::vector<std::string>{"Proportion p2=0.250000"});
@@ -255,7 +255,8 @@ TEST_F(ProportionsFromMainWindow, TextThatIsNoNumberIsRefusedOnItsField) {
         {prop::kP1, "abc", CEffectSizePanel::kCalculateButtonId},
         {prop::kValue, "0,1", CEffectSizePanel::kCalculateButtonId},
         {prop::kValue, "0,1", CEffProportionsForm::kSyncId},
-        {prop::kValue, "0,1", CEffProportionsForm::kModeIds[prop::kRatio]},
+        // The mode chosen again reads the value; another mode would not.
+        {prop::kValue, "0,1", CEffProportionsForm::kModeIds[prop::kDifference]},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in field " + std::to_string(c.field));
@@ -488,9 +489,11 @@ INSTANTIATE_TEST_SUITE_P(
 // exactly 1) and on either side of -1: it is refused on the value field by
 // every path that reads it, with a message that names that field; the
 // fields keep what was typed, the mode stays, and nothing reaches the main
-// window. An odds ratio or ratio of 0 is a proportion of 0 and calculates:
-// the derived proportion is the base times the ratio, and odds of 0 belong
-// to a proportion of 0 alone.
+// window. Another mode does not read it: chosen, it takes the value the
+// proportions give, which a calculation keeps, and says nothing. An odds
+// ratio or ratio of 0 is a proportion of 0 and calculates: the derived
+// proportion is the base times the ratio, and odds of 0 belong to a
+// proportion of 0 alone.
 TEST_F(ProportionsFromMainWindow,
        ANegativeRatioOrOddsRatioIsRefusedOnItsFieldAndNothingIsTransferred) {
     const char* const odds[] = {"-1e-320",   "-1e-300", "-0.5",  "-0.999999", "-1",
@@ -504,20 +507,30 @@ TEST_F(ProportionsFromMainWindow,
     const struct {
         const char* name;
         std::function<void(Form*)> run;
+        // The mode a click chooses, which reads no value; -1 for a reading.
+        std::function<int()> other;
     } paths[] = {
-        {"Enter", [](Form* p) { QTest::keyClick(p->Edit(Form::kValueId), Qt::Key_Return); }},
-        {"Calculate", [&](Form* p) { click(p->Button(CEffectSizePanel::kCalculateButtonId)); }},
+        {"Enter", [](Form* p) { QTest::keyClick(p->Edit(Form::kValueId), Qt::Key_Return); },
+         [] { return -1; }},
+        {"Calculate", [&](Form* p) { click(p->Button(CEffectSizePanel::kCalculateButtonId)); },
+         [] { return -1; }},
         {"transfer clicked",
-         [&](Form* p) { click(p->Button(CEffectSizePanel::kTransferButtonId)); }},
+         [&](Form* p) { click(p->Button(CEffectSizePanel::kTransferButtonId)); },
+         [] { return -1; }},
         {"transfer pressed",
          [](Form* p) {
              QAbstractButton* transfer = p->Button(CEffectSizePanel::kTransferButtonId);
              transfer->setFocus(Qt::TabFocusReason);
              QTest::keyClick(transfer, Qt::Key_Space);
-         }},
-        {"Sync values", [&](Form* p) { click(p->Button(Form::kSyncId)); }},
-        {"to difference", [&](Form* p) { click(p->Button(Form::kModeIds[prop::kDifference])); }},
-        {"to the other ratio", [&](Form* p) { click(p->Button(Form::kModeIds[3 - mode])); }},
+         },
+         [] { return -1; }},
+        {"Sync values", [&](Form* p) { click(p->Button(Form::kSyncId)); }, [] { return -1; }},
+        {"the mode again", [&](Form* p) { click(p->Button(Form::kModeIds[mode])); },
+         [] { return -1; }},
+        {"to difference", [&](Form* p) { click(p->Button(Form::kModeIds[prop::kDifference])); },
+         [] { return int{prop::kDifference}; }},
+        {"to the other ratio", [&](Form* p) { click(p->Button(Form::kModeIds[3 - mode])); },
+         [&] { return 3 - mode; }},
     };
     const struct {
         int test;
@@ -561,6 +574,17 @@ TEST_F(ProportionsFromMainWindow,
                     start(value);
                     dialogs.messages.clear();
                     path.run(panel);
+                    if (const int other = path.other(); other >= 0) {
+                        EXPECT_TRUE(dialogs.messages.empty());
+                        EXPECT_TRUE(panel->Button(Form::kModeIds[other])->isChecked());
+                        EXPECT_NE(text(Form::kValueId), value);
+                        click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+                        EXPECT_TRUE(dialogs.messages.empty());
+                        EXPECT_EQ(text(Form::kP1Id), "0.5");
+                        EXPECT_EQ(text(Form::kP2Id), "0.55");
+                        EXPECT_EQ(mainTexts(), before);
+                        continue;
+                    }
                     ASSERT_EQ(dialogs.messages.size(), 1u);
                     EXPECT_EQ(dialogs.messages[0].text.toStdString(), refusal);
                     EXPECT_EQ(panel->focusWidget(), panel->Edit(Form::kValueId));

@@ -130,6 +130,12 @@ void CEff_T_LinRegress::OnControlEvent(int id, platform::ControlEvent event) {
     CEffectSizePanel::OnControlEvent(id, event);
 }
 
+std::optional<effectsize::FieldError> CEff_T_LinRegress::CalculationRefusal() {
+    const auto error = os::Check(Inputs());
+    if (!error) return std::nullopt;
+    return effectsize::FieldError{EditOf(error->field), error->message};
+}
+
 bool CEff_T_LinRegress::CalculateEffectSize(double* effect) {
     os::Inputs inputs = Inputs();
     if (const auto error = os::Check(inputs)) {

@@ -203,6 +203,9 @@ bool CEff_F_RMM_Omni::ApplyGroupCount() {
     model_ = inputs;
     omni::SetGroupCount(&model_, *count);
     RebuildGrid();
+    // The total follows the groups shown at once, not at the next
+    // calculation.
+    SetDlgItemLong(kTotalId, omni::TotalN(model_));
     return true;
 }
 
@@ -262,13 +265,43 @@ void CEff_F_RMM_Omni::OnControlEvent(int id, platform::ControlEvent event) {
     CEffectSizePanel::OnControlEvent(id, event);
 }
 
+int CEff_F_RMM_Omni::ControlOf(int field) const {
+    int group = 0;
+    bool sizeColumn = false;
+    if (omni::CellOf(field, &group, &sizeColumn)) return kGridId;
+    const int ids[omni::kFieldCount] = {kGroupCountId, kSigmaId, kMeasurementsId, kCorrelationId,
+                                        kEqualNId};
+    return ids[field];
+}
+
+bool CEff_F_RMM_Omni::OwnFieldRule(int controlId, std::optional<std::string>* refusal) {
+    if (controlId == kGroupCountId) {
+        if (!omni::TypedGroupCount(Inputs())) *refusal = omni::kGroupCountMessage;
+        return true;
+    }
+    if (controlId == kEqualNId) {
+        omni::Inputs inputs = Inputs();
+        if (const auto error = omni::ApplyEqualN(&inputs)) *refusal = error->message;
+        return true;
+    }
+    return false;
+}
+
+std::optional<effectsize::FieldError> CEff_F_RMM_Omni::CalculationRefusal() {
+    omni::Inputs inputs = Inputs();
+    const std::optional<int> typed = omni::TypedGroupCount(inputs);
+    if (!typed) return effectsize::FieldError{kGroupCountId, omni::kGroupCountMessage};
+    omni::SetGroupCount(&inputs, *typed);
+    const auto error = omni::Check(inputs, Specification());
+    if (!error) return std::nullopt;
+    return effectsize::FieldError{ControlOf(error->field), error->message};
+}
+
 void CEff_F_RMM_Omni::ShowError(const effectsize::FieldError& error) {
     int group = 0;
     bool sizeColumn = false;
     if (!omni::CellOf(error.field, &group, &sizeColumn)) {
-        const int ids[omni::kFieldCount] = {kGroupCountId, kSigmaId, kMeasurementsId,
-                                            kCorrelationId, kEqualNId};
-        ShowFieldError(ids[error.field], error.message);
+        ShowFieldError(ControlOf(error.field), error.message);
         return;
     }
     ShowFieldError(kGridId, error.message);

@@ -155,7 +155,7 @@ void CEff_F_RMM_MeanCov::ShowCounts() {
     SetDlgItemLong(kMeasurementsId, static_cast<long>(model_.covariance.size()));
 }
 
-bool CEff_F_RMM_MeanCov::ReadCounts(bool report) {
+std::optional<effectsize::FieldError> CEff_F_RMM_MeanCov::CountRefusal() const {
     // The spins take 1 to 50, but the effect of a factor of one level has no
     // contrast: every text a count field refuses is refused with the bound
     // that holds for the effect, one of one level included.
@@ -163,10 +163,16 @@ bool CEff_F_RMM_MeanCov::ReadCounts(bool report) {
     const std::pair<int, long> counts[] = {{kMeasurementsId, lowest.measurements},
                                            {kGroupsId, lowest.groups}};
     for (const auto& [id, least] : counts) {
-        if (auto error = effectsize::CountError(GetDlgItemString(id), id, least, kMaxCount)) {
-            if (report) ShowFieldError(id, error->message);
-            return false;
-        }
+        if (auto error = effectsize::CountError(GetDlgItemString(id), id, least, kMaxCount))
+            return error;
+    }
+    return std::nullopt;
+}
+
+bool CEff_F_RMM_MeanCov::ReadCounts(bool report) {
+    if (const auto error = CountRefusal()) {
+        if (report) ShowFieldError(error->field, error->message);
+        return false;
     }
     const auto m = effectsize::ReadCount(GetDlgItemString(kMeasurementsId), 1, kMaxCount);
     const auto g = effectsize::ReadCount(GetDlgItemString(kGroupsId), 1, kMaxCount);
@@ -260,33 +266,41 @@ void CEff_F_RMM_MeanCov::OnControlEvent(int id, platform::ControlEvent event) {
     CEffectSizePanel::OnControlEvent(id, event);
 }
 
+std::optional<effectsize::FieldError> CEff_F_RMM_MeanCov::CalculationRefusal() {
+    if (auto error = CountRefusal()) return error;
+    // The pattern is built from the typed correlation of method 2 only.
+    if (RadioIndex(kCovarianceRadioId) == mc::kSdPattern) {
+        // A text that is no number is refused as every other field refuses
+        // it, named by its label; a number outside [-1, 1] by its range.
+        double corr = 0.0;
+        const std::string typed = GetDlgItemString(kCorrId);
+        if (!effectsize::ReadPanelNumber(typed, &corr))
+            return effectsize::FieldError{kCorrId, effectsize::NotANumberMessage(typed)};
+        if (!(-1.0 <= corr && corr <= 1.0))
+            return effectsize::FieldError{kCorrId, "The correlation must lie in the range [-1, 1]"};
+    }
+    if (usesN_ && !effectsize::ReadCount(GetDlgItemString(kTotalId), 2, kMaxTotal))
+        return effectsize::FieldError{kTotalId, effectsize::CountMessage(2, kMaxTotal)};
+    return std::nullopt;
+}
+
 bool CEff_F_RMM_MeanCov::CalculateEffectSize(double* effect) {
-    if (!ReadCounts()) return false;
+    if (const auto error = CalculationRefusal()) {
+        ShowFieldError(error->field, error->message);
+        return false;
+    }
+    ReadCounts(false);
     mc::Inputs inputs = model_;
     inputs.inputMethod = RadioIndex(kCovarianceRadioId);
     // The pattern is built from the typed correlation of method 2 only; a
     // typed covariance or correlation matrix is never overwritten by it.
     if (inputs.inputMethod == mc::kSdPattern) {
         double corr = 0.0;
-        const std::string typed = GetDlgItemString(kCorrId);
-        // A text that is no number is refused as every other field refuses
-        // it, named by its label; a number outside [-1, 1] by its range.
-        if (!effectsize::ReadPanelNumber(typed, &corr)) {
-            ShowFieldError(kCorrId, effectsize::NotANumberMessage(typed));
-            return false;
-        }
-        if (!(-1.0 <= corr && corr <= 1.0)) {
-            ShowFieldError(kCorrId, "The correlation must lie in the range [-1, 1]");
-            return false;
-        }
+        effectsize::ReadPanelNumber(GetDlgItemString(kCorrId), &corr);
         const QAbstractButton* autocorr = Button(kAutocorrId);
         mc::BuildCorrelationPattern(&inputs.covariance, corr, autocorr && autocorr->isChecked());
     }
     const auto n = effectsize::ReadCount(GetDlgItemString(kTotalId), 2, kMaxTotal);
-    if (usesN_ && !n) {
-        ShowFieldError(kTotalId, effectsize::CountMessage(2, kMaxTotal));
-        return false;
-    }
     inputs.n = usesN_ ? static_cast<double>(*n) : 100.0;
     inputs.criterionId = CriterionId();
     const mc::Result result = mc::Compute(inputs);

@@ -40,12 +40,18 @@ class CEff_F_RMM_MeanCov : public CEffectSizePanel {
     void OnControlEvent(int id, platform::ControlEvent event) override;
     bool CalculateEffectSize(double* effect) override;
     effectsize::TransferPlan PlanTransfer(double effect) override;
+    // The checks of the fields the calculation reads, in its order: the
+    // counts, the pattern's correlation, N; the matrices they reshape are
+    // left as they are.
+    std::optional<effectsize::FieldError> CalculationRefusal() override;
 
   private:
     // The counts typed, the matrices kept where they fit; false, after
     // reporting the first count refused when `report`, for a count outside
     // the bounds that hold for the effect.
     bool ReadCounts(bool report = true);
+    // The first count refused, with the bound that holds for the effect.
+    std::optional<effectsize::FieldError> CountRefusal() const;
     void Reshape(int groups, int measurements);
     void ShowCounts();
     int CriterionId() const;

@@ -137,9 +137,10 @@ void CRmSelectorPanel::ChooseMethod(int method) {
     if (auto* panel = dynamic_cast<CEffectSizePanel*>(SubPanel()))
         panel->SetUpAfterOpening(testId_);
     SetUpSubPanel();
-    // The procedure's fields come back as they were left; a refused one was
-    // reported when it was left and is reported again only when read.
-    if (typed) typed->PutBack(false);
+    // The procedure's fields come back as they were left, and the first one
+    // a reading refuses is reported before it is read: a text left there
+    // without Enter was never reported.
+    if (typed) typed->PutBack();
 }
 
 void CRmSelectorPanel::OnControlEvent(int id, platform::ControlEvent event) {

@@ -64,9 +64,10 @@ TEST_F(RmSelectors, BetweenFactorsSwitchesProceduresAndKeepsTheirInputs) {
     EXPECT_EQ(special->Edit(CEff_F_RM_Special::kEffectVarianceId)->text(), "=0.5");
 }
 
-// A count the panel refused ("abc", a count out of range) is kept as typed
+// A count the panel refuses ("abc", a count out of range) is kept as typed
 // when the user switches to the other procedure and back, with its message
-// shown once, when the field was left; "Calculate" refuses it again. The
+// shown once: the list that takes the focus reads no field, and the field
+// is reported when its procedure comes back; "Calculate" refuses it again. The
 // repeated-measures selector (108) and the ANOVA selector (101) alike.
 TEST_F(RmSelectors, ARefusedGroupCountSurvivesSwitchingBackAndForth) {
     constexpr int kCountId = CEff_F_RMM_Omni::kGroupCountId;
@@ -109,8 +110,13 @@ TEST_F(RmSelectors, ARefusedGroupCountSurvivesSwitchingBackAndForth) {
             ASSERT_EQ(dialogs.messages.size(), 1u);
             EXPECT_EQ(dialogs.messages[0].text.toStdString(), message);
 
+            // "Calculate" takes the focus from the count as the mouse goes
+            // down on it; refused there, the message box takes the release.
             auto* panel = dynamic_cast<CEffectSizePanel*>(Pane(1));
-            QTest::mouseClick(panel->Button(CEffectSizePanel::kCalculateButtonId), Qt::LeftButton);
+            QAbstractButton* calculate = panel->Button(CEffectSizePanel::kCalculateButtonId);
+            QTest::mousePress(calculate, Qt::LeftButton);
+            if (dialogs.messages.size() == 1u) QTest::mouseRelease(calculate, Qt::LeftButton);
+            calculate->setDown(false);
             EXPECT_EQ(dialogs.messages.size(), 2u);
             EXPECT_EQ(count->text().toStdString(), typed);
             EXPECT_EQ(panel->ControlText(CEffectSizePanel::kEffectSizeId), "?");

@@ -690,10 +690,10 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
         {kRepeatedBetweenTestId, 1011, "Equal n", 1, kPerGroups, 1079, 0, "3"},
         {kHotellingOneGroupTestId, 1103, "Number of response variables", 1, 50, 0, 0, "2"},
         {kHotellingTwoGroupsTestId, 1103, "Number of response variables", 1, 50, 0, 0, "2"},
-        {kManovaGlobalTestId, 1066, "Number of groups", 1, 100000000, 0, 0, "3"},
+        {kManovaGlobalTestId, 1066, "Number of groups", 2, 100000000, 0, 0, "3"},
         {kManovaGlobalTestId, 1131, "Response variables", 1, 100000000, 0, 0, "3"},
         {kManovaSpecialTestId, 1131, "Response variables", 1, 100000000, 0, 0, "3"},
-        {kManovaSpecialTestId, 1133, "Number of predictors", 1, 100000000, 0, 0, "3"},
+        {kManovaSpecialTestId, 1133, "Number of predictors", 2, 100000000, 0, 0, "3"},
         {kRegressionR2TestId, 1020, "Number of predictors", 1, 500, 0, 1212, "3"},
         {kRegressionRandomTestId, 1020, "Number of predictors", 1, kLargestTotal - 2, 0, 1213, "3"},
         {kRegressionRandomTestId, 1022, "Total sample size", kAbovePredictors, kLargestTotal, 0,
@@ -713,9 +713,9 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
          meansAndCovariances},
         {kManovaRepeatedWithinTestId, 1066, "Number of groups", 1, 50, 0, 0, "2",
          meansAndCovariances},
-        {kManovaRepeatedInteractionTestId, 1066, "Number of groups", 1, 100000000, 0, 0, "2",
+        {kManovaRepeatedInteractionTestId, 1066, "Number of groups", 2, 100000000, 0, 0, "2",
          meansAndCovariances, 1},
-        {kManovaRepeatedInteractionTestId, 1128, "Number of measurements", 1, 100000000, 0, 0, "3",
+        {kManovaRepeatedInteractionTestId, 1128, "Number of measurements", 2, 100000000, 0, 0, "3",
          meansAndCovariances, 1},
         {kGoodnessOfFitTestId, 1066, "Number of cells", 2, 50, 0, 0, "3"},
         {kGoodnessOfFitTestId, 1148, "Equal p(H0)", 1, 0, 1147, 0, "0.5"},
@@ -738,7 +738,7 @@ TEST_F(TransferAsTyped, EveryCountFieldIsNamed) {
     int refusals = 0;
     for (const auto& f : fields) {
         for (const char* typed :
-             {"2.5", "4.4", "99999999999", "1e9", "abc", "1,5", "1e999", "", "0", "-3"}) {
+             {"2.5", "4.4", "99999999999", "1e9", "abc", "1,5", "1e999", "", "0", "-3", "1"}) {
             SCOPED_TRACE(::testing::Message()
                          << "test " << f.test << " " << f.name << " \"" << typed << "\"");
             if (f.setUp) {

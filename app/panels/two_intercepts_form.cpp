@@ -128,6 +128,12 @@ void CEff_T_LinRegress2GI::OnControlEvent(int id, platform::ControlEvent event) 
     CEffectSizePanel::OnControlEvent(id, event);
 }
 
+std::optional<effectsize::FieldError> CEff_T_LinRegress2GI::CalculationRefusal() {
+    const auto error = ti::Check(Inputs());
+    if (!error) return std::nullopt;
+    return effectsize::FieldError{EditOf(error->field), error->message};
+}
+
 bool CEff_T_LinRegress2GI::CalculateEffectSize(double* effect) {
     ti::Inputs inputs = Inputs();
     if (const auto error = ti::Check(inputs)) {

@@ -28,6 +28,9 @@ class CEff_T_LinRegress2GI : public CEffectSizePanel {
     void OnInitialUpdate() override;
     void OnControlEvent(int id, platform::ControlEvent event) override;
     bool CalculateEffectSize(double* effect) override;
+    // The check alone: the calculation keeps what it computed for the
+    // fields the mode does not show.
+    std::optional<effectsize::FieldError> CalculationRefusal() override;
     effectsize::TransferPlan PlanTransfer(double effect) override;
 
   private:

@@ -146,6 +146,12 @@ void CEff_T_LinRegress2G::OnControlEvent(int id, platform::ControlEvent event) {
     CEffectSizePanel::OnControlEvent(id, event);
 }
 
+std::optional<effectsize::FieldError> CEff_T_LinRegress2G::CalculationRefusal() {
+    const auto error = ts::Check(Inputs());
+    if (!error) return std::nullopt;
+    return effectsize::FieldError{EditOf(error->field), error->message};
+}
+
 bool CEff_T_LinRegress2G::CalculateEffectSize(double* effect) {
     ts::Inputs inputs = Inputs();
     if (const auto error = ts::Check(inputs)) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/widgets/ui_helpers.h"
 #include "app/xyplot/xy_plot_settings.h"
@@ -19,6 +20,8 @@ constexpr std::uint32_t kBackground = 0xFFFAFAFA;
 constexpr std::uint32_t kBlack = 0xFF000000;
 constexpr std::uint32_t kLegendBox = 0xFFE6E6E6;
 constexpr float kLineWidth = 1.2f;
+// The note on the points left out is written at the legend's size.
+constexpr float kNoteSize = 8;
 
 // Marker kind, filled with the curve's colour, size relative to the base.
 struct MarkerSpec {
@@ -66,6 +69,10 @@ void XYPlotGraph::Draw(QPainter* g, const QRectF& rect, const PlotSettings* sett
                        const XYPlotOptions& options) {
     legendRect_ = QRectF();
     legendOrder_.clear();
+    noteRows_.clear();
+    noteLines_.clear();
+    noteRect_ = QRectF();
+    plotArea_ = QRectF();
     if (!options.plotValid) {
         g->fillRect(rect, platform::FromArgb(kWhite));
         return;
@@ -74,8 +81,10 @@ void XYPlotGraph::Draw(QPainter* g, const QRectF& rect, const PlotSettings* sett
     if (!settings || settings->tableCurves.empty() || !fonts_) return;
     const PlotSettings& s = *settings;
     const float width = static_cast<float>(rect.width());
-    const float height = static_cast<float>(rect.height());
     const float u = width / 420;
+    // The note stands at the foot of the picture, below the plot with its
+    // axis title, clear of the curves and of every label.
+    const float height = static_cast<float>(rect.height()) - LayoutNote(g, rect, u, s);
     const float unit = 0.75f * width;
     const int curves = std::min(static_cast<int>(s.tableCurves.size()), kStyles);
 
@@ -151,10 +160,84 @@ void XYPlotGraph::Draw(QPainter* g, const QRectF& rect, const PlotSettings* sett
     plot::PlotRect pa;
     plot_->DrawInRect(g, plotRect, unit, 0, true, &pa);
     const QRectF area(pa.left, pa.bottom - pa.height, pa.width, pa.height);
+    plotArea_ = area;
 
     if (options.markers && options.valueLabels)
         DrawValueLabels(g, plotRect, unit, area, s, options.digits);
     if (curves > 1) DrawLegend(g, rect, area, u, unit, s, options.markers);
+    DrawNote(g, u);
+}
+
+float XYPlotGraph::LayoutNote(QPainter* g, const QRectF& rect, float u, const PlotSettings& s) {
+    if (s.leftOutNote.empty()) return 0;
+    mathtext::MathLabel label(QStringLiteral("note"), kNoteSize, true, &fonts_->labelFonts,
+                              &fonts_->romanItalicFonts, mathtext::SymbolMapPointer());
+    label.SetMargin(0);
+    auto measure = [&](const std::string& text) {
+        label.SetText(ToMathTextLabel(text), true);
+        label.Draw(g, 0, 0, mathtext::kAlignTop, mathtext::kAlignLeft, 0, false);
+        return label.Width();
+    };
+    // Under the y axis title, at the plot's left margin.
+    const float left = static_cast<float>(rect.left()) + 3 * u;
+    const float right = static_cast<float>(rect.right()) - 5 * u;
+    // A curve's line starts after a short sample of the curve's colour.
+    const float sample = 20 * u;
+    float widest = 0;
+    // A line too long for the picture breaks between words, the rest
+    // under the first word of its start.
+    auto place = [&](const std::string& text, float start, int curve) {
+        noteRows_.push_back({ToMathTextLabel(text), start, 0, curve});
+        noteLines_.push_back(ToDisplayLabel(text));
+        widest = std::max(widest, start + measure(text) - left);
+    };
+    for (const PlotSettings::NoteLine& line : s.leftOutNote) {
+        const float start = line.curve >= 0 ? left + sample : left;
+        std::string row;
+        int curve = line.curve;
+        size_t from = 0;
+        while (from <= line.text.size()) {
+            size_t end = line.text.find(' ', from);
+            if (end == std::string::npos) end = line.text.size();
+            const std::string word = line.text.substr(from, end - from);
+            const std::string longer = row.empty() ? word : row + " " + word;
+            if (!row.empty() && start + measure(longer) > right) {
+                place(row, start, curve);
+                curve = -1;
+                row = word;
+            } else {
+                row = longer;
+            }
+            from = end + 1;
+        }
+        if (!row.empty()) place(row, start, curve);
+    }
+    // One pitch for every line, from a text with a cap and a descender.
+    measure("Ay");
+    const float pitch = 1.15f * label.Height();
+    const float height = pitch * static_cast<float>(noteRows_.size());
+    const float top = static_cast<float>(rect.bottom()) - 5 * u - height;
+    for (size_t i = 0; i < noteRows_.size(); ++i)
+        noteRows_[i].top = top + pitch * static_cast<float>(i);
+    noteRect_ = QRectF(left, top, widest, height);
+    return height + 2 * u;
+}
+
+void XYPlotGraph::DrawNote(QPainter* g, float u) {
+    if (noteRows_.empty()) return;
+    mathtext::MathLabel label(QStringLiteral("note"), kNoteSize, true, &fonts_->labelFonts,
+                              &fonts_->romanItalicFonts, mathtext::SymbolMapPointer());
+    label.SetMargin(0);
+    for (const NoteRow& row : noteRows_) {
+        label.SetText(row.text, true);
+        label.Draw(g, row.left, row.top, mathtext::kAlignTop, mathtext::kAlignLeft, 0, true);
+        if (row.curve < 0 || row.curve >= kStyles) continue;
+        const float middle = row.top + label.Height() / 2;
+        g->save();
+        g->setPen(CurvePen(row.curve));
+        g->drawLine(QPointF(row.left - 17 * u, middle), QPointF(row.left - 5 * u, middle));
+        g->restore();
+    }
 }
 
 void XYPlotGraph::DrawValueLabels(QPainter* g, const QRectF& plotRect, float unit,

@@ -1,11 +1,13 @@
 #pragma once
 
 // The drawing of the X-Y plot: the computed curves of the settings as
-// coloured lines, optional point markers and value labels, titles, and a
-// legend of the layer values when there are several curves.
+// coloured lines, optional point markers and value labels, titles, a
+// legend of the layer values when there are several curves, and a note
+// below the axis on the points without an answer that the lines leave out.
 
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -60,18 +62,42 @@ class XYPlotGraph {
     const std::vector<int>& LegendOrder() const { return legendOrder_; }
     // The tension the curves were drawn with at the last drawing.
     float Tension() const { return tension_; }
+    // The plot area (inside the axes) at the last drawing with data.
+    const QRectF& PlotArea() const { return plotArea_; }
+    // The lines of the note on the points left out at the last drawing, as
+    // shown (a long line of the settings' note wrapped), and the rectangle
+    // they take; empty where every point has an answer.
+    const std::vector<QString>& NoteLines() const { return noteLines_; }
+    const QRectF& NoteRect() const { return noteRect_; }
 
   private:
     void DrawValueLabels(QPainter* g, const QRectF& plotRect, float unit, const QRectF& area,
                          const PlotSettings& s, int digits);
     void DrawLegend(QPainter* g, const QRectF& rect, const QRectF& area, float u, float unit,
                     const PlotSettings& s, bool markers);
+    // Wraps the settings' note to the width of `rect` and places it at the
+    // rectangle's foot; returns the height it takes there (0 for none).
+    float LayoutNote(QPainter* g, const QRectF& rect, float u, const PlotSettings& s);
+    void DrawNote(QPainter* g, float u);
+
+    // A line of the note as placed: its text, its left end and top, and the
+    // curve whose colour sample stands before it (-1 none).
+    struct NoteRow {
+        QString text;
+        float left = 0;
+        float top = 0;
+        int curve = -1;
+    };
 
     mathtext::LabelFontSets* fonts_;
     std::unique_ptr<plot::XYPlot> plot_;
     std::array<std::unique_ptr<plot::CurveStyle>, kStyles> markerStyles_;
     std::vector<PlotPoint> rangeMarginPoints_;
     QRectF legendRect_;
+    QRectF plotArea_;
     std::vector<int> legendOrder_;
     float tension_ = 0;
+    std::vector<NoteRow> noteRows_;
+    std::vector<QString> noteLines_;
+    QRectF noteRect_;
 };

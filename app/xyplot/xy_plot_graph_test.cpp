@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 #include <memory>
 
+#include "app/widgets/ui_helpers.h"
 #include "app/xyplot/xy_plot_settings.h"
 #include "platform/widget_test_main.h"
 #include "power/t/power_t_means.h"
@@ -176,6 +178,45 @@ TEST_F(XYPlotGraphTest, MarkersAndValueLabelsFollowTheOptions) {
         for (int x = 0; x < plain.width(); ++x)
             if (labelled.pixel(x, y) != plain.pixel(x, y)) ++changed;
     EXPECT_GT(changed, 19 * 20);  // 19 labels of a few digits each
+}
+
+// A note too long for a narrow picture breaks between words and stays
+// whole inside it, below the plot area: sample size against d with one
+// curve per alpha, where no total up to 400 reaches the power at d 0.1.
+TEST_F(XYPlotGraphTest, ANoteTooLongForThePictureWrapsInsideIt) {
+    test.maxSampleSize = 400;
+    settings.InitFromAnalysis(&test, 3, 2, 0, 1);
+    settings.curveCount = 2;
+    settings.SetLayerRange(0.05, 0.05);
+    settings.SetConstantValue(0.95);
+    settings.SetXRange(0.1, 1.0, 0.3);
+    ASSERT_TRUE(settings.BuildSeries());
+    ASSERT_EQ(settings.leftOutNote.size(), 3u);
+    QString said;
+    for (const PlotSettings::NoteLine& line : settings.leftOutNote)
+        said += (said.isEmpty() ? "" : " ") + ToDisplayLabel(line.text);
+    EXPECT_EQ(said.toStdString(),
+              "No sample size gives the power asked for at Effect size d: "
+              "α err prob = 0.05: 0.1 α err prob = 0.1: 0.1");
+
+    const QRectF narrow(0, 0, 180, 300);
+    QImage image(180, 300, QImage::Format_RGB32);
+    QPainter p(&image);
+    graph.Draw(&p, narrow, &settings, shown);
+    const QStringList lines(graph.NoteLines().begin(), graph.NoteLines().end());
+    EXPECT_GT(lines.size(), 3);
+    EXPECT_EQ(lines.join(' '), said);
+    EXPECT_TRUE(narrow.contains(graph.NoteRect()))
+        << graph.NoteRect().right() << " " << graph.NoteRect().bottom();
+    EXPECT_GT(graph.NoteRect().top(), graph.PlotArea().bottom());
+
+    // Every point answered: no note.
+    test.maxSampleSize = 100000;
+    settings.InitFromAnalysis(&test, 3, 2, 0, 1);
+    ASSERT_TRUE(settings.BuildSeries());
+    graph.Draw(&p, narrow, &settings, shown);
+    EXPECT_TRUE(graph.NoteLines().empty());
+    EXPECT_TRUE(graph.NoteRect().isEmpty());
 }
 
 }  // namespace

@@ -93,6 +93,13 @@ class PlotSettings {
     // could not find.
     std::string NoPointAnsweredText() const;
 
+    // One line of the note under the graph on the points its lines leave
+    // out; `curve` is the curve whose colour marks the line, or -1.
+    struct NoteLine {
+        std::string text;
+        int curve = -1;
+    };
+
     // The number of table points per curve for the current x range.
     int TablePointCount() const;
     // How far past xTo the last x value may fall and still count.
@@ -108,6 +115,10 @@ class PlotSettings {
     std::string subtitle;
     std::vector<XYCurve> tableCurves;
     std::vector<XYCurve> drawCurves;
+    // Written with the curves: why points of the lines have no answer and
+    // at which x values, a line per curve where there are several; empty
+    // where every point has one.
+    std::vector<NoteLine> leftOutNote;
     bool interpolateOnly = true;
 
     std::array<double, 4> working{};
@@ -144,6 +155,9 @@ class PlotSettings {
     int Report(int field);  // message = the test's message; returns `field`
     void WidenRange(const XYCurve& curve, bool first);
     void WriteTitles();
+    void WriteLeftOutNote();
+    // What the y axis holds where a search looks for it: "effect size".
+    std::string SoughtName() const;
 
     double spare_ = 0;
 };

@@ -393,6 +393,10 @@ TEST(XYPlotSeries, AnUnreachablePowerLeavesAGapAndTheCurveGoesOn) {
     for (int i = 1; i < 4; ++i) EXPECT_TRUE(curve[i].valid) << i;
     // The range of y comes from the valid points only.
     EXPECT_GT(s.yMin, 10);
+    // The graph says where the gap is and why.
+    ASSERT_EQ(s.leftOutNote.size(), 1u);
+    EXPECT_EQ(s.leftOutNote[0].text,
+              "No sample size gives the power asked for at Effect size d = 0.1.");
 }
 
 // A rank test's p1 below 1/2 gives the power of its mirror image, but the
@@ -507,24 +511,30 @@ TEST(XYPlotSeries, CancelKeepsTheCompletedCurvesOnly) {
     EXPECT_EQ(fractions.back(), 1.0);
 }
 
-// A test whose solves fail below a total of 50: with code 0 (a failure of
-// the computation) or 3 (the power asked for is out of reach).
+// A test whose solves fail below a total of 50, and at the multiples of
+// `multiple` where that is set: with code 0 (a failure of the computation)
+// or 3 (the power asked for is out of reach).
 class FailingTwoMeans : public PowerTMeans {
   public:
     int code = 0;
+    int multiple = 0;
     double ComputePower2(double effect, double alpha, double n1, double n2) override {
-        if (n1 + n2 < 50) throw QuorixError("TDist-Cdf: no convergence", code, 0);
+        if (Fails(n1 + n2)) throw QuorixError("TDist-Cdf: no convergence", code, 0);
         return PowerTMeans::ComputePower2(effect, alpha, n1, n2);
     }
     double SolveEffectSize2(double alpha, double power, double n1, double n2) override {
-        if (n1 + n2 < 50) throw QuorixError("Solver-EffectSize: no answer", code, 0);
+        if (Fails(n1 + n2)) throw QuorixError("Solver-EffectSize: no answer", code, 0);
         return PowerTMeans::SolveEffectSize2(alpha, power, n1, n2);
     }
     PowerAnalysis* Clone() override {
         auto* copy = CloneAs<FailingTwoMeans>();
         static_cast<FailingTwoMeans*>(copy)->code = code;
+        static_cast<FailingTwoMeans*>(copy)->multiple = multiple;
         return copy;
     }
+
+  private:
+    bool Fails(double n) const { return n < 50 || (multiple > 0 && std::fmod(n, multiple) == 0); }
 };
 
 // A point without an answer is left out, the others drawn; the points
@@ -536,13 +546,18 @@ TEST(XYPlotSeries, APointWithoutAnAnswerIsLeftOutAndAFailedComputationCounted) {
         int code;
         int failed;  // points counted as failed computations
         bool answered;
+        const char* note;  // what the graph says of the points left out
     };
     const Case cases[] = {
-        {kPostHoc, QuorixError::kMathOverflow, 8, true},
+        {kPostHoc, QuorixError::kMathOverflow, 8, true,
+         "No value could be computed at Total sample size = 10 to 45."},
         // A power has no target to miss: its failures are the computation's.
-        {kPostHoc, QuorixError::kAboveUpperBound, 8, true},
-        {kSensitivity, QuorixError::kAboveUpperBound, 0, true},
-        {kSensitivity, QuorixError::kUnknown, 8, true},
+        {kPostHoc, QuorixError::kAboveUpperBound, 8, true,
+         "No value could be computed at Total sample size = 10 to 45."},
+        {kSensitivity, QuorixError::kAboveUpperBound, 0, true,
+         "No effect size gives the power asked for at Total sample size = 10 to 45."},
+        {kSensitivity, QuorixError::kUnknown, 8, true,
+         "No value could be computed at Total sample size = 10 to 45."},
     };
     for (const Case& c : cases) {
         FailingTwoMeans test;
@@ -563,6 +578,9 @@ TEST(XYPlotSeries, APointWithoutAnAnswerIsLeftOutAndAFailedComputationCounted) {
             EXPECT_EQ(point.valid, point.x >= 50) << c.type << " at " << point.x;
         EXPECT_EQ(s.failedPoints, c.failed) << c.type;
         EXPECT_EQ(s.AnyPointAnswered(), c.answered) << c.type;
+        ASSERT_EQ(s.leftOutNote.size(), 1u) << c.type;
+        EXPECT_EQ(s.leftOutNote[0].text, c.note) << c.type;
+        EXPECT_EQ(s.leftOutNote[0].curve, -1) << c.type;
     }
 
     // Only points without an answer: nothing is drawn.
@@ -578,6 +596,40 @@ TEST(XYPlotSeries, APointWithoutAnAnswerIsLeftOutAndAFailedComputationCounted) {
     EXPECT_EQ(s.NoPointAnsweredText(),
               "No effect size gives the power asked for at any point of the plot:\n"
               "there is nothing to draw.");
+}
+
+// With several curves the note gives each curve with points left out a
+// line of its own, named by its layer value as in the legend and marked in
+// its colour; past four runs of neighbours the middle ones give way.
+TEST(XYPlotSeries, TheNoteNamesEveryCurveWithPointsLeftOut) {
+    FailingTwoMeans test;
+    test.code = QuorixError::kAboveUpperBound;
+    test.multiple = 20;
+    PlotSettings s;
+    s.InitFromAnalysis(&test, PlotSettings::kEffect, PlotSettings::kTotalSampleSize,
+                       PlotSettings::kPower, PlotSettings::kAlpha);
+    s.SetXRange(10, 200, 5);
+    s.curveCount = 2;
+    s.SetLayerRange(0.8, 0.1);
+    ASSERT_TRUE(s.BuildSeries());
+    const std::vector<PlotSettings::NoteLine> expected = {
+        {"No effect size gives the power asked for at Total sample size:", -1},
+        {"Power (1-$\\beta$ err prob) = 0.8: 10 to 45, 60, 80, ..., 200", 0},
+        {"Power (1-$\\beta$ err prob) = 0.9: 10 to 45, 60, 80, ..., 200", 1},
+    };
+    ASSERT_EQ(s.leftOutNote.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(s.leftOutNote[i].text, expected[i].text) << i;
+        EXPECT_EQ(s.leftOutNote[i].curve, expected[i].curve) << i;
+    }
+
+    // Every point answered: no note.
+    test.multiple = 0;
+    s.InitFromAnalysis(&test, PlotSettings::kEffect, PlotSettings::kTotalSampleSize,
+                       PlotSettings::kPower, PlotSettings::kAlpha);
+    s.SetXRange(50, 100, 5);
+    ASSERT_TRUE(s.BuildSeries());
+    EXPECT_TRUE(s.leftOutNote.empty());
 }
 
 }  // namespace

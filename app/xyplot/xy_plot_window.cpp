@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -175,6 +176,12 @@ CPlotAndTable::CPlotAndTable(PlotSettings* settings, mathtext::LabelFontSets* fo
     table_ = new CGridCtrl(0, 0, 0, 0, tablePane_);
     table_->Create(QRect(0, CTableTitle::kMinimumHeight, 10, 10), tablePane_, 0);
     table_->SetEditable(false);
+    notice_ = new QLabel(area);
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setWordWrap(true);
+    notice_->setFont(form_->DialogFont());
+    notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice_->hide();
     LayoutArea();
     areaBase_ = area->geometry();
     tabsBase_ = form_->Control(kTabs)->geometry();
@@ -372,6 +379,7 @@ void CPlotAndTable::ReloadFromSettings() {
     SelectRoleCombos();
     WriteFields();
     plotValid_ = false;
+    ShowNotice(QString());
     graphView_->SetSettings(settings_);
     tableTitle_->SetSettings(nullptr);
     LayoutArea();
@@ -418,6 +426,7 @@ void CPlotAndTable::OnDrawPlot() {
     if (computing_) return;
     std::optional<platform::WaitCursor> waitCursor(std::in_place);
     plotValid_ = false;
+    ShowNotice(QString());
     tableTitle_->SetSettings(nullptr);
     LayoutArea();
     Repaint();
@@ -527,10 +536,10 @@ void CPlotAndTable::OnDrawPlot() {
                               QString::fromLatin1(calc_messages::kMathErrorCaption),
                               MessageIcon::Error);
     } else if (!settings_->AnyPointAnswered()) {
-        // With none left because no point meets its target, no plot, and
-        // the user learns why.
-        platform::ShowMessage(this, ToDisplayLabel(settings_->NoPointAnsweredText()),
-                              QString::fromLatin1(calc_messages::kInputError), MessageIcon::Error);
+        // With none left because no point meets its target, no plot: the
+        // window says why where the plot would stand, not in a box over
+        // the main window.
+        ShowNotice(ToDisplayLabel(settings_->NoPointAnsweredText()));
     } else {
         settings_->CommitRanges();
         plotValid_ = true;
@@ -608,6 +617,12 @@ void CPlotAndTable::ShowCurrentTab() {
     Repaint();
 }
 
+void CPlotAndTable::ShowNotice(const QString& text) {
+    notice_->setText(text);
+    notice_->setVisible(!text.isEmpty());
+    notice_->raise();
+}
+
 void CPlotAndTable::Repaint() {
     if (tableShown_) {
         tableTitle_->update();
@@ -621,6 +636,7 @@ void CPlotAndTable::LayoutArea() {
     QWidget* area = form_->Control(kArea);
     graphView_->FitToParent();
     tablePane_->setGeometry(area->rect());
+    notice_->setGeometry(area->rect().adjusted(8, 8, -8, -8));
     // The table starts below the heading's last line, however many it has.
     const int heading = tableTitle_->HeadingHeight();
     tableTitle_->setGeometry(0, 0, area->width(), heading);

@@ -17,6 +17,7 @@ class CPlotGraphView;
 class CTableTitle;
 class PlotSettings;
 class QAction;
+class QLabel;
 class QMenuBar;
 class QProgressBar;
 class QSpinBox;
@@ -114,6 +115,9 @@ class CPlotAndTable : public QDialog {
     CGridCtrl* Table() const { return table_; }
     CTableTitle* TableTitle() const { return tableTitle_; }
     QProgressBar* Progress() const { return progress_; }
+    // Where the graph or the table would be, why there is none (a plot
+    // without any point that has an answer); hidden otherwise.
+    QLabel* Notice() const { return notice_; }
     QAction* Action(int id) const;
     PlotSettings* Settings() const { return settings_; }
 
@@ -135,6 +139,8 @@ class CPlotAndTable : public QDialog {
     bool ReadFields();
     void FillTable();
     void ShowCurrentTab();
+    // Shows `text` in place of the graph and the table; empty hides it.
+    void ShowNotice(const QString& text);
     void RefreshActions();
     void Repaint();
     void LayoutArea();
@@ -161,6 +167,7 @@ class CPlotAndTable : public QDialog {
     CGridCtrl* table_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QSpinBox* digits_ = nullptr;
+    QLabel* notice_ = nullptr;
 
     bool plotValid_ = false;
     bool tableShown_ = false;

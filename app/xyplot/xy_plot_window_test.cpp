@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -532,6 +533,7 @@ TEST_F(XYPlotComputation, ANumericalFailureIsReportedAndNothingIsShown) {
     window->OnDrawPlot();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Internal math error");
+    EXPECT_FALSE(window->Notice()->isVisible());
     EXPECT_FALSE(window->PlotValid());
     EXPECT_EQ(window->Table()->GetRowCount(), 0);
     EXPECT_FALSE(window->Action(kSavePlot)->isEnabled());
@@ -592,39 +594,121 @@ class XYPlotOfExactTests : public XYPlotCommand {
     std::unique_ptr<OptionsDialogService> previous;
 };
 
-// Fisher's exact test at its standard inputs, Sensitivity: no effect size
-// reaches the power asked for at the smallest totals the window proposes.
-// Those points are left out and the others drawn; where no point has an
-// answer, the window says so and draws nothing.
-TEST_F(XYPlotOfExactTests, APointWithoutAnAnswerIsLeftOutAndTheRestDrawn) {
+// Sensitivity at a test's standard inputs on the plot the window proposes
+// (totals 10 to 100 in steps of 5): no effect size reaches the power asked
+// for at the smallest totals. Those points are left out, the others drawn,
+// and the graph says below its axis which totals have no answer, as the
+// Table's blank rows show, with a line for each curve where there are
+// several.
+TEST_F(XYPlotOfExactTests, TheGraphSaysWhichPointsItLeavesOut) {
+    struct Case {
+        TestId id;
+        const char* power;                  // typed as the first curve's, or null: as proposed
+        const char* powerStep;              // with a second curve, or null: one curve
+        std::vector<double> firstAnswered;  // the first total with an answer, per curve
+        const char* note;                   // as the graph says it, its lines joined
+    };
+    const Case cases[] = {
+        {kFisherTestId,
+         nullptr,
+         nullptr,
+         {25},
+         "No effect size gives the power asked for at Total sample size = 10 to 20."},
+        {kLogisticRegressionTestId,
+         nullptr,
+         nullptr,
+         {20},
+         "No effect size gives the power asked for at Total sample size = 10 to 15."},
+        {kTwoProportionsTestId,
+         "0.8",
+         "0.15",
+         {20, 30},
+         "No effect size gives the power asked for at Total sample size: "
+         "Power (1-β err prob) = 0.8: 10 to 15 Power (1-β err prob) = 0.95: 10 to 25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        if (!FindTest(c.id)) continue;
+        ChooseTestAndType(c.id, "Sensitivity");
+        CalculateAndOpen();
+        ASSERT_EQ(Text(kXFrom), "10");
+        ASSERT_EQ(Text(kXTo), "100");
+        if (c.powerStep) {
+            Choose(kCurveCount, 1);
+            window->Form()->SetControlText(kLayerStep, c.powerStep);
+        }
+        if (c.power) window->Form()->SetControlText(kLayerFrom, c.power);
+        window->Form()->Button(kDrawPlot)->click();
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+        ASSERT_TRUE(window->PlotValid());
+        EXPECT_FALSE(window->Notice()->isVisible());
+
+        ASSERT_EQ(window->Table()->GetRowCount(), 20);
+        for (size_t k = 0; k < c.firstAnswered.size(); ++k) {
+            for (int row = 1; row < 20; ++row) {
+                const double total = 5.0 + 5 * row;
+                EXPECT_EQ(Cell(row, 2 + static_cast<int>(k)).isEmpty(), total < c.firstAnswered[k])
+                    << "curve " << k << " at " << total;
+            }
+        }
+
+        // The picture as the view paints, copies and prints it.
+        const QImage picture = window->GraphView()->RenderPicture();
+        const XYPlotGraph& graph = window->GraphView()->Graph();
+        const QStringList lines(graph.NoteLines().begin(), graph.NoteLines().end());
+        EXPECT_EQ(lines.join(' ').toStdString(), c.note);
+        const double scale = window->GraphView()->logicalDpiX() / 72.0;
+        const QRectF note = graph.NoteRect();
+        const QRectF pixels(note.topLeft() * scale, note.bottomRight() * scale);
+        // Below the plot area and its axis, whole inside the picture.
+        EXPECT_GT(note.top(), graph.PlotArea().bottom());
+        EXPECT_TRUE(QRectF(picture.rect()).contains(pixels))
+            << pixels.right() << " " << pixels.bottom() << " in " << picture.width() << "x"
+            << picture.height();
+        int ink = 0;
+        for (int y = static_cast<int>(pixels.top()); y < pixels.bottom(); ++y)
+            for (int x = static_cast<int>(pixels.left()); x < pixels.right(); ++x)
+                ink += qGray(picture.pixel(x, y)) < 100;
+        EXPECT_GT(ink, 200);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Where no point has an answer (Fisher's test at a power that no total of
+// 10 to 20 reaches with any effect size), the window says so in place of
+// the graph and the table, on either tab, and no box opens over the main
+// window; a plot with answers takes its place again.
+TEST_F(XYPlotOfExactTests, WithNoPointAnsweredThePlotWindowSaysSoInPlaceOfThePlot) {
     ChooseTestAndType(kFisherTestId, "Sensitivity");
     CalculateAndOpen();
-    EXPECT_EQ(Text(kXFrom), "10");
-    EXPECT_EQ(Text(kXTo), "100");
-    window->Form()->Button(kDrawPlot)->click();
-    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
-    ASSERT_TRUE(window->PlotValid());
-    ASSERT_EQ(window->Table()->GetRowCount(), 20);
-    EXPECT_EQ(Cell(1, 1), "10.0000");
-    EXPECT_EQ(Cell(1, 2), "");  // left out
-    EXPECT_NE(Cell(19, 2), "");
-    int drawn = 0;
-    for (const PlotPoint& point : window->Settings()->tableCurves[0]) drawn += point.valid;
-    EXPECT_GT(drawn, 0);
-    EXPECT_LT(drawn, 19);
-
-    // A power that no total of 10 to 20 reaches with any effect size.
     window->Form()->SetControlText(kXTo, "20");
     window->Form()->SetControlText(kLayerFrom, "0.999999");
     window->Form()->Button(kDrawPlot)->click();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].caption, "Input error");
-    EXPECT_EQ(dialogs.messages[0].text,
-              "No effect size gives the power asked for at any point of the plot:\n"
-              "there is nothing to draw.");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
     EXPECT_FALSE(window->PlotValid());
     EXPECT_EQ(window->Table()->GetRowCount(), 0);
     EXPECT_FALSE(window->Action(kSavePlot)->isEnabled());
+    const QLabel* notice = window->Notice();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text().toStdString(),
+              "No effect size gives the power asked for at any point of the plot:\n"
+              "there is nothing to draw.");
+    QWidget* area = window->Form()->Control(kArea);
+    EXPECT_EQ(notice->parentWidget(), area);
+    EXPECT_TRUE(area->rect().contains(notice->geometry()));
+    auto* tabs = static_cast<QTabBar*>(window->Form()->Control(kTabs));
+    tabs->setCurrentIndex(1);
+    window->OnControl(kTabs, platform::ControlEvent::SelectionChanged);
+    ASSERT_TRUE(window->TableShown());
+    EXPECT_TRUE(notice->isVisible());
+
+    window->Form()->SetControlText(kXTo, "100");
+    window->Form()->SetControlText(kLayerFrom, "0.95");
+    window->Form()->Button(kDrawPlot)->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(window->PlotValid());
+    EXPECT_FALSE(notice->isVisible());
 }
 
 // The unconditional test of an odds ratio against a margin, Post hoc at

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/xyplot/xy_plot_settings.h"
 #include "numerics/cancel.h"
@@ -40,6 +43,35 @@ bool TargetUnmet(AnalysisType type, int code) {
         default:
             return false;
     }
+}
+
+// The x values of `curve`'s points without an answer, each run of
+// neighbours as its ends: "10 to 25, 35". Past four runs the middle ones
+// give way to "...", so that the note keeps to a line or two.
+std::string LeftOutRuns(const XYCurve& curve) {
+    std::vector<std::pair<double, double>> runs;
+    bool inRun = false;
+    for (const PlotPoint& point : curve) {
+        if (point.valid) {
+            inRun = false;
+        } else if (inRun) {
+            runs.back().second = point.x;
+        } else {
+            runs.push_back({point.x, point.x});
+            inRun = true;
+        }
+    }
+    constexpr size_t kMostRuns = 4;
+    std::string text;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs.size() > kMostRuns && i == kMostRuns - 1) {
+            AppendPart(&text, "...");
+            i = runs.size() - 1;
+        }
+        const auto [first, last] = runs[i];
+        AppendPart(&text, first == last ? Number6(first) : Number6(first) + " to " + Number6(last));
+    }
+    return text;
 }
 
 }  // namespace
@@ -128,6 +160,7 @@ bool PlotSettings::BuildSeries() {
     constantWorking = pointer(constantRole);
     *constantWorking = constantValue;
     tableCurves.clear();
+    leftOutNote.clear();
     failedPoints = 0;
 
     const double tol = EndTolerance();
@@ -198,6 +231,7 @@ bool PlotSettings::BuildSeries() {
     }
 
     WriteTitles();
+    WriteLeftOutNote();
     if (progress) progress(1.0);
     return true;
 }
@@ -209,21 +243,46 @@ bool PlotSettings::AnyPointAnswered() const {
     return false;
 }
 
-std::string PlotSettings::NoPointAnsweredText() const {
-    std::string what;
+std::string PlotSettings::SoughtName() const {
     switch (yRole) {
         case kAlpha:
-            what = "$\\alpha$";
-            break;
+            return "$\\alpha$";
         case kTotalSampleSize:
-            what = "sample size";
-            break;
+            return "sample size";
         default:
-            what = test && test->IsGenericTest() ? "noncentrality parameter" : "effect size";
-            break;
+            return test && test->IsGenericTest() ? "noncentrality parameter" : "effect size";
     }
-    return "No " + what +
+}
+
+std::string PlotSettings::NoPointAnsweredText() const {
+    return "No " + SoughtName() +
            " gives the power asked for at any point of the plot:\nthere is nothing to draw.";
+}
+
+void PlotSettings::WriteLeftOutNote() {
+    leftOutNote.clear();
+    std::vector<std::pair<int, std::string>> runs;
+    for (size_t k = 0; k < drawCurves.size(); ++k) {
+        std::string text = LeftOutRuns(drawCurves[k]);
+        if (!text.empty()) runs.push_back({static_cast<int>(k), std::move(text)});
+    }
+    if (runs.empty()) return;
+    // Where only targets went unmet the note says which value was sought;
+    // a failed computation among them leaves the plainer words.
+    const std::string where =
+        (failedPoints == 0 ? "No " + SoughtName() + " gives the power asked for at "
+                           : std::string("No value could be computed at ")) +
+        (xRole >= 0 && xRole < 4 ? names[xRole] : std::string("x"));
+    if (drawCurves.size() == 1) {
+        leftOutNote.push_back({where + " = " + runs[0].second + ".", -1});
+        return;
+    }
+    // Several curves: a line for each curve with points left out, marked
+    // by its colour and named by its layer value as in the legend.
+    leftOutNote.push_back({where + ":", -1});
+    const std::string layer = layerRole >= 0 && layerRole < 4 ? names[layerRole] : std::string();
+    for (const auto& [k, text] : runs)
+        leftOutNote.push_back({layer + curveLabels[k] + ": " + text, k});
 }
 
 void PlotSettings::WriteTitles() {

@@ -162,6 +162,22 @@ Peak LargestPower(PowerAt powerAt, double nearEnd, double farEnd, int points = 2
     return best;
 }
 
+// The largest power next to the null, where the grid of LargestPower,
+// whose first point lies a 24th of the side from the null, does not look:
+// at distances from the null of 1e-2 down to 1e-9 of the side, closer than
+// one digit of any effect shown there, where a power that falls away from
+// the null (a region whose size at the null exceeds alpha) is largest.
+template <class PowerAt>
+Peak NearNullPeak(PowerAt powerAt, double null, double farEnd) {
+    Peak best{null, -1.0};
+    for (int k = 2; k <= 9; ++k) {
+        const double x = null + (farEnd - null) * std::pow(10.0, -k);
+        const double p = powerAt(x);
+        if (p > best.power) best = {x, p};
+    }
+    return best;
+}
+
 // The effect nearest the null whose power reaches the target, by halving
 // to 1e-8 between an effect whose power misses it (`missing`, the null or a
 // point between the null and the answer) and one whose power reaches it:

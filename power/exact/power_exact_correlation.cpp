@@ -30,6 +30,9 @@ constexpr double kSmallestAlpha = 1e-99;
 constexpr double kLargestAlpha = 0.9999999999;
 constexpr double kPowerMismatch = 0.5;
 constexpr double kNearOne = 0.9999999999;
+// The admitted range of H1 rho^2, one in every analysis type.
+constexpr double kSmallestRho2 = 1e-6;
+constexpr double kLargestRho2 = 0.999999;
 // The largest alpha an answer may show: the largest alpha input.
 constexpr double kLargestShownAlpha = 0.9999999;
 
@@ -747,15 +750,29 @@ double PowerExactMRC::ComputePower(double effect, double alphaValue, double n) {
     alpha = alphaValue;
     sampleSize = n;
     Distribution* d = distribution;
-    d->SetNoncentrality(NullValue());
-    d->SetParam(1, predictorCount + 1.0);
+    const double rho0 = NullValue(), variates = predictorCount + 1.0;
+    d->SetNoncentrality(rho0);
+    d->SetParam(1, variates);
     d->SetParam(2, n);
+    const bool lowerTail = oneTailed && effect < rho0;
+    CriticalValues& c = critical_;
+    if (!(c.n == n && c.alpha == alpha && c.rho0 == rho0 && c.variates == variates &&
+          c.method == method && c.oneTailed == oneTailed && c.lowerTail == lowerTail)) {
+        double lower = 0.0, upper = 0.0;
+        if (!oneTailed) {
+            lower = d->Quantile(alpha / 2.0);
+            upper = d->UpperQuantile(alpha / 2.0);
+        } else {
+            lower = upper = lowerTail ? d->Quantile(alpha) : d->UpperQuantile(alpha);
+        }
+        c = {n, alpha, rho0, variates, method, oneTailed, lowerTail, upper, lower};
+    }
     // beta is the acceptance region under H1, from the side away from the
     // bulk of H1: the lower tails at the critical values where H1 lies
     // above, the upper tails (Survival) where it lies below.
     if (!oneTailed) {
-        criticalValue2 = d->Quantile(alpha / 2.0);
-        criticalValue = d->UpperQuantile(alpha / 2.0);
+        criticalValue2 = c.lower;
+        criticalValue = c.upper;
         d->SetNoncentrality(effect);
         if (effect < NullValue()) {
             beta_ = d->Survival(criticalValue2) - d->Survival(criticalValue);
@@ -767,17 +784,15 @@ double PowerExactMRC::ComputePower(double effect, double alphaValue, double n) {
         if (GetEffectSize() < 0.0) std::swap(criticalValue, criticalValue2);
         return result;
     }
-    if (effect < NullValue()) {
-        criticalValue = criticalValue2 = d->Quantile(alpha);
-        d->SetNoncentrality(effect);
+    criticalValue = criticalValue2 = c.lower;
+    d->SetNoncentrality(effect);
+    if (lowerTail) {
         const double result = d->Cdf(criticalValue);
         // Where the power is near 1 its complement has no digits left.
         beta_ = 1.0 - result;
         if (beta_ < 1e-3) beta_ = std::max(d->Survival(criticalValue), 0.0);
         return result;
     }
-    criticalValue = criticalValue2 = d->UpperQuantile(alpha);
-    d->SetNoncentrality(effect);
     beta_ = d->Cdf(criticalValue);
     return 1.0 - beta_;
 }
@@ -808,41 +823,109 @@ void PowerExactMRC::BracketSampleSize() {
     BracketSampleSizeFrom(predictorCount + 2.0, 3.0 * predictorCount + 10.0);
 }
 
+// The side searched ends where the admitted range of H1 rho^2 ends, and
+// begins at H0 or, where H0 lies below that range, at its smallest value.
 void PowerExactMRC::BracketEffectSize() {
     const double rho0 = NullValue();
     if (effectDirection > 0.0) {
-        BracketFromStart(rho0, kNearOne, (rho0 + 1.0) / 2.0);
+        const double nearEnd = std::max(rho0, kSmallestRho2);
+        BracketFromStart(nearEnd, kLargestRho2, (nearEnd + kLargestRho2) / 2.0);
     } else {
-        BracketFromStart(1e-10, rho0, rho0 / 2.0);
+        BracketFromStart(kSmallestRho2, rho0, (kSmallestRho2 + rho0) / 2.0);
     }
 }
 
+// Only the admitted H1 rho^2 count: an answer is one Post hoc takes back,
+// and a refusal names a power a user can reach there. The exact power of a
+// test with one tail grows with the distance from H0; with two it may dip
+// first (the family of R^2 is totally positive in rho^2, so it dips once at
+// most), and its largest value on a side lies at one of the side's ends:
+// H0 itself, where the power is alpha, or the end of the admitted range.
+// Both are evaluated; the grid of the largest power looks between them
+// too, for the F approximation, whose family is not known to be so.
 double PowerExactMRC::SolveEffectSize(double alphaValue, double target, double n) {
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
+    sensitivityLeast_ = std::numeric_limits<double>::quiet_NaN();
+    const double rho0 = NullValue();
+    const bool upward = effectDirection > 0.0;
+    const double nearEnd = upward ? std::max(rho0, kSmallestRho2) : rho0;
+    const double farEnd = upward ? kLargestRho2 : kSmallestRho2;
+    auto powerAt = [&](double x) {
+        if (IsCancelled()) throw CancelledError();
+        return ComputePower(x, alphaValue, n);
+    };
+    auto solveBetween = [&](double from, double to, double rising) {
+        alpha = alphaValue;
+        power = target;
+        sampleSize = n;
+        analysisType = kSensitivity;
+        bracketLow = std::min(from, to);
+        bracketHigh = std::max(from, to);
+        return ShownEffect(SolveInBracket("Solver-EffectSize", 100), rising);
+    };
+    // H0 below the admitted range: its smallest H1 rho^2 may already give
+    // more than the target, and the answer then lies where the power dips
+    // back to it, if it does.
+    if (const double first = nearEnd > rho0 ? powerAt(nearEnd) : 0.0; first > target) {
+        exact_search::Peak dip =
+            exact_search::LargestPower([&](double x) { return -powerAt(x); }, nearEnd, farEnd);
+        if (-dip.power > first) dip = {nearEnd, -first};
+        if (-dip.power > target) LeastPowerAboveTarget(-dip.power);
+        return solveBetween(nearEnd, dip.at, -1.0);
+    }
     try {
-        return PowerAnalysis::SolveEffectSize(alphaValue, target, n);
+        alpha = alphaValue;
+        power = target;
+        sampleSize = n;
+        analysisType = kSensitivity;
+        BracketEffectSize();
+        return ShownEffect(SolveInBracket("Solver-EffectSize", 100), 1.0);
     } catch (const QuorixError& e) {
         if (e.GetCode() != QuorixError::kAboveUpperBound &&
             e.GetCode() != QuorixError::kBelowLowerBound)
             throw;
     }
-    // The walk stepped over a root or met none: the side's largest power.
-    const double rho0 = NullValue();
-    const bool upward = effectDirection > 0.0;
-    auto powerAt = [&](double x) {
-        if (IsCancelled()) throw CancelledError();
-        return ComputePower(x, alphaValue, n);
-    };
-    const exact_search::Peak peak =
-        exact_search::LargestPower(powerAt, rho0, upward ? kNearOne : 1e-10);
+    // The walk stepped over a root or met none: the side's largest power,
+    // the near end's among it, which the grid leaves out.
+    exact_search::Peak peak = exact_search::LargestPower(powerAt, nearEnd, farEnd);
+    if (const double near = powerAt(nearEnd); near > peak.power) peak = {nearEnd, near};
     if (peak.power < target) PeakBelowTarget(peak.power, peak.at);
-    alpha = alphaValue;
-    power = target;
-    sampleSize = n;
-    analysisType = kSensitivity;
-    bracketLow = upward ? rho0 : peak.at;
-    bracketHigh = upward ? peak.at : rho0;
-    return SolveInBracket("Solver-EffectSize", 100);
+    return solveBetween(nearEnd, peak.at, 1.0);
+}
+
+// The search stops at an absolute 1e-10, a hundred units of the last digit
+// an H1 rho^2 near 1e-6 shows: halving from there until the ends lie within
+// half a unit, and the boundary between two shown values decides. `rising`
+// is the sign with which the objective grows across the root.
+double PowerExactMRC::ShownEffect(double root, double rising) {
+    auto rises = [&](double x) { return rising * SensitivityObjective(x); };
+    constexpr double kSearchTolerance = 1e-9;
+    double lo = std::max(bracketLow, root - kSearchTolerance);
+    double hi = std::min(bracketHigh, root + kSearchTolerance);
+    if (!(rises(lo) < 0.0)) lo = bracketLow;
+    if (rises(hi) < 0.0) hi = bracketHigh;
+    for (int i = 0; i < 200 && hi - lo > 0.5 * exact_search::ShownUnit(lo); ++i) {
+        const double mid = lo + (hi - lo) / 2.0;
+        if (mid <= lo || mid >= hi) break;
+        (rises(mid) < 0.0 ? lo : hi) = mid;
+    }
+    return std::clamp(ShownRootInBracket(lo, hi, rises), kSmallestRho2, kLargestRho2);
+}
+
+void PowerExactMRC::LeastPowerAboveTarget(double least) {
+    sensitivityLeast_ = least;
+    throw QuorixError("Solver-EffectSize: the power stays above the target",
+                      QuorixError::kBelowLowerBound, kSmallestRho2);
+}
+
+CalculateStatus PowerExactMRC::RefuseLeastPower(PropertyList* inputs) {
+    int row = -1;
+    inputs->FindWithIndex(ParameterNames[kPowerId], &row);
+    ClearMessage();
+    messages << "The power is at least " << PowerAtLeastText(sensitivityLeast_)
+             << " at every effect size on the side searched:\nno effect size gives the power "
+                "asked for.";
+    return row;
 }
 
 double PowerExactMRC::SensitivityObjective(double x) {
@@ -866,7 +949,7 @@ bool PowerExactMRC::CheckSampleSize(int, double n) {
 // The message names the row it marks, "H1 rho^2": there is no "Effect size
 // r" among this test's inputs.
 bool PowerExactMRC::CheckEffectSize(int, double rho2) {
-    return CheckValueRange(ParameterNames[kH1Rho2Id], rho2, 1e-6, 0.999999);
+    return CheckValueRange(ParameterNames[kH1Rho2Id], rho2, kSmallestRho2, kLargestRho2);
 }
 
 void PowerExactMRC::BuildInputList(AnalysisType type, PropertyList* inputs) {
@@ -885,6 +968,7 @@ void PowerExactMRC::BuildInputList(AnalysisType type, PropertyList* inputs) {
 
 CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs) {
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
+    sensitivityLeast_ = std::numeric_limits<double>::quiet_NaN();
     double rho0 = 0.0;
     long p = 0;
     auto readNull = [&] {
@@ -893,6 +977,17 @@ CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs
         if (!CheckProportion("H0 $\\rho$$^2$", rho0)) return rho0Row;
         p = ReadCountById(inputs, kNumberOfPredictorsId, &predictorsRow);
         if (!CheckAtLeastOnePredictor(static_cast<int>(p))) return predictorsRow;
+        // Below an H0 under the smallest H1 rho^2 no effect is admitted:
+        // the side holds nothing to search.
+        if (type == kSensitivity && rho0 < kSmallestRho2) {
+            int directionRow = -1;
+            if (ReadEffectDirection(inputs, &directionRow) == 0) {
+                ClearMessage();
+                messages << "No H1 $\\rho$$^2$ of the admissible range (" << kSmallestRho2 << ", "
+                         << kLargestRho2 << ")\nlies below H0 $\\rho$$^2$ = " << rho0 << ".";
+                return directionRow;
+            }
+        }
         return -1;
     };
     InputTable rho1{{Given::kEffect, [this, type](const GivenValues& v) {
@@ -924,6 +1019,7 @@ CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs
     } catch (const QuorixError& e) {
         if (type == kSensitivity && !std::isnan(sensitivityPeak_))
             return RefuseSensitivityPeak(inputs);
+        if (type == kSensitivity && !std::isnan(sensitivityLeast_)) return RefuseLeastPower(inputs);
         if ((type != kCriterion && type != kCompromise) ||
             e.GetCode() != QuorixError::kBelowLowerBound) {
             throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "analysis/ids.h"
@@ -127,9 +128,12 @@ class PowerExactMRC : public PowerExact {
     // ratio down to 1e-99.
     double SolveAlpha(double effect, double target, double n) override;
     double SolveCompromise(double effect, double q, double n) override;
-    // Where the search from the middle of the side finds no answer, the
-    // largest power on the side decides: the root between H0 and the
-    // effect that gives it, else a refusal that names it.
+    // The side searched holds the admitted H1 rho^2 (1e-06 to 0.999999)
+    // only. Where the search from its middle finds no answer, the largest
+    // power on the side decides: the root between H0 and the effect that
+    // gives it, else a refusal that names it. Where H0 lies below the
+    // admitted range and the power at its smallest value already exceeds
+    // the target, the smallest power on the side decides likewise.
     double SolveEffectSize(double alpha, double target, double n) override;
     double SampleSizeFromNoncentrality(double n) override { return n; }
     void BracketSampleSize() override;
@@ -166,7 +170,34 @@ class PowerExactMRC : public PowerExact {
     // reason, on the row of N where N at its standard value would bring the
     // answer back above the floor, else on the row of H1 rho^2.
     int RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs);
+    // A Sensitivity whose power exceeds the target at every admitted
+    // effect on its side, which begins beyond H0 (H0 below the smallest
+    // H1 rho^2): refused on the power row, naming the smallest power there.
+    [[noreturn]] void LeastPowerAboveTarget(double least);
+    // The H1 rho^2 an output row shows for the root of the Sensitivity
+    // objective found in [bracketLow, bracketHigh], right to its last digit.
+    double ShownEffect(double root, double rising);
+    CalculateStatus RefuseLeastPower(PropertyList* inputs);
 
     int method = 0;
     double beta_ = 0.0;
+    // NaN unless the last Sensitivity search ended in LeastPowerAboveTarget.
+    double sensitivityLeast_ = std::numeric_limits<double>::quiet_NaN();
+
+    // The critical values under H0 for one design, alpha and side: a
+    // search over the effect asks for the same ones at every step, and
+    // each costs some ten sums of the distribution function. Per object,
+    // so no state is shared between threads.
+    struct CriticalValues {
+        double n = -1.0;
+        double alpha = -1.0;
+        double rho0 = 0.0;
+        double variates = 0.0;
+        int method = -1;
+        bool oneTailed = false;
+        bool lowerTail = false;
+        double upper = 0.0;
+        double lower = 0.0;
+    };
+    CriticalValues critical_;
 };

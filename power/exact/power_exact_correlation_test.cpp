@@ -9,9 +9,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/calculation_test_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/plot_data.h"
 #include "analysis/property.h"
 #include "distributions/mrc.h"
@@ -568,6 +570,18 @@ TEST(ExactMultipleCorrelationTest, RefusesInadmissibleInputs) {
          {{"predictors", "5"}, {"n", "6"}},
          "n",
          "Total sample size is outside the admissible range (7, 2147483646)"},
+        // Below an H0 under the smallest H1 rho^2 no effect is admitted
+        // (the F approximation ended in an internal error there).
+        {kSensitivity,
+         {{"dir", "0"}, {"rho0sq", "0"}, {"method", "1"}},
+         "dir",
+         "No H1 $\\rho$$^2$ of the admissible range (1e-06, 0.999999)\nlies below H0 "
+         "$\\rho$$^2$ = 0."},
+        {kSensitivity,
+         {{"dir", "0"}, {"rho0sq", "5e-07"}},
+         "dir",
+         "No H1 $\\rho$$^2$ of the admissible range (1e-06, 0.999999)\nlies below H0 "
+         "$\\rho$$^2$ = 5e-07."},
         {kCriterion,
          {{"predictors", "5"}, {"n", "6"}},
          "n",
@@ -616,12 +630,69 @@ TEST(ExactMultipleCorrelationTest, RhoSquaredNearOneInEveryAnalysis) {
 
 // Sensitivity where no H1 rho^2 on the side searched reaches the target
 // (verification/sensitivity_peak/r2_peak_reference.py, mpmath): the power
-// stays below it down to rho^2 1e-10, and the refusal says so and names the
+// stays below it down to rho^2 1e-6, and the refusal says so and names the
 // largest power, where it said the power was above the target at every
 // effect.
 TEST(ExactMultipleCorrelationTest, SensitivityBeyondTheLargestPowerNamesIt) {
     kForm.ExpectSensitivityPeakTable<PowerExactMRC>("verification/sensitivity_peak/r2_peak.tsv",
                                                     611, 2);
+}
+
+// The searches end where the admitted range of H1 rho^2 (1e-06, 0.999999)
+// ends, so that every answer types back into Post hoc
+// (verification/r2_sensitivity_ends, mpmath). A side whose power misses
+// the target at every admitted rho^2 is refused naming the largest power
+// there, rounded up: it showed 4.435166e-07 and 0.9999991, refused naming
+// the power at rho^2 0 (0.631522 where 1e-6 gives 0.6315098), or ended in
+// "MRCDist-Cdf: input parameter out of range" under the F approximation,
+// whose discriminant cancelled below rho^2 of some 1e-8. Where H0 lies
+// below the range and the power exceeds the target at every admitted
+// rho^2, the refusal names the smallest, rounded down (it showed 2.3e-07).
+// Answers next to the ends show their last digit right (the search's
+// absolute 1e-10 is a hundred units of it at 2.903405e-06), and the power
+// half a unit either side of the value shown brackets the target. A
+// Criterion alpha whose root lies 4e-9 above a boundary of its digits
+// (0.9977644) showed 0.9977643 while the quantiles met their probability
+// to 1e-8 only.
+TEST(ExactMultipleCorrelationTest, SearchesEndWhereTheAdmittedRangeEnds) {
+    const char table[] = "verification/r2_sensitivity_ends/r2_ends.tsv";
+    const std::vector<calc_test::ReferenceCase> cases = calc_test::ReadReferenceCases(table, 611);
+    ASSERT_GE(cases.size(), 11u) << table;
+    for (const calc_test::ReferenceCase& c : cases) {
+        PowerExactMRC test;
+        const auto run = Calculate(test, c.type, c.inputs);
+        if (c.noSolution) {
+            ASSERT_EQ(c.outputs.size(), 1u) << c.line;
+            const auto& [key, power] = c.outputs.front();
+            const std::string bound = key == "largest" ? "at most " + PowerAtMostText(power)
+                                                       : "at least " + PowerAtLeastText(power);
+            EXPECT_EQ(run->status, run->Row("power")) << c.line;
+            EXPECT_EQ(run->message, "The power is " + bound +
+                                        " at every effect size on the side searched:\nno "
+                                        "effect size gives the power asked for.")
+                << c.line;
+            continue;
+        }
+        ASSERT_EQ(run->status, kCalculateDone) << c.line << "\n" << run->message;
+        for (const auto& [key, expected] : c.outputs)
+            calc_test::ExpectOutput(run->outputs, kForm.LabelOf(key), expected, c.line);
+        if (c.type != kSensitivity) continue;
+        const double shown = run->Value("rho1sq");
+        const double half = 0.5 * exact_search::ShownUnit(shown);
+        double below = 0.0, above = 0.0;
+        for (auto [rho1, power] : {std::pair{shown - half, &below}, {shown + half, &above}}) {
+            PowerExactMRC again;
+            again.SetMethod(std::stoi(c.inputs.at("method")));
+            again.oneTailed = c.inputs.at("tails") == "One";
+            again.rho2H0 = std::stod(c.inputs.at("rho0sq"));
+            again.predictorCount = std::stod(c.inputs.at("predictors"));
+            *power = again.ComputePower(rho1, std::stod(c.inputs.at("alpha")),
+                                        std::stod(c.inputs.at("n")));
+        }
+        const double target = std::stod(c.inputs.at("power"));
+        EXPECT_LE(std::min(below, above), target) << c.line;
+        EXPECT_GE(std::max(below, above), target) << c.line;
+    }
 }
 
 // Sensitivity downward from H0 finds the rho1^2 whose lower-tail power is

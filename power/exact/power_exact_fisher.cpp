@@ -307,6 +307,24 @@ double PowerExactFisherTwoProp::SolveSampleSize(double p1, double alphaValue, do
         n1 += 1.0;
         n2 = std::max(1.0, RoundTo(n1 * allocationRatio, 0));
     }
+    if (UsesApproximation(n1 + n2)) {
+        // Rounding the approximation's total into groups can cost power (a
+        // small group rounded down): the smallest split that reaches the
+        // target, by n1 with n2 its share, both growing with n1.
+        auto share = [&](double a) { return std::max(1.0, RoundTo(a * allocationRatio, 0)); };
+        auto reaches = [&](double a) {
+            if (IsCancelled()) throw CancelledError();
+            return ApproximatePower(p1, alphaValue, a, share(a)) >= target;
+        };
+        for (int extra = 0; !reaches(n1); ++extra) {
+            if (extra == kMaxScan) exact_search::NoSampleSize("Exact-Fisher", n1 + share(n1));
+            n1 += 1.0;
+        }
+        while (n1 > 1.0 && UsesApproximation(n1 - 1.0 + share(n1 - 1.0)) && reaches(n1 - 1.0)) {
+            n1 -= 1.0;
+        }
+        n2 = share(n1);
+    }
     groupSize1 = n1;
     groupSize2 = n2;
     sampleSize = n1 + n2;

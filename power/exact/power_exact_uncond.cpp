@@ -26,9 +26,6 @@
 
 namespace {
 
-// The extremes of p1 the large-sample Sensitivity search looks at.
-constexpr double kSmallestP1 = 1e-6;
-constexpr double kLargestP1 = 0.9999999;
 // Candidates of the exact A priori search above the large-sample N, and
 // its step back down.
 constexpr int kAPrioriCandidates = 300;
@@ -300,6 +297,10 @@ double PowerExactUncondTwoProp::LargeSamplePower(double p1, double alphaValue, d
                                                  double n2) {
     const StatisticMoments m = GetStatisticMoments(p1, alphaValue, n1, n2);
     if (statistic == 6) return TApproximationPower(m.lowerMean, m.upperMean, alphaValue, m.side);
+    if (m.nullSkew != 0.0 || m.alternativeSkew != 0.0) {
+        double beta = 0.0;
+        return SkewedApproximationPower(m, alphaValue, &beta);
+    }
     return NormalApproximationPower(m.lowerMean, m.upperMean, m.nullSd, m.alternativeSd, alphaValue,
                                     m.side);
 }
@@ -308,6 +309,11 @@ double PowerExactUncondTwoProp::LargeSampleBeta(double p1, double alphaValue, do
                                                 double n2) {
     const StatisticMoments m = GetStatisticMoments(p1, alphaValue, n1, n2);
     if (statistic == 6) return TApproximationBeta(m.lowerMean, m.upperMean, alphaValue, m.side);
+    if (m.nullSkew != 0.0 || m.alternativeSkew != 0.0) {
+        double beta = 0.0;
+        SkewedApproximationPower(m, alphaValue, &beta);
+        return beta;
+    }
     return NormalApproximationBeta(m.lowerMean, m.upperMean, m.nullSd, m.alternativeSd, alphaValue,
                                    m.side);
 }
@@ -385,6 +391,52 @@ double PowerExactUncondTwoProp::NormalApproximationBeta(double meanLower, double
     const double beta = zLower + zUpper > 0.0 ? NormalSurvival(zLower) - NormalSurvival(zUpper)
                                               : NormalCdf(zUpper) - NormalCdf(zLower);
     return std::max(beta, 0.0);
+}
+
+double PowerExactUncondTwoProp::SkewUncorrected(double w, double g) {
+    if (!std::isfinite(g) || g == 0.0) return w;
+    // SkewCorrected takes z + g(z^2 - 1) = w on its branch through w = z,
+    // and continues past the branch's end at w = -1/(2g) by w = 2(z + g).
+    return g * w >= -0.5 ? w + g * (w * w - 1.0) : w / 2.0 - g;
+}
+
+double PowerExactUncondTwoProp::SkewedApproximationPower(const StatisticMoments& m,
+                                                         double alphaValue, double* beta) {
+    // The statistic rejects where its corrected z passes +-c, that is where
+    // the numerator passes nullSd times the uncorrected critical values;
+    // under H1 the numerator less its mean, over alternativeSd, has the
+    // quantile function of the correction undone with H1's skewness term,
+    // so P(numerator <= x) = Phi(SkewCorrected((x - mean)/sd1, g1)). At p1
+    // = p0 both terms and spreads agree and the power is alpha. (A spread
+    // taken as the numerator over the corrected z of the expected counts
+    // vanishes there instead, since that z tends to the skewness term, not
+    // to 0, and the power tends to 1.)
+    if (!(m.nullSd > 0.0) || !(m.alternativeSd > 0.0)) {
+        criticalValue = criticalValue2 = 0.0;
+        *beta = 1.0 - alphaValue;
+        return alphaValue;
+    }
+    const double c = -NormalQuantile(m.side == 2 ? alphaValue / 2.0 : alphaValue);
+    const double lower = m.nullSd * SkewUncorrected(-c, m.nullSkew);
+    const double upper = m.nullSd * SkewUncorrected(c, m.nullSkew);
+    criticalValue = m.side == 1 ? upper : lower;
+    criticalValue2 = m.side == 0 ? lower : upper;
+    const double wLower = SkewCorrected((lower - m.lowerMean) / m.alternativeSd, m.alternativeSkew);
+    const double wUpper = SkewCorrected((upper - m.upperMean) / m.alternativeSd, m.alternativeSkew);
+    if (m.side == 0) {
+        *beta = NormalSurvival(wLower);
+        return NormalCdf(wLower);
+    }
+    if (m.side == 1) {
+        *beta = NormalCdf(wUpper);
+        return NormalSurvival(wUpper);
+    }
+    // Between the critical values, from the tails on the side away from
+    // the bulk of the statistic.
+    *beta = std::max(wLower + wUpper > 0.0 ? NormalSurvival(wLower) - NormalSurvival(wUpper)
+                                           : NormalCdf(wUpper) - NormalCdf(wLower),
+                     0.0);
+    return std::min(1.0, NormalCdf(wLower) + NormalSurvival(wUpper));
 }
 
 double PowerExactUncondTwoProp::TApproximationBeta(double mean, double n, double alphaValue,
@@ -862,7 +914,7 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
     const bool exact = !UsesLargeSample(n1, n2);
     shownEffect_ = std::numeric_limits<double>::quiet_NaN();
 
-    const double extreme = upward ? kLargestP1 : kSmallestP1;
+    const double extreme = SideEnd(upward);
     double p1 = extreme;
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
     if (!exact) {
@@ -892,19 +944,27 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
     // search asks of each p1 only whether its power reaches the target.
     Restore<bool> plainSizes(sizeOnItsSide_, false);
     Restore<double> decideOnly(decideTarget_, target);
-    const double far = upward ? 1.0 : 0.0;
+    const double far = extreme;
     double nearEnd = h, farEnd = far;  // nearEnd misses the target, farEnd reaches it
     if (PowerAt(far, alphaValue, n1, n2) < target) {
         // The exact power is continuous in p1 but may rise and fall: the
         // largest power on the side decides, found on whole powers.
         const Restore<double> wholePowers(decideTarget_, 0.0);
-        const exact_search::Peak peak = exact_search::LargestPower(
-            [&](double x) {
-                if (IsCancelled()) throw CancelledError();
-                return PowerAt(x, alphaValue, n1, n2);
-            },
-            h, far);
-        if (peak.power < target) PeakBelowTarget(peak.power, peak.at);
+        auto wholePowerAt = [&](double x) {
+            if (IsCancelled()) throw CancelledError();
+            return PowerAt(x, alphaValue, n1, n2);
+        };
+        exact_search::Peak peak = exact_search::LargestPower(wholePowerAt, h, far);
+        if (peak.power < target) {
+            // The grid's first point lies a 24th of the side from p0; where
+            // the power is largest next to p0 (a region whose size at p0
+            // exceeds alpha), the effects a user types there decide.
+            const exact_search::Peak near = exact_search::NearNullPeak(wholePowerAt, h, far);
+            if (near.power > peak.power) peak = near;
+        }
+        // p1 = p0 is on the side too, and a user types it; the power there
+        // bounds that of every p1 next to it.
+        if (peak.power < target) PeakBelowTarget(std::max(peak.power, wholePowerAt(h)), peak.at);
         farEnd = peak.at;
     }
     if (upward ? (p1 > h && p1 < farEnd) : (p1 < h && p1 > farEnd)) {
@@ -933,32 +993,30 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
 double PowerExactUncondTwoProp::LargeSampleEffect(double alphaValue, double target, double n1,
                                                   double n2) {
     const double h = NullProportion();
-    const double extreme = effectDirection >= 0.0 ? kLargestP1 : kSmallestP1;
+    const double extreme = SideEnd(effectDirection >= 0.0);
     auto powerAt = [&](double x) {
         if (IsCancelled()) throw CancelledError();
         return LargeSamplePower(x, alphaValue, n1, n2);
     };
-    auto solve = [&](bool bracketed, double lo, double hi) {
+    auto solve = [&](double lo, double hi) {
         analysisType = kSensitivity;
         alpha = alphaValue;
         power = target;
-        if (bracketed) {
-            bracketLow = lo;
-            bracketHigh = hi;
-        } else {
-            BracketEffectSize();
-        }
+        bracketLow = lo;
+        bracketHigh = hi;
         return SolveInBracket("Solver-EffectSize", 100);
     };
     exact_search::Peak peak;
     try {
-        if (powerAt(extreme) >= target) return solve(false, 0.0, 0.0);
+        // The bracket ends at the end of the side: beyond it lies no
+        // answer the input takes back.
+        if (powerAt(extreme) >= target) return solve(std::min(h, extreme), std::max(h, extreme));
         // The large-sample power need not be largest at the end of the
         // side (small groups, two tails, a measure whose spread shrinks
         // there): the largest power on the side decides, the root lying
         // between p0 and the p1 that gives it.
         peak = exact_search::LargestPower(powerAt, h, extreme);
-        if (peak.power >= target) return solve(true, std::min(h, peak.at), std::max(h, peak.at));
+        if (peak.power >= target) return solve(std::min(h, peak.at), std::max(h, peak.at));
     } catch (const QuorixError&) {
         // No sign change where the power does not rise from p0.
     }
@@ -980,7 +1038,7 @@ double PowerExactUncondTwoProp::LargeSampleEffectNearNull(double alphaValue, dou
     // lowest point may still fall below the target; where all miss it, a
     // peak between the neighbours of the highest may still reach it.
     const double h = NullProportion();
-    const double extreme = effectDirection >= 0.0 ? kLargestP1 : kSmallestP1;
+    const double extreme = SideEnd(effectDirection >= 0.0);
     auto powerAt = [&](double x) {
         if (IsCancelled()) throw CancelledError();
         return LargeSamplePower(x, alphaValue, n1, n2);
@@ -1074,6 +1132,48 @@ bool PowerExactUncondTwoProp::IsTargetPowerUnreachable(const double* effect, dou
 bool PowerExactUncondTwoProp::CheckSampleSize(int, double n) {
     ClearMessage();
     return CheckSampleSizeMinimum(AsCount(n), 3);
+}
+
+namespace {
+
+// Whether the effect input admits x of the measure `index` with p2 as
+// given: the conditions of CheckEffectFor, without its message.
+bool EffectAdmitted(int index, double x, double p2) {
+    switch (index) {
+        case 0:
+            return kMargin <= x && x <= 1.0 - kMargin;
+        case 1:
+            return kMargin < p2 + x && p2 + x < 1.0 - kMargin;
+        case 2:
+            return x > kMargin && kMargin < p2 * x && p2 * x < 1.0 - kMargin;
+        case 3:
+            return kMargin <= x && x <= 1.0 / kMargin;
+        default:
+            return false;
+    }
+}
+
+// The next value an output row shows above x, and below it.
+double ShownAbove(double x) {
+    return ShownOutputAtLeast(std::nextafter(x, Infinity()));
+}
+double ShownBelowValue(double x) {
+    return -ShownAbove(-x);
+}
+
+}  // namespace
+
+double PowerExactUncondTwoProp::SideEnd(bool upward) const {
+    // The measure grows with p1: the end of the side is the effect of the
+    // end of (0, 1), held within the measure's own range, rounded to the
+    // digits shown and stepped inward until the input admits it.
+    double x = Convert24(upward ? 1.0 - kMargin : kMargin);
+    if (effectIndex == 3) x = std::clamp(x, kMargin, 1.0 / kMargin);
+    x = ShownOutputValue(x);
+    for (int i = 0; i < 8 && !EffectAdmitted(effectIndex, x, proportion2); ++i) {
+        x = upward ? ShownBelowValue(x) : ShownAbove(x);
+    }
+    return Convert23(x);
 }
 
 bool PowerExactUncondTwoProp::CheckEffectFor(double x, double p2) {

@@ -24,6 +24,14 @@ struct StatisticMoments {
     double nullSd = 0.0;
     double alternativeSd = 0.0;
     int side = 0;
+    // The Gart and Nam statistics (codes 9 and 12) correct z = numerator /
+    // nullSd for its skewness: the numerator, standardised by its spread,
+    // is taken as the image of a standard normal under the inverse of that
+    // correction (SkewCorrected), with the skewness term of H0 (from the
+    // restricted estimates) and of H1 (from p1 and p2). 0 for a normal
+    // numerator.
+    double nullSkew = 0.0;
+    double alternativeSkew = 0.0;
 };
 
 // Common base of the unconditional exact tests of two independent
@@ -231,6 +239,12 @@ class PowerExactUncondTwoProp : public PowerExact {
     // 1 p1 - p2, 2 p1/p2, 3 odds ratio) as p1, and p1 as that value.
     double Convert23(double x) const;
     double Convert24(double p1) const;
+    // The p1 at the far end of the side a Sensitivity searches (upward:
+    // p1 above its H0 value): the effect of the chosen measure farthest
+    // from H0 that the effect input admits as an output row shows it, so
+    // that every answer types back and a refusal names a power a user can
+    // reach.
+    double SideEnd(bool upward) const;
 
     // Chooses the statistic and the distribution its critical value comes
     // from, as the options dialog does.
@@ -266,6 +280,11 @@ class PowerExactUncondTwoProp : public PowerExact {
     // call for the critical values).
     double NormalApproximationBeta(double meanLower, double meanUpper, double sd0, double sd1,
                                    double alpha, int side);
+    // The power of a statistic whose moments carry a skewness term, and its
+    // beta; sets the critical values on the scale of the numerator.
+    double SkewedApproximationPower(const StatisticMoments& m, double alpha, double* beta);
+    // The skewness correction undone: the z whose SkewCorrected is w.
+    static double SkewUncorrected(double w, double g);
     double TApproximationBeta(double mean, double n, double alpha, int side);
     // Copies the options into a clone.
     void CopyOptionsTo(PowerExactUncondTwoProp& target) const;

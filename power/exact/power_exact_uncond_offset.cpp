@@ -187,6 +187,27 @@ void PowerExactUncTwoPropOffset::OddsRatioEstimates(double x1, double n1, double
 
 // ------------------------------------------------------------ statistic
 
+namespace {
+
+// Gart and Nam's skewness terms: the third cumulant of the numerator over
+// six times the cube of its standard deviation, at proportions q1 and q2.
+// The difference q1^ - q2^ (weight 1), or q1^ - rho q2^ (weight rho).
+double DifferenceSkew(double q1, double n1, double q2, double n2, double rho) {
+    const double v = q1 * (1.0 - q1) / n1 + rho * rho * q2 * (1.0 - q2) / n2;
+    const double k3 = q1 * (1.0 - q1) * (1.0 - 2.0 * q1) / (n1 * n1) -
+                      rho * rho * rho * q2 * (1.0 - q2) * (1.0 - 2.0 * q2) / (n2 * n2);
+    return (std::pow(v, -1.5) / 6.0) * k3;
+}
+// The ratio's, with q1 = rho q2 the restricted estimates: the skewness of
+// q1^/q1 - q2^/q2, which is that of q1^ - rho q2^.
+double RatioSkew(double q1, double n1, double q2, double n2) {
+    return ((1.0 - 2.0 * q1) * (1.0 - q1) / (n1 * n1 * q1 * q1) -
+            (1.0 - 2.0 * q2) * (1.0 - q2) / (n2 * n2 * q2 * q2)) /
+           (6.0 * std::pow((1.0 - q1) / (n1 * q1) + (1.0 - q2) / (n2 * q2), 1.5));
+}
+
+}  // namespace
+
 double PowerExactUncTwoPropOffset::ScoreValue(int code, double x1, double n1, double x2, double n2,
                                               bool floors) {
     const double n = n1 + n2, s = x1 + x2;
@@ -200,10 +221,7 @@ double PowerExactUncTwoPropOffset::ScoreValue(int code, double x1, double n1, do
         if (!(v > 0.0)) return Beyond(d);
         const double z = d / std::sqrt(v);
         if (code != 9) return z;
-        const double g =
-            (std::pow(v, -1.5) / 6.0) * (t1 * (1.0 - t1) * (1.0 - 2.0 * t1) / (n1 * n1) -
-                                         t2 * (1.0 - t2) * (1.0 - 2.0 * t2) / (n2 * n2));
-        return SkewCorrected(z, g);
+        return SkewCorrected(z, DifferenceSkew(t1, n1, t2, n2, 1.0));
     }
     if (code <= 12) {
         // No success in either group agrees with every ratio.
@@ -218,10 +236,7 @@ double PowerExactUncTwoPropOffset::ScoreValue(int code, double x1, double n1, do
         if (floors && sd < 1e-5) sd += 1e-7;
         const double z = r / sd;
         if (code != 12) return z;
-        const double g = ((1.0 - 2.0 * t1) * (1.0 - t1) / (n1 * n1 * t1 * t1) -
-                          (1.0 - 2.0 * t2) * (1.0 - t2) / (n2 * n2 * t2 * t2)) /
-                         (6.0 * std::pow((1.0 - t1) / (n1 * t1) + (1.0 - t2) / (n2 * t2), 1.5));
-        return SkewCorrected(z, g);
+        return SkewCorrected(z, RatioSkew(t1, n1, t2, n2));
     }
     // No success, or no failure, in either group agrees with every odds
     // ratio.
@@ -670,11 +685,9 @@ StatisticMoments PowerExactUncTwoPropOffset::GetStatisticMoments(double p, doubl
             m.lowerMean = m.upperMean = d;
             m.nullSd = std::sqrt(v);
             m.alternativeSd = unpooled;
-            if (statistic == 9) {
-                // The standard deviation that turns d into the corrected z;
-                // without a difference there is nothing to correct.
-                const double z = ScoreValue(9, x1, n1, x2, n2, false);
-                if (d != 0.0 && z != 0.0 && std::isfinite(z)) m.nullSd = d / z;
+            if (statistic == 9 && v > 0.0) {
+                m.nullSkew = DifferenceSkew(t1, n1, t2, n2, 1.0);
+                m.alternativeSkew = DifferenceSkew(p, n1, p2, n2, 1.0);
             }
             break;
         }
@@ -692,8 +705,8 @@ StatisticMoments PowerExactUncTwoPropOffset::GetStatisticMoments(double p, doubl
             m.nullSd = sd;
             m.alternativeSd = std::sqrt(rho * rho * p2 * (1.0 - p2) / n2 + p * (1.0 - p) / n1);
             if (statistic == 12) {
-                const double z = ScoreValue(12, x1, n1, x2, n2, false);
-                if (r != 0.0 && z != 0.0 && std::isfinite(z)) m.nullSd = r / z;
+                m.nullSkew = RatioSkew(t1, n1, t2, n2);
+                m.alternativeSkew = DifferenceSkew(p, n1, p2, n2, rho);
             }
             break;
         }

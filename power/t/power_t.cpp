@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
+#include "analysis/property.h"
 #include "distributions/t.h"
 
 PowerT::PowerT() {
@@ -121,6 +123,24 @@ double PowerT::TailBeta(double cv, bool upperSide) {
 
 double PowerT::GetBeta() {
     return ComputeBeta2(effectSize, alpha, groupSize1, groupSize2);
+}
+
+double PowerT::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    const double end = SearchEnd();
+    if (std::isfinite(end)) {
+        const double top = ComputePower2(end, alphaValue, groupSize1, groupSize2);
+        if (top < powerValue) throw PowerBelowTarget(top);
+    }
+    const double effect = PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n);
+    if (!std::isfinite(end)) return effect;
+    // Within the solver's tolerance of the end the root may come out a
+    // hair beyond it; and next to an end with more digits than an output
+    // shows (the slope bound), the answer may show beyond it: it shows as
+    // the last number inside.
+    const double shown = ShownOutputValue(effect);
+    if (end >= 0.0 && shown > end) return -ShownOutputAtLeast(-end);
+    if (end < 0.0 && shown < end) return ShownOutputAtLeast(end);
+    return effect;
 }
 
 double PowerT::SensitivityObjective(double x) {

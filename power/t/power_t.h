@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "analysis/ids.h"
@@ -20,6 +21,12 @@ class PowerT : public PowerAnalysis {
     // and returns the power. Nothing else is stored.
     double ComputePower2(double effect, double alpha, double n1, double n2) override;
     double GetBeta() override;
+    // Sensitivity answers only an effect its input takes back. The power of
+    // a t test grows with the distance of the effect from none: where it
+    // misses the target at SearchEnd(), no effect the input takes gives it,
+    // whatever larger ones would, and the refusal names that power; where
+    // it reaches the target, the answer lies before that end.
+    double SolveEffectSize(double alpha, double power, double n) override;
 
     std::string GetFamilyName() override { return "t tests"; }
     std::string GetStatisticName() override { return "t"; }
@@ -36,6 +43,11 @@ class PowerT : public PowerAnalysis {
     virtual double UpdateDf() = 0;
 
   protected:
+    // The end of the side a Sensitivity search takes, as far as the effect's
+    // input admits (negative for a side below none); none where nothing
+    // bounds it.
+    virtual double SearchEnd() { return std::numeric_limits<double>::infinity(); }
+
     // A test's own hook on the family's path, held in place inside the
     // path's hook that calls it.
     template <class Signature>

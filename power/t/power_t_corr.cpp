@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kLargestRho = 0.999999;
-
 const char kEffectConventions[] =
     "Effect size conventions\n$\\rho$ = .10 - small\n$\\rho$ = .30 - medium\n"
     "$\\rho$ = .50 - large";
@@ -53,7 +51,7 @@ void PowerTCorr::BracketSampleSize() {
 }
 
 void PowerTCorr::BracketEffectSize() {
-    BracketFromStart(0.0, 1.0, 0.3);
+    BracketFromStart(0.0, kLargestRho, 0.3);
 }
 
 bool PowerTCorr::CheckSampleSize(int, double n) {

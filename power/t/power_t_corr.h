@@ -32,4 +32,11 @@ class PowerTCorr : public PowerT {
     bool CheckEffectSize(int type, double rho) override;
 
     double UpdateDf() override;
+
+    // The largest |rho| the effect's input takes.
+    static constexpr double kLargestRho = 0.999999;
+
+  protected:
+    // |rho| up to the largest the input takes.
+    double SearchEnd() override { return kLargestRho; }
 };

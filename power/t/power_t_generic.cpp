@@ -77,24 +77,13 @@ CalculateStatus PowerTGeneric::Calculate(AnalysisType type, PropertyList* inputs
         delta.whenRead = true;
         return FamilyChecks(delta, {});
     });
-    // The noncentrality a Sensitivity search may reach ends at
-    // kLargestDelta, beyond which the t sums give up: with 1 df and alpha
-    // 1e-7 the critical t is 3e6, and no delta up to there gives the power.
-    if (type == kSensitivity) {
-        path.checkTaken = [this](const GivenValues& v) {
-            const double n = static_cast<double>(kGenericGroupSize);
-            // The delta shown stays until an answer replaces it.
-            const double shown = effectSize;
-            const double top = ComputePower2(kLargestDelta, v.alpha, n, n);
-            effectSize = shown;
-            if (top >= v.power) return -1;
-            messages << "The power is at most " << top << " at every $\\delta$ up to "
-                     << kLargestDelta << ":\nno $\\delta$ gives the power asked for at this "
-                     << "$\\alpha$ and df.";
-            return v.Row(Given::kAlpha);
-        };
-    }
     return RunReadCheckSolve(*this, type, inputs, path);
+}
+
+// Beyond kLargestDelta the t sums give up: with 1 df and alpha 1e-7 the
+// critical t is 3e6, and no delta the input takes gives the power.
+double PowerTGeneric::SearchEnd() {
+    return kLargestDelta;
 }
 
 OutputTable PowerTGeneric::Outputs(AnalysisType type) {

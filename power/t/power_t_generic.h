@@ -25,6 +25,10 @@ class PowerTGeneric : public PowerT {
     // The generic test keeps the df it was given.
     double UpdateDf() override { return df; }
 
+  protected:
+    // Delta up to the largest the input takes.
+    double SearchEnd() override;
+
   private:
     // Delta in [-kLargestDelta, kLargestDelta].
     bool CheckDeltaRange(double delta);

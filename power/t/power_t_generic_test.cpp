@@ -151,20 +151,22 @@ TEST(GenericT, APrioriComputesNothing) {
     EXPECT_EQ(test.effectSize, effectBefore);
 }
 
-// The search is bounded: a target beyond its reach (1 df and alpha 1e-7
-// put the critical t at 3e6, beyond every delta the t sums take) is
-// refused on the row of alpha with the reason, never a bracket end shown as
-// the answer nor a failure of the t distribution; the delta shown before
-// stays.
+// The search ends at the largest delta the input takes: a target beyond
+// its reach (1 df and alpha 1e-7 put the critical t at 6.4e6, two tails) is
+// refused on the power's row with the sentence of every Sensitivity that
+// no effect reaches, naming the power at delta 1e4 rounded up (mpmath,
+// verification/sensitivity_ends: 0.0012533136), never a bracket end shown
+// as the answer nor a failure of the t distribution; the delta shown
+// before stays.
 TEST(GenericT, UnreachablePowerIsRefused) {
     PowerTGeneric test;
     const double before = test.effectSize;
     const auto run =
         Calculate(test, kSensitivity, With(kSensitivityTexts, {{"df", "1"}, {"alpha", "1e-7"}}));
-    EXPECT_EQ(run->status, run->Row("alpha"));
-    EXPECT_NE(run->message.find("at every $\\delta$ up to 10000:\nno $\\delta$ gives the power"),
-              std::string::npos)
-        << run->message;
+    calc_test::ExpectRefused(*run, calc_test::label::kPower,
+                             "The power is at most 0.00125332 at every effect size on the side "
+                             "searched:\nno effect size gives the power asked for.",
+                             "df 1, alpha 1e-7");
     EXPECT_EQ(test.effectSize, before);
 }
 

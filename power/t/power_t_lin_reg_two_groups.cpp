@@ -108,6 +108,10 @@ bool PowerTLinReg2::CheckEffectSize(int type, double difference) {
     return CheckEffectSizeRange("d", difference, SmallestDifference(), kLargestDifference);
 }
 
+double PowerTLinReg2::SearchEnd() {
+    return kLargestDifference;
+}
+
 // --------------------------------------------------------- lists and run
 
 void PowerTLinReg2::BuildInputList(AnalysisType type, PropertyList* inputs) {

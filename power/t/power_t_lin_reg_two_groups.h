@@ -62,6 +62,8 @@ class PowerTLinReg2 : public PowerT {
     virtual double EffectBracketStart() const = 0;
 
     void BracketEffectSize() override;
+    // The largest difference the input takes.
+    double SearchEnd() override;
     void SetCommonStandardValues();
     void CopyStateTo(PowerAnalysis& target) const override;
 

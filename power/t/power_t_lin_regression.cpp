@@ -144,6 +144,12 @@ void PowerTLinRegression::BracketEffectSize() {
     }
 }
 
+double PowerTLinRegression::SearchEnd() {
+    // The largest |b| CheckSlopeBound takes, computed as it does.
+    const double largest = std::fabs(sigmaY / sigmaX) - 1e-6;
+    return effectDirection > 0.0 ? largest : -largest;
+}
+
 // --------------------------------------------------------------- checks
 
 bool PowerTLinRegression::CheckSlopeBound(double b, double sdX, double sdY) {

@@ -58,6 +58,9 @@ class PowerTLinRegression : public PowerT {
 
   protected:
     void CopyStateTo(PowerAnalysis& target) const override;
+    // The slope next to the bound |sigma_y/sigma_x| that the input takes,
+    // on the side of b0 that effectDirection names.
+    double SearchEnd() override;
 
   private:
     // Stores the given values, sets df, the critical values and delta;

@@ -17,6 +17,9 @@ inline constexpr double TwoSampleAREFactors[7] = {
 // allocation ratio), df = N1 + N2 - 2 and delta = d sqrt(N1 N2/(N1 + N2)).
 class PowerTMeans : public PowerT {
   public:
+    // The largest |d| the effect's input takes.
+    static constexpr double kLargestD = 20.0;
+
     PowerTMeans();
 
     PowerAnalysis* Clone() override;
@@ -48,6 +51,8 @@ class PowerTMeans : public PowerT {
 
     double APrioriObjective(double x) override;
     double UpdateDf() override;
+    // d up to the largest the input takes.
+    double SearchEnd() override { return kLargestD; }
 
     // sqrt(f N1 N2/(N1 + N2)) with f the efficiency factor.
     virtual double GetNoncentralityFactor();

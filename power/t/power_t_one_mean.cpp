@@ -84,7 +84,7 @@ bool PowerTOneMean::CheckEffectSize(int type, double d) {
                  << "effect size be greater than 0.00001.";
         return false;
     }
-    return CheckEffectSizeRange("d", d, -20.0, 20.0);
+    return CheckEffectSizeRange("d", d, -kLargestD, kLargestD);
 }
 
 // --------------------------------------------------------- lists and run

@@ -14,6 +14,9 @@ inline constexpr double OneSampleAREFactors[6] = {
 // d = (mu - mu0)/sigma, df = N - 1 and delta = d sqrt(N).
 class PowerTOneMean : public PowerT {
   public:
+    // The largest |d| the effect's input takes.
+    static constexpr double kLargestD = 20.0;
+
     PowerTOneMean();
 
     PowerAnalysis* Clone() override;
@@ -40,6 +43,8 @@ class PowerTOneMean : public PowerT {
     bool CheckEffectSize(int type, double d) override;
 
     double UpdateDf() override;
+    // d up to the largest the input takes.
+    double SearchEnd() override { return kLargestD; }
     // The efficiency factor f of df and noncentrality: 1 for this test.
     virtual double AREFactor();
 

@@ -82,7 +82,7 @@ bool PowerTMRC1Pred::CheckEffectSize(int type, double f2) {
         return false;
     }
     // A negative f^2 has no real noncentrality.
-    return CheckEffectSizeRange("f$^2$", f2, 0.0, 20.0);
+    return CheckEffectSizeRange("f$^2$", f2, 0.0, kLargestF2);
 }
 
 void PowerTMRC1Pred::BuildInputList(AnalysisType type, PropertyList* inputs) {

@@ -35,4 +35,11 @@ class PowerTMRC1Pred : public PowerT {
     bool CheckEffectSize(int type, double f2) override;
 
     double UpdateDf() override;
+
+    // The largest f^2 the effect's input takes.
+    static constexpr double kLargestF2 = 20.0;
+
+  protected:
+    // f^2 up to the largest the input takes.
+    double SearchEnd() override { return kLargestF2; }
 };

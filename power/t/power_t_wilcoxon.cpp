@@ -80,14 +80,15 @@ bool CheckWilcoxonEffect(PowerAnalysis& test, const WilcoxonOptions& w, int type
                           << "from p = 1/2 must be greater than 0.00001.";
             return false;
         }
-        return test.CheckEffectSizeRange("p1", effect, 1e-6, 0.999999);
+        return test.CheckEffectSizeRange("p1", effect, 1e-6, PowerTWilcox1::kLargestP1);
     }
     if (type == kAPriori && std::fabs(effect) < 1e-5) {
         test.messages << "In an a priori analysis, the absolute value of the\n"
                       << "effect size must be greater than 0.00001.";
         return false;
     }
-    return test.CheckEffectSizeRange(name, effect, -20.0, 20.0);
+    constexpr double largest = PowerTOneMean::kLargestD;
+    return test.CheckEffectSizeRange(name, effect, -largest, largest);
 }
 
 // Runs a search with method 2 (effect p1) switched to method 3 (effect d)
@@ -421,8 +422,17 @@ template <class Base, int kSamples>
 double PowerTWilcoxon<Base, kSamples>::SolveEffectSize(double alphaValue, double powerValue,
                                                        double n) {
     const bool p1 = wilcoxon.EffectIsP1();
+    searchEnd_ =
+        p1 ? wilcox_p1_to_delta(kLargestP1, kSamples, wilcoxon.lehmannParentCode) : Base::kLargestD;
     double effect = SearchingForD(wilcoxon, [&] {
-        const double d = this->PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n);
+        // The A.R.E. method's power is the t test's, which grows with d:
+        // the t tests' bounded search. The normal approximation's bracket
+        // stays within the end of the side.
+        const double d =
+            wilcoxon.UsesLehmann()
+                ? std::min(this->PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n),
+                           searchEnd_)
+                : this->PowerT::SolveEffectSize(alphaValue, powerValue, n);
         // The moments and critical values shown are those of the answer,
         // not of the search's last trial.
         ComputePower2(d, alphaValue, this->groupSize1, this->groupSize2);
@@ -430,7 +440,9 @@ double PowerTWilcoxon<Base, kSamples>::SolveEffectSize(double alphaValue, double
     });
     // The search ran on d, whose power divides it by the relative SD once;
     // the p1 that reads back to the same shift is that of d itself.
-    if (p1) effect = WilcoxP1FromDelta(effect, kSamples, wilcoxon.lehmannParentCode);
+    if (p1)
+        effect =
+            std::min(WilcoxP1FromDelta(effect, kSamples, wilcoxon.lehmannParentCode), kLargestP1);
     this->effectSize = effect;
     return effect;
 }
@@ -452,21 +464,32 @@ double PowerTWilcoxon<Base, kSamples>::GetBeta() {
 // observations, a small alpha, the continuity correction), the power of the
 // normal approximation rises with the shift and falls back towards 0 as the
 // spread under H1 vanishes; the walk of the t tests then steps over the
-// rise and finds no effect. The grid finds the first shift at the target,
-// or else the largest power, refined between its neighbours: the root lies
-// between the start and it, or no effect reaches the target.
+// rise and finds no effect, or finds one beyond the end of the side. The
+// grid up to that end finds the first shift at the target, or else the
+// largest power, refined between its neighbours: the root lies between the
+// start and it, or no effect the input takes reaches the target.
 template <class Base, int kSamples>
 void PowerTWilcoxon<Base, kSamples>::BracketEffectSize() {
     Base::BracketEffectSize();
-    if (!wilcoxon.UsesLehmann() || !(this->Probe(this->bracketHigh) < 0.0)) return;
-    // The search runs on d; the power takes d over the relative SD.
-    const double scale = this->relativeSD;
-    const double growth = std::pow(kLargestGridShift / kSmallestGridShift, 1.0 / kGridSteps);
+    if (!wilcoxon.UsesLehmann()) return;
+    const double end = searchEnd_;
+    if (this->bracketHigh <= end && !(this->Probe(this->bracketHigh) < 0.0)) return;
+    // The search runs on d; the power takes d over the relative SD. Beyond
+    // the largest grid shift every moment is 1 and the power stays put.
+    const double top = std::min(end, this->relativeSD * kLargestGridShift);
+    const double bottom = top * (kSmallestGridShift / kLargestGridShift);
+    const double growth = std::pow(top / bottom, 1.0 / kGridSteps);
+    // Below the grid, next to no difference: the walk's start, or a step
+    // below the grid where the grid starts lower.
+    const double nearNone = std::min(1e-6, bottom / growth);
     auto effectAt = [&](int i) {
-        return i < 0 ? 1e-6 : scale * kSmallestGridShift * std::pow(growth, i);
+        if (i < 0) return nearNone;
+        return i == kGridSteps ? top : bottom * std::pow(growth, i);
     };
-    double best = -1.0;
-    int bestAt = 0;
+    // The power next to no difference counts for the largest: it may fall
+    // from there.
+    double best = this->Probe(nearNone);
+    int bestAt = -1;
     for (int i = 0; i <= kGridSteps; ++i) {
         const double below = this->Probe(effectAt(i));
         if (below >= 0.0) {
@@ -474,19 +497,24 @@ void PowerTWilcoxon<Base, kSamples>::BracketEffectSize() {
             this->bracketHigh = effectAt(i);
             return;
         }
-        if (below > best || i == 0) {
+        if (below > best) {
             best = below;
             bestAt = i;
         }
     }
     // Between the grid's neighbours of its largest power.
-    double top = best;
-    const double reached = FirstReachedInLogGoldenSection(
-        [this](double x) { return this->Probe(x); }, effectAt(std::max(bestAt - 1, 0)),
-        effectAt(std::min(bestAt + 1, kGridSteps)), &top);
-    if (std::isnan(reached)) throw PowerBelowTarget(std::max(best, top) + this->power);
-    this->bracketLow = effectAt(bestAt - 1);
-    this->bracketHigh = reached;
+    double largest = best;
+    if (bestAt >= 0) {
+        const double reached = FirstReachedInLogGoldenSection(
+            [this](double x) { return this->Probe(x); }, effectAt(std::max(bestAt - 1, 0)),
+            effectAt(std::min(bestAt + 1, kGridSteps)), &largest);
+        if (!std::isnan(reached)) {
+            this->bracketLow = effectAt(bestAt - 1);
+            this->bracketHigh = reached;
+            return;
+        }
+    }
+    throw PowerBelowTarget(largest + this->power);
 }
 
 // Under the Lehmann method the mean of the rank statistic grows with N

@@ -98,11 +98,13 @@ class PowerTWilcoxon : public Base {
     // beta on its own side: the t test's with the A.R.E. method, else the
     // normal approximation's.
     double ComputeBeta2(double effect, double alphaValue, double n1, double n2) override;
+    // Answers only an effect its input takes back: a d up to the largest d,
+    // a p1 up to the largest p1.
     double SolveEffectSize(double alpha, double power, double n) override;
     // The Lehmann method's power need not grow with the shift (see the
-    // source); where the walk of the t tests finds no effect at the target,
-    // the first effect that reaches it, else a refusal naming the largest
-    // power.
+    // source); where the walk of the t tests finds no effect at the target
+    // before the end of the side, the first effect that reaches it, else a
+    // refusal naming the largest power up to that end.
     void BracketEffectSize() override;
     // Nor need it grow with N where the moments are typed by hand (a p2
     // below 1/2 with a p1 above it: the power rises at small N and falls
@@ -153,7 +155,15 @@ class PowerTWilcoxon : public Base {
 
     WilcoxonOptions wilcoxon;
 
+    // The largest p1 the effect's input takes under the normal
+    // approximation.
+    static constexpr double kLargestP1 = 0.999999;
+
   protected:
+    // The end of the search on d: the largest d, or where the effect is p1
+    // the d whose p1 is the largest (set as the search starts).
+    double SearchEnd() override { return searchEnd_; }
+
     // The name of the effect in range messages, and the row of the effect
     // as a shift.
     virtual std::string EffectName() { return "d"; }
@@ -177,6 +187,7 @@ class PowerTWilcoxon : public Base {
     // q alpha of the last Compromise answer; NaN after any other
     // calculation, where beta is computed at the alpha given.
     double compromiseBeta_ = std::numeric_limits<double>::quiet_NaN();
+    double searchEnd_ = Base::kLargestD;
 
     // Takes the model read into the test's state.
     void TakeMethodInputs(const WilcoxonMethodInputs& read);

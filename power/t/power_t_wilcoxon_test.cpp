@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "analysis/calculation_test_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/plot_data.h"
 #include "power/t/wilcoxon_moments.h"
 
@@ -355,6 +358,72 @@ TEST(Wilcoxon, P1AsTheEffect) {
     EXPECT_EQ(refused->status, refused->Row("power"));
     EXPECT_EQ(refused->message.rfind("The power is at most ", 0), 0u) << refused->message;
     EXPECT_EQ(failing.wilcoxon.method, 2);
+}
+
+// Sensitivity with p1 as the effect answers only a p1 the input takes: the
+// search on the shift ends at the shift of p1 = 0.999999. These designs
+// answered 0.9999995 and 1.0000000, which Post hoc refuses; the power at p1
+// 0.999999 misses their targets, and the refusal names it as Post hoc gives
+// it there, rounded up. A target below it is answered within the range.
+TEST(Wilcoxon, SensitivityKeepsP1WithinItsRange) {
+    struct Case {
+        int samples;
+        Texts texts;  // Sensitivity's inputs but the power
+        const char* refused;
+        const char* reached;
+    };
+    const Case cases[] = {
+        {1,
+         {{"tails", "One"},
+          {"alpha", "2.35e-06"},
+          {"n", "28"},
+          {"parent", "Normal"},
+          {"rsd", "2.33"}},
+         "0.6695644",
+         "0.5"},
+        {2,
+         {{"tails", "Two"},
+          {"alpha", "4.56e-05"},
+          {"n1", "103"},
+          {"n2", "6"},
+          {"parent", "Laplace"},
+          {"rsd", "2.23"}},
+         "0.7836238",
+         "0.3"},
+    };
+    auto make = [](int samples) -> std::unique_ptr<PowerAnalysis> {
+        if (samples == 1) {
+            auto test = std::make_unique<PowerTWilcox1>();
+            test->wilcoxon.method = 2;
+            return test;
+        }
+        auto test = std::make_unique<PowerTWilcox2>();
+        test->wilcoxon.method = 2;
+        return test;
+    };
+    for (const Case& c : cases) {
+        const std::string context = calc_test::Describe(kSensitivity, c.texts);
+        auto end = make(c.samples);
+        ASSERT_EQ(Calculate(*end, kPostHoc, With(c.texts, {{"mp1", "0.999999"}}))->status,
+                  kCalculateDone);
+        auto test = make(c.samples);
+        const auto refused = Calculate(*test, kSensitivity, With(c.texts, {{"power", c.refused}}));
+        calc_test::ExpectRefused(*refused, calc_test::label::kPower,
+                                 "The power is at most " + PowerAtMostText(end->power) +
+                                     " at every effect size on the side searched:\nno effect "
+                                     "size gives the power asked for.",
+                                 context);
+
+        auto reaching = make(c.samples);
+        const auto answered =
+            Calculate(*reaching, kSensitivity, With(c.texts, {{"power", c.reached}}));
+        ASSERT_EQ(answered->status, kCalculateDone) << context << answered->message;
+        const std::string shown = answered->Text("mp1");
+        auto judge = make(c.samples);
+        EXPECT_EQ(Calculate(*judge, kPostHoc, With(c.texts, {{"mp1", shown}}))->status,
+                  kCalculateDone)
+            << context << " answered p1 " << shown;
+    }
 }
 
 // The normal approximation is drawn as normal densities, standardised or

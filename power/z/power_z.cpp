@@ -249,8 +249,9 @@ double PowerZ::SolveEffectUpToLargestPower(double alphaValue, double powerValue,
 }
 
 void PowerZ::WritePowerBelowAlphaTop(double topPower) {
-    // Written as the alpha input shows it: six digits would print 1.
-    messages << "The power is at most " << topPower
+    // The power rounded up to its six digits, so that "at most" holds; the
+    // alpha as its input shows it: six digits would print 1.
+    messages << "The power is at most " << PowerAtMostText(topPower)
              << " at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power asked for.";
 }
 

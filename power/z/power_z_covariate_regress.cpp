@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "analysis/plot_data.h"
+#include "analysis/property.h"
 #include "distributions/chi.h"
+#include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
 #include "numerics/rounding.h"
 #include "power/z/enumeration_workspace.h"
@@ -218,6 +221,11 @@ void PowerZCovariateRegress::KeepVariances(double beta0, double beta1, int rule,
 }
 
 double PowerZCovariateRegress::EnumerationPower(double alphaValue, double effectiveN) {
+    // Every type refuses an effect whose slope variances cannot be
+    // computed, though the enumeration does not take them: a search or a
+    // plot has no power there either, so that it never shows an effect the
+    // test refuses as an input.
+    GetNoncentralSD();
     const CovariateParameters x = GetCovariateParameters();
     const double a = x.a, b = x.b;
     // The chi-square statistic is two-sided: a one-tailed level is doubled,
@@ -574,6 +582,224 @@ int PowerZCovariateRegress::RefuseAboveAlphaTop(double effect, double target, do
     return row;
 }
 
+// ------------------------------------------------------------- A priori
+
+double PowerZCovariateRegress::SmallestFittedTotalReaching(double effect, double alphaValue,
+                                                           double target) {
+    // A total whose data set cannot be fitted reaches nothing: Post hoc
+    // refuses it.
+    auto reaches = [&](double n) {
+        if (IsCancelled()) throw CancelledError();
+        try {
+            return ComputePower2(effect, alphaValue, n / 2.0, n / 2.0) >= target;
+        } catch (const QuorixError& error) {
+            if (error.GetCode() != QuorixError::kNoConvergence) throw;
+            return false;
+        }
+    };
+    // Such totals are small ones, too few subjects for the model, though not
+    // all of them in a row (a covariate so wide that a few subjects decide
+    // the fit): the small totals one by one, cheap to enumerate.
+    constexpr double kOneByOne = 64.0;
+    for (double n = 2.0; n <= kOneByOne; n += 1.0) {
+        if (reaches(n)) return n;
+    }
+    // Beyond them, doubling to a total that reaches the target, then the
+    // smallest whole one between it and the last that did not.
+    double below = kOneByOne, n = 2.0 * kOneByOne;
+    while (!reaches(n)) {
+        below = n;
+        n *= 2.0;
+        if (n > kLargestTotalSampleSize) {
+            throw QuorixError("No sample size found that reaches the target power.",
+                              QuorixError::kAboveUpperBound, n);
+        }
+    }
+    while (n - below > 1.0) {
+        const double mid = std::floor((below + n) / 2.0);
+        (reaches(mid) ? n : below) = mid;
+    }
+    return n;
+}
+
+// ------------------------------------------------- the side of Sensitivity
+
+double PowerZCovariateRegress::ShownEndInside(double end, double none,
+                                              const std::function<bool(double)>& admitted) {
+    // A few digits inwards reach a value taken: the end computed is within
+    // rounding of the end of the admitted range.
+    constexpr int kSteps = 8;
+    const double inward = none > end ? 1.0 : -1.0;
+    double shown = ShownOutputValue(end);
+    for (int k = 0; k < kSteps && !admitted(shown); ++k) {
+        const double a = std::fabs(shown);
+        if (!(a > 0.0)) break;
+        // A unit of the last digit shown: a fixed decimal, or the last of
+        // the significant digits.
+        const double unit = a > 0.01 && a < 100.0
+                                ? std::pow(10.0, -kOutputDigits)
+                                : std::pow(10.0, std::floor(std::log10(a)) - (kOutputDigits - 1));
+        shown = ShownOutputValue(shown + inward * unit);
+    }
+    return shown;
+}
+
+double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double powerValue, double n,
+                                                   const SensitivitySide& side) {
+    // The power at a point of the scale; NaN where the test has none.
+    auto powerAt = [&](double s) -> double {
+        if (IsCancelled()) throw CancelledError();
+        try {
+            const double p = ComputePower(side.effectOf(s), alphaValue, n);
+            return std::isfinite(p) ? p : NAN;
+        } catch (const QuorixError&) {
+            return NAN;
+        }
+    };
+    auto solve = [&](double from, double to, const std::function<double()>& walk) {
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, from, to, side.effectOf,
+                                           walk);
+    };
+    // A refusal of the side from `from` to `to` names the largest power,
+    // which may lie between no difference and the grid's first point
+    // (refined only where that point is the grid's best), or next to no
+    // difference itself. A peak there that reaches the target holds the
+    // answer instead.
+    auto refuseOrAnswerNearNone = [&](const PowerBelowTarget& refusal, double from, double to,
+                                      double nextToNone) -> double {
+        const double width = to - from;
+        constexpr int kNearest = 20;  // down to 2^-20 of the side
+        double best = NAN, bestPower = -1.0;
+        int bestK = 0;
+        for (int k = 5; k <= kNearest; ++k) {
+            const double x = from + std::ldexp(width, -k);
+            const double p = powerAt(x);
+            if (!std::isnan(p) && p > bestPower) {
+                best = x;
+                bestPower = p;
+                bestK = k;
+            }
+        }
+        if (!std::isnan(best)) {
+            // Golden-section steps between the scanned neighbours.
+            double a = from + std::ldexp(width, -(bestK + 1));
+            double c = from + std::ldexp(width, -(bestK - 1));
+            const double golden = (3.0 - std::sqrt(5.0)) / 2.0;
+            for (int k = 0; k < 30; ++k) {
+                const bool right = std::fabs(c - best) > std::fabs(best - a);
+                const double x = right ? best + golden * (c - best) : best - golden * (best - a);
+                const double p = powerAt(x);
+                if (!std::isnan(p) && p > bestPower) {
+                    (right ? a : c) = best;
+                    best = x;
+                    bestPower = p;
+                } else {
+                    (right ? c : a) = x;
+                }
+            }
+        }
+        if (bestPower >= powerValue) {
+            // The root between no difference (whose neighbours miss the
+            // target) and that peak.
+            sampleSize = n;
+            groupSize1 = groupSize2 = n / 2.0;
+            alpha = alphaValue;
+            power = powerValue;
+            const double lo = side.effectOf(from), hi = side.effectOf(best);
+            bracketLow = std::min(lo, hi);
+            bracketHigh = std::max(lo, hi);
+            return SolveInBracket("Solver-EffectSize", 100);
+        }
+        RefuseNamingPowerNextToNone(bestPower > refusal.GetValue()
+                                        ? PowerBelowTarget(bestPower, refusal.partlyWithoutModel)
+                                        : refusal,
+                                    nextToNone);
+    };
+    std::exception_ptr failure;
+    try {
+        const double effect = solve(side.none, side.far, side.walk);
+        // An answer next to no difference that its row shows as an effect no
+        // type takes (a power that jumps where p1 is moved away from p0):
+        // the side searched starts at the first effect taken.
+        if (side.admitted(ShownOutputValue(effect))) return effect;
+        failure = std::make_exception_ptr(QuorixError("Solver-EffectSize: the answer is no input",
+                                                      QuorixError::kNoConvergence, effect));
+    } catch (const PowerBelowTarget& refusal) {
+        if (!refusal.partlyWithoutModel)
+            return refuseOrAnswerNearNone(refusal, side.none, side.far, side.powerNextToNone());
+        failure = std::current_exception();
+    } catch (const QuorixError&) {
+        // A covariate whose moments overflow wherever the search looks, the
+        // far end too: the search's own failure stands, and the covariate
+        // is refused.
+        if (std::isnan(powerAt(side.far))) throw;
+        failure = std::current_exception();
+    }
+    // The part taken, with a power: an even scan from no difference, its
+    // ends moved by bisection to the points next to them that are not.
+    auto takenAt = [&](double s) {
+        return side.admitted(side.effectOf(s)) && !std::isnan(powerAt(s));
+    };
+    constexpr int kScan = 32;
+    auto at = [&](int i) { return side.none + (side.far - side.none) * i / kScan; };
+    int first = -1, last = -1;
+    for (int i = 0; i <= kScan; ++i) {
+        if (takenAt(at(i))) {
+            if (first < 0) first = i;
+            last = i;
+        } else if (first >= 0) {
+            break;
+        }
+    }
+    if (first < 0 || (first == 0 && last == kScan)) std::rethrow_exception(failure);
+    auto boundary = [&](double taken, double refused) {
+        for (int k = 0; k < 60; ++k) {
+            const double mid = 0.5 * (taken + refused);
+            if (mid == taken || mid == refused) break;
+            (takenAt(mid) ? taken : refused) = mid;
+        }
+        return taken;
+    };
+    double nearEnd = first == 0 ? side.none : boundary(at(first), at(first - 1));
+    double farEnd = last == kScan ? side.far : boundary(at(last), at(last + 1));
+    // As the rows show them, each moved inwards to an effect taken.
+    auto takes = [&](double e) {
+        return side.admitted(e) && !std::isnan(powerAt(side.scaleOf(e)));
+    };
+    const double nearEffect = side.effectOf(nearEnd), farEffect = side.effectOf(farEnd);
+    if (first > 0) nearEnd = side.scaleOf(ShownEndInside(nearEffect, farEffect, takes));
+    if (last < kScan) farEnd = side.scaleOf(ShownEndInside(farEffect, nearEffect, takes));
+    double nextToNone = NAN;
+    if (first > 0) {
+        // No effect next to no difference is taken (no power there, or
+        // effects too close to it): the side starts at the first that is.
+        // Where its power already reaches the target, no effect taken is
+        // nearer to the root.
+        nextToNone = powerAt(nearEnd);
+        if (nextToNone >= powerValue - 1e-12) return side.effectOf(nearEnd);
+    } else {
+        nextToNone = side.powerNextToNone();
+    }
+    // The test's walk knows nothing of the part not taken: the grid.
+    auto noWalk = []() -> double {
+        throw QuorixError("Solver-EffectSize: part of the side has no power",
+                          QuorixError::kNoConvergence, 0.0);
+    };
+    try {
+        return solve(nearEnd, farEnd, noWalk);
+    } catch (const PowerBelowTarget& refusal) {
+        return refuseOrAnswerNearNone(refusal, nearEnd, farEnd, nextToNone);
+    }
+}
+
+void PowerZCovariateRegress::RefuseNamingPowerNextToNone(const PowerBelowTarget& refusal,
+                                                         double nextToNone) {
+    if (nextToNone > refusal.GetValue()) {
+        throw PowerBelowTarget(nextToNone, refusal.partlyWithoutModel);
+    }
+    throw refusal;
+}
+
 // ---------------------------------------------------------------- the run
 
 double PowerZCovariateRegress::SolveSensitivity(double alphaValue, double powerValue) {
@@ -612,6 +838,18 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
         oneTailed = tails == 0;
         sampleSize = static_cast<double>(given.n);
         groupSize1 = groupSize2 = sampleSize / 2.0;
+        // The enumeration's chi-square test takes a one-tailed alpha doubled:
+        // its power is at least that level at every effect, and a power
+        // between alpha and it is given by none.
+        if (UsesEnumeration() && oneTailed) {
+            const double level = std::min(2.0 * given.alpha, kLargestAlpha);
+            if (given.power < level - 1e-12) {
+                messages << "The power is at least " << PowerAtLeastText(level)
+                         << " at every effect size on the side searched:\nno effect size gives "
+                            "the power asked for.";
+                return given.powerRow;
+            }
+        }
         double tried = effectSize;
         try {
             effectSize = RestoringOnFailure(effectSize, [&] {
@@ -669,7 +907,13 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             if (!CheckPowerAboveAlpha(a, p)) return powerRow;
             if (const int bad = takeDesign(sampleSize); bad >= 0) return bad;
             effectSize = e;
-            double n = SolveSampleSize(e, a, p, true);
+            double n;
+            try {
+                n = SolveSampleSize(e, a, p, true);
+            } catch (const QuorixError& error) {
+                if (!useEnumeration || error.GetCode() != QuorixError::kNoConvergence) throw;
+                n = SmallestFittedTotalReaching(e, a, p);
+            }
             // The enumeration's power is a step function of N: its data set
             // holds N (1 - R^2) subjects rounded. The solved N lies at a
             // step, and where that step lies a hair above a whole N (at

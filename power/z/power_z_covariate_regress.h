@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/largest_power.h"
 #include "analysis/option_declarations.h"
 #include "power/z/covariate_integrands.h"
 #include "power/z/enumeration_workspace.h"
@@ -207,6 +208,48 @@ class PowerZCovariateRegress : public PowerZ {
     // effect's.
     int RowOutOfReach(double n, GivenRows rows, PropertyList* inputs,
                       const std::function<bool(double)>& outOfReach);
+    // A priori of the enumeration method where the expected data set of a
+    // total the search tried cannot be fitted (too few subjects for the
+    // model): the smallest whole total whose data set is fitted and reaches
+    // `target`, the small totals one by one, then by doubling and halving
+    // the interval between.
+    double SmallestFittedTotalReaching(double effect, double alphaValue, double target);
+    // The end of the side a Sensitivity searches, as the effect's output
+    // row shows it: `end` rounded to the digits shown and moved one shown
+    // digit at a time towards `none` until `admitted` takes it. Every
+    // answer up to that end then shows a value the test takes back.
+    static double ShownEndInside(double end, double none,
+                                 const std::function<bool(double)>& admitted);
+    // The side a Sensitivity searches, on a scale of its own from `none`
+    // (no difference) to `far` (the admitted end of the effect's range).
+    struct SensitivitySide {
+        double none = 0.0;
+        double far = 0.0;
+        std::function<double(double)> effectOf;  // the effect at a point of the scale
+        std::function<double(double)> scaleOf;   // and back
+        // Whether the effect's input checks take an effect.
+        std::function<bool(double)> admitted;
+        // The test's own first search; none: the even grid alone.
+        std::function<double()> walk;
+        // The power of the effects next to no difference, which the grid
+        // leaves out.
+        std::function<double()> powerNextToNone;
+    };
+    // Sensitivity over `side` up to its largest power. Where part of the
+    // side has no power (slope variances that cannot be computed, an
+    // expected data set that cannot be fitted), or the answer's row would
+    // show an effect the input refuses, the side searched is the part
+    // nearest to no difference whose effects every type takes, as the rows
+    // show its ends: from the first point taken to the last before the
+    // next that is not.
+    double SolveOnAdmittedSide(double alphaValue, double powerValue, double n,
+                               const SensitivitySide& side);
+    // A Sensitivity refusal names the largest power of its side. The grid
+    // of that search leaves out no difference itself; the effects next to
+    // it, which a user can type, have the power `nextToNone`, which may be
+    // the largest where the power falls away from no difference.
+    [[noreturn]] static void RefuseNamingPowerNextToNone(const PowerBelowTarget& refusal,
+                                                         double nextToNone);
     // Copies the members above; the tests' clones add their own.
     void CopyCovariateStateTo(PowerZCovariateRegress* copy) const;
 

@@ -21,6 +21,10 @@ constexpr double kSmallestDifference = 1e-6;
 // Golden-section step 2 - (1 + sqrt 5) / 2.
 const double kGolden = 2.0 - (1.0 + std::sqrt(5.0)) / 2.0;
 constexpr int kMaxGoldenSteps = 499;
+// The admitted probabilities p1 and odds ratios.
+constexpr double kSmallestP = 1e-6;
+constexpr double kLargestP = 0.999999;
+constexpr double kLargestOddsRatio = 100.0;
 constexpr int kMaxHalvings = 400;
 
 double Logit(double p) {
@@ -225,7 +229,13 @@ double PowerZLogisticRegress::SolveSampleSize(double effect, double alphaValue, 
         throw QuorixError("No sample size found that reaches the target power.",
                           QuorixError::kAboveUpperBound, 0.0);
     }
-    return PowerZ::SolveSampleSize(effect, alphaValue, powerValue, round);
+    const double n = PowerZ::SolveSampleSize(effect, alphaValue, powerValue, round);
+    // A total that Post hoc refuses as an input is no answer either.
+    if (n > kLargestTotalSampleSize) {
+        throw QuorixError("No sample size found that reaches the target power.",
+                          QuorixError::kAboveUpperBound, n);
+    }
+    return n;
 }
 
 double PowerZLogisticRegress::SensitivityObjective(double x) {
@@ -240,7 +250,38 @@ double PowerZLogisticRegress::PowerAtP1(double x) {
     return ComputePower(EffectFromP1(x), alpha, sampleSize);
 }
 
+bool PowerZLogisticRegress::EffectAdmitted(double effect) {
+    const double q = P1FromEffect(effect);
+    const double largest = oddsRatioInput ? kLargestOddsRatio : kLargestP;
+    return 0.0 <= effect && effect <= largest && kSmallestP <= q && q <= kLargestP;
+}
+
+double PowerZLogisticRegress::AdmittedP1End(bool up) {
+    double end = up ? kLargestP : kSmallestP;
+    // An odds ratio above 100 is no input, though its p1 would be.
+    if (up && oddsRatioInput) end = std::min(end, P1FromEffect(kLargestOddsRatio));
+    const double effect = ShownEndInside(EffectFromP1(end), EffectFromP1(p0),
+                                         [this](double e) { return EffectAdmitted(e); });
+    return P1FromEffect(effect);
+}
+
 double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    const bool up = effectDirection > 0.0;
+    const double end = AdmittedP1End(up);
+    // The power next to no difference: every p1 closer to p0 than
+    // kSmallestDifference is computed there.
+    auto powerNextToNone = [&]() -> double {
+        try {
+            return PowerAtP1(up ? p0 + kSmallestDifference : p0 - kSmallestDifference);
+        } catch (const QuorixError&) {
+            return NAN;
+        }
+    };
+    alpha = alphaValue;
+    power = powerValue;
+    sampleSize = n;
+    // p0 at the end of the admitted range: no p1 on this side is an input.
+    if (!(up ? end > p0 : end < p0)) throw PowerBelowTarget(powerNextToNone());
     auto walk = [&] {
         actualPower = powerValue;
         BracketEffectSize();
@@ -254,30 +295,59 @@ double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerVal
         actualPower = powerValue;
         return SolveInBracket("Solver-EffectSize", 100);
     };
-    // In p1, whose range is (0, 1) whatever the effect input.
-    const double edge = effectDirection > 0.0 ? 0.999999 : 1e-6;
-    const double effect = SolveEffectUpToLargestPower(
-        alphaValue, powerValue, n, p0, edge, [this](double p) { return EffectFromP1(p); }, walk);
+    // Where the walk fails, the side is searched on the scale
+    // log(1 + |log odds ratio|): its even steps are fine next to no
+    // difference, where the power may peak, and reach a peak near a p0
+    // close to 0 or 1, which even steps of p1 would step over.
+    const double base = Logit(p0), sign = up ? 1.0 : -1.0;
+    SensitivitySide side;
+    side.none = 0.0;
+    side.far = std::log1p(std::fabs(Logit(end) - base));
+    side.effectOf = [this, base, sign](double s) {
+        return EffectFromP1(LogisticProbability(base + sign * std::expm1(s)));
+    };
+    side.scaleOf = [this, base](double e) {
+        return std::log1p(std::fabs(Logit(P1FromEffect(e)) - base));
+    };
+    // Taken by every type: in the range, and apart from no difference, as
+    // the input (an odds ratio 1e-6 from 1) and as p1 (1e-10 from p0, which
+    // A priori asks of an odds ratio too).
+    side.admitted = [this](double e) {
+        const bool apart = oddsRatioInput ? !(std::fabs(e - 1.0) < 1e-6) : true;
+        return EffectAdmitted(e) && apart && !(std::fabs(P1FromEffect(e) - p0) < 1e-10);
+    };
+    side.walk = walk;
+    side.powerNextToNone = powerNextToNone;
+    const double effect = SolveOnAdmittedSide(alphaValue, powerValue, n, side);
     actualPower = powerValue;
     return effect;
 }
 
 void PowerZLogisticRegress::BracketEffectSize() {
-    // The ends of the search in p1, inside (0, 1) on p0's chosen side.
-    if (effectDirection > 0.0) {
-        const double q = std::max(0.999, (1.0 + p0) / 2.0);
-        if (PowerAtP1(q) < 0.99999) {
-            BracketMaxPower(p0, (p0 + q) / 2.0, q);
+    // The ends of the search in p1, inside the admitted range on p0's
+    // chosen side. Where the power at the far point q reaches the target
+    // there is a root between p0 and q, and where only the power at the
+    // admitted end does, one between q and that end: the walk goes straight
+    // to it. Else the largest power between p0 and q decides, found by a
+    // golden-section search.
+    const double reached = std::min(power, 0.99999);
+    const bool up = effectDirection > 0.0;
+    const double end = AdmittedP1End(up);
+    const double q = up ? std::min(std::max(0.999, (1.0 + p0) / 2.0), end)
+                        : std::max(std::min(0.001, p0 / 2.0), end);
+    if (PowerAtP1(q) >= reached) {
+        if (up) {
+            BracketP1FromStart(p0 + 1e-10, end, p0 + (end - p0) / 2.0);
         } else {
-            BracketP1FromStart(p0 + 1e-10, 0.9999999999, p0 + (1.0 - p0) / 2.0);
+            BracketP1FromStart(end, p0, end + (p0 - end) / 2.0);
         }
+    } else if (q != end && PowerAtP1(end) >= power) {
+        bracketLow = EffectFromP1(up ? q : end);
+        bracketHigh = EffectFromP1(up ? end : q);
+    } else if (up) {
+        BracketMaxPower(p0, (p0 + q) / 2.0, q);
     } else {
-        const double q = std::min(0.001, p0 / 2.0);
-        if (PowerAtP1(q) < 0.99999) {
-            BracketMaxPower(q, (q + p0) / 2.0, p0);
-        } else {
-            BracketP1FromStart(1e-10, p0, p0 / 2.0);
-        }
+        BracketMaxPower(q, (q + p0) / 2.0, p0);
     }
 }
 
@@ -356,7 +426,7 @@ void PowerZLogisticRegress::NormalUnderH1(double* mean, double* sd) {
 bool PowerZLogisticRegress::CheckEffectSize(int type, double effect) {
     ClearMessage();
     const double q = P1FromEffect(effect);
-    if (!(1e-6 <= q && q <= 0.999999)) {
+    if (!(kSmallestP <= q && q <= kLargestP)) {
         if (oddsRatioInput) {
             messages << "The odds ratio must be positive";
         } else {
@@ -480,7 +550,7 @@ bool PowerZLogisticRegress::CheckEffectDiffers(double effect) {
 
 bool PowerZLogisticRegress::CheckEffectInput(AnalysisType type, double effect) {
     // The effect must also describe a probability p1 the model can take.
-    const double upperEffect = oddsRatioInput ? 100.0 : 0.999999;
+    const double upperEffect = oddsRatioInput ? kLargestOddsRatio : kLargestP;
     return CheckEffectSizeRange(ParameterNames[EffectInputId()], effect, 0.0, upperEffect) &&
            CheckEffectSize(type, effect);
 }

@@ -72,6 +72,12 @@ class PowerZLogisticRegress : public PowerZCovariateRegress {
     int UnrepresentableParameter(double first, double second) override;
     bool UsesSignorini();
     double SignoriniPower(double alphaValue, double effectiveN);
+    // Whether every analysis type takes `effect` as its effect input.
+    bool EffectAdmitted(double effect);
+    // The end of p1 on the side above p0 (`up`) or below it that a
+    // Sensitivity searches: the last p1 whose effect, as its output row
+    // shows it, is admitted.
+    double AdmittedP1End(bool up);
     // The power at p1 = x, for the effect searches.
     double PowerAtP1(double x);
     void BracketP1FromStart(double lo, double hi, double start);

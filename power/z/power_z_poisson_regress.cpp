@@ -221,19 +221,45 @@ double PowerZPoissonRegress::SolveSampleSize(double effect, double alphaValue, d
 }
 
 void PowerZPoissonRegress::BracketEffectSize() {
+    // Within the side's admitted end, which Sensitivity has set.
+    const double end = sideEnd_;
     if (effectDirection > 0.0) {
-        BracketSampleSizeFrom(1.0, 1.3);
+        // Growing from 1.3 as a sample size does, but never past the end.
+        double lower = 1.0, upper = std::min(1.3, end);
+        for (int i = 0; i < 100 && upper < end && Probe(upper) < 0.0; ++i) {
+            lower = upper;
+            upper = std::min(1.6 * upper, end);
+        }
+        bracketLow = lower;
+        bracketHigh = upper;
     } else {
-        BracketFromStart(1e-10, 1.0, 0.5);
+        BracketFromStart(end, 1.0, std::max(0.5, end));
     }
 }
 
 double PowerZPoissonRegress::SolveEffectSize(double alphaValue, double powerValue, double n) {
-    if (effectDirection > 0.0) {
-        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 0.0, std::log(kLargestRatio),
-                                           [](double t) { return std::exp(t); });
-    }
-    return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 1.0, kSmallestRatio);
+    const double sign = effectDirection > 0.0 ? 1.0 : -1.0;
+    sideEnd_ = sign > 0.0 ? kLargestRatio : kSmallestRatio;
+    // The scale log(1 + |log ratio|): its even steps are fine next to no
+    // difference, where the power may peak, and coarse across the six
+    // decades below 1 and the three above.
+    SensitivitySide side;
+    side.none = 0.0;
+    side.far = std::log1p(std::fabs(std::log(sideEnd_)));
+    side.effectOf = [sign](double s) { return std::exp(sign * std::expm1(s)); };
+    side.scaleOf = [](double r) { return std::log1p(std::fabs(std::log(r))); };
+    side.admitted = [](double r) { return kSmallestRatio <= r && r <= kLargestRatio; };
+    side.walk = [&] { return PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n); };
+    // No difference itself is an input: its power is the limit of the
+    // side's next to it.
+    side.powerNextToNone = [&]() -> double {
+        try {
+            return ComputePower(1.0, alphaValue, n);
+        } catch (const QuorixError&) {
+            return NAN;
+        }
+    };
+    return SolveOnAdmittedSide(alphaValue, powerValue, n, side);
 }
 
 double PowerZPoissonRegress::SensitivityObjective(double x) {

@@ -33,7 +33,7 @@ class PowerZPoissonRegress : public PowerZCovariateRegress {
     void BracketEffectSize() override;
     // With the variance correction the power can fall again as the ratio
     // moves away from 1: the answer lies below the largest power of the
-    // side (searched in log ratio above 1, which has no near end).
+    // side, up to the side's admitted end.
     double SolveEffectSize(double alpha, double power, double n) override;
 
     std::string GetTestName() override { return "Poisson regression"; }
@@ -79,4 +79,8 @@ class PowerZPoissonRegress : public PowerZCovariateRegress {
     // variances last computed; mean 0 and sd 1 where they carry no
     // information.
     void StatisticUnderH1(double effectiveN, double* mean, double* sd);
+
+  private:
+    // The end of the side the Sensitivity search under way searches.
+    double sideEnd_ = 1000.0;
 };

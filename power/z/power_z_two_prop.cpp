@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
+#include "analysis/property.h"
+#include "numerics/cancel.h"
 
 namespace {
 
@@ -114,35 +118,40 @@ void PowerZTwoProp::UpdateProportion2() {
 }
 
 void PowerZTwoProp::UpdateTerms() {
-    const double p1 = proportion1;
-    effectiveN1 = groupSize1;
-    effectiveN2 = groupSize2;
     if (inputProportions) {
         proportion2 = effectSize;
     } else {
         UpdateProportion2();
     }
-    const double p2 = proportion2;
+    effectiveN1 = groupSize1;
+    effectiveN2 = groupSize2;
     if (continuityCorrection) {
-        // Fleiss's corrected size N1 = (n/4)(1 + sqrt(1 + 2(r + 1)/(n r |D|)))^2
-        // solved for the uncorrected n. Corrected sizes at or below
-        // (r + 1)/(2 r |D|) stand for no uncorrected size at all (the
-        // correction takes up the whole difference); they, and any n below
-        // one, count as a first group of one, so the power never grows
-        // as the groups shrink.
-        const double n1 = groupSize1;
-        const double r = groupSize2 / groupSize1;
-        const double delta = p1 - p2;
-        double x = 0.0;
-        if (2.0 * n1 * r * std::fabs(delta) > r + 1.0) {
-            x = Square(r + 1.0 - 2.0 * n1 * r * std::fabs(delta)) / (4.0 * n1 * Square(r * delta));
-        }
         // The corrected formula counts subjects: both sizes are rounded up
         // to whole ones.
-        x = std::max(x, 1.0);
+        const double x = UncorrectedSize(proportion1 - proportion2);
         effectiveN1 = std::ceil(x);
-        effectiveN2 = std::ceil(r * x);
+        effectiveN2 = std::ceil(groupSize2 / groupSize1 * x);
     }
+    UpdateStandardErrors();
+}
+
+// Fleiss's corrected size N1 = (n/4)(1 + sqrt(1 + 2(r + 1)/(n r |D|)))^2
+// solved for the uncorrected n. Corrected sizes at or below
+// (r + 1)/(2 r |D|) stand for no uncorrected size at all (the correction
+// takes up the whole difference); they, and any n below one, count as a
+// first group of one, so the power never grows as the groups shrink.
+double PowerZTwoProp::UncorrectedSize(double delta) const {
+    const double n1 = groupSize1;
+    const double r = groupSize2 / groupSize1;
+    double x = 0.0;
+    if (2.0 * n1 * r * std::fabs(delta) > r + 1.0) {
+        x = Square(r + 1.0 - 2.0 * n1 * r * std::fabs(delta)) / (4.0 * n1 * Square(r * delta));
+    }
+    return std::max(x, 1.0);
+}
+
+void PowerZTwoProp::UpdateStandardErrors() {
+    const double p1 = proportion1, p2 = proportion2;
     const double e1 = effectiveN1, e2 = effectiveN2;
     if (arcsinTransform) {
         difference = HOf(p1, p2);
@@ -187,6 +196,10 @@ double PowerZTwoProp::ComputePower2(double effect, double alphaValue, double n1,
     groupSize1 = n1;
     groupSize2 = n2;
     UpdateTerms();
+    return PowerOfTerms(alphaValue);
+}
+
+double PowerZTwoProp::PowerOfTerms(double alphaValue) {
     const double side = proportion2 - proportion1;
     const double sd0 = plotNormal ? nullSE : 1.0;
     if (std::fabs(difference) < 1e-12) {
@@ -203,6 +216,14 @@ double PowerZTwoProp::ComputePower2(double effect, double alphaValue, double n1,
     return PowerOfShift(side, alphaValue, sd0, difference / nullSE, alternativeSE / nullSE);
 }
 
+double PowerZTwoProp::PowerAtSizes(double p2, double e1, double e2, double alphaValue) {
+    proportion2 = p2;
+    effectiveN1 = e1;
+    effectiveN2 = e2;
+    UpdateStandardErrors();
+    return PowerOfTerms(alphaValue);
+}
+
 void PowerZTwoProp::BracketSampleSize() {
     BracketSampleSizeFrom(3.0, 100.0);
 }
@@ -210,7 +231,7 @@ void PowerZTwoProp::BracketSampleSize() {
 void PowerZTwoProp::BracketEffectSize() {
     const double p1 = proportion1;
     if (inputProportions) {
-        BracketFromStart(p1 + 1e-10, 0.9999999999, (p1 + 1.0) / 2.0);
+        BracketFromStart(p1 + 1e-10, 1.0, (p1 + 1.0) / 2.0);
         return;
     }
     // h beyond the one of p2 = 1 turns p2 back down; the search stays on
@@ -219,12 +240,141 @@ void PowerZTwoProp::BracketEffectSize() {
     BracketFromStart(1e-6, hMax, std::min(0.3, hMax / 2.0));
 }
 
+// The side runs up to p2 = 1, which the input takes. Next to no
+// difference the power tends to alpha (and is alpha where the difference
+// is below 1e-12): the largest power of a side whose power only falls from
+// there, as with a small group whose variance under H1 exceeds the pooled
+// one, is alpha.
 double PowerZTwoProp::SolveEffectSize(double alphaValue, double powerValue, double n) {
-    if (inputProportions) {
-        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, proportion1 + 1e-10,
-                                           0.9999999999);
+    if (inputProportions) return SolveSide(alphaValue, powerValue, n);
+    // An h next to the h of p2 = 1, whose digits an output does not hold,
+    // may show beyond it: it shows as the last number inside.
+    const double h = SolveSide(alphaValue, powerValue, n);
+    const double largest = MaxEffectSizeH();
+    return ShownOutputValue(h) > largest ? -ShownOutputAtLeast(-largest) : h;
+}
+
+double PowerZTwoProp::SolveSide(double alphaValue, double powerValue, double n) {
+    try {
+        if (inputProportions) {
+            return SolveEffectUpToLargestPower(alphaValue, powerValue, n, proportion1 + 1e-10, 1.0);
+        }
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 1e-6, MaxEffectSizeH());
+    } catch (const PowerBelowTarget& refusal) {
+        const double largest = std::max(refusal.GetValue(), alphaValue);
+        if (continuityCorrection) return SolveOverCorrectedSteps(alphaValue, powerValue, largest);
+        if (refusal.GetValue() >= alphaValue) throw;
+        throw PowerBelowTarget(alphaValue, refusal.partlyWithoutModel);
     }
-    return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 1e-6, MaxEffectSizeH());
+}
+
+namespace {
+
+// The steps of the corrected sizes looked at one by one; beyond, every
+// so many of them and all around the largest power among those.
+constexpr double kMostSteps = 100000.0;
+
+// The root of a power rising through `target` between `from` (below it)
+// and `to` (at or above it), by bisection: the point at or above it.
+template <class PowerAt>
+double BisectRise(PowerAt powerAt, double from, double to, double target) {
+    for (int step = 0; step < 200; ++step) {
+        const double mid = from + (to - from) / 2.0;
+        if (!(from < mid && mid < to)) break;
+        (powerAt(mid) >= target ? to : from) = mid;
+    }
+    return to;
+}
+
+}  // namespace
+
+// The corrected sizes step up as the difference grows: n1 (1 - c/|D|)^2
+// with c = (r + 1)/(2 n1 r) passes a whole number (N1 steps) or a multiple
+// of 1/r (N2 steps). Between two steps the power is that of fixed sizes,
+// smooth in p2; at each it jumps. The pieces are taken in turn from no
+// difference: the first whose power reaches the target holds the answer,
+// the root within it or the step where the power jumps past the target;
+// where none does, the largest power of their ends, or of the search of
+// the side (`largest`, which saw the inside of pieces), is refused.
+double PowerZTwoProp::SolveOverCorrectedSteps(double alphaValue, double target, double largest) {
+    const double n1 = groupSize1, n2 = groupSize2;
+    const double r = n2 / n1;
+    const double p1 = proportion1;
+    const double c = (r + 1.0) / (2.0 * n1 * r);
+    const double widest = 1.0 - p1;
+    const double top = UncorrectedSize(widest);
+    // The steps of N1 at x = 1, 2, ... and of N2 at x = m/r, below top.
+    const double steps1 = top > 1.0 ? std::ceil(top) - 1.0 : 0.0;
+    const double firstM = std::floor(r) + 1.0;
+    const double steps2 = r * top > firstM ? std::ceil(r * top) - firstM : 0.0;
+    const double stride = std::max(1.0, std::ceil((steps1 + steps2) / kMostSteps));
+    auto sizesAt = [&](double x) { return std::pair{std::ceil(x), std::ceil(r * x)}; };
+    auto powerAt = [&](double p2, std::pair<double, double> sizes) {
+        if (IsCancelled()) throw CancelledError();
+        return PowerAtSizes(p2, sizes.first, sizes.second, alphaValue);
+    };
+    // One step: the powers of the pieces that end and begin there.
+    struct Step {
+        double p2, before, after;
+    };
+    auto stepAt = [&](double x) {
+        const double p2 = p1 + c / (1.0 - std::sqrt(x / n1));
+        return Step{p2, powerAt(p2, sizesAt(std::max(x * (1.0 - 1e-14), 1.0))),
+                    powerAt(p2, sizesAt(x * (1.0 + 1e-14)))};
+    };
+    // The steps in order of x, every `stride`-th of each kind.
+    double k = 1.0, m = firstM;
+    auto next = [&](double* x) {
+        const bool has1 = k <= steps1, has2 = m < firstM + steps2;
+        if (!has1 && !has2) return false;
+        if (has1 && (!has2 || k <= m / r)) {
+            *x = k;
+            k += stride;
+        } else {
+            *x = m / r;
+            m += stride;
+        }
+        return true;
+    };
+    // The power as Post hoc computes it, sizes and all.
+    auto powerOf = [&](double p2) { return powerAt(p2, sizesAt(UncorrectedSize(p1 - p2))); };
+    auto answer = [&](double p2) {
+        proportion2 = p2;
+        effectSize = inputProportions ? p2 : HOf(p1, p2);
+        return effectSize;
+    };
+    // The piece before the first step starts at no difference, where the
+    // power is alpha.
+    double pieceStart = p1;
+    double x = 0.0;
+    double best = largest, bestX = NAN;
+    while (next(&x)) {
+        const Step step = stepAt(x);
+        // Within the piece the power rises through the target; or it jumps
+        // past it at the step.
+        if (step.before >= target) return answer(BisectRise(powerOf, pieceStart, step.p2, target));
+        if (step.after >= target) return answer(step.p2);
+        if (std::max(step.before, step.after) > best) {
+            best = std::max(step.before, step.after);
+            bestX = x;
+        }
+        pieceStart = step.p2;
+    }
+    // The last piece ends at p2 = 1.
+    const double edgePower = powerAt(1.0, sizesAt(top));
+    if (edgePower >= target) return answer(BisectRise(powerOf, pieceStart, 1.0, target));
+    best = std::max(best, edgePower);
+    // Every so many steps only: all of them around the best one.
+    if (stride > 1.0 && !std::isnan(bestX)) {
+        for (double j = -stride; j <= stride; j += 1.0) {
+            for (double around : {std::floor(bestX) + j, (std::floor(r * bestX) + j) / r}) {
+                if (!(1.0 <= around && around < top)) continue;
+                const Step step = stepAt(around);
+                best = std::max({best, step.before, step.after});
+            }
+        }
+    }
+    throw PowerBelowTarget(best);
 }
 
 // --------------------------------------------------------------- checks

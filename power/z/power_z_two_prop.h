@@ -89,6 +89,22 @@ class PowerZTwoProp : public PowerZ {
     // p2, d, the pooled proportion and both standard errors from p1, the
     // effect and the current group sizes.
     void UpdateTerms();
+    // The uncorrected size n1 that the first group stands for under the
+    // continuity correction at the difference p1 - p2 = delta; at least 1.
+    double UncorrectedSize(double delta) const;
+    // d and both standard errors from p1, p2 and the effective sizes.
+    void UpdateStandardErrors();
+    // The power of the terms UpdateTerms left.
+    double PowerOfTerms(double alphaValue);
+    // The power at p2 with the effective sizes e1 and e2.
+    double PowerAtSizes(double p2, double e1, double e2, double alphaValue);
+    // Sensitivity over the side p2 > p1, up to p2 = 1.
+    double SolveSide(double alphaValue, double powerValue, double n);
+    // Sensitivity with the continuity correction where the search of the
+    // side found no effect at the target (its largest power `largest`):
+    // the power jumps at each step of the corrected sizes, between the
+    // points of that search.
+    double SolveOverCorrectedSteps(double alphaValue, double target, double largest);
     // p2 from h and p1.
     void UpdateProportion2();
     // The largest h: the one that makes p2 = 1.

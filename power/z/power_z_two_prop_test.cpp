@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "analysis/calculation_test_support.h"
 #include "numerics/quorix_error.h"
@@ -339,6 +340,109 @@ TEST(TwoProportions, SensitivityStaysAboveP1) {
                                  "The power is at most 0.778735 at every effect size on the side "
                                  "searched:\nno effect size gives the power asked for.",
                                  "p1 0.7, groups of 20, power 0.78");
+    }
+}
+
+// Sensitivity's side runs from no difference to p2 = 1, and its refusal
+// names the largest power of both ends and of everything between
+// (verification/sensitivity_ends/reference.py). Next to no difference the
+// power tends to alpha, from below where the small group's variance under
+// H1 exceeds the pooled one; with the arcsin transform p2 = 1 itself has
+// the largest power. With the continuity correction the power jumps at each
+// step of the whole corrected sizes: the largest lies at a step between the
+// points of a grid, and a target between the grid's best and it is answered
+// at the first point from no difference that reaches it.
+TEST(TwoProportions, SensitivityReachesBothEndsAndEveryStep) {
+    struct Case {
+        const char* what;
+        bool arcsin, corrected;
+        Texts texts;
+        const char* largest;  // the refusal's, or nullptr for an answer
+        double p2;            // the answer
+    };
+    const Case cases[] = {
+        {"two tails, p2 next to p1",
+         false,
+         false,
+         {{"tails", "Two"},
+          {"p1", "0.9923"},
+          {"alpha", "0.00073"},
+          {"n1", "24828"},
+          {"n2", "6"},
+          {"power", "0.1565066"}},
+         "0.00073",
+         0.0},
+        {"arcsin, one tail, p2 = 1",
+         true,
+         false,
+         {{"tails", "One"},
+          {"p1", "0.5"},
+          {"alpha", "0.05"},
+          {"n1", "1"},
+          {"n2", "50"},
+          {"power", "0.95"}},
+         "0.464329",
+         0.0},
+        {"corrected, two tails",
+         false,
+         true,
+         {{"tails", "Two"},
+          {"p1", "0.9662"},
+          {"alpha", "0.00046"},
+          {"n1", "65"},
+          {"n2", "62"},
+          {"power", "0.119171"}},
+         "0.00291916",
+         0.0},
+        {"corrected, two tails, a step's power",
+         false,
+         true,
+         {{"tails", "Two"},
+          {"p1", "0.9662"},
+          {"alpha", "0.00046"},
+          {"n1", "65"},
+          {"n2", "62"},
+          {"power", "0.0029"}},
+         nullptr,
+         0.99939157616},
+        {"corrected, one tail",
+         false,
+         true,
+         {{"tails", "One"},
+          {"p1", "0.137"},
+          {"alpha", "2.23e-05"},
+          {"n1", "84"},
+          {"n2", "2"},
+          {"power", "0.6526575"}},
+         "0.0201961",
+         0.0},
+        {"corrected, one tail, a step's power",
+         false,
+         true,
+         {{"tails", "One"},
+          {"p1", "0.137"},
+          {"alpha", "2.23e-05"},
+          {"n1", "84"},
+          {"n2", "2"},
+          {"power", "0.02018"}},
+         nullptr,
+         0.728041302711},
+    };
+    for (const Case& c : cases) {
+        PowerZTwoProp test;
+        test.arcsinTransform = c.arcsin;
+        test.continuityCorrection = c.corrected;
+        const auto run = Calculate(test, kSensitivity, c.texts);
+        if (c.largest != nullptr) {
+            calc_test::ExpectRefused(*run, calc_test::label::kPower,
+                                     std::string("The power is at most ") + c.largest +
+                                         " at every effect size on the side searched:\nno "
+                                         "effect size gives the power asked for.",
+                                     c.what);
+        } else {
+            ASSERT_EQ(run->status, kCalculateDone) << c.what << ": " << run->message;
+            calc_test::ExpectOutput(run->outputs, "Proportion p2", c.p2, c.what);
+        }
     }
 }
 

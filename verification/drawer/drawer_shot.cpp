@@ -5,9 +5,10 @@
 // beside the window and at the panel's labels. Prints the windows' places.
 // Given fields ("1130=0.7": control id and text), the panel's fields take
 // those texts in turn, each left for the next, and "Calculate and transfer
-// to main window" is pressed after "Calculate".
+// to main window" is pressed after "Calculate". Given "opened" instead, the
+// drawer is shown as it opens, ready to type, nothing pressed in it.
 // Usage (on an X display with a window manager, e.g. under xvfb-run):
-//   drawer_shot out.png [popup item [id=text ...]]
+//   drawer_shot out.png [popup item [opened | id=text ...]]
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,7 +60,7 @@ bool ChooseTest(CMainFrame* frame, const QString& popup, const QString& item) {
 
 int main(int argc, char** argv) {
     if (argc == 3) {
-        std::fprintf(stderr, "usage: %s out.png [popup item [id=text ...]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s out.png [popup item [opened | id=text ...]]\n", argv[0]);
         return 2;
     }
     auto application = platform::CreateApplication(argc, argv);
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     Settle(1000);
     CDrawerWnd* drawer = frame->EffectSizeDrawer();
     if (!drawer) return 1;
-    if (auto* panel = dynamic_cast<CEffectSizePanel*>(drawer->Panel(0))) {
+    const bool asOpened = argc == 5 && QString::fromLocal8Bit(argv[4]) == "opened";
+    if (auto* panel = dynamic_cast<CEffectSizePanel*>(drawer->Panel(0)); panel && !asOpened) {
         for (int arg = 4; arg < argc; ++arg) {
             const QString field = QString::fromLocal8Bit(argv[arg]);
             const int equals = field.indexOf(QLatin1Char('='));

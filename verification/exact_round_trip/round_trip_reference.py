@@ -25,7 +25,9 @@ tails: the spread under H0 is not the spread under H1 at p0, so the power
 at p0 is not alpha and may start above the target. The root nearest p0:
 the side sampled outwards from p0 (distances from 1e-12 of the side, then
 20000 even steps), the first sign change of power - target bracketed and
-solved by brentq; the measure shown is p1 - p2.
+solved by brentq; the measure shown is p1 - p2. Where no p1 of the side
+reaches the target (the Gart and Nam power is alpha at p0), the row is a
+refusal naming the largest power sampled.
 
 Run: /usr/bin/python3 round_trip_reference.py   (about a minute)
 """
@@ -200,7 +202,8 @@ def sensitivity_rows():
         q2 = float(p2)
         delta = float(h0)
         p0 = q2 + delta
-        extreme = 0.9999999 if upward else 1e-6
+        # The ends of the side a user can type.
+        extreme = 0.999999 if upward else 1e-6
 
         def f(x):
             return offset.large_sample(code, x, q2, delta, n1, n2, float(alpha), False) - \
@@ -209,12 +212,19 @@ def sensitivity_rows():
         xs = [p0 + (extreme - p0) * 10.0**-k for k in range(12, 0, -1)]
         xs += list(p0 + (extreme - p0) * np.arange(1, 20001) / 20000)
         vs = [f(x) for x in xs]
-        i = next(i for i in range(1, len(xs)) if (vs[i] >= 0) != (vs[i - 1] >= 0))
+        inputs = f"code={code};tails=2;diffh0={h0};p2={p2};n1={n1};n2={n2};alpha={alpha};" \
+                 f"power={target};upward={int(upward)}"
+        i = next((i for i in range(1, len(xs)) if (vs[i] >= 0) != (vs[i - 1] >= 0)), None)
+        if i is None:
+            # No p1 of the side reaches the target: refused, naming the
+            # largest power (the Gart and Nam power is alpha at p0).
+            largest = max(vs) + float(target)
+            print(f"608 code {code} Sensitivity: refused, largest power {largest!r}")
+            rows.append(f"608\t1\tnone\t{inputs}\tlargest={largest!r}")
+            continue
         root = optimize.brentq(f, xs[i - 1], xs[i], xtol=1e-15, rtol=1e-15)
         print(f"608 code {code} Sensitivity: p1 {root!r}, p1 - p2 {root - q2!r}, "
               f"power at p0+ {f(xs[0]) + float(target)!r}")
-        inputs = f"code={code};tails=2;diffh0={h0};p2={p2};n1={n1};n2={n2};alpha={alpha};" \
-                 f"power={target};upward={int(upward)}"
         rows.append(f"608\t1\tdone\t{inputs}\tp1={root!r};diffh1={root - q2!r}")
     return rows
 

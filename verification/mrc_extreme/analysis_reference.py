@@ -113,15 +113,18 @@ for tails in ("One", "Two") if "posthoc" in SECTIONS else ():
         row("posthoc", dict(tails=tails, rho1sq="0.999999", rho0sq=rho0, alpha="0.05", n=N,
                             predictors=p), dict(lowr2=lo, upr2=hi, power=1 - beta))
 
-# Sensitivity: the H1 rho^2 above H0 = 0.9999 and 0.99999 with power 0.95.
-for tails, rho0, N, p in [("One", "0.99999", 10, 1), ("Two", "0.9999", 100, 5)] \
+# Sensitivity: the H1 rho^2 above H0 = 0.9999 and 0.99999 with power 0.93
+# and 0.95. (Against 0.99999 with N 10 power 0.95 lies beyond the largest
+# H1 rho^2 admitted, 0.999999: ../r2_sensitivity_ends.)
+for tails, rho0, N, p, power in [("One", "0.99999", 10, 1, "0.93"),
+                                 ("Two", "0.9999", 100, 5, "0.95")] \
         if "sensitivity" in SECTIONS else ():
     two = tails == "Two"
     lo, hi = critical(rho0, "0.05", p, N, two)
     # beta falls as rho1 grows; solved in ln(1 - rho1).
-    r1 = 1 - mp.exp(solve(lambda v: beta_at(1 - mp.exp(v), lo, hi, p, N, two) - mp.mpf("0.05"),
+    r1 = 1 - mp.exp(solve(lambda v: beta_at(1 - mp.exp(v), lo, hi, p, N, two) - (1 - mp.mpf(power)),
                           mp.log(1 - mp.mpf(rho0)) - 4, mp.log(1 - mp.mpf(rho0)) - 0.01))
-    row("sensitivity", dict(tails=tails, dir="1", rho0sq=rho0, alpha="0.05", power="0.95", n=N,
+    row("sensitivity", dict(tails=tails, dir="1", rho0sq=rho0, alpha="0.05", power=power, n=N,
                             predictors=p), dict(lowr2=lo, upr2=hi, rho1sq=r1))
 
 # A priori: the smallest N whose power reaches 0.95.

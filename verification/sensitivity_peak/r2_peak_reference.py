@@ -2,9 +2,10 @@
 """Sensitivity of the R^2 test in the random regression model (test 611)
 where no H1 rho^2 on the side searched gives the power asked for: one and
 two tails, H1 rho^2 <= H0 rho^2 = 0.05, alpha 0.05, N 100, 3 predictors. The
-power of every H1 rho^2 from 1e-10 (the end of the search) up to H0, on a
-grid, from the distribution of R^2 summed in mpmath (../r2_edges/r2_model.py,
-at 60 digits; the critical values from H0 once, each power the two tails
+power of every H1 rho^2 from 1e-6 (the end of the search, the smallest
+H1 rho^2 admitted) up to H0, on a grid, from the distribution of R^2
+summed in mpmath (../r2_edges/r2_model.py, at 60 digits; the critical
+values from H0 once, each power the two tails
 of H1 beyond them): its largest value, which the refusal names, lies far
 below 0.95.
 
@@ -33,7 +34,7 @@ def main():
     for tails, rho0, alpha, target, n, p in CASES:
         one = tails == "One"
         top = mp.mpf(rho0)
-        grid = [mp.mpf("1e-10")] + [top * i / 64 for i in range(1, 64)]
+        grid = [mp.mpf("1e-6")] + [top * i / 64 for i in range(1, 64)]
         k, a = p + 1, mp.mpf(alpha)
         if one:
             c = m.lower_quantile(a, top, k, n)

@@ -9,7 +9,8 @@ found by direct numerical optimisation of the binomial log-likelihood along
 the H0 constraint (scipy's bounded Brent search), not by the closed forms;
 the exact power and size sum scipy's binomial masses over every outcome
 (x1, x2) that the statistic rejects. Large-sample powers from scipy's normal
-and noncentral t distributions.
+and noncentral t distributions; those of the Gart and Nam statistics
+(codes 9 and 12) by mpmath (skewed_power).
 
     /usr/bin/python3 offset_reference.py
 """
@@ -17,6 +18,7 @@ and noncentral t distributions.
 import math
 import os
 
+import mpmath as mp
 import numpy as np
 from scipy import optimize, special, stats
 
@@ -230,8 +232,7 @@ def moments(code, p, p2, delta, n1, n2, one_tailed):
         v = t1 * (1 - t1) / n1 + t2 * (1 - t2) / n2
         if code == 8:
             v *= N / (N - 1)
-        sd0 = math.sqrt(v) if code != 9 else d / z
-        return d, d, sd0, s_unp, side
+        return d, d, math.sqrt(v), s_unp, side
     rho = (p2 + delta) / p2
     if code in (10, 11, 12):
         z, t1, t2 = score(code, x1, n1, x2, n2, p2, delta)
@@ -240,13 +241,62 @@ def moments(code, p, p2, delta, n1, n2, one_tailed):
         if code == 11:
             v *= N / (N - 1)
         sd = max(math.sqrt(v), 1e-5) if math.sqrt(v) < 1e-12 else math.sqrt(v)
-        sd0 = sd if code != 12 else r / z
-        return r, r, sd0, math.sqrt(rho * rho * p2 * (1 - p2) / n2 + p * (1 - p) / n1), side
+        return r, r, sd, math.sqrt(rho * rho * p2 * (1 - p2) / n2 + p * (1 - p) / n1), side
     z, t1, t2 = score(code, x1, n1, x2, n2, p2, delta)
     return z, z, 1, 1, side
 
 
+# The Gart and Nam statistics (codes 9 and 12): the numerator (the
+# difference, or p1 - rho p2), standardised under H1 by its spread, is the
+# image of a standard normal under the inverse of the correction with the
+# skewness term of H1; the test rejects where the corrected z of the
+# restricted estimates passes the normal critical value. mpmath at 30 digits.
+
+
+def gn(z, g):
+    z, g = mp.mpf(z), mp.mpf(g)
+    if g == 0:
+        return z
+    a = max(1 + 4 * g * (z + g), 0)
+    return 2 * (z + g) / (mp.sqrt(a) + 1)
+
+
+def gn_inverse(w, g):
+    w, g = mp.mpf(w), mp.mpf(g)
+    if g == 0:
+        return w
+    return w + g * (w * w - 1) if g * w >= -0.5 else w / 2 - g
+
+
+def skewed_power(code, p, p2, delta, n1, n2, alpha, one_tailed):
+    p, p2 = mp.mpf(p), mp.mpf(p2)
+    _, t1, t2 = score(code, float(p) * n1, n1, float(p2) * n2, n2, float(p2), delta)
+    t1, t2 = mp.mpf(t1), mp.mpf(t2)
+    rho = 1 if code == 9 else (p2 + delta) / p2
+    num = p - p2 - delta if code == 9 else p - rho * p2
+
+    def spread(q1, q2):
+        return q1 * (1 - q1) / n1 + rho ** 2 * q2 * (1 - q2) / n2
+
+    def skew(q1, q2):
+        k3 = (q1 * (1 - q1) * (1 - 2 * q1) / n1 ** 2 -
+              rho ** 3 * q2 * (1 - q2) * (1 - 2 * q2) / n2 ** 2)
+        return k3 / (6 * spread(q1, q2) ** 1.5)
+
+    sd0, g0 = mp.sqrt(spread(t1, t2)), skew(t1, t2)
+    sd1, g1 = mp.sqrt(spread(p, p2)), skew(p, p2)
+    side = 2 if not one_tailed else (0 if p < p2 + delta else 1)
+    c = -mp.sqrt(2) * mp.erfinv(2 * mp.mpf(alpha) / (2 if side == 2 else 1) - 1)
+    lower = gn((sd0 * gn_inverse(-c, g0) - num) / sd1, g1)
+    upper = gn((sd0 * gn_inverse(c, g0) - num) / sd1, g1)
+    pl, pu = mp.ncdf(lower), 1 - mp.ncdf(upper)
+    return {0: pl, 1: pu, 2: pl + pu}[side]
+
+
 def large_sample(code, p1, p2, delta, n1, n2, alpha, one_tailed):
+    if code in (9, 12):
+        with mp.workdps(30):
+            return float(skewed_power(code, p1, p2, delta, n1, n2, alpha, one_tailed))
     lo, up, s0, s1, side = moments(code, p1, p2, delta, n1, n2, one_tailed)
     if code == 6:
         df = up - 2

@@ -233,6 +233,19 @@ BENCHMARK_CAPTURE(MultipleCorrelationExactSearch, CompromiseSmallAlpha, kComprom
                         {kN, "1434"},
                         {kPredictors, "1"}})
     ->Unit(benchmark::kMillisecond);
+// Sensitivity at N 5, two tails above H0 0.3693 (alpha 0.0107, power
+// 0.3428493, 3 predictors): the answer lies near rho^2 0.9998, where the
+// weights spread over some 10^4 terms and the lower critical value lies far
+// below the bulk of R^2.
+BENCHMARK_CAPTURE(MultipleCorrelationExactSearch, SensitivitySmallN, kSensitivity,
+                  Texts{{kTails, "Two"},
+                        {"Effect direction", "$\\rho$$^2$ H1$\\ge$H0"},
+                        {kRho2H0, "0.3693"},
+                        {"$\\alpha$ err prob", "0.0107"},
+                        {kPower, "0.3428493"},
+                        {kN, "5"},
+                        {kPredictors, "3"}})
+    ->Unit(benchmark::kMillisecond);
 
 // Fisher's exact test: an evaluation walks the margins where the tables have
 // mass and, within each, the rejected counts, about N terms in all; the

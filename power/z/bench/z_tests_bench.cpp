@@ -7,7 +7,9 @@
 // likelihood ratio).
 //
 // SensitivityPastThePeak times the Sensitivity searches of several z tests
-// that must find the largest power of their side.
+// that must find the largest power of their side; LogisticEnumerationN5000
+// and LogisticEnumerationRareOutcome the enumeration method's Sensitivity at
+// N 5,000.
 //
 //   quorix_power_z_bench [--benchmark_filter=Enumeration]
 
@@ -86,6 +88,44 @@ BENCHMARK(LogisticEnumerationLognormal)
     ->Arg(kAPriori)
     ->Arg(kSensitivity)
     ->Unit(benchmark::kMillisecond);
+
+// Sensitivity of the enumeration method at N 5,000, each search enumerating
+// a data set of 10,000 rows at every effect it tries: each covariate
+// distribution (the codes of the X distribution selection, at their
+// standard parameters) with each statistic (0 Wald, 1 likelihood ratio).
+// Standard inputs otherwise; a new test each run.
+void LogisticEnumerationN5000(benchmark::State& state) {
+    const int covariate = static_cast<int>(state.range(0));
+    const bool wald = state.range(1) == 0;
+    bench::RunFresh<PowerZLogisticRegress>(
+        state, kSensitivity, {{"Tail(s)", "Two"}, {kN, "5000"}, {"Effect direction", "p2 >= p1"}},
+        [covariate, wald](PowerZLogisticRegress& test) {
+            test.xDistribution = covariate;
+            test.useEnumeration = true;
+            test.enumerationWald = wald;
+        });
+}
+BENCHMARK(LogisticEnumerationN5000)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same below a rare outcome, p2 <= p1 at Pr(Y=1|X=1) H0 0.001 (normal X,
+// power 0.5; 0 Wald, 1 likelihood ratio): the walk's far point at half of
+// p0 misses the target, which the admitted end 1e-6 reaches.
+void LogisticEnumerationRareOutcome(benchmark::State& state) {
+    const bool wald = state.range(0) == 0;
+    bench::RunFresh<PowerZLogisticRegress>(state, kSensitivity,
+                                           {{"Tail(s)", "Two"},
+                                            {kN, "5000"},
+                                            {"Pr(Y=1|X=1) H0", "0.001"},
+                                            {"Power (1-$\\beta$ err prob)", "0.5"},
+                                            {"Effect direction", "p2 <= p1"}},
+                                           [wald](PowerZLogisticRegress& test) {
+                                               test.useEnumeration = true;
+                                               test.enumerationWald = wald;
+                                           });
+}
+BENCHMARK(LogisticEnumerationRareOutcome)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // Sensitivity whose walk steps over the target on both sides of a peak of
 // the power, so that the largest power of the side is searched for: 0
