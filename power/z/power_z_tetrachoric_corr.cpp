@@ -17,6 +17,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kRhoLimit = 0.999999;
+// The smallest alpha an input takes.
+constexpr double kSmallestAlphaInput = 1e-7;
 
 double PhiInverse(double p) {
     NormalDistribution n(0.0, 1.0);
@@ -343,7 +345,8 @@ double PowerZTetrachoricCorr::SolveSampleSize(double effect, double alphaValue, 
 }
 
 double PowerZTetrachoricCorr::SolveAlpha(double effect, double powerValue, double n) {
-    alpha = std::min(PowerZ::SolveAlpha(effect, powerValue, n), kLargestAlphaInput);
+    alpha = std::clamp(PowerZ::SolveAlpha(effect, powerValue, n), kSmallestAlphaInput,
+                       kLargestAlphaInput);
     return alpha;
 }
 
@@ -355,7 +358,8 @@ double PowerZTetrachoricCorr::SolveCompromise(double effect, double q, double n)
         throw QuorixError("No alpha up to the largest input meets the ratio.",
                           QuorixError::kAboveUpperBound, beta / kLargestAlphaInput);
     }
-    return std::min(PowerZ::SolveCompromise(effect, q, n), kLargestAlphaInput);
+    return std::clamp(PowerZ::SolveCompromise(effect, q, n), kSmallestAlphaInput,
+                      kLargestAlphaInput);
 }
 
 double PowerZTetrachoricCorr::SensitivityObjective(double x) {
@@ -489,16 +493,27 @@ CalculateStatus PowerZTetrachoricCorr::Calculate(AnalysisType type, PropertyList
         ComputePower(v.effect, alpha, static_cast<double>(v.sampleSize));
     };
     // The power grows with alpha: a target that the largest alpha an input
-    // takes misses is refused, naming the power there; no alpha of 1 (shown
-    // where the search ended between it and 0.9999999) is an answer.
-    if (type == kCriterion) {
-        path.checkTaken = [this](const GivenValues& v) {
-            const double top =
-                ComputePower(v.effect, kLargestAlphaInput, static_cast<double>(v.sampleSize));
-            if (top >= v.power) return -1;
-            ClearMessage();
-            WritePowerBelowAlphaTop(top);
-            return v.Row(Given::kPower);
+    // takes misses is refused, naming the power there, and one that the
+    // smallest already passes (alpha answers of 1.0000000 and 1e-19 were
+    // shown, which no input takes); beta/alpha falls as alpha grows.
+    if (type == kCriterion || type == kCompromise) {
+        path.checkTaken = [this, type](const GivenValues& v) {
+            const double n = static_cast<double>(v.sampleSize);
+            if (type == kCriterion) {
+                const double top = ComputePower(v.effect, kLargestAlphaInput, n);
+                if (!(top >= v.power)) {
+                    ClearMessage();
+                    WritePowerBelowAlphaTop(top);
+                    return v.Row(Given::kPower);
+                }
+            }
+            const double floorPower = ComputePower(v.effect, kSmallestAlphaInput, n);
+            const bool passed = type == kCriterion ? floorPower > v.power
+                                                   : ComputeBeta(v.effect, kSmallestAlphaInput, n) <
+                                                         v.ratio * kSmallestAlphaInput;
+            if (!passed) return -1;
+            WriteReachedAtAlphaFloor(type, floorPower, kSmallestAlphaInput);
+            return v.Row(type == kCriterion ? Given::kPower : Given::kRatio);
         };
     }
     const CalculateStatus outcome = RunReadCheckSolve(*this, type, inputs, path);

@@ -363,6 +363,28 @@ TEST(TetrachoricTest, SearchesEndWhereTheInputsEnd) {
         ASSERT_EQ(top->status, kCalculateDone) << top->message;
         EXPECT_NEAR(post.power, 0.512878377550, 1e-9);
     }
+    // Below the smallest alpha an input takes: the power at 1e-7 is
+    // 0.499999999999655 for rho1 0.9997, and 0.999999999999775 at the
+    // standard design with rho1 0.5 and N 1000, where beta/alpha is 2.2e-6
+    // (alpha 2.091521e-30 and 3.995705e-10 were shown).
+    const std::map<std::string, std::string> standard = {
+        {"Tail(s)", "Two"}, {kRho1, "0.5"}, {kTotal, "1000"}};
+    const std::string noAlpha = "no $\\alpha$ gives the power asked for.";
+    const calc_test::Refusal floors[] = {
+        {kCriterion, calc_test::With(kNearOne, {{kRho1, "0.9997"}, {kPower, "0.4999999"}}), kPower,
+         "The power is at least 0.499999 at every $\\alpha$ down to 1e-07:\n" + noAlpha},
+        {kCriterion, calc_test::With(standard, {{kPower, "0.5"}}), kPower,
+         "The power is 1 at every $\\alpha$ down to 1e-07:\n" + noAlpha},
+        {kCompromise, calc_test::With(standard, {{"$\\beta$/$\\alpha$ ratio", "1"}}),
+         "$\\beta$/$\\alpha$ ratio",
+         "The power is 1 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ meets the "
+         "$\\beta$/$\\alpha$ ratio asked for."},
+    };
+    for (const calc_test::Refusal& floor : floors) {
+        T test;
+        const auto run = RunAsShown(test, floor.type, floor.values);
+        calc_test::ExpectRefused(*run, floor.row, floor.message, floor.message);
+    }
     // Compromise: beta/alpha falls as alpha grows, and at the largest alpha
     // it is 0.499999999999358/0.9999999, above 1/2.
     {
@@ -384,7 +406,8 @@ TEST(TetrachoricTest, SearchesEndWhereTheInputsEnd) {
 // nears 1/2 at the end); at margins of 1e-6 the search ran for minutes.
 // The largest powers: 1/2 less than 1e-20 at each side's end (0.9999688,
 // 0.9676267, 0.9291421, with critical r 1.09, 2624 and 3.7e8 beyond 1), and
-// the approximation's maximum (mpmath, ends.tsv).
+// the approximation's maxima 0.472350096 and 0.0105512735 (mpmath,
+// ends.tsv).
 TEST(TetrachoricTest, SensitivityRefusalsNameTheLargestPowerOfTheSide) {
     const std::map<std::string, std::string> standard = {
         {"Tail(s)", "One"}, {"Effect direction", kUp}, {kPower, "0.95"}};
@@ -400,6 +423,17 @@ TEST(TetrachoricTest, SensitivityRefusalsNameTheLargestPowerOfTheSide) {
         {false, With(standard, {{kMarginX, "1e-06"}, {kMarginY, "0.999999"}}), "0.5"},
         {false, With(standard, {{kMarginX, "1e-12"}, {kMarginY, "0.999999999999"}}), "0.5"},
         {true, With(standard, {{kMarginX, "1e-06"}, {kMarginY, "0.999999"}}), "0.472351"},
+        // A power that rises from alpha and falls again between rho1 0.3 and
+        // 0.4 of a side up to 0.987889, far from both ends; the refusal
+        // named alpha.
+        {true,
+         With(standard, {{kAlpha, "0.00907"},
+                         {kTotal, "4822"},
+                         {kRho0, "0.1042"},
+                         {kMarginX, "1.32e-10"},
+                         {kMarginY, "0.2979"},
+                         {kPower, "0.685041"}}),
+         "0.0105513"},
     };
     for (const Case& c : cases) {
         T test;

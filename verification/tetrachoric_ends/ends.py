@@ -25,17 +25,24 @@ Cases (keys as the test reads them):
                side and nears it where se1 grows without bound; the power at
                the side's last correlation (the program's, typed as it
                shows it). And the approximation's largest power over its
-               side by a grid and golden sections.
+               side by a grid and golden sections, at margins 1e-6 /
+               0.999999 and where it rises and falls again within a tenth
+               of the side (rho0 0.1042, margins 1.32e-10 / 0.2979, alpha
+               0.00907, N 4822).
   criterion_*  exact, one tail, rho0 0.788, margins 0.147 / 0.225, N 55:
                the power at alpha 0.9999999 for rho1 near 1.
-  compromise_* the same design at rho1 0.9997: beta at alpha 0.9999999.
+               And the power at alpha 1e-7, the smallest alpha an input
+               takes, there and at the standard design (two tails, rho0
+               -0.1, margins 0.6 / 0.3) with rho1 0.5 and N 1000.
+  compromise_* the same design at rho1 0.9997: beta at alpha 0.9999999; and
+               beta at alpha 1e-7 at the standard design.
   posthoc_*    exact, rho0 -0.1, N 100, margins 1e-12 / 0.999999999999 (one
                tail, rho1 0.1) and 1e-6 / 0.999999 (two tails, rho1 0.5):
                the standard error of r under H0 and the power.
 
 The inputs are the doubles their texts read as: 1 - 0.999999999999 is
 1.0000889e-12 in doubles, and near rho = 1 the side's end moves the power.
-The approximation's side is searched at 30 digits. About ten minutes.
+The approximation's sides are searched at 30 digits. About 20 minutes.
 """
 import os
 import sys
@@ -169,12 +176,27 @@ def main():
                           points=60)
     print("side_approx_1e-6_largest_power\t" + mp.nstr(top, 12))
     print("side_approx_1e-6_largest_at\t" + mp.nstr(at, 12))
+    # A power that rises and falls again within a tenth of the side, far
+    # from both its ends (approximation, a margin of 1.32e-10), up to the
+    # side's last correlation with a table of normal doubles (0.987889).
+    with mp.workdps(30):
+        b = Model(True, 1, "0.1042", "1.32e-10", "0.2979")
+        at, top = largest(lambda r: b.power(r, "0.00907", 4822), exact("0.1042"),
+                          exact("0.987889"), points=60)
+    print("side_approx_bump_largest_power\t" + mp.nstr(top, 12))
+    print("side_approx_bump_largest_at\t" + mp.nstr(at, 12))
     # Criterion: the power at the largest alpha.
     c = Model(False, 1, "0.788", "0.147", "0.225")
     for rho1 in ("0.999", "0.9995", "0.9997"):
         print("criterion_power_at_top(%s)\t%s" % (rho1, mp.nstr(c.power(rho1, "0.9999999", 55), 15)))
     print("compromise_beta_at_top(0.9997)\t" +
           mp.nstr(c.power("0.9997", "0.9999999", 55, beta=True), 15))
+    # Criterion and Compromise at the smallest alpha an input takes.
+    print("criterion_power_at_floor(0.9997)\t" + mp.nstr(c.power("0.9997", "1e-7", 55), 15))
+    s = Model(False, 2, "-0.1", "0.6", "0.3")
+    print("standard_power_at_floor(0.5, N 1000)\t" + mp.nstr(s.power("0.5", "1e-7", 1000), 15))
+    print("standard_beta_at_floor(0.5, N 1000)\t" +
+          mp.nstr(s.power("0.5", "1e-7", 1000, beta=True), 15))
     # Post hoc at margins near 0 and 1, where a threshold from 1 - p of a
     # margin near 1 (or from a table's cells summed to it) loses digits.
     e = Model(False, 1, "-0.1", "1e-12", "0.999999999999")
