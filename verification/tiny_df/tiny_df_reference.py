@@ -15,9 +15,8 @@ chi-square tests there. mpmath at 40 digits, from the definitions:
                   the central quantile solved in ln c.
 
 Writes tiny_df_reference.csv beside this script, rows
-family,function,p0,p1,p2,arg,expected: p0 the noncentrality, p1 the df;
-for "power" rows p2 is alpha and arg the tails (1 or 2), and "alpha" rows
-give the alpha whose power is arg (one tail)."""
+family,function,p0,p1,p2,arg,expected: p0 the noncentrality, p1 the df.
+tiny_df_cases.py takes its functions for the tests' calculations."""
 import os
 import mpmath as mp
 
@@ -157,26 +156,6 @@ def main():
     for nu, q in [(0.001828, 0.25), (0.001828, 0.125), (0.001828, 1.153e-05), (0.01, 0.3),
                   (0.001828, 1e-7)]:
         rows.append("chi,upperquantile,0,%r,0,%r,%s" % (nu, q, mp.nstr(chi_upper_quantile(q, nu), 20)))
-    # Powers of the generic tests.
-    for nu, delta, alpha, tails in [(0.01, 21.15, 0.05594, 1), (0.01, 21.15, 0.03125, 1),
-                                    (0.01, 21.15, 0.01, 1), (0.0303, 10000, 0.000372, 2),
-                                    (0.0303, 2.5, 0.000372, 2), (0.01, 21.15, 0.0001, 1),
-                                    (0.01, 55.54, 0.0002, 2)]:
-        if alpha < 0.0003 and nu == 0.01:
-            # The critical value lies beyond the doubles: the power is the tail
-            # ratio times alpha (exact there to far more than double precision).
-            tail = mp.mpf(alpha) / tails
-            pw = tail * tail_ratio(nu, delta)
-            if tails == 2:
-                pw += tail * tail_ratio(nu, -delta)
-        else:
-            pw = t_power(alpha, nu, delta, tails)
-        rows.append("t,power,%r,%r,%r,%d,%s" % (float(delta), nu, alpha, tails, mp.nstr(pw, 20)))
-    for nu, lam, alpha in [(0.001828, 4.208, 0.5), (0.001828, 4.208, 0.25), (0.001828, 4.208, 1.153e-05),
-                           (0.001828, 4.208, 1e-7), (1e-6, 4.208, 0.05), (1e-6, 0.0, 0.05),
-                           (0.01, 20.0, 0.3)]:
-        rows.append("chi,power,%r,%r,%r,1,%s" % (lam, nu, alpha, mp.nstr(chi_power(alpha, nu, lam), 20)))
-
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tiny_df_reference.csv")
     with open(out, "w") as f:
         f.write("family,function,p0,p1,p2,arg,expected\n")
