@@ -627,10 +627,11 @@ double NoncentralTQuantile(double prob, double nu, double delta, int* status) {
         const double reach = 5.0 * std::max(std::fabs(x0), 1.0);
         if (!std::isfinite(step)) step = d > 0.0 ? reach : -reach;
         double x1 = std::clamp(x0 - step, -reach, reach);
-        // The iteration reaches about as far as the sums (1e150): beyond,
-        // each distribution function is an integral, and the hundreds of
-        // steps out to an answer near the largest double took seconds.
-        constexpr double kReach = 0.5 * kFarT;
+        // The iteration reaches as far as it always has, to where the sums'
+        // x^2 overflows (1.3e154): beyond, each distribution function is an
+        // integral, and the hundreds of steps out to an answer near the
+        // largest double took seconds.
+        constexpr double kReach = 1e154;
         if (std::fabs(x1) > kReach) {
             if (std::fabs(x0) >= kReach) {
                 *status = 1;

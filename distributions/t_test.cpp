@@ -234,7 +234,7 @@ TEST(TDistributionTest, HugeDegreesOfFreedomUseTheNormalLimit) {
 // x -> -infinity (mpmath for the constants), far enough out for the 1/x^2
 // terms to vanish. Beyond the reach of the iteration (prob 1e-300, the
 // answer near -1e300) the steps ran out of doubles and returned +infinity
-// as the answer; that is a failure now, from 5e149 on.
+// as the answer; that is a failure now, from 1e154 on.
 TEST(TDistributionTest, FarLowerTailQuantileIsThePowerLawOrAFailure) {
     const struct {
         double delta, constant;
