@@ -168,6 +168,23 @@ double HalfUnit(double raw, double shown) {
     return 0.5 * std::pow(10.0, std::floor(std::log10(s)) - 6.0);
 }
 
+// How far a value is carried to the end of the range its input admits
+// (relative).
+constexpr double kEndPrecision = 1e-10;
+
+// Half a unit of the last digit of a row's text, read from the text itself
+// ("0.0100000": 5e-8; "4.49717e-09": 5e-15), so that a value whose format
+// was chosen from digits beyond those shown is judged by what it shows.
+double HalfUnitOfText(const std::string& text) {
+    const size_t e = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, e);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+    const size_t point = mantissa.find('.');
+    const int decimals =
+        point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    return 0.5 * std::pow(10.0, exponent - decimals);
+}
+
 std::string Typed(double x) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g", x);
@@ -665,6 +682,11 @@ void CheckTakenByOtherTypes(PowerAnalysis& prototype, const Setting& setting, An
     }
 }
 
+double PowerAt(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+               const std::string& label, double x, std::string* failure = nullptr);
+double LastTaken(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
+                 const std::string& label, double taken, double refused, double precision);
+
 // The answer as its row shows it (seven digits) is a value its input takes:
 // Post hoc answers there, and so does every other type that takes it. The
 // target lies between the power (ratio) Post hoc gives half a unit below
@@ -675,9 +697,7 @@ void CheckSearched(PowerAnalysis& prototype, const Setting& setting, AnalysisTyp
                    Tally* tally) {
     const PropertyDouble* row = answer.Output(label);
     const double shown = std::stod(row->text);
-    double raw = shown;
-    if (label == kAlpha) raw = answer.test->alpha;
-    const double half = HalfUnit(raw, shown);
+    const double half = HalfUnitOfText(row->text);
     const Texts texts = TextsOf(answer.inputs);
     const auto atShown = PostHocAt(prototype, setting, texts, {{label, row->text}});
     if (!atShown->Answered()) {
@@ -686,8 +706,18 @@ void CheckSearched(PowerAnalysis& prototype, const Setting& setting, AnalysisTyp
                   atShown->Refusal());
     }
     CheckTakenByOtherTypes(prototype, setting, type, texts, {{label, row->text}}, context, tally);
-    const auto below = PostHocAt(prototype, setting, texts, {{label, Typed(shown - half)}});
-    const auto above = PostHocAt(prototype, setting, texts, {{label, Typed(shown + half)}});
+    // Where the next value the row could show lies beyond what Post hoc
+    // takes, the answer is the last one it can show on that side, and the
+    // root may lie anywhere up to the end of the range (which has more
+    // digits than a row shows): the bracket reaches that end.
+    auto bracketEnd = [&](double sign) {
+        const double next = shown + sign * 2.0 * half;
+        if (!std::isnan(PowerAt(prototype, setting, texts, label, next)))
+            return shown + sign * half;
+        return LastTaken(prototype, setting, texts, label, shown, next, kEndPrecision);
+    };
+    const auto below = PostHocAt(prototype, setting, texts, {{label, Typed(bracketEnd(-1.0))}});
+    const auto above = PostHocAt(prototype, setting, texts, {{label, Typed(bracketEnd(1.0))}});
     // A half unit may lie beyond what Post hoc takes (the answer at an end
     // of its input's range): the answer itself is judged above.
     if (!below->Answered() || !above->Answered()) return;
@@ -819,10 +849,8 @@ void CheckAPriori(PowerAnalysis& prototype, const Setting& setting, const Calcul
 
 // ------------------------------------------------------ admitted ranges
 
-// Where a refusal's claim is judged: how far a value is carried to the end
-// of the range its input admits (relative), the powers of a scan and how
-// far the number a refusal names may stand above the largest of them.
-constexpr double kEndPrecision = 1e-10;
+// Where a refusal's claim is judged: the steps that carry a value to the
+// end of the range its input admits.
 constexpr int kOutwardSteps = 40;
 constexpr int kEndSteps = 90;
 
@@ -830,7 +858,7 @@ constexpr int kEndSteps = 90;
 // where it does not answer. `failure` gets the text of a calculation that
 // failed, not refused.
 double PowerAt(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
-               const std::string& label, double x, std::string* failure = nullptr) {
+               const std::string& label, double x, std::string* failure) {
     const auto run = PostHocAt(prototype, setting, texts, {{label, Typed(x)}});
     if (run->failed && failure != nullptr && failure->empty())
         *failure = label + " " + Typed(x) + ": " + run->message;
@@ -1449,12 +1477,20 @@ void MoveToAnEnd(PowerAnalysis& prototype, const Setting& setting, const Propert
         labels[std::min(labels.size() - 1, static_cast<size_t>(draw.Uniform(0.0, labels.size())))];
     const double from = std::stod(texts->at(label));
     if (std::isnan(PowerAt(prototype, setting, *texts, label, from))) return;
-    // The effect goes to the far end of its side of no difference.
+    // The effect goes to the far end of its side of no difference, as far
+    // as a row can show it: a Sensitivity answers with seven digits, so an
+    // end typed with more lies beyond every answer it can give.
     if (std::find(effects.begin(), effects.end(), label) != effects.end()) {
         const double none = NoDifference(label, *texts);
         if (from == none) return;
-        (*texts)[label] = Typed(
-            AdmittedEnd(prototype, setting, *texts, label, from, from > none ? 1.0 : -1.0, 1e-8));
+        const double end =
+            AdmittedEnd(prototype, setting, *texts, label, from, from > none ? 1.0 : -1.0, 1e-8);
+        const double unit = 2.0 * HalfUnit(end, end);
+        const double shown = std::stod(
+            Digits(end > none ? std::floor(end / unit) * unit : std::ceil(end / unit) * unit, 12));
+        if ((shown - none) * (end - none) > 0.0 &&
+            !std::isnan(PowerAt(prototype, setting, *texts, label, shown)))
+            (*texts)[label] = Typed(shown);
         return;
     }
     // Another input to the end a user would type first: 1e-6 or 0.999999
@@ -1738,10 +1774,9 @@ TEST_F(FixedRows, EachCaseAnswersRightOrRefusesTruly) {
     for (const FixedRow& row : rows) RunFixedRow(row);
 }
 
-// Searches that took minutes (one no answer after 420 s): run them by
-//   --gtest_also_run_disabled_tests --gtest_filter='FixedRows.DISABLED_*'
-// until they end within their waits, then with the others.
-TEST_F(FixedRows, DISABLED_SlowCasesEndWithTheirAnswers) {
+// Searches that once took minutes (one gave no answer after 420 s): each
+// ends, with an answer that types back or a true refusal.
+TEST_F(FixedRows, SlowCasesEndWithTheirAnswers) {
     for (const FixedRow& row : SlowRows()) RunFixedRow(row);
 }
 

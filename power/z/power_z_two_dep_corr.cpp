@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "analysis/family_support.h"
-#include "numerics/quorix_error.h"
+#include "analysis/property.h"
 
 namespace {
 
@@ -107,7 +107,34 @@ void PowerZTwoDepCorrNCI::BracketSampleSize() {
 }
 
 void PowerZTwoDepCorrNCI::BracketEffectSize() {
-    BracketCorrelationSide(correlations[kAb], 0.9999999999);
+    const double none = correlations[kAb];
+    const double start = (none + sideEnd) / 2.0;
+    if (effectDirection > 0.0) {
+        BracketFromStart(none, sideEnd, start);
+    } else {
+        BracketFromStart(sideEnd, none, start);
+    }
+}
+
+double PowerZTwoDepCorrNCI::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    sideEnd = SideEnd();
+    const bool up = effectDirection > 0.0;
+    double effect =
+        SolveEffectUpToLargestPower(alphaValue, powerValue, n, correlations[kAb], sideEnd);
+    // Within the solver's tolerance of the end the root may come out a hair
+    // beyond it; and an end where the matrix stops being valid has more
+    // digits than an output shows, so that an answer next to it may show
+    // beyond it: it shows as the last number inside.
+    if (up) {
+        effect = std::min(effect, sideEnd);
+        if (ShownOutputValue(effect) > sideEnd) effect = -ShownOutputAtLeast(-sideEnd);
+    } else {
+        effect = std::max(effect, sideEnd);
+        if (ShownOutputValue(effect) < sideEnd) effect = ShownOutputAtLeast(sideEnd);
+    }
+    // The outputs and the distribution graph of the answer.
+    ComputePower(effect, alphaValue, n);
+    return effect;
 }
 
 double PowerZTwoDepCorrNCI::SensitivityObjective(double x) {
@@ -128,21 +155,38 @@ Matrix PowerZTwoDepCorrNCI::CorrelationMatrix(double cd) {
     return r;
 }
 
-bool PowerZTwoDepCorrNCI::CheckMatrix(double second, const std::string& label) {
+bool PowerZTwoDepCorrNCI::MatrixValid(double second) {
     if (!checkMatrix) return true;
     const Matrix r = CorrelationMatrix(second);
     ComplexVector w;
     Matrix unusedLeft, unusedRight;
     EigenValues('N', 'N', r, w, unusedLeft, unusedRight);
     for (int i = 0; i < w.extent(0); ++i) {
-        if (w(i).real() < 0.0) {
-            ClearMessage();
-            messages << label << "The correlation matrix is not valid,\nthat is, not positive "
-                     << "semi-definite.";
-            return false;
-        }
+        if (w(i).real() < 0.0) return false;
     }
     return true;
+}
+
+bool PowerZTwoDepCorrNCI::CheckMatrix(double second, const std::string& label) {
+    if (MatrixValid(second)) return true;
+    ClearMessage();
+    messages << label << "The correlation matrix is not valid,\nthat is, not positive "
+             << "semi-definite.";
+    return false;
+}
+
+double PowerZTwoDepCorrNCI::SideEnd() {
+    const double far = effectDirection > 0.0 ? 1.0 - kCorrelationMargin : kCorrelationMargin - 1.0;
+    if (MatrixValid(far)) return far;
+    // The matrix check itself decides, bisected down to neighbouring
+    // doubles: the end is then a value the same check takes in every type.
+    double in = correlations[kAb], out = far;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = in + (out - in) / 2.0;
+        if (mid == in || mid == out) break;
+        (MatrixValid(mid) ? in : out) = mid;
+    }
+    return in;
 }
 
 bool PowerZTwoDepCorrNCI::CheckBothMatrices(double effect) {
@@ -218,15 +262,9 @@ CalculateStatus PowerZTwoDepCorrNCI::Calculate(AnalysisType type, PropertyList* 
     double before[6];
     std::copy(std::begin(correlations), std::end(correlations), std::begin(before));
     int tails = 0, matrixRow = -1;
-    GivenValues given;
-    bool solving = false;
     OwnInputs own;
     own.afterTails = [this, inputs, &matrixRow] { return ReadCorrelations(inputs, &matrixRow); };
-    own.take = [&](GivenValues& v) {
-        allocationRatio = 1.0;
-        given = v;
-        solving = true;
-    };
+    own.take = [this](GivenValues&) { allocationRatio = 1.0; };
     own.sensitivityDirection = true;
     ReadCheckSolve path = FamilyPath(type, inputs, SampleInputs::kTotal, tails, &own);
     path.sampleSizeId = kSampleSizeId;
@@ -244,7 +282,7 @@ CalculateStatus PowerZTwoDepCorrNCI::Calculate(AnalysisType type, PropertyList* 
         return FamilyChecks(std::move(effect),
                             {TotalSampleSizeIn(*this, 4, kLargestTotalSampleSize)});
     });
-    // Sensitivity knows only rho_ab; the effect found is checked after.
+    // Sensitivity knows only rho_ab; its search keeps to valid matrices.
     path.checkDesign = [this, type, &matrixRow](const GivenValues& v) {
         const bool valid = type == kSensitivity ? CheckMatrix(correlations[kAb], "Under H0:\n")
                                                 : CheckBothMatrices(v.effect);
@@ -257,36 +295,11 @@ CalculateStatus PowerZTwoDepCorrNCI::Calculate(AnalysisType type, PropertyList* 
     path.afterCriterion = [this](const GivenValues& v) {
         ComputePower(v.effect, alpha, static_cast<double>(v.sampleSize));
     };
-    CalculateStatus outcome = kCalculateDone;
-    try {
-        outcome = RunReadCheckSolve(*this, type, inputs, path);
-    } catch (const QuorixError&) {
-        // The power asked for is not reached on this side with a valid
-        // matrix: no solution, reported below.
-        if (!solving || type != kSensitivity) throw;
-        effectSize = 2.0;
-    }
+    const CalculateStatus outcome = RunReadCheckSolve(*this, type, inputs, path);
     if (outcome != kCalculateDone) {
         std::copy(std::begin(before), std::end(before), std::begin(correlations));
-        return outcome;
     }
-    return type == kSensitivity ? CheckEffectFound(given) : outcome;
-}
-
-CalculateStatus PowerZTwoDepCorrNCI::CheckEffectFound(const GivenValues& given) {
-    const double n = static_cast<double>(given.sampleSize);
-    if (effectSize < 2.0 &&
-        (!CheckMatrix(effectSize, "") ||
-         std::fabs(ComputePower(effectSize, given.alpha, n) - given.power) > 1e-7)) {
-        effectSize = 2.0;
-    }
-    if (effectSize < 2.0) return kCalculateDone;
-    ClearMessage();
-    messages << "No solution found for the requested effect size!\n\n"
-             << "This is indicated by a (nonsensical) correlation value of 2.\n"
-             << "The most probable cause is that there is no value leading to a\n"
-             << "valid (i.e. positive semi-definite) correlation matrix.";
-    return kCalculateDoneWithNoteNoPlot;
+    return outcome;
 }
 
 OutputTable PowerZTwoDepCorrNCI::Outputs(AnalysisType type) {

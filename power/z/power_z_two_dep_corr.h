@@ -29,9 +29,15 @@ class PowerZTwoDepCorrNCI : public PowerZ {
     double ComputePower2(double effect, double alpha, double n1, double n2) override;
 
     void BracketSampleSize() override;
+    // The walk of Sensitivity's side, from rho_ab to sideEnd.
     void BracketEffectSize() override;
     // Rises through zero on the side of rho_ab that effectDirection names.
     double SensitivityObjective(double x) override;
+    // Sensitivity searches only the H1 correlations every type takes: from
+    // rho_ab to +-0.999999 or, nearer, to where the correlation matrix
+    // stops being positive semi-definite. Where the largest power there
+    // misses the target it refuses (PowerBelowTarget), naming that power.
+    double SolveEffectSize(double alpha, double power, double n) override;
 
     std::string GetTestName() override;
     bool IsGenericTest() override { return false; }
@@ -49,7 +55,8 @@ class PowerZTwoDepCorrNCI : public PowerZ {
     // semi-definite.
     bool CheckEffectSize(int type, double effect) override;
     // A solved effect whose matrix is not valid becomes 2, the value that
-    // stands for no solution; true when the effect stays below 2.
+    // stands for no solution; true when the effect stays below 2. The
+    // search answers only valid matrices; this holds the X-Y plot to it.
     bool AdjustSensitivityEffect(double* effect) override;
 
     // The model update: se0 and se1 for the current correlations and N;
@@ -60,9 +67,19 @@ class PowerZTwoDepCorrNCI : public PowerZ {
     // correlation is positive semi-definite; false writes `label` and the
     // reason as the message.
     bool CheckMatrix(double second, const std::string& label);
+    // The same without a message.
+    bool MatrixValid(double second);
+    // The last H1 correlation on the side of rho_ab that effectDirection
+    // names which every type takes: +-0.999999, or the last one before the
+    // matrix with it stops being positive semi-definite (the matrices
+    // valid along a line of one entry form an interval, and rho_ab's own
+    // is valid).
+    double SideEnd();
 
     bool checkMatrix = true;
     double standardError0 = 0.0;  // se of the z difference under H0
+    // The end of the side the current Sensitivity searches (SideEnd).
+    double sideEnd = 0.0;
 
     // The correlations of the design, by the entries above.
     double correlations[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
@@ -97,9 +114,6 @@ class PowerZTwoDepCorrNCI : public PowerZ {
     // matrix checks; the row of a failure, else -1. *matrixRow receives
     // the row a matrix that is not valid points at.
     int ReadCorrelations(PropertyList* inputs, int* matrixRow);
-    // A solved effect whose matrix is not valid, or whose power misses the
-    // one asked for, becomes 2 with the note that there is no solution.
-    CalculateStatus CheckEffectFound(const GivenValues& given);
 };
 
 // PowerZTwoDepCorrCI: common index, rho_ab against rho_ac of three variables

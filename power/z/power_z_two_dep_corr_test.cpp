@@ -1,6 +1,6 @@
 // The two z tests of dependent correlations: their lists, their input
 // checks and matrix checks in their order, the Sensitivity analysis that
-// finds no valid matrix, and every analysis type against
+// ends where the matrix stops being valid, and every analysis type against
 // verification/z_correlations/z_correlations_reference.tsv (mpmath, with a
 // Monte Carlo of multivariate normal samples at N = 400).
 
@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "analysis/calculation_test_support.h"
 
@@ -161,29 +163,91 @@ TEST(DependentCorrelations, RejectedInputsNameTheirRowAndReason) {
     }
 }
 
-// A power that no valid correlation matrix reaches: the answer is the
-// nonsensical correlation 2 with its note, and no distribution graph.
-TEST(DependentCorrelations, SensitivityWithoutAValidMatrixGivesTwoAndANote) {
-    PowerZTwoDepCorrCI test;
-    const Texts texts = {{"tails", "Two"},  {"direction", Direction(true, "down")},
-                         {"alpha", "0.05"}, {"power", "0.99"},
-                         {"size", "10"},    {"rab", "0.9"},
-                         {"rbc", "0.9"}};
-    const auto run = Calculate(test, kSensitivity, texts);
-    EXPECT_EQ(run->status, kCalculateDoneWithNoteNoPlot);
-    EXPECT_EQ(run->message,
-              "No solution found for the requested effect size!\n\n"
-              "This is indicated by a (nonsensical) correlation value of 2.\n"
-              "The most probable cause is that there is no value leading to a\n"
-              "valid (i.e. positive semi-definite) correlation matrix.");
-    EXPECT_EQ(run->Value("rac1"), 2.0);
-    // A solved effect is reported as solved.
-    PowerZTwoDepCorrCI solved;
-    const auto ok = Calculate(
-        solved, kSensitivity,
-        With(texts, {{"power", "0.8"}, {"size", "200"}, {"rab", "0.1"}, {"rbc", "-0.1"}}));
-    EXPECT_EQ(ok->status, kCalculateDone) << ok->message;
-    EXPECT_LT(ok->Value("rac1"), 0.1);
+// Sensitivity searches only the H1 correlations every type takes: from
+// rho_ab to where the correlation matrix stops being positive
+// semi-definite (or to +-0.999999). Where the largest power there misses
+// the target, the refusal names it; a target below it is answered inside,
+// and Post hoc takes the answer back. The ends and largest powers from
+// verification/z_correlations/dep_corr_side_end.py (mpmath): the power
+// rises all the way to the end of a valid matrix in each.
+TEST(DependentCorrelations, SensitivityEndsWhereTheMatrixStopsBeingValid) {
+    struct Case {
+        bool commonIndex;
+        Texts texts;
+        double end;      // where the matrix stops being valid
+        double largest;  // the power there
+        const char* atMost;
+    };
+    const Case cases[] = {
+        {true,
+         {{"tails", "Two"},
+          {"direction", Direction(true, "down")},
+          {"alpha", "0.05"},
+          {"size", "10"},
+          {"rab", "0.9"},
+          {"rbc", "0.9"}},
+         0.62,
+         0.66714004872250172,
+         "0.667141"},
+        {true,
+         {{"tails", "One"},
+          {"direction", Direction(true, "down")},
+          {"alpha", "0.01086"},
+          {"size", "6"},
+          {"rab", "-0.0505"},
+          {"rbc", "0.7416"}},
+         -0.70743718226507261,
+         0.38421481450756591,
+         "0.384215"},
+        {false,
+         {{"tails", "One"},
+          {"direction", Direction(false, "up")},
+          {"alpha", "0.04301"},
+          {"size", "51"},
+          {"rab", "-0.006029"},
+          {"rac", "0.59"},
+          {"rad", "-0.6642"},
+          {"rbc", "0.3293"},
+          {"rbd", "0.1982"}},
+         0.20378338074916511,
+         0.23617924553263859,
+         "0.23618"},
+    };
+    for (const Case& c : cases) {
+        const std::string effect = c.commonIndex ? "rac1" : "rcd1";
+        auto make = [&c]() -> std::unique_ptr<PowerZTwoDepCorrNCI> {
+            if (c.commonIndex) return std::make_unique<PowerZTwoDepCorrCI>();
+            return std::make_unique<PowerZTwoDepCorrNCI>();
+        };
+        SCOPED_TRACE(c.texts.at("rab"));
+        // Just above the largest power: refused on the power's row.
+        auto refusing = make();
+        const auto refused = Calculate(*refusing, kSensitivity,
+                                       With(c.texts, {{"power", std::string(c.atMost) + "1"}}));
+        calc_test::ExpectRefused(*refused, calc_test::Label(*refusing, "power"),
+                                 std::string("The power is at most ") + c.atMost +
+                                     " at every effect size on the side searched:\n"
+                                     "no effect size gives the power asked for.",
+                                 c.texts.at("rab"));
+        // The side reaches the end: a power just below the largest is
+        // answered next to it, and Post hoc there gives it back.
+        char target[32];
+        std::snprintf(target, sizeof target, "%.7f", c.largest - 2e-7);
+        auto answering = make();
+        const auto answer = Calculate(*answering, kSensitivity, With(c.texts, {{"power", target}}));
+        ASSERT_EQ(answer->status, kCalculateDone) << answer->message;
+        const double shown = answer->Value(effect);
+        EXPECT_NEAR(shown, c.end, 1e-4);
+        const bool up = c.end > std::stod(c.texts.at("rab"));
+        EXPECT_TRUE(up ? shown <= c.end : shown >= c.end) << shown;
+        Texts postHoc = c.texts;
+        postHoc.erase("direction");
+        postHoc[effect] = answer->Text(effect);
+        auto judge = make();
+        const auto back = Calculate(*judge, kPostHoc, postHoc);
+        ASSERT_EQ(back->status, kCalculateDone) << back->message;
+        EXPECT_NEAR(back->Value("power"), std::stod(target), 1e-6);
+    }
 }
 
 // The checks the X-Y plot makes per point.
