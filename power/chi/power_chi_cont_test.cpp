@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 
 #include "analysis/calculation_test_support.h"
 #include "power/f/f_chi_test_tables.h"
@@ -88,6 +89,13 @@ TEST(GoodnessOfFit, RefusedInputsNameTheirRow) {
          {{"alpha", "0.5"}, {"power", "0.4"}},
          kPower,
          "Power must be greater than or equal to alpha."},
+        // The smallest w: the power at the largest total every type takes
+        // (0.0500919 by R's pchisq) misses the target.
+        {kAPriori,
+         {{"w", "0.000001"}, {"power", "0.5"}},
+         kPower,
+         "The power is at most 0.050092 at every total sample size\nup to 2147483646: no sample "
+         "size gives the power asked for."},
         // Accepted at the edges.
         // Lambda = w^2 N within what the noncentral sums take: at N 100 up
         // to w 10000 (also where the A priori search for N starts), at the
@@ -110,7 +118,6 @@ TEST(GoodnessOfFit, RefusedInputsNameTheirRow) {
         {kPostHoc, {{"w", "10000"}}, nullptr, ""},
         {kAPriori, {{"w", "10000"}}, nullptr, ""},
         {kPostHoc, {{"w", "2.15"}, {"N", "2147483646"}, {"df", "1e15"}}, nullptr, ""},
-        {kAPriori, {{"w", "0.000001"}, {"power", "0.5"}}, nullptr, ""},
         {kCriterion, {{"w", "0"}}, nullptr, ""},
         {kSensitivity, {{"N", "1"}}, nullptr, ""},
     };
@@ -123,6 +130,9 @@ TEST(GoodnessOfFit, RefusedInputsNameTheirRow) {
             continue;
         }
         calc_test::ExpectRefused(*result, c.row, c.message, context);
+        // A search that ends without an answer has read its inputs; only
+        // an input refused on its own row leaves the test as it was.
+        if (std::string_view(c.message).starts_with("The power is at most")) continue;
         EXPECT_EQ(test.effectSize, 0.3) << context;
         EXPECT_EQ(test.sampleSize, 100.0) << context;
         EXPECT_EQ(test.df, 5.0) << context;

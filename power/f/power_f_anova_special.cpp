@@ -104,15 +104,21 @@ CalculateStatus PowerFAnovaSpecial::Calculate(AnalysisType type, PropertyList* i
                      SampleSizePasses([&](int n) { return CheckSampleSizeAboveGroups(n, k); })}});
     if (HasCovariates()) {
         // The covariates must leave the error term a df: with a given total
-        // up to N - k - 1 of them; A priori finds a total for any number.
+        // up to N - k - 1 of them; A priori searches the totals every type
+        // takes, so up to the largest of them less k + 1.
         path.checks.push_back(OwnInputCheck(covariatesRow, [&](const GivenValues& v) {
             if (type != kAPriori) {
                 return CheckNumberOfCovariates(static_cast<int>(covariates), k,
                                                static_cast<int>(v.sampleSize));
             }
-            if (covariates >= 0) return true;
-            messages << "The number of covariates must not be negative.";
-            return false;
+            if (covariates < 0) {
+                messages << "The number of covariates must not be negative.";
+                return false;
+            }
+            // Groups that leave no total at all are the search's own refusal.
+            return k >= kLargestTotalSampleSize ||
+                   CheckNumberOfCovariates(static_cast<int>(covariates), k,
+                                           kLargestTotalSampleSize);
         }));
     }
     // The noncentrality is f^2 N: a given effect and N beyond the F

@@ -311,9 +311,15 @@ CalculateStatus PowerFManovaGlobal::Calculate(AnalysisType type, PropertyList* i
     path.checks.push_back(
         SampleSizePasses([this](int total) { return CheckSampleSizeAboveGroups(total, groups_); }));
     path.checks.push_back(OwnInputCheck(responsesRow, [this, type](const GivenValues& v) {
-        return !GivenInputsOf(type).sampleSize ||
-               CheckTotalFitsDesign({groups_, HypothesisDf(), responses_},
-                                    static_cast<int>(v.sampleSize));
+        // A priori searches the totals every type takes: the largest of
+        // them must fit the design, unless the groups leave it none at all,
+        // which the search refuses itself.
+        if (GivenInputsOf(type).sampleSize) {
+            return CheckTotalFitsDesign({groups_, HypothesisDf(), responses_},
+                                        static_cast<int>(v.sampleSize));
+        }
+        return groups_ >= kLargestTotalSampleSize ||
+               CheckTotalFitsDesign({groups_, HypothesisDf(), responses_}, kLargestTotalSampleSize);
     }));
     if (GivesGroupNote()) path.checks.push_back(ratioInRange);
     const CalculateStatus done =
@@ -574,12 +580,15 @@ CalculateStatus PowerFRepMMultiBetween::Calculate(AnalysisType type, PropertyLis
     path.checks = JoinChecks(
         {EffectAlphaPowerChecks([this, type](double f) { return CheckEffectInRange(type, f); }),
          {SampleSizePasses([&](int n) { return CheckSampleSizeAboveGroups(n, k); }),
-          OwnInputCheck(measurementsRow,
-                        [&](const GivenValues& v) {
-                            return !GivenInputsOf(type).sampleSize ||
-                                   CheckTotalFitsDesign({k, h_, t_},
-                                                        static_cast<int>(v.sampleSize));
-                        }),
+          OwnInputCheck(
+              measurementsRow,
+              [&](const GivenValues& v) {
+                  if (GivenInputsOf(type).sampleSize) {
+                      return CheckTotalFitsDesign({k, h_, t_}, static_cast<int>(v.sampleSize));
+                  }
+                  return k >= kLargestTotalSampleSize ||
+                         CheckTotalFitsDesign({k, h_, t_}, kLargestTotalSampleSize);
+              }),
           RatioInRange(*this, 0.01, 100.0)}});
     // The noncentrality of a given effect and N rests on the whole design.
     path.checkTaken = [&](const GivenValues& v) {
