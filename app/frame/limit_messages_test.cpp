@@ -204,13 +204,15 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
         cases.push_back(
             {kTetrachoricTestId, kSensitivity, {{marginY, text}}, power.c_str(), noEffect});
     }
-    // The random-model R^2 test's Criterion: the power at alpha 1e-99
-    // already above the target, from N or from rho^2 near 1.
+    // The random-model R^2 test's Criterion: the power at alpha 1e-7, the
+    // smallest any of its analysis types takes, already above the target,
+    // from N or from rho^2 near 1.
+    const char* noAlphaTyped = "at every $\\alpha$ down to 1e-07:\nno $\\alpha$ gives the power";
     for (const char* text : {"100000", "1e7", "1e9", "2147483646"})
         cases.push_back(
-            {kRegressionRandomTestId, kCriterion, {{total, text}}, total.c_str(), noAlphaAbove});
+            {kRegressionRandomTestId, kCriterion, {{total, text}}, total.c_str(), noAlphaTyped});
     cases.push_back(
-        {kRegressionRandomTestId, kCriterion, {{rho2, "0.999999"}}, rho2.c_str(), noAlphaAbove});
+        {kRegressionRandomTestId, kCriterion, {{rho2, "0.999999"}}, rho2.c_str(), noAlphaTyped});
     // The generic t test's Sensitivity at alpha 1e-7 and 1 df: the critical
     // t is 3e6, and at the largest delta the input takes the power misses
     // the target.

@@ -1208,6 +1208,63 @@ inline std::vector<FixedRow> IssueRows() {
                            {kGroup2, "4"},
                            {kPower, "0.1393568"}},
                           "Prop. p1|H1", NAN, 0.0));
+    // Round 2 of the exact tests: one range of alpha in every analysis
+    // type, and the ends of the effects' ranges.
+    const std::pair<int, double> exact = {kExactApproximationOption, 0.0};
+    const std::pair<int, double> bal0 = {kAlphaBalancingOption, 0.0};
+    rows.push_back(
+        criterion("601 one tail, p1 0.999999, N 13: an alpha shown as 1.0000000",
+                  kGenericBinomialTestId, {bal0}, {{kTails, "One"}},
+                  {{p1, "0.999999"}, {p2, "0.7503"}, {kTotal, "13"}, {kPower, "0.9942725"}}));
+    rows.push_back(criterion("602 one tail, p0 0.1598, g 0.1536, N 5: an alpha shown as 1.0000000",
+                             kProportionTestId, {bal0}, {{kTails, "One"}},
+                             {{"Constant proportion", "0.1598"},
+                              {"Effect size g", "0.1536"},
+                              {kTotal, "5"},
+                              {kPower, "0.8960146"}}));
+    rows.push_back(criterion("603 one tail, g 0.301, N 2: an alpha shown as 1.0000000", kSignTestId,
+                             {bal0}, {{kTails, "One"}},
+                             {{"Effect size g", "0.301"}, {kTotal, "2"}, {kPower, "0.9647260"}}));
+    {
+        FixedRow row{"608 unpooled z, one tail, groups 6 / 6: an alpha below 1e-7",
+                     kUnconditionalOffsetTestId,
+                     kCriterion,
+                     {exact,
+                      {kExactLimitOption, 10000.0},
+                      {kEffectIndexOption, 1.0},
+                      {kExactStatisticOption, 2.0}},
+                     {{kTails, "One"}},
+                     {{"(p1-p2)|H0", "0.03345"},
+                      {"(p1-p2)|H1", "0.7991"},
+                      {p2, "0.01966"},
+                      {kGroup1, "6"},
+                      {kGroup2, "6"},
+                      {kPower, "0.6547819"}}};
+        row.refusedRow = ParameterNames[kPowerId];
+        rows.push_back(row);
+    }
+    {
+        // The power is largest at p1 = 0 (0.3418292) and the root lies
+        // 3.86e-9 from it (verification/shown_roots/fisher_next_to_zero.py,
+        // mpmath over the rejected tables).
+        FixedRow row = sensitivity(
+            "606 statistic 2, one tail, groups 94 / 94, p1 <= p2: a root next to p1 = 0",
+            kFisherTestId,
+            {exact,
+             {kExactLimitOption, 10000.0},
+             {kFisherAlphaBalancingOption, 0.0},
+             {kExactStatisticOption, 2.0}},
+            {{kTails, "One"}, {kDirection, "p1$\\le$p2"}},
+            {{p2, "0.1509"},
+             {kAlpha, "9.498e-06"},
+             {kGroup1, "94"},
+             {kGroup2, "94"},
+             {kPower, "0.3418291"}},
+            "Proportion p1", 0.1509, 0.0);
+        row.right = 3.85673e-09;
+        row.tolerance = 5e-15;
+        rows.push_back(row);
+    }
     // The dependent correlations' Sensitivity showed the nonsensical
     // correlation 2 where no valid matrix reaches the target: the side ends
     // where the matrix stops being positive semi-definite (rho_ac -0.7074372,

@@ -2,9 +2,10 @@
 // balancing, both tails: a Compromise answer is a step no farther from q
 // than the steps around it, judged by the test's own steps (CompromiseStep)
 // and no outside reference. Where q lies outside every ratio an alpha from
-// 1e-99 up shows, the answer carries the note; where a step that only
-// alphas below 1e-99 build comes nearer to q than every step shown, the
-// answer is "no alpha >= 1e-99".
+// 1e-7 (the smallest any type takes) up shows, the answer carries the note;
+// where a step that only alphas below 1e-7 build comes nearer to q than
+// every step shown, the Compromise is refused on the ratio's row: "no
+// alpha >= 1e-07".
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ using calc_test::Texts;
 
 const exact_test::Form<PowerAnalysis>& kForm = exact_test::CatalogueForm();
 
-constexpr double kFloor = exact_search::kAlphaFloor;
+// The smallest alpha a user can type, which every analysis type takes.
+constexpr double kFloor = 1e-7;
 constexpr double kTop = exact_search::kLargestAlpha;
 
 using exact_test::Draw;
@@ -50,7 +52,7 @@ using exact_test::Draw;
 // moderate size (large: a few hundred subjects where counting is cheap,
 // fewer where every outcome of two groups is summed), and one at the far
 // end, whose beta lies so far below the size that every ratio an alpha
-// from 1e-99 shows lies below q.
+// from 1e-7 shows lies below q.
 struct Family {
     int id;
     std::function<std::unique_ptr<PowerAnalysis>()> make;
@@ -323,7 +325,7 @@ void SampleShownAndBelow(Steps& steps) {
     steps.At(kFloor);
     steps.At(kTop);
     for (int e = -95; e <= -1; e += 6) steps.At(std::pow(10.0, e));
-    for (const double a : {0.2, 0.5, 0.8}) steps.At(a);
+    for (const double a : {1e-6, 1e-4, 1e-3, 0.01, 0.05, 0.2, 0.5, 0.8}) steps.At(a);
     for (const double a : {1e-100, 1e-110, 1e-130, 1e-160, 1e-200, 1e-250}) steps.At(a);
 }
 
@@ -370,10 +372,16 @@ void Judge(const Family& family, const Texts& texts, const std::string& q, Outco
     bool limit = false;
     try {
         run = kForm.Calculate(*test, kCompromise, compromise);
+        // Refused on the ratio's row: no alpha a user can type.
+        if (run->status == run->Row("q")) {
+            failure = run->message;
+            limit = run->message ==
+                    "$\\beta$/$\\alpha$ stays below the ratio asked for at every $\\alpha$\n"
+                    "down to 1e-07: no $\\alpha$ >= 1e-07 meets it.";
+            run.reset();
+        }
     } catch (const QuorixError& e) {
         failure = e.what();
-        limit = e.GetCode() == QuorixError::kBelowLowerBound &&
-                failure.find("no alpha >= 1e-99") != std::string::npos;
     }
     ++outcome.checked;
     Steps steps(*exact);
@@ -399,7 +407,7 @@ void Judge(const Family& family, const Texts& texts, const std::string& q, Outco
         }
         if (!(std::isnan(best) || (!std::isnan(below) && Nearer(below, best, target)))) {
             std::ostringstream what;
-            what << context << ": no alpha >= 1e-99, but the step shown of ratio " << best
+            what << context << ": no alpha >= 1e-07, but the step shown of ratio " << best
                  << " is no farther than any below the floor (" << below << ")";
             outcome.Fault(what.str());
         }
@@ -431,7 +439,7 @@ void Judge(const Family& family, const Texts& texts, const std::string& q, Outco
         if (!(s.step.size > 0.0) || !Nearer(s.step.ratio, answer.ratio, target)) continue;
         std::ostringstream why;
         why << what.str() << ": alpha " << s.alpha << " gives the nearer ratio " << s.step.ratio
-            << (Shown(s.alpha) ? "" : " below the floor (no alpha >= 1e-99)");
+            << (Shown(s.alpha) ? "" : " below the floor (no alpha >= 1e-07)");
         outcome.Fault(why.str());
         return;
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/calculation_test_support.h"
+#include "analysis/ids.h"
 #include "analysis/parameter_names.h"
 #include "analysis/power_analysis.h"
 #include "analysis/property.h"
@@ -98,6 +99,54 @@ struct Refusal {
     const char* row;
     const char* message;
 };
+
+// The types that search alpha, and the key of the target they search for.
+inline bool IsAlphaSearch(AnalysisType type) {
+    return type == kCriterion || type == kCompromise;
+}
+inline const char* TargetKey(AnalysisType type) {
+    return type == kCompromise ? "q" : "power";
+}
+
+// The smallest alpha every analysis type of an exact test takes.
+constexpr double kSmallestAlphaInput = 1e-7;
+
+// A Criterion or Compromise row of a reference table whose alpha (or the
+// size of its step) lies below the smallest alpha any type takes.
+inline bool AlphaBelowRange(const calc_test::ReferenceCase& c) {
+    if (!IsAlphaSearch(c.type)) return false;
+    // The alpha shown, else the size of its step, which lies below it.
+    for (const char* wanted : {"alpha", "actualalpha"}) {
+        for (const auto& [key, value] : c.outputs) {
+            if (key == wanted) return value < kSmallestAlphaInput;
+        }
+    }
+    return false;
+}
+
+// The refusal of a Criterion or Compromise whose answer lies below the
+// smallest alpha a user can type: on the target's row, or on the row of
+// the input the test names as the cause (the R^2 test's N or effect),
+// saying so.
+inline void ExpectRefusedBelowRange(const Run& run, const calc_test::ReferenceCase& c) {
+    EXPECT_GE(run.status, 0) << c.line << "\n" << run.message;
+    EXPECT_NE(run.message.find("down to 1e-07"), std::string::npos) << c.line << "\n"
+                                                                    << run.message;
+    if (std::stoi(c.line) != kRegressionRandomTestId) {
+        EXPECT_EQ(run.status, run.Row(TargetKey(c.type))) << c.line << "\n" << run.message;
+    }
+}
+
+// The same where no alpha reaches the target at all: below 1e-7, or even
+// at the largest alpha, 0.9999999.
+inline void ExpectRefusedAtAnEnd(const Run& run, const calc_test::ReferenceCase& c) {
+    if (run.message.find("up to 0.9999999") == std::string::npos) {
+        ExpectRefusedBelowRange(run, c);
+        return;
+    }
+    EXPECT_EQ(c.type, kCriterion) << c.line << "\n" << run.message;
+    EXPECT_EQ(run.status, run.Row("power")) << c.line << "\n" << run.message;
+}
 
 // A key that sets an option of the test instead of naming an input: a
 // switch ("1" turns it on), a whole or real number, or a setter of a code.
@@ -186,9 +235,35 @@ class Form : public Keys {
         for (const calc_test::ReferenceCase& c : cases) {
             auto test = make();
             // A row with no solution: the search fails, as in the other
-            // families' tables.
+            // families' tables, or a Criterion or Compromise is refused on
+            // its target's row, naming the end of alpha's range.
             if (c.noSolution) {
-                EXPECT_THROW(Calculate(*test, c.type, c.inputs), QuorixError) << c.line;
+                std::unique_ptr<Run> run;
+                try {
+                    run = Calculate(*test, c.type, c.inputs);
+                } catch (const QuorixError&) {
+                    continue;
+                }
+                EXPECT_TRUE(IsAlphaSearch(c.type)) << c.line << "\n" << run->message;
+                ExpectRefusedAtAnEnd(*run, c);
+                continue;
+            }
+            // Every analysis type takes alpha from 1e-7 up: a Criterion or
+            // Compromise whose alpha lies below is refused on its target's
+            // row, the sentence naming 1e-07.
+            if (AlphaBelowRange(c)) {
+                const auto run = Calculate(*test, c.type, c.inputs);
+                // A step whose size lies below 1e-7 that an alpha from 1e-7
+                // up forms too is shown at such an alpha.
+                if (run->status < 0) {
+                    EXPECT_GE(run->Value("alpha"), kSmallestAlphaInput) << c.line;
+                    for (const auto& [key, expected] : c.outputs) {
+                        if (key != "alpha")
+                            calc_test::ExpectOutput(run->outputs, LabelOf(key), expected, c.line);
+                    }
+                    continue;
+                }
+                ExpectRefusedBelowRange(*run, c);
                 continue;
             }
             std::unique_ptr<Run> run;

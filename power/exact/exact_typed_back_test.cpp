@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -235,9 +236,7 @@ bool ExpectTypedBackCase(const ExactTest& test, AnalysisType type, const Texts& 
         return false;
     const std::string alphaText = TextOf(*answer, calc_test::label::kAlpha);
     const double alpha = std::stod(alphaText);
-    EXPECT_TRUE(1e-99 <= alpha && alpha <= 0.9999999) << context << ": " << alphaText;
-    // Post hoc takes no alpha below 1e-7.
-    if (alpha < 1e-7) return true;
+    EXPECT_TRUE(1e-7 <= alpha && alpha <= 0.9999999) << context << ": " << alphaText;
 
     Texts back = texts;
     back.erase(type == kCriterion ? "power" : "q");
@@ -287,6 +286,55 @@ bool ExpectTypedBackCase(const ExactTest& test, AnalysisType type, const Texts& 
                               << back["alpha"] << " gives "
                               << TextOf(*lower, calc_test::label::kPower);
     return true;
+}
+
+// The rows of a table of Compromise answers, each the step nearest to q
+// that the reference found among the steps of every alpha down to 1e-99,
+// or none where that step lies below 1e-99. Every analysis type takes
+// alpha from 1e-7 up: where the calculation answers, it shows the step of
+// the table and types back; where it refuses ("no alpha >= 1e-07"), no
+// alpha from 1e-7 up builds that step: Post hoc at 1e-7 builds other
+// counts, or a region of another size.
+// Returns the number of rows.
+size_t ExpectNearestStepRows(const std::string& table, const ExactTest& test) {
+    const std::vector<calc_test::ReferenceCase> cases =
+        calc_test::ReadReferenceCases(table, test.id);
+    for (const calc_test::ReferenceCase& c : cases) {
+        auto object = test.make();
+        const auto run = kForm.Calculate(*object, c.type, c.inputs);
+        const bool answered =
+            run->status == kCalculateDone || run->status == kCalculateDoneWithNote;
+        if (!answered) {
+            EXPECT_EQ(run->status, run->Row("q")) << c.line << "\n" << run->message;
+            EXPECT_EQ(run->message,
+                      "$\\beta$/$\\alpha$ stays below the ratio asked for at every $\\alpha$\n"
+                      "down to 1e-07: no $\\alpha$ >= 1e-07 meets it.")
+                << c.line;
+            if (c.noSolution) continue;
+            Texts atSmallest = c.inputs;
+            atSmallest.erase("q");
+            atSmallest["alpha"] = "1e-07";
+            auto other = test.make();
+            const auto postHoc = kForm.Calculate(*other, kPostHoc, atSmallest);
+            EXPECT_EQ(postHoc->status, kCalculateDone) << c.line << "\n" << postHoc->message;
+            // The counts or the size that pin the step.
+            bool same = true;
+            for (const auto& [key, expected] : c.outputs) {
+                if (key != "lower" && key != "upper" && key != "actualalpha") continue;
+                same = same && std::fabs(postHoc->Value(key) - expected) <=
+                                   calc_test::DisplayTolerance(expected);
+            }
+            EXPECT_FALSE(same) << c.line << ": alpha 1e-07 builds the step";
+            continue;
+        }
+        EXPECT_FALSE(c.noSolution) << c.line << ": answered";
+        if (c.noSolution) continue;
+        EXPECT_EQ(run->status, c.status) << c.line << "\n" << run->message;
+        for (const auto& [key, expected] : c.outputs)
+            calc_test::ExpectOutput(run->outputs, kForm.LabelOf(key), expected, c.line);
+        EXPECT_TRUE(ExpectTypedBackCase(test, c.type, c.inputs)) << c.line;
+    }
+    return cases.size();
 }
 
 const ExactTest& TestWithId(int id) {
@@ -447,13 +495,7 @@ TEST(ExactAnswersTypedBack, QBeyondEveryRatioOfSmallDesigns) {
     const std::string table = "verification/exact_edges/compromise_ends.tsv";
     for (const int id : {601, 602, 603, 607, 608}) {
         const ExactTest& test = TestWithId(id);
-        EXPECT_GT(kForm.ExpectReferenceRows(table, id, test.make), 0u)
-            << table << " has no row of " << id;
-        for (const calc_test::ReferenceCase& c : calc_test::ReadReferenceCases(table, id)) {
-            if (!c.noSolution) {
-                EXPECT_TRUE(ExpectTypedBackCase(test, c.type, c.inputs)) << c.line;
-            }
-        }
+        EXPECT_GT(ExpectNearestStepRows(table, test), 0u) << table << " has no row of " << id;
     }
 }
 
@@ -476,28 +518,20 @@ TEST(ExactAnswersTypedBack, QBeyondEveryRatioOfSmallDesigns) {
 // in McNemar's exact test, it showed the floor's step with no note
 // (N 72777, ratio 1.84e-32, against q 0.221; OR 0.21, N 7695, ratio
 // 1.67e-25, q 0.662). An answer's alpha, put back into the test's power,
-// builds the regions and the ratio shown, however small it is (Post hoc
-// takes none below 1e-7).
+// builds the regions and the ratio shown. A step that no alpha from 1e-7,
+// the smallest any type takes, builds is no answer: the calculation says
+// so ("no alpha >= 1e-07").
 TEST(ExactAnswersTypedBack, CompromiseAtTheEndOfTheSmallestRegions) {
     const std::string table = "verification/exact_edges/compromise_floor.tsv";
     for (const int id : {601, 602, 603, 604}) {
         const ExactTest& test = TestWithId(id);
-        EXPECT_GT(kForm.ExpectReferenceRows(table, id, test.make), 0u)
-            << table << " has no row of " << id;
+        EXPECT_GT(ExpectNearestStepRows(table, test), 0u) << table << " has no row of " << id;
         for (const calc_test::ReferenceCase& c : calc_test::ReadReferenceCases(table, id)) {
             auto object = test.make();
-            if (c.noSolution) {
-                try {
-                    kForm.Calculate(*object, c.type, c.inputs);
-                    ADD_FAILURE() << c.line << ": no error";
-                } catch (const QuorixError& e) {
-                    EXPECT_STREQ(e.what(), "Solver-Compromise: no alpha >= 1e-99") << c.line;
-                    EXPECT_EQ(e.GetCode(), QuorixError::kBelowLowerBound) << c.line;
-                }
-                continue;
-            }
-            EXPECT_TRUE(ExpectTypedBackCase(test, c.type, c.inputs)) << c.line;
+            if (c.noSolution) continue;
             const auto run = kForm.Calculate(*object, c.type, c.inputs);
+            // Refused below every alpha a user can type (above).
+            if (run->status != kCalculateDone && run->status != kCalculateDoneWithNote) continue;
             const double alpha = std::stod(TextOf(*run, calc_test::label::kAlpha));
             const double shownRatio = run->Value("actualratio");
             const double lower = std::min(object->criticalValue, object->criticalValue2);

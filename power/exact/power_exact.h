@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "analysis/ids.h"
 #include "analysis/largest_power.h"
 #include "analysis/option_declarations.h"
 #include "analysis/parameter_names.h"
@@ -55,6 +56,51 @@ class PowerExact : public PowerAnalysis {
     // defines them (under H0 and H1, or in the two groups).
     double proportion1 = 0.0;
     double proportion2 = 0.0;
+
+    // The power at alphaValue of the design the last calculation took, as
+    // Post hoc computes it; the members are left as that evaluation leaves
+    // them.
+    virtual double PowerOfDesignAt(double alphaValue) {
+        return ComputePower(effectSize, alphaValue, sampleSize);
+    }
+
+  protected:
+    // Every analysis type of an exact test takes alpha from 1e-7 to
+    // 0.9999999, as Post hoc does, and a Criterion or Compromise answers
+    // only such an alpha, so that it can be typed back (A priori and
+    // Sensitivity do not compute soundly far below 1e-7). The searches
+    // still find alphas far below 1e-16; `calculate` runs the test's own
+    // calculation of `type`, and where its answer lies outside the range,
+    // or its search found none inside it, the calculation is refused on the
+    // row of the power (the ratio), naming the power at that end of the
+    // range. Where the power of a Criterion falls again with alpha
+    // (balancing), an answer below 1e-7 leaves the smallest alpha from 1e-7
+    // up that reaches the target, which it answers instead.
+    template <class Run>
+    CalculateStatus WithinAlphaRange(AnalysisType type, PropertyList* inputs, Run calculate) {
+        if (type != kCriterion && type != kCompromise) return calculate();
+        CalculateStatus done = kCalculateDone;
+        try {
+            done = calculate();
+        } catch (const QuorixError& e) {
+            return SearchOutOfAlphaRange(type, inputs, e);
+        }
+        if (done != kCalculateDone && done != kCalculateDoneWithNote) return done;
+        return AnswerInAlphaRange(type, inputs, done);
+    }
+
+  private:
+    // Called while `failure` is handled: a failure it does not turn into a
+    // refusal is thrown on as it was.
+    CalculateStatus SearchOutOfAlphaRange(AnalysisType type, PropertyList* inputs,
+                                          const QuorixError& failure);
+    CalculateStatus AnswerInAlphaRange(AnalysisType type, PropertyList* inputs,
+                                       CalculateStatus done);
+    CalculateStatus CriterionFromSmallestAlpha(PropertyList* inputs, double target,
+                                               bool handlingFailure);
+    CalculateStatus RefuseBelowSmallestAlpha(PropertyList* inputs);
+    CalculateStatus RefuseAboveLargestAlpha(PropertyList* inputs, double largestPower);
+    int TargetRow(AnalysisType type, PropertyList* inputs) const;
 
   protected:
     // A Sensitivity whose power stays below the target at every effect on

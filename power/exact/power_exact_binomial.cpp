@@ -1226,9 +1226,13 @@ CalculateStatus PowerExactBinomial::Calculate(AnalysisType type, PropertyList* i
             effectSize = v.effect;
             UpdateProportionH1();
         }
+        // The design whose power at an end of alpha's range a refusal names.
+        if (type != kAPriori) sampleSize = static_cast<double>(v.sampleSize);
     };
     path.solve = [&](const GivenValues& v) { SolveExactType(*this, type, path, v); };
-    return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+    return WithinAlphaRange(type, inputs, [&] {
+        return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+    });
 }
 
 OutputTable PowerExactBinomial::Outputs(AnalysisType type) {

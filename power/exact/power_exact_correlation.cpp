@@ -25,8 +25,10 @@ namespace {
 
 // The searches for alpha stay within [kSmallestAlpha, kLargestAlpha]; a
 // Criterion alpha whose power misses the target by more than
-// kPowerMismatch means that no alpha gives the power asked for.
-constexpr double kSmallestAlpha = 1e-99;
+// kPowerMismatch means that no alpha gives the power asked for. The floor
+// is the smallest alpha every analysis type takes: below it lies no answer
+// a user can type back.
+constexpr double kSmallestAlpha = 1e-7;
 constexpr double kLargestAlpha = 0.9999999999;
 constexpr double kPowerMismatch = 0.5;
 constexpr double kNearOne = 0.9999999999;
@@ -109,10 +111,10 @@ double ShownAlphaOfRoot(PowerAnalysis& test, const char* where,
 
 // The end of a walk for an objective g that rises with t = log(alpha): from
 // alpha 0.05 in steps of logit(alpha) that double, down to the floor of
-// 1e-99 while g > 0 and up to the top of 0.9999999999 while g < 0, so that
+// 1e-7 while g > 0 and up to the top of 0.9999999999 while g < 0, so that
 // an answer near 0.05 is bracketed by a few evaluations next to it and one
-// far below 1e-16 by some ten, where evaluations at both ends of the range
-// would cost tail sums at 1e-99 and at 1e-10 wherever the answer lies.
+// near the floor by some five, where evaluations at both ends of the range
+// would cost tail sums at 1e-7 and at 1e-10 wherever the answer lies.
 // Leaves [lo, hi] with g(lo) < 0 <= g(hi); false where g keeps its sign
 // (or is not a number) up to the end it walks to.
 bool BracketLogAlpha(PowerAnalysis& test, const std::function<double(double)>& g, double* lo,
@@ -151,7 +153,7 @@ bool BracketLogAlpha(PowerAnalysis& test, const std::function<double(double)>& g
 }
 
 // Criterion: the alpha whose power is the target, searched on the log
-// scale down to the floor of 1e-99, shown rounded to its digits: the power
+// scale down to the floor of 1e-7, shown rounded to its digits: the power
 // is continuous in alpha, so the target lies between the powers half a
 // unit of the last digit below and above the alpha shown. The root itself
 // goes to *root: the critical values shown are its own, each right to its
@@ -190,7 +192,7 @@ double CriterionAlpha(Test& test, double effect, double target, double n, double
 
 // Compromise: the alpha at which beta, summed over the acceptance region,
 // is q alpha, searched on the log scale as log(q alpha) - log(beta), which
-// grows with alpha. Where even the floor of 1e-99 leaves beta below
+// grows with alpha. Where even the floor of 1e-7 leaves beta below
 // q alpha the answer lies below every alpha the row shows; where the top
 // leaves it above, no alpha solves it.
 template <class Test>
@@ -471,11 +473,9 @@ double PowerExactOneCorr::SolveAlpha(double effect, double target, double n) {
 
 // The root rounded to the digits shown, where the power, beta and critical
 // values are evaluated after it, so that Post hoc at the alpha shown gives
-// them again. Below the smallest alpha Post hoc takes (1e-7) the root
-// stands: there beta keeps the seven digits of q alpha at the root.
+// them again.
 double PowerExactOneCorr::SolveCompromise(double effect, double q, double n) {
     const double root = CompromiseAlpha(*this, effect, q, n);
-    if (root < 1e-7) return root;
     alpha = std::min(ShownOutputValue(root), exact_search::kLargestAlpha);
     return alpha;
 }
@@ -533,8 +533,24 @@ double PowerExactOneCorr::SolveSampleSize(double effect, double alphaValue, doub
         } catch (const QuorixError&) {
             start = 0.0;
         }
-        if (std::isfinite(start) && start < highest) {
-            const double n = WholeSampleSizeFrom(start, effect, alphaValue, target, highest);
+        // A start beyond the exact limit starts the exact part at the limit,
+        // whose power may reach the target where the approximation's does
+        // not.
+        if (std::isfinite(start)) {
+            const double n = WholeSampleSizeFrom(std::min(start, highest), effect, alphaValue,
+                                                 target, 4.0, highest);
+            if (n > 0.0) return answer(n);
+        }
+        // Above the exact limit the approximation's power, on whole N: the
+        // general search over real N would take the exact distribution's
+        // power at N between the limit and the next whole N, and show that
+        // next N, whose approximate power may miss the target (N 21 with
+        // the limit at 20).
+        const double largest = static_cast<double>(kLargestTotalSampleSize);
+        if (highest < largest) {
+            const double lowest = std::max(highest + 1.0, 4.0);
+            const double from = std::isfinite(start) ? std::max(start, lowest) : lowest;
+            const double n = WholeSampleSizeFrom(from, effect, alphaValue, target, lowest, largest);
             if (n > 0.0) return answer(n);
         }
     }
@@ -542,21 +558,19 @@ double PowerExactOneCorr::SolveSampleSize(double effect, double alphaValue, doub
 }
 
 double PowerExactOneCorr::WholeSampleSizeFrom(double start, double effect, double alphaValue,
-                                              double target, double highest) {
-    // N = 3 has been tried and misses the target.
-    constexpr double kLowest = 4.0;
+                                              double target, double lowest, double highest) {
     auto reaches = [&](double n) {
         if (IsCancelled()) throw CancelledError();
         return ComputePower(effect, alphaValue, n) >= target;
     };
     double fails = 0.0, holds = 0.0;  // power(fails) < target <= power(holds)
-    double n = std::max(kLowest, std::ceil(start));
+    double n = std::max(lowest, std::ceil(start));
     double step = 1.0;
     if (reaches(n)) {
         holds = n;
         for (;;) {
-            n = std::max(holds - step, kLowest - 1.0);
-            if (n < kLowest || !reaches(n)) break;
+            n = std::max(holds - step, lowest - 1.0);
+            if (n < lowest || !reaches(n)) break;
             holds = n;
             step *= 2.0;
         }
@@ -564,8 +578,8 @@ double PowerExactOneCorr::WholeSampleSizeFrom(double start, double effect, doubl
     } else {
         fails = n;
         for (;;) {
-            n = fails + step;
-            if (n > highest) return 0.0;
+            n = std::min(fails + step, highest);
+            if (!(n > fails)) return 0.0;
             if (reaches(n)) break;
             fails = n;
             step *= 2.0;
@@ -665,8 +679,10 @@ CalculateStatus PowerExactOneCorr::Calculate(AnalysisType type, PropertyList* in
                      return CheckSampleSize(v.Row(Given::kSampleSize),
                                             static_cast<double>(v.sampleSize));
                  }};
-    return RunCorrelationPath(*this, type, inputs, kCorrelationRhoH1Id, readNull, {rho1}, n,
-                              [&] { rhoH0 = rho0; });
+    return WithinAlphaRange(type, inputs, [&] {
+        return RunCorrelationPath(*this, type, inputs, kCorrelationRhoH1Id, readNull, {rho1}, n,
+                                  [&] { rhoH0 = rho0; });
+    });
 }
 
 OutputTable PowerExactOneCorr::Outputs(AnalysisType type) {
@@ -1010,22 +1026,26 @@ CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs
                               << ", " << kLargestTotalSampleSize << ")";
                      return false;
                  }};
-    try {
-        return RunCorrelationPath(*this, type, inputs, kH1Rho2Id, readNull, std::move(rho1), n,
-                                  [&] {
-                                      rho2H0 = rho0;
-                                      predictorCount = static_cast<double>(p);
-                                  });
-    } catch (const QuorixError& e) {
-        if (type == kSensitivity && !std::isnan(sensitivityPeak_))
-            return RefuseSensitivityPeak(inputs);
-        if (type == kSensitivity && !std::isnan(sensitivityLeast_)) return RefuseLeastPower(inputs);
-        if ((type != kCriterion && type != kCompromise) ||
-            e.GetCode() != QuorixError::kBelowLowerBound) {
-            throw;
+    // The test's own refusal below the floor, with its advice, comes first.
+    return WithinAlphaRange(type, inputs, [&] {
+        try {
+            return RunCorrelationPath(*this, type, inputs, kH1Rho2Id, readNull, std::move(rho1), n,
+                                      [&] {
+                                          rho2H0 = rho0;
+                                          predictorCount = static_cast<double>(p);
+                                      });
+        } catch (const QuorixError& e) {
+            if (type == kSensitivity && !std::isnan(sensitivityPeak_))
+                return RefuseSensitivityPeak(inputs);
+            if (type == kSensitivity && !std::isnan(sensitivityLeast_))
+                return RefuseLeastPower(inputs);
+            if ((type != kCriterion && type != kCompromise) ||
+                e.GetCode() != QuorixError::kBelowLowerBound) {
+                throw;
+            }
+            return RefuseBelowAlphaFloor(type, inputs);
         }
-        return RefuseBelowAlphaFloor(type, inputs);
-    }
+    });
 }
 
 int PowerExactMRC::RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs) {

@@ -30,10 +30,11 @@ class PowerExactOneCorr : public PowerExact {
     // Compromise and the beta output.
     double ComputeBeta(double effect, double alpha, double n) override;
     double GetBeta() override { return ComputeBeta(effectSize, alpha, sampleSize); }
-    // Criterion and Compromise search log(alpha) down to 1e-99: alpha can
-    // lie far below 1e-16 there. Criterion reports a power that the floor
-    // of 1e-99 already exceeds as "no alpha >= 1e-99", one no alpha gives
-    // as "Underflow"; Compromise fails where no alpha meets the ratio.
+    // Criterion and Compromise search log(alpha) down to 1e-7, the smallest
+    // alpha every analysis type takes. Criterion reports a power that the
+    // floor already exceeds as "no alpha >= 1e-99" (refused, naming the
+    // power at 1e-7), one no alpha gives as "Underflow"; Compromise fails
+    // where no alpha meets the ratio.
     double SolveAlpha(double effect, double target, double n) override;
     double SolveCompromise(double effect, double q, double n) override;
     double SampleSizeFromNoncentrality(double n) override { return n; }
@@ -87,11 +88,10 @@ class PowerExactOneCorr : public PowerExact {
     CriticalValues critical_;
 
     // The smallest whole N whose power reaches the target, by steps from
-    // `start` over whole N from 4 up to `highest`, where the power grows
-    // with N; 0 when the answer lies above `highest` (the general search
-    // decides there).
+    // `start` over whole N from `lowest` up to `highest`, where the power
+    // grows with N; 0 when the answer lies above `highest`.
     double WholeSampleSizeFrom(double start, double effect, double alpha, double target,
-                               double highest);
+                               double lowest, double highest);
     // beta of the last ComputePower; its upper tail on its own side only
     // when ComputeBeta asks, so that the searches pay nothing for it.
     double beta_ = 0.0;
@@ -121,11 +121,11 @@ class PowerExactMRC : public PowerExact {
     // Compromise and the beta output.
     double ComputeBeta(double effect, double alpha, double n) override;
     double GetBeta() override { return ComputeBeta(effectSize, alpha, sampleSize); }
-    // Criterion and Compromise search log(alpha) down to 1e-99: alpha can
-    // lie far below 1e-16 there. Criterion whose power at 1e-99 already
-    // reaches the target is refused on the row of the input that puts it
-    // there (Calculate), as is Compromise whose beta / alpha stays below the
-    // ratio down to 1e-99.
+    // Criterion and Compromise search log(alpha) down to 1e-7, the smallest
+    // alpha every analysis type takes. Criterion whose power at 1e-7
+    // already reaches the target is refused on the row of the input that
+    // puts it there (Calculate), as is Compromise whose beta / alpha stays
+    // below the ratio down to 1e-7.
     double SolveAlpha(double effect, double target, double n) override;
     double SolveCompromise(double effect, double q, double n) override;
     // The side searched holds the admitted H1 rho^2 (1e-06 to 0.999999)
@@ -166,7 +166,7 @@ class PowerExactMRC : public PowerExact {
 
   private:
     // The Criterion or Compromise search found its answer below alpha
-    // 1e-99 (the power there above the target, beta / alpha below q): the
+    // 1e-7 (the power there above the target, beta / alpha below q): the
     // reason, on the row of N where N at its standard value would bring the
     // answer back above the floor, else on the row of H1 rho^2.
     int RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs);

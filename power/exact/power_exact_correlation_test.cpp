@@ -64,7 +64,9 @@ void ExpectTable(int testId, size_t minimumRows, const char* table = kTable) {
 // Criterion and Compromise where alpha or beta lies far below 1e-10
 // (verification/exact_corr_tails, mpmath at 30 digits): the rows of one
 // test and analysis type, each on a fresh test; a row marked "none" has no
-// alpha down to 1e-99 and must fail, never show a made-up alpha.
+// alpha down to 1e-99 and must fail, never show a made-up alpha. An alpha
+// below 1e-7, the smallest any type takes, is no answer either: refused,
+// naming 1e-07.
 constexpr const char* kTailTable = "verification/exact_corr_tails/corr_tails_reference.tsv";
 
 template <class Test>
@@ -74,18 +76,18 @@ void ExpectTailRows(int testId, AnalysisType type, bool solvable, size_t minimum
         if (c.type != type || c.noSolution == solvable) continue;
         ++rows;
         Test test;
-        if (c.noSolution) {
-            // The R^2 test's Criterion refuses on the row of the input that
-            // puts the answer below 1e-99, saying so.
-            if (testId == kRegressionRandomTestId) {
-                const auto run = Calculate(test, c.type, c.inputs);
-                EXPECT_GE(run->status, 0) << c.line;
-                EXPECT_NE(run->message.find("at every $\\alpha$ down to 1e-99"), std::string::npos)
-                    << c.line << "\n"
-                    << run->message;
+        if (c.noSolution || exact_test::AlphaBelowRange(c)) {
+            // Refused on the row of the power (the ratio), or the R^2
+            // test's on the row of the input that puts the answer there,
+            // saying so.
+            std::unique_ptr<exact_test::Run> run;
+            try {
+                run = Calculate(test, c.type, c.inputs);
+            } catch (const QuorixError& e) {
+                ADD_FAILURE() << c.line << ": " << e.what();
                 continue;
             }
-            EXPECT_THROW(Calculate(test, c.type, c.inputs), QuorixError) << c.line;
+            exact_test::ExpectRefusedBelowRange(*run, c);
             continue;
         }
         const auto run = Calculate(test, c.type, c.inputs);
@@ -186,12 +188,36 @@ TEST(ExactCorrelationTest, APrioriAcrossTheExactLimitRelabelsTheCriticalValues) 
     EXPECT_EQ(calc_test::Names(run->outputs)[1], kUpperR);
 }
 
+// Just above the exact limit the answer is the first whole N whose
+// approximate power reaches the target: the search over real N took the
+// exact power between 20 and 21 and showed N 21, whose power by Fisher's z
+// is 0.9564186 (two tails, rho1 0.05737 against -0.7396, alpha 0.01041,
+// power 0.9573066). Judged by the test's own power at N and N - 1.
+TEST(ExactCorrelationTest, APrioriJustAboveTheExactLimitReachesTheTarget) {
+    PowerExactOneCorr test;
+    test.exactLimit = 20.0;
+    const auto run = Calculate(test, kAPriori,
+                               {{"tails", "Two"},
+                                {"rho1", "0.05737"},
+                                {"rho0", "-0.7396"},
+                                {"alpha", "0.01041"},
+                                {"power", "0.9573066"}});
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    const double n = run->Value("N");
+    EXPECT_GT(n, 21.0);
+    PowerExactOneCorr check;
+    check.exactLimit = 20.0;
+    check.oneTailed = false;
+    check.rhoH0 = -0.7396;
+    EXPECT_GE(check.ComputePower(0.05737, 0.01041, n), 0.9573066);
+    EXPECT_LT(check.ComputePower(0.05737, 0.01041, n - 1.0), 0.9573066);
+}
+
 // The A priori search over whole N from Fisher's z gives the N of the
 // general search over real N (which narrows the step of the exact power to
 // 1e-10) and the same actual power, on either side of its start, for
 // either tail, H0 values other than 0, small and large N, answers near
-// N = 5 among them, and hands those beyond the exact limit back to the
-// general search.
+// N = 5 among them.
 TEST(ExactCorrelationTest, WholeSampleSizeSearchAgreesWithTheGeneralSearch) {
     struct Case {
         bool oneTailed;
@@ -300,14 +326,15 @@ TEST(ExactCorrelationTest, EffectCheckReturnsTheAPrioriVerdict) {
 // Compromise far below 1e-16, two tails (alpha 5.8e-24) and one, where the
 // search stopped near 1e-17 with beta 0, or 0.1-10 % off between 1e-16 and
 // 1e-11; and with rho0 near 1, up to 1 - 2^-53, where r lies within 1e-8
-// of 1 under H0.
+// of 1 under H0: below every alpha a user can type, refused.
 TEST(ExactCorrelationTest, CompromiseFindsAlphaFarBelowTheDoubles) {
     ExpectTailRows<PowerExactOneCorr>(605, kCompromise, true, 4);
 }
 
-// Where no alpha down to 1e-99 meets the ratio the calculation fails (it
-// showed alpha 7e-15 with a negative beta); beta stays in [0, 1] at every
-// alpha, for correlations within 2e-4 of -1 and an H0 value of 1 - 2^-53.
+// Where no alpha down to 1e-99 meets the ratio the calculation is refused
+// (it showed alpha 7e-15 with a negative beta); beta stays in [0, 1] at
+// every alpha, for correlations within 2e-4 of -1 and an H0 value of
+// 1 - 2^-53.
 TEST(ExactCorrelationTest, CompromiseWithoutAlphaAboveTheFloorFails) {
     ExpectTailRows<PowerExactOneCorr>(605, kCompromise, false, 2);
     struct Case {
@@ -328,32 +355,32 @@ TEST(ExactCorrelationTest, CompromiseWithoutAlphaAboveTheFloorFails) {
     }
 }
 
-// Criterion below the old floor of 1e-10: alpha 5.6e-20 and 6.8e-13.
+// Criterion below the old floor of 1e-10: alpha 5.6e-20 and 6.8e-13, below
+// every alpha a user can type, refused.
 TEST(ExactCorrelationTest, CriterionFindsAlphaFarBelowTheDoubles) {
     ExpectTailRows<PowerExactOneCorr>(605, kCriterion, true, 2);
 }
 
 // A power that alpha 1e-99 already reaches, or a ratio beta/alpha already
 // below q there, has its answer below every alpha the row shows: the
-// failure says so as the other exact tests do (Criterion said "Underflow",
+// refusal says so as the other exact tests do (Criterion said "Underflow",
 // Compromise "no solution"), never a made-up alpha (verification/
 // exact_edges/below_floor_reference.py: the power and beta at 1e-99 by the
-// exact distribution of r in mpmath).
+// exact distribution of r in mpmath), naming 1e-07, the smallest alpha a
+// user can type.
 TEST(ExactCorrelationTest, CriterionAndCompromiseBelowTheFloorSaySo) {
     const auto rows =
         calc_test::ReadReferenceCases("verification/exact_edges/below_floor.tsv", 605);
     EXPECT_EQ(rows.size(), 6u);
     for (const calc_test::ReferenceCase& c : rows) {
         PowerExactOneCorr test;
-        try {
-            Calculate(test, c.type, c.inputs);
-            ADD_FAILURE() << c.line << ": no error";
-        } catch (const QuorixError& e) {
-            EXPECT_STREQ(e.what(), c.type == kCriterion ? "Exact-Correlation: no alpha >= 1e-99"
-                                                        : "Solver-Compromise: no alpha >= 1e-99")
-                << c.line;
-            EXPECT_EQ(e.GetCode(), QuorixError::kBelowLowerBound) << c.line;
-        }
+        const auto run = Calculate(test, c.type, c.inputs);
+        exact_test::ExpectRefusedBelowRange(*run, c);
+        EXPECT_EQ(run->message.rfind(
+                      c.type == kCriterion ? "The power is " : "$\\beta$/$\\alpha$ stays below", 0),
+                  0u)
+            << c.line << "\n"
+            << run->message;
     }
 }
 
@@ -393,25 +420,26 @@ TEST(ExactMultipleCorrelationTest, SmallCriticalValuesKeepTheirDigits) {
 // Criterion with alpha near 1: one tail against a smaller rho², N = p + 2,
 // power 1 - 1e-7 puts the critical R² within 1e-13 of 1 (alpha 0.9999999
 // at N 3, 1 predictor, rho² 0.01 against 0.07037; verification/small_tails,
-// mpmath at 40 digits). A power that no alpha down to 1e-99 gives is
-// refused on the row that puts it there, with the reason (it ended in
-// "Underflow"): rho² 0.9 with N 300 needs alpha near 1e-150, and with N 100
-// it is found (in the table of small tails), so N is named; rho² 0.999999
-// at N 100 names rho².
+// mpmath at 40 digits). A power that no alpha down to 1e-7, the smallest
+// any type takes, gives is refused on the row that puts it there, with the
+// reason (it ended in "Underflow"): rho² 0.2 with N 300 reaches power 0.5
+// at every alpha from 1e-7, and with N 100 it does not, so N is named;
+// rho² 0.999999 at N 100 names rho².
 TEST(ExactMultipleCorrelationTest, CriterionReachesAlphaNearOne) {
     ExpectTable<PowerExactMRC>(611, 2, "verification/small_tails/r2_criterion_reference.tsv");
     const std::string reason =
-        "The power is 1 at every $\\alpha$ down to 1e-99:\nno $\\alpha$ gives the power asked for.";
+        " at every $\\alpha$ down to 1e-07:\nno $\\alpha$ gives the power asked for.";
     struct Case {
         Texts texts;
         const char* row;
     };
-    for (const Case& c : {Case{{{"rho1sq", "0.9"}, {"power", "0.5"}, {"n", "300"}}, "n"},
+    for (const Case& c : {Case{{{"rho1sq", "0.2"}, {"power", "0.5"}, {"n", "300"}}, "n"},
                           Case{{{"rho1sq", "0.999999"}}, "rho1sq"}}) {
         PowerExactMRC test;
         const auto run = Calculate(test, kCriterion, c.texts);
         EXPECT_EQ(run->status, run->Row(c.row)) << c.row;
-        EXPECT_EQ(run->message.rfind(reason, 0), 0u) << run->message;
+        EXPECT_EQ(run->message.rfind("The power is ", 0), 0u) << run->message;
+        EXPECT_NE(run->message.find(reason), std::string::npos) << run->message;
     }
 }
 
@@ -456,6 +484,10 @@ void ExpectAnswersTypedBack(const char* table, size_t minimumRows) {
     for (const calc_test::ReferenceCase& c : calc_test::ReadReferenceCases(table, 611)) {
         PowerExactMRC test;
         const auto run = Calculate(test, c.type, c.inputs);
+        if (exact_test::AlphaBelowRange(c)) {
+            exact_test::ExpectRefusedBelowRange(*run, c);
+            continue;
+        }
         ASSERT_EQ(run->status, kCalculateDone) << c.line << "\n" << run->message;
         PowerExactMRC again;
         if (c.inputs.count("method") != 0) again.SetMethod(std::stoi(c.inputs.at("method")));

@@ -490,6 +490,26 @@ double PowerExactFisherTwoProp::ExactSensitivity(double target, double start) {
         other = proportion2;
     }
     reach = exact_search::EffectReaching(powerAt, target, other, reach, -1.0, &other);
+    // Halved to 1e-8, a bracket next to p1 = 0 spans decades of the digits
+    // the row shows there (a root near 3.9e-9 lay in [0, 9.1e-9], and the
+    // row showed its middle): halved on until it spans a few units of the
+    // last digit shown at its larger end.
+    auto unit = [](double m) {
+        const double shown = ShownOutputValue(m);
+        return ShownOutputAtLeast(std::nextafter(shown, std::numeric_limits<double>::infinity())) -
+               shown;
+    };
+    for (int i = 0; i < 60; ++i) {
+        if (std::fabs(reach - other) <= 4.0 * unit(std::max(std::fabs(reach), std::fabs(other))))
+            break;
+        const double mid = other + (reach - other) / 2.0;
+        if (mid == other || mid == reach) break;
+        if (powerAt(mid) >= target) {
+            reach = mid;
+        } else {
+            other = mid;
+        }
+    }
     // The p1 shown is the root rounded to the row's digits: the halving's
     // last bracket is narrowed across the boundaries of the values shown.
     // The actual power stays that at the root, which reaches the target.
@@ -807,7 +827,9 @@ CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyLi
     path.solve = [&](const GivenValues& v) { SolveExactType(*this, type, path, v); };
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
     try {
-        return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+        return WithinAlphaRange(type, inputs, [&] {
+            return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+        });
     } catch (const QuorixError&) {
         if (type == kSensitivity && !std::isnan(sensitivityPeak_))
             return RefuseSensitivityPeak(inputs);

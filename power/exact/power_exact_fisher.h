@@ -39,6 +39,9 @@ class PowerExactFisherTwoProp : public PowerExact {
     double SolveAlpha2(double p1, double power, double n1, double n2) override;
     double SolveCompromise2(double p1, double q, double n1, double n2) override;
     exact_search::Step CompromiseStep(double alpha) override;
+    double PowerOfDesignAt(double alphaValue) override {
+        return ComputePower2(effectSize, alphaValue, groupSize1, groupSize2);
+    }
     double SolveSampleSize(double p1, double alpha, double power, bool round) override;
 
     void BracketSampleSize() override;

@@ -379,7 +379,8 @@ TEST(FisherTest, CompromiseNearAlphaOne) {
 // margin in integers; the same design with successes and failures swapped,
 // p1 above p2, in groups of 920 and 880). It showed alpha 0.05 with beta 0
 // and ratio 0 and no message, one tail and two, every statistic and
-// balancing.
+// balancing. Those steps lie below every alpha a user can type: refused on
+// the ratio's row, naming 1e-07.
 TEST(FisherTest, CompromiseAtTheFarEndHasNoAlphaAboveTheFloor) {
     const auto cases =
         calc_test::ReadReferenceCases("verification/exact_edges/fisher_far.tsv", 606);
@@ -394,13 +395,12 @@ TEST(FisherTest, CompromiseAtTheFarEndHasNoAlphaAboveTheFloor) {
             }
             continue;
         }
-        try {
-            Calculate(test, c.type, c.inputs);
-            ADD_FAILURE() << c.line << ": no error";
-        } catch (const QuorixError& e) {
-            EXPECT_STREQ(e.what(), "Solver-Compromise: no alpha >= 1e-99") << c.line;
-            EXPECT_EQ(e.GetCode(), QuorixError::kBelowLowerBound) << c.line;
-        }
+        const auto run = Calculate(test, c.type, c.inputs);
+        EXPECT_EQ(run->status, run->Row("q")) << c.line;
+        EXPECT_EQ(run->message,
+                  "$\\beta$/$\\alpha$ stays below the ratio asked for at every $\\alpha$\n"
+                  "down to 1e-07: no $\\alpha$ >= 1e-07 meets it.")
+            << c.line;
     }
 }
 
@@ -435,25 +435,30 @@ TEST(FisherTest, UnreachableSensitivityFails) {
 // Criterion where the alpha that reaches the power lies far below 1e-16:
 // p1 0.213 against p2 0.9573 with 138 + 155 reaches power 0.772 at an
 // actual power of 0.7735622 and an actual alpha near 3e-90 (verification/
-// small_tails, mpmath, the tables of every margin by the same rule). A
-// target that even alpha 1 misses fails with the unconditional tests'
-// words instead of showing alpha 1.
+// small_tails, mpmath, the tables of every margin by the same rule), below
+// every alpha a user can type: refused, naming the power at 1e-07. A target
+// that even the largest alpha misses is refused on the power's row, naming
+// the power there, instead of showing alpha 1.
 TEST(FisherTest, CriterionAtTinyAlphaAndUnreachableTargets) {
     const char table[] = "verification/small_tails/fisher_reference.tsv";
     kForm.ExpectReferenceTable(table, 606, 2);
+    const Texts design = {{"tails", "Two"}, {"p1", "0.5"}, {"p2", "0.6"}, {"n1", "3"}, {"n2", "3"}};
+    PowerExactFisherTwoProp top;
+    Texts atTop = design;
+    atTop["alpha"] = "0.9999999";
+    ASSERT_EQ(Calculate(top, kPostHoc, atTop)->status, kCalculateDone);
     PowerExactFisherTwoProp test;
-    try {
-        Calculate(test, kCriterion,
-                  {{"tails", "Two"},
-                   {"p1", "0.5"},
-                   {"p2", "0.6"},
-                   {"power", "0.99"},
-                   {"n1", "3"},
-                   {"n2", "3"}});
-        ADD_FAILURE() << "an unreachable target gave an answer";
-    } catch (const QuorixError& e) {
-        EXPECT_STREQ(e.what(), "Solver-Alpha: target power not reachable");
-    }
+    Texts unreachable = design;
+    unreachable["power"] = "0.99";
+    const auto run = Calculate(test, kCriterion, unreachable);
+    EXPECT_EQ(run->status, run->Row("power")) << run->message;
+    const std::string said = "The power is at most ";
+    ASSERT_EQ(run->message.rfind(said, 0), 0u) << run->message;
+    EXPECT_NE(run->message.find("at every $\\alpha$ up to 0.9999999"), std::string::npos)
+        << run->message;
+    const double named = std::stod(run->message.substr(said.size()));
+    EXPECT_TRUE(top.power <= named && named <= top.power + 1e-6) << top.power << "\n"
+                                                                 << run->message;
 }
 
 // The symmetrical balancing only widens the acceptance interval: its size

@@ -761,7 +761,9 @@ double PowerExactMcNemar::ExactAlpha(double oddsRatio, double target, double n, 
 double PowerExactMcNemar::SolveAlpha(double oddsRatio, double target, double n) {
     effectSize = oddsRatio;
     power = target;
-    sampleSize = n;
+    // The pairs, not the discordant ones the approximation searches over,
+    // also where a search fails.
+    const Restore<double> pairsOnExit(sampleSize, n);
     analysisType = kCriterion;
     UpdateProportionH1();
     double result;

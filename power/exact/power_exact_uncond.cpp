@@ -75,6 +75,15 @@ int AsCount(double n) {
 
 // How far inside (0, 1) a proportion must lie.
 constexpr double kMargin = 1e-6;
+// The p1 a difference or a ratio implies lies in [kMargin, 1 - kMargin], as
+// p1 typed itself does, to within the rounding of p2 + d or p2 r: at the
+// end of the range a difference typed with the digits an output shows
+// (0.873599 with p2 0.1264) sums to a p1 an ulp beyond 1 - kMargin.
+constexpr double kImpliedSlack = 1e-15;
+
+bool ImpliedProportionAdmitted(double p1) {
+    return kMargin - kImpliedSlack <= p1 && p1 <= 1.0 - kMargin + kImpliedSlack;
+}
 
 // The statistics by code: the name the method text gives, and whether the
 // test of p1 = p2 and the test with an H0 value compute it. Mantel-Haenszel
@@ -1143,9 +1152,9 @@ bool EffectAdmitted(int index, double x, double p2) {
         case 0:
             return kMargin <= x && x <= 1.0 - kMargin;
         case 1:
-            return kMargin < p2 + x && p2 + x < 1.0 - kMargin;
+            return ImpliedProportionAdmitted(p2 + x);
         case 2:
-            return x > kMargin && kMargin < p2 * x && p2 * x < 1.0 - kMargin;
+            return x > kMargin && ImpliedProportionAdmitted(p2 * x);
         case 3:
             return kMargin <= x && x <= 1.0 / kMargin;
         default:
@@ -1165,10 +1174,11 @@ double ShownBelowValue(double x) {
 
 double PowerExactUncondTwoProp::SideEnd(bool upward) const {
     // The measure grows with p1: the end of the side is the effect of the
-    // end of (0, 1), held within the measure's own range, rounded to the
-    // digits shown and stepped inward until the input admits it.
+    // end of [kMargin, 1 - kMargin], rounded to the digits shown and stepped
+    // inward until the input admits it. The odds ratio's own range ends
+    // elsewhere: at 1e6 (or 1e-6), whatever p1 that gives.
     double x = Convert24(upward ? 1.0 - kMargin : kMargin);
-    if (effectIndex == 3) x = std::clamp(x, kMargin, 1.0 / kMargin);
+    if (effectIndex == 3) x = upward ? 1.0 / kMargin : kMargin;
     x = ShownOutputValue(x);
     for (int i = 0; i < 8 && !EffectAdmitted(effectIndex, x, proportion2); ++i) {
         x = upward ? ShownBelowValue(x) : ShownAbove(x);
@@ -1181,13 +1191,16 @@ bool PowerExactUncondTwoProp::CheckEffectFor(double x, double p2) {
         case 0:
             return CheckNamedRangeInclusive("Proportion p1", x, kMargin);
         case 1:
+            // Outside [kMargin, 1 - kMargin] p1 lies outside the open range
+            // the message names too.
+            if (ImpliedProportionAdmitted(p2 + x)) return true;
             return CheckEffectGivesProportion(x, p2, kMargin);
         case 2: {
             if (!CheckEffectRatio(x, kMargin)) return false;
             // A ratio whose p1 is no proportion: the statistics and the
             // binomial masses of group 1 have no meaning there.
             const double p1 = p2 * x;
-            if (kMargin < p1 && p1 < 1.0 - kMargin) return true;
+            if (ImpliedProportionAdmitted(p1)) return true;
             messages << "Effect size specification (" << x << ") leads to a proportion "
                      << "p1\u00a0=\u00a0" << p1 << '\n'
                      << "that falls outside the admissible range (" << kMargin << ", 1-" << kMargin
@@ -1376,7 +1389,9 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
     };
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
     try {
-        return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+        return WithinAlphaRange(type, inputs, [&] {
+            return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+        });
     } catch (const QuorixError&) {
         if (type == kSensitivity && !std::isnan(sensitivityPeak_))
             return RefuseSensitivityPeak(inputs);

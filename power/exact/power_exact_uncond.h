@@ -82,6 +82,9 @@ class PowerExactUncondTwoProp : public PowerExact {
     double SolveAlpha2(double p1, double power, double n1, double n2) override;
     double SolveCompromise2(double p1, double q, double n1, double n2) override;
     exact_search::Step CompromiseStep(double alpha) override;
+    double PowerOfDesignAt(double alphaValue) override {
+        return ComputePower2(proportion1, alphaValue, groupSize1, groupSize2);
+    }
     // How the exact Compromise walks and halves over alpha.
     static exact_search::CompromiseRules CompromiseSearchRules();
     double SolveSampleSize(double p1, double alpha, double power, bool round) override;

@@ -377,11 +377,22 @@ TEST(UnconditionalNullTest, UnreachableTargetsFail) {
         }
     }
     // Two subjects per group at p1 0.6 against 0.3 never reach power 0.99
-    // in a two-tailed test, whatever alpha.
+    // in a two-tailed test, whatever alpha: refused on the power's row,
+    // naming the power at the largest alpha.
+    PowerExactUncTwoPropNull top;
+    ASSERT_EQ(Calculate(top, kPostHoc,
+                        {{"tails", "Two"}, {"alpha", "0.9999999"}, {"n1", "2"}, {"n2", "2"}})
+                  ->status,
+              kCalculateDone);
     PowerExactUncTwoPropNull test;
-    EXPECT_THROW(Calculate(test, kCriterion,
-                           {{"tails", "Two"}, {"power", "0.99"}, {"n1", "2"}, {"n2", "2"}}),
-                 QuorixError);
+    const auto criterion = Calculate(
+        test, kCriterion, {{"tails", "Two"}, {"power", "0.99"}, {"n1", "2"}, {"n2", "2"}});
+    EXPECT_EQ(criterion->status, criterion->Row("power")) << criterion->message;
+    const std::string said = "The power is at most ";
+    ASSERT_EQ(criterion->message.rfind(said, 0), 0u) << criterion->message;
+    const double named = std::stod(criterion->message.substr(said.size()));
+    EXPECT_TRUE(top.power <= named && named <= top.power + 1e-6) << top.power << "\n"
+                                                                 << criterion->message;
     // A statistic code without a statistic would reject nothing.
     PowerExactUncTwoPropNull unknown;
     unknown.SetStatistic(7);

@@ -458,6 +458,8 @@ struct WithoutBlockBounds : PowerExactUncTwoPropOffset {
 // would have taken them, changes no bit of any answer: every statistic
 // with such bounds, both tails, effects on either side of the offset, and
 // the Post hoc and Criterion that sum their small size on its own side.
+// The searches and the power themselves, far below the smallest alpha a
+// calculation takes, on the design a Post hoc took.
 TEST(UnconditionalOffsetTest, ProvenBlocksChangeNoBit) {
     struct Case {
         const char *stat, *index, *h1Key, *h1, *h0Key, *h0, *tails;
@@ -479,25 +481,34 @@ TEST(UnconditionalOffsetTest, ProvenBlocksChangeNoBit) {
         {"14", "3", "orh1", "0.2", "orh0", "1.5", "One", kPostHoc},
     };
     for (const Case& c : cases) {
-        Texts texts = {{"index", c.index}, {"stat", c.stat}, {"tails", c.tails}, {c.h1Key, c.h1},
-                       {c.h0Key, c.h0},    {"p2", "0.5"},    {"n1", "1500"},     {"n2", "1200"}};
-        if (c.type == kCompromise) texts["q"] = "1";
-        if (c.type == kPostHoc) texts["alpha"] = "1e-30";
-        if (c.type == kCriterion) texts["power"] = "0.9999999";
+        const Texts texts = {{"index", c.index}, {"stat", c.stat}, {"tails", c.tails},
+                             {c.h1Key, c.h1},    {c.h0Key, c.h0},  {"p2", "0.5"},
+                             {"n1", "1500"},     {"n2", "1200"},   {"alpha", "0.05"}};
+        auto run = [&](PowerExactUncTwoPropOffset& test) {
+            if (Calculate(test, kPostHoc, texts)->status != kCalculateDone) return std::string("?");
+            const double p1 = test.proportion1;
+            try {
+                switch (c.type) {
+                    case kCompromise:
+                        test.SolveCompromise2(p1, 1.0, 1500.0, 1200.0);
+                        break;
+                    case kCriterion:
+                        test.SolveAlpha2(p1, 0.9999999, 1500.0, 1200.0);
+                        break;
+                    default:
+                        test.ComputePower2(p1, 1e-30, 1500.0, 1200.0);
+                        break;
+                }
+            } catch (const QuorixError& e) {
+                return std::string(e.what());
+            }
+            return std::string();
+        };
         PowerExactUncTwoPropOffset test;
         WithoutBlockBounds plain;
-        std::string message, plainMessage;
-        try {
-            Calculate(test, c.type, texts);
-        } catch (const QuorixError& e) {
-            message = e.what();
-        }
-        try {
-            Calculate(plain, c.type, texts);
-        } catch (const QuorixError& e) {
-            plainMessage = e.what();
-        }
+        const std::string message = run(test), plainMessage = run(plain);
         const std::string context = std::string("code ") + c.stat + " " + c.tails;
+        EXPECT_NE(message, "?") << context;
         EXPECT_EQ(message, plainMessage) << context;
         EXPECT_EQ(test.alpha, plain.alpha) << context;
         EXPECT_EQ(test.actualAlpha, plain.actualAlpha) << context;
@@ -595,7 +606,8 @@ TEST(UnconditionalOffsetTest, SmallGroupsAgreeWithTheSumOverEveryOutcome) {
 // shows it, not only in the Compromise: 1 minus the accepted mass would
 // round it by some 1e-16. Against the rejected outcomes summed over every
 // outcome, with rows bisected (pooled z) and rows judged one by one (score
-// statistic), and a Criterion whose search sorts its rows.
+// statistic), and a Criterion whose search sorts its rows (its targets lie
+// between the powers at alpha 1e-7, the smallest any type takes, and 1e-6).
 TEST(UnconditionalOffsetTest, SmallSizesKeepTheirDigitsInEveryAnalysis) {
     struct Case {
         AnalysisType type;
@@ -604,9 +616,9 @@ TEST(UnconditionalOffsetTest, SmallSizesKeepTheirDigitsInEveryAnalysis) {
         const char* alphaOrPower;
     };
     const Case cases[] = {
-        {kPostHoc, "0", "Two", "1e-7"},  {kPostHoc, "7", "One", "1e-7"},
-        {kCriterion, "0", "Two", "0.9"}, {kCriterion, "7", "One", "0.95"},
-        {kCriterion, "9", "Two", "0.5"},
+        {kPostHoc, "0", "Two", "1e-7"},      {kPostHoc, "7", "One", "1e-7"},
+        {kCriterion, "0", "Two", "0.99985"}, {kCriterion, "7", "One", "0.99993"},
+        {kCriterion, "9", "Two", "0.99985"},
     };
     for (const Case& c : cases) {
         Texts texts = {{"index", "0"},   {"stat", c.stat}, {"tails", c.tails}, {"p1h1", "0.95"},
@@ -857,13 +869,15 @@ TEST(UnconditionalOffsetTest, ListsStandardValuesAndClone) {
 // A Compromise at an extreme effect, where beta lies in accepted outcomes
 // far from the mode of each row under H1: beta and the size at the alpha
 // found agree with the sums over every outcome, for the score statistics
-// whose rows are bounded, one tail and two.
+// whose rows are bounded, one tail and two. The search itself, on the
+// design a Post hoc took: its alpha lies far below the smallest a
+// calculation takes.
 TEST(UnconditionalOffsetTest, CompromiseAtAnExtremeEffectSumsEveryAcceptedOutcome) {
     const int n1 = 150, n2 = 130;
     for (const char* stat : {"7", "8"}) {
         for (const char* tails : {"One", "Two"}) {
             PowerExactUncTwoPropOffset test;
-            const auto run = Calculate(test, kCompromise,
+            const auto run = Calculate(test, kPostHoc,
                                        {{"index", "0"},
                                         {"stat", stat},
                                         {"tails", tails},
@@ -872,9 +886,10 @@ TEST(UnconditionalOffsetTest, CompromiseAtAnExtremeEffectSumsEveryAcceptedOutcom
                                         {"p2", "0.5"},
                                         {"n1", "150"},
                                         {"n2", "130"},
-                                        {"q", "1"}});
+                                        {"alpha", "0.05"}});
             const std::string context = std::string(stat) + " " + tails;
             ASSERT_EQ(run->status, kCalculateDone) << context << ": " << run->message;
+            test.SolveCompromise2(test.proportion1, 1.0, n1, n2);
             const int code = test.statistic, side = test.oneTailed ? 1 : 2;
             const double crit = CriticalValue(code, test.alpha, side, n1 + n2);
             double beta = 0.0, size = 0.0;
@@ -940,23 +955,30 @@ TEST(UnconditionalOffsetTest, CompromiseMeetsTheRatioFarBelow1e16) {
 }
 
 // At a large effect beta and the size meet far below 1e-99 (here near
-// 1e-117): the Compromise says that no alpha the search may show meets the
-// ratio, in its own terms, and at once. It walked down to the floor with
-// an exact power at every step for some seconds, then named a target power
-// that a Compromise does not have.
+// 1e-117): the search says that no alpha it may show meets the ratio, in
+// its own terms, and at once, and the Compromise that no alpha a user can
+// type does. It walked down to the floor with an exact power at every step
+// for some seconds, then named a target power that a Compromise does not
+// have.
 TEST(UnconditionalOffsetTest, CompromiseBelowTheFloorIsRefusedInItsOwnTerms) {
     for (const char* stat : {"1", "3", "7", "8"}) {
+        const Texts texts = {{"stat", stat}, {"tails", "Two"}, {"p1h1", "0.95"}, {"p1h0", "0.55"},
+                             {"p2", "0.5"},  {"n1", "5000"},   {"n2", "5000"}};
         PowerExactUncTwoPropOffset test;
+        Texts compromise = texts;
+        compromise["q"] = "1";
+        const auto run = Calculate(test, kCompromise, compromise);
+        EXPECT_EQ(run->status, run->Row("q")) << stat;
+        EXPECT_EQ(run->message,
+                  "$\\beta$/$\\alpha$ stays below the ratio asked for at every $\\alpha$\n"
+                  "down to 1e-07: no $\\alpha$ >= 1e-07 meets it.")
+            << stat;
+        PowerExactUncTwoPropOffset search;
+        Texts postHoc = texts;
+        postHoc["alpha"] = "0.05";
+        ASSERT_EQ(Calculate(search, kPostHoc, postHoc)->status, kCalculateDone) << stat;
         try {
-            Calculate(test, kCompromise,
-                      {{"stat", stat},
-                       {"tails", "Two"},
-                       {"p1h1", "0.95"},
-                       {"p1h0", "0.55"},
-                       {"p2", "0.5"},
-                       {"n1", "5000"},
-                       {"n2", "5000"},
-                       {"q", "1"}});
+            search.SolveCompromise2(search.proportion1, 1.0, 5000.0, 5000.0);
             ADD_FAILURE() << stat << ": no refusal";
         } catch (const QuorixError& e) {
             EXPECT_STREQ(e.what(), "Solver-Compromise: no alpha >= 1e-99") << stat;

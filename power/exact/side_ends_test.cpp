@@ -78,12 +78,13 @@ TEST(SideEndsTest, RefusalNamesTheLargestPowerAUserReaches) {
 }
 
 // The side of every measure ends at the last effect its input admits as
-// shown (0.999999 and not 0.9999991; a difference that leaves p1 below
-// 0.999999; the odds ratio 1e6): where the power there misses the target,
-// which p1 = 1 would reach, Sensitivity refuses, naming that power rounded
-// up; just below it, the answer is an effect Post hoc takes back. The power
-// rises all the way to the end in this design (pooled z with continuity
-// correction, one tail, p2 0.3, groups 50 / 2).
+// shown (0.999999 and not 0.9999991; a difference or a ratio that gives p1
+// 0.999999 as p1 itself does, though p2 + d sums to an ulp above it; the
+// odds ratio 1e6, whatever p1 that gives): where the power there misses
+// the target, which p1 = 1 would reach, Sensitivity refuses, naming that
+// power rounded up; just below it, the answer is an effect Post hoc takes
+// back. The power rises all the way to the end in this design (pooled z
+// with continuity correction, one tail, p2 0.3, groups 50 / 2).
 TEST(SideEndsTest, SensitivityEndsWhereTheInputDoes) {
     struct Case {
         const char* index;
@@ -93,8 +94,8 @@ TEST(SideEndsTest, SensitivityEndsWhereTheInputDoes) {
     };
     const Case cases[] = {
         {"0", "p1", "0.999999", "0.9999991"},
-        {"1", "diff", "0.6999989", "0.699999"},
-        {"2", "rr", "3.3333299", "3.33333"},
+        {"1", "diff", "0.699999", "0.6999991"},
+        {"2", "rr", "3.33333", "3.3333301"},
         {"3", "or", "1000000", "1000001"},
     };
     const Texts design = {{"stat", "1"},     {"tails", "One"}, {"p2", "0.3"},

@@ -1,0 +1,141 @@
+#include "power/exact/power_exact.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "analysis/largest_power.h"
+
+namespace {
+
+// The range of alpha every analysis type takes (CheckAlphaRange).
+constexpr double kSmallestAlphaInput = 1e-7;
+constexpr double kLargestAlphaInput = exact_search::kLargestAlpha;
+
+}  // namespace
+
+int PowerExact::TargetRow(AnalysisType type, PropertyList* inputs) const {
+    int row = -1;
+    inputs->FindWithIndex(ParameterNames[type == kCompromise ? kRatioId : kPowerId], &row);
+    return row;
+}
+
+CalculateStatus PowerExact::SearchOutOfAlphaRange(AnalysisType type, PropertyList* inputs,
+                                                  const QuorixError& failure) {
+    const int code = failure.GetCode();
+    if (code != QuorixError::kBelowLowerBound && code != QuorixError::kAboveUpperBound) throw;
+    if (type == kCompromise) {
+        // Beta/alpha stays below q down to the floor of the search, far
+        // below the smallest alpha a user can type.
+        if (code != QuorixError::kBelowLowerBound) throw;
+        return RefuseBelowSmallestAlpha(inputs);
+    }
+    int row = -1;
+    const double target = ReadDouble(inputs, kPowerId, &row);
+    if (code == QuorixError::kBelowLowerBound)
+        return CriterionFromSmallestAlpha(inputs, target, true);
+    // No alpha up to the largest reaches the target: where the power there
+    // indeed misses it, the refusal names that power.
+    const double top = PowerOfDesignAt(kLargestAlphaInput);
+    if (!(top < target)) throw;
+    return RefuseAboveLargestAlpha(inputs, top);
+}
+
+CalculateStatus PowerExact::AnswerInAlphaRange(AnalysisType type, PropertyList* inputs,
+                                               CalculateStatus done) {
+    if (type == kCompromise) {
+        const bool noted = done == kCalculateDoneWithNote;
+        if (alpha >= kSmallestAlphaInput && (noted || !(ratio > actualRatio))) return done;
+        // The step of 1e-7 has the largest ratio from 1e-7 up. Where the
+        // step nearest to q is shown below 1e-7, it may reach up to 1e-7
+        // (the next region forms above it), and 1e-7, an alpha a user can
+        // type, forms it too; else it lies below every such alpha. A q
+        // above the ratio of that step lies beyond every ratio the design
+        // shows from 1e-7 up. The step is taken on a copy, so that the
+        // members stay those of the answer.
+        std::unique_ptr<PowerAnalysis> copy(Clone());
+        const exact_search::Step atSmallest =
+            static_cast<PowerExact&>(*copy).CompromiseStep(kSmallestAlphaInput);
+        const bool onSmallestStep =
+            atSmallest.size == actualAlpha &&
+            std::fabs(atSmallest.ratio - actualRatio) <= 1e-12 * std::fabs(actualRatio);
+        if (alpha < kSmallestAlphaInput) {
+            if (!onSmallestStep) return RefuseBelowSmallestAlpha(inputs);
+            alpha = kSmallestAlphaInput;
+        }
+        if (!noted && onSmallestStep && ratio > actualRatio) {
+            ratioBeyond = true;
+            return WithRatioNote(kCompromise, done);
+        }
+        return done;
+    }
+    if (kSmallestAlphaInput <= alpha && alpha < kLargestAlphaInput) return done;
+    int row = -1;
+    const double target = ReadDouble(inputs, kPowerId, &row);
+    if (alpha < kSmallestAlphaInput) return CriterionFromSmallestAlpha(inputs, target, false);
+    // An alpha at or above the largest input: shown as 1.0000000 where the
+    // smallest region that reaches the target is (nearly) every outcome, or
+    // a root rounded to the largest alpha. The answer stands only where the
+    // power at the largest alpha reaches the target.
+    const double top = PowerOfDesignAt(kLargestAlphaInput);
+    if (top < target) return RefuseAboveLargestAlpha(inputs, top);
+    // The last evaluation, at the largest alpha, is the answer's.
+    alpha = kLargestAlphaInput;
+    power = target;
+    actualPower = top;
+    return done;
+}
+
+CalculateStatus PowerExact::CriterionFromSmallestAlpha(PropertyList* inputs, double target,
+                                                       bool handlingFailure) {
+    const double atSmallest = PowerOfDesignAt(kSmallestAlphaInput);
+    if (atSmallest >= target) {
+        WriteReachedAtAlphaFloor(kCriterion, atSmallest, kSmallestAlphaInput);
+        return TargetRow(kCriterion, inputs);
+    }
+    // The power fell again between the smallest alpha that reaches the
+    // target and 1e-7: the smallest alpha shown from 1e-7 up that reaches
+    // it, from a walk up by tenfold steps and a halving between the last
+    // two.
+    auto powerAt = [this](double x) {
+        if (IsCancelled()) throw CancelledError();
+        return PowerOfDesignAt(x);
+    };
+    double lo = kSmallestAlphaInput, hi = lo, largest = atSmallest;
+    for (;;) {
+        hi = std::min(10.0 * hi, kLargestAlphaInput);
+        const double p = powerAt(hi);
+        largest = std::max(largest, p);
+        if (p >= target) break;
+        if (hi == kLargestAlphaInput) {
+            // The search's own failure stands where it was one.
+            if (handlingFailure) throw;
+            return RefuseAboveLargestAlpha(inputs, largest);
+        }
+        lo = hi;
+    }
+    const double shown =
+        exact_search::SmallestAlphaReaching(powerAt, target, lo, hi, "Solver-Alpha");
+    // The last evaluation is at the alpha shown.
+    actualPower = PowerOfDesignAt(shown);
+    alpha = shown;
+    power = target;
+    return kCalculateDone;
+}
+
+CalculateStatus PowerExact::RefuseBelowSmallestAlpha(PropertyList* inputs) {
+    ClearMessage();
+    messages << "$\\beta$/$\\alpha$ stays below the ratio asked for at every $\\alpha$\n"
+             << "down to " << kSmallestAlphaInput << ": no $\\alpha$ >= " << kSmallestAlphaInput
+             << " meets it.";
+    return TargetRow(kCompromise, inputs);
+}
+
+CalculateStatus PowerExact::RefuseAboveLargestAlpha(PropertyList* inputs, double largestPower) {
+    ClearMessage();
+    // The power rounded up, so that "at most" holds; the alpha as its input
+    // shows it: six digits would print 1.
+    messages << "The power is at most " << PowerAtMostText(largestPower)
+             << " at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power asked for.";
+    return TargetRow(kCriterion, inputs);
+}
