@@ -164,14 +164,15 @@ TEST(AdmittedSide, SensitivityRefusesNamingTheLargestPowerInsideTheRange) {
     }
 }
 
-// Answers next to an admitted end, where Post hoc refuses the ratios next
-// to no difference (expected counts too small for the model: the search
-// failed there), and where it refuses them beyond a point (a log-normal X,
-// whose moments of e^(beta1 X) the slope variances cannot carry from a
-// rate ratio near 1.7: the search saw no power there and refused with "at
-// most 0"). Each shows a value Post hoc
-// takes, and Post hoc half a unit of its last digit below and above it
-// brackets the power asked for.
+// Answers next to an admitted end; where every expected count lies below
+// 1e-5 up to a ratio near 3.2 (a power all but flat next to no difference,
+// which Post hoc refused until the enumeration's count range reached count
+// 1, below); and where Post hoc refuses the ratios beyond a point (a
+// log-normal X, whose moments of e^(beta1 X) the slope variances cannot
+// carry from a rate ratio near 1.7: the search saw no power there and
+// refused with "at most 0"). Each shows a value Post hoc takes, and Post
+// hoc half a unit of its last digit below and above it brackets the power
+// asked for.
 TEST(AdmittedSide, AnswersNextToTheEndTypeBack) {
     const SideCase cases[] = {
         {"310 enumeration LR, normal X, just below OR 100",
@@ -197,7 +198,7 @@ TEST(AdmittedSide, AnswersNextToTheEndTypeBack) {
           {"power", "0.003803517"}},
          nullptr,
          "Odds ratio"},
-        {"308 enumeration LR, expected counts too small to fit below a ratio near 3.2",
+        {"308 enumeration LR, expected counts below 1e-5 up to a ratio near 3.2",
          [] {
              auto test = Poisson(kXBinomial, true)();
              auto* poisson = static_cast<PowerZPoissonRegress*>(test.get());
@@ -422,6 +423,60 @@ TEST(AdmittedSide, APrioriRefusesATotalBeyondTheLargestInput) {
         postHoc, kPostHoc, {{"tails", "Two"}, {"OR", "1.00001"}, {"N", "2147483646"}});
     ASSERT_EQ(largest->status, kCalculateDone) << largest->message;
     EXPECT_LT(postHoc.power, 0.95);
+}
+
+// Where every expected count of the Poisson enumeration lies below 1e-5, the
+// count range cut at the 0.99999 quantile held count 0 alone: no model fits
+// such a data set, and Post hoc refused every rate ratio below the one
+// whose largest count crosses 1e-5 (2.237 here). The range now reaches
+// count 1, so the power is continuous there, and Sensitivity finds the
+// root nearest no difference instead of answering the first ratio taken,
+// whose power lay above the target (R's glm(),
+// verification/poisson_rare_counts/reference.R, "cut" rows).
+TEST(AdmittedSide, PoissonEnumerationFitsExpectedCountsBelowTheCut) {
+    auto make = [](int covariate, bool wald) {
+        auto test = Poisson(covariate, false)();
+        auto* poisson = static_cast<PowerZPoissonRegress*>(test.get());
+        poisson->useEnumeration = true;
+        poisson->enumerationWald = wald;
+        return test;
+    };
+    const Texts lr = {{"tails", "Two"}, {"baserate", "7.752853e-06"}, {"exposure", "0.5766"},
+                      {"xpi", "0.955"}, {"alpha", "0.04484"},         {"N", "49"}};
+    const Texts wald = {{"tails", "One"},  {"baserate", "2e-06"}, {"exposure", "1.5"},
+                        {"R2x", "0.2"},    {"xmu", "0.3"},        {"xsigma", "1.2"},
+                        {"alpha", "0.05"}, {"N", "3000"}};
+    struct Case {
+        int covariate;
+        bool wald;
+        const Texts* texts;
+        const char* ratio;
+        double power;
+    };
+    const Case cases[] = {
+        {kXBinomial, false, &lr, "1.5", 0.0448402565312},
+        {kXBinomial, false, &lr, "2.2", 0.0448411227892},
+        {kXBinomial, false, &lr, "2.236", 0.044841176959},
+        {kXBinomial, false, &lr, "2.237", 0.0448411784742},
+        {kXNormal, true, &wald, "0.9", 0.100019027872},
+        {kXNormal, true, &wald, "1.2", 0.100063082835},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        auto test = make(c.covariate, c.wald);
+        const auto run =
+            calc_test::Calculate(*test, kPostHoc, calc_test::With(*c.texts, {{"expb1", c.ratio}}));
+        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        EXPECT_NEAR(test->power, c.power, 1e-12);
+    }
+    auto test = make(kXBinomial, false);
+    const auto run = calc_test::Calculate(
+        *test, kSensitivity,
+        calc_test::With(lr, {{"dir", "$\\beta$1 >= 0"}, {"power", "0.0448411"}}));
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    const Property* row = run->outputs.Find(kRatioLabel);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text, "2.1847057");  // 2.18470568921
 }
 
 }  // namespace
