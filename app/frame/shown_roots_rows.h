@@ -1235,6 +1235,48 @@ inline std::vector<FixedRow> IssueRows() {
                                 {"Corr $\\rho$_bc", "0.3293"},
                                 {"Corr $\\rho$_bd", "0.1982"}},
                                "H1 corr $\\rho$_cd", -0.006029, 0.1));
+    // Where every expected count of the Poisson enumeration lay below 1e-5
+    // (below a ratio near 2.237 here), its count range held count 0 alone
+    // and Post hoc refused: the search answered the first ratio taken,
+    // whose power lay above the target. R's glm():
+    // verification/poisson_rare_counts.
+    rows.push_back(
+        answer("308 enumeration, likelihood ratio, binomial X, base rate 7.752853e-06: "
+               "the root below the ratios Post hoc refused",
+               kPoissonRegressionTestId, kSensitivity,
+               {{kEnumerationOption, 0.0},
+                {kEnumerationStatisticOption, 1.0},
+                {kProcedureOption, 1.0},
+                {kVarianceCorrectionOption, 1.0}},
+               {{kTails, "Two"}, {kDirection, "$\\beta$1 >= 0"}, {kXDistribution, "Binomial"}},
+               {{kAlpha, "0.04484"},
+                {"Base rate exp($\\beta$0)", "7.752853e-06"},
+                {"Mean exposure", "0.5766"},
+                {kOtherR2, "0"},
+                {kTotal, "49"},
+                {"X parm $\\pi$", "0.955"},
+                {kPower, "0.0448411"}},
+               "Exp($\\beta$1)", 2.18470568921, 1e-7));
+    // The enumeration's power over 28 subjects rises and falls once a
+    // subject, peaks narrower than the search's grid: "at most" named
+    // 0.0103652 where Post hoc gives 0.0105305 at p1 0.94.
+    rows.push_back(sensitivity(
+        "310 enumeration, Wald, log-normal X of sigma 2.526, p0 0.999999, N 28: a peak a subject",
+        kLogisticRegressionTestId,
+        {{kEnumerationOption, 0.0},
+         {kEnumerationStatisticOption, 0.0},
+         {kProcedureOption, 1.0},
+         {kVarianceCorrectionOption, 0.0},
+         {kOddsRatioInputOption, 1.0}},
+        {{kTails, "Two"}, {kDirection, "p2 <= p1"}, {kXDistribution, "Lognormal"}},
+        {{kPrH0, "0.999999"},
+         {kAlpha, "0.0006351"},
+         {kTotal, "28"},
+         {kOtherR2, "0"},
+         {"X parm $\\mu$", "0"},
+         {"X parm $\\sigma$", "2.526"},
+         {kPower, "0.4540656"}},
+        "Pr(Y=1|X=1) H1", 0.999999, 0.5));
     return rows;
 }
 

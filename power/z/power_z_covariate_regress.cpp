@@ -698,18 +698,24 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
                 }
             }
         }
-        if (bestPower >= powerValue) {
-            // The root between no difference (whose neighbours miss the
-            // target) and that peak.
+        // The root between `below` (whose power misses the target) and a
+        // point that reaches it.
+        auto solveBetween = [&](double below, double reached) {
+            analysisType = kSensitivity;
             sampleSize = n;
             groupSize1 = groupSize2 = n / 2.0;
             alpha = alphaValue;
             power = powerValue;
-            const double lo = side.effectOf(from), hi = side.effectOf(best);
+            const double lo = side.effectOf(below), hi = side.effectOf(reached);
             bracketLow = std::min(lo, hi);
             bracketHigh = std::max(lo, hi);
             return SolveInBracket("Solver-EffectSize", 100);
-        }
+        };
+        // No difference's neighbours miss the target.
+        if (bestPower >= powerValue) return solveBetween(from, best);
+        const ScannedPeak scanned = ScanEnumeratedPeaks(powerAt, from, to, n, powerValue);
+        if (scanned.power >= powerValue) return solveBetween(scanned.below, scanned.at);
+        bestPower = std::max(bestPower, scanned.power);
         RefuseNamingPowerNextToNone(bestPower > refusal.GetValue()
                                         ? PowerBelowTarget(bestPower, refusal.partlyWithoutModel)
                                         : refusal,
@@ -790,6 +796,74 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
     } catch (const PowerBelowTarget& refusal) {
         return refuseOrAnswerNearNone(refusal, nearEnd, farEnd, nextToNone);
     }
+}
+
+int PowerZCovariateRegress::EnumeratedPeakScanPoints(double n) {
+    if (!UsesEnumeration()) return 0;
+    // Four points a subject, but no more subjects' fits in all than at
+    // 16,384 subjects, where the peaks have long merged.
+    const double subjects =
+        std::max(std::min(RoundTo((1.0 - otherR2) * n, 0), enumerationMaxN), 1.0);
+    return static_cast<int>(std::min(4.0 * subjects, 16384.0 / subjects));
+}
+
+PowerZCovariateRegress::ScannedPeak PowerZCovariateRegress::ScanEnumeratedPeaks(
+    const std::function<double(double)>& powerAt, double from, double to, double n, double target) {
+    ScannedPeak found;
+    const int points = EnumeratedPeakScanPoints(n);
+    constexpr int kGridPoints = 32;  // what the search's own grid has seen
+    if (points <= kGridPoints) return found;
+    std::vector<double> at(points + 1), powers(points + 1, NAN);
+    for (int i = 0; i <= points; ++i) {
+        at[i] = i == points ? to : from + (to - from) * i / points;
+        if (i == 0) continue;
+        powers[i] = powerAt(at[i]);
+        if (std::isnan(powers[i])) continue;
+        if (powers[i] >= target) {
+            // The first point that reaches the target: the root lies after
+            // the last point before it with a power, or no difference.
+            int below = i - 1;
+            while (below > 0 && std::isnan(powers[below])) --below;
+            return {at[i], powers[i], at[below]};
+        }
+        if (powers[i] > found.power) found = {at[i], powers[i], at[i - 1]};
+    }
+    // The highest peaks of the scan, each refined between its neighbours.
+    std::vector<int> peaks;
+    for (int i = 1; i <= points; ++i) {
+        const double p = powers[i];
+        if (std::isnan(p)) continue;
+        const bool aboveLeft = i == 1 || std::isnan(powers[i - 1]) || p >= powers[i - 1];
+        const bool aboveRight = i == points || std::isnan(powers[i + 1]) || p >= powers[i + 1];
+        if (aboveLeft && aboveRight) peaks.push_back(i);
+    }
+    constexpr size_t kRefined = 4;
+    const size_t refined = std::min(kRefined, peaks.size());
+    std::partial_sort(peaks.begin(), peaks.begin() + refined, peaks.end(),
+                      [&](int a, int b) { return powers[a] > powers[b]; });
+    const double golden = (3.0 - std::sqrt(5.0)) / 2.0;
+    for (size_t j = 0; j < refined; ++j) {
+        const int i = peaks[j];
+        double a = at[i - 1], c = at[std::min(i + 1, points)];
+        double best = at[i], bestPower = powers[i];
+        for (int k = 0; k < 20; ++k) {
+            const bool right = c - best > best - a;
+            const double x = right ? best + golden * (c - best) : best - golden * (best - a);
+            const double p = powerAt(x);
+            if (!std::isnan(p) && p > bestPower) {
+                (right ? a : c) = best;
+                best = x;
+                bestPower = p;
+            } else {
+                (right ? c : a) = x;
+            }
+        }
+        // A peak between two points that miss the target: the root lies
+        // between the one nearer no difference and its top.
+        if (bestPower > found.power) found = {best, bestPower, at[i - 1]};
+        if (bestPower >= target) return found;
+    }
+    return found;
 }
 
 void PowerZCovariateRegress::RefuseNamingPowerNextToNone(const PowerBelowTarget& refusal,

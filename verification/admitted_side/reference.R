@@ -142,3 +142,19 @@ line("308 enumeration LR small counts", "root(power=0.0177496)",
      root(function(e) pow8(e) - 0.0177496, 3.25, 3.27))
 line("308 enumeration LR small counts", "root(power=0.05)",
      root(function(e) pow8(e) - 0.05, 30, 100))
+
+# 310, enumeration with the Wald test, log-normal X mu 0 sigma 2.526, two
+# tails, p2 <= p1, Pr(Y=1|X=1) H0 0.999999, alpha 0.0006351, N 28: the power
+# rises and falls once a subject across the side, peaks narrower than the
+# search's grid; a refusal of the power 0.4540656 names the highest. Not a
+# table for the program: its Wald power lies some 2.3e-4 (relative) above
+# this one here (0.0105305 against 0.0105280 at p1 0.94), as its fit stops
+# 6e-4 short of the data set's own coefficients (the subjects whose
+# probability lies below 2e-16 pull it, their working weights raised to the
+# fitter's floor). The round trip judges that refusal by Post hoc alone.
+s9 <- logistic$setting(x = list(code = 2, a = 0, b = 2.526), p0 = 0.999999, tails = 2,
+                       method = "wald")
+pow9 <- function(t) logistic$power_of(s9, plogis(qlogis(0.999999) - t), 0.0006351, 28)$power
+p9 <- peak(pow9, 0, qlogis(0.999999) - qlogis(1e-6))
+line("310 enumeration Wald a peak a subject", "peak", p9$power)
+line("310 enumeration Wald a peak a subject", "peakP1", plogis(qlogis(0.999999) - p9$at))
