@@ -1277,6 +1277,31 @@ inline std::vector<FixedRow> IssueRows() {
          {"X parm $\\sigma$", "2.526"},
          {kPower, "0.4540656"}},
         "Pr(Y=1|X=1) H1", 0.999999, 0.5));
+    // Every p1 within 1e-6 of p0 takes the power at p0 - 1e-6, 0.4556270,
+    // above both targets: the search answered the jump next to p0 (shown
+    // 0.9999989), where the root is where the power falls back through
+    // the target. R: verification/admitted_side.
+    for (const auto& [target, root] :
+         {std::pair<const char*, double>{"0.0105462", 0.999996432}, {"0.3247617", 0.9999977817}}) {
+        rows.push_back(
+            answer(std::string("310 Demidenko with variance correction, log-normal X, p0 "
+                               "0.999999, p2 <= p1, power ") +
+                       target + ": the power falls from next to p0",
+                   kLogisticRegressionTestId, kSensitivity,
+                   {{kEnumerationOption, 1.0},
+                    {kProcedureOption, 0.0},
+                    {kVarianceCorrectionOption, 1.0},
+                    {kOddsRatioInputOption, 1.0}},
+                   {{kTails, "Two"}, {kDirection, "p2 <= p1"}, {kXDistribution, "Lognormal"}},
+                   {{kPrH0, "0.999999"},
+                    {kAlpha, "5.634e-05"},
+                    {kTotal, "62"},
+                    {kOtherR2, "0"},
+                    {"X parm $\\mu$", "0"},
+                    {"X parm $\\sigma$", "0.6787"},
+                    {kPower, target}},
+                   "Pr(Y=1|X=1) H1", root, 1e-7));
+    }
     return rows;
 }
 

@@ -479,4 +479,40 @@ TEST(AdmittedSide, PoissonEnumerationFitsExpectedCountsBelowTheCut) {
     EXPECT_EQ(row->text, "2.1847057");  // 2.18470568921
 }
 
+// Every p1 within 1e-6 of p0 takes the power at p0 - 1e-6, which next to
+// p0 0.999999 lies far above alpha (0.4556270): the power jumps there. A
+// target below that jump is no root of it (no p1 a user can type has a
+// power between); the search answered p1 0.9999989, next to p0, and now
+// answers where the power falls back through the target (R:
+// verification/admitted_side/reference.R, "310 Demidenko next to none"),
+// or refuses where it never does.
+TEST(AdmittedSide, APowerAboveTheTargetNextToNoDifferenceFallsThroughIt) {
+    auto make = [] {
+        auto test = Logistic(kXLognormal, false, true)();
+        static_cast<PowerZLogisticRegress*>(test.get())->SetOddsRatioInput(false);
+        return test;
+    };
+    const Texts design = {{"tails", "Two"}, {"dir", "p2 <= p1"},  {"pH0", "0.999999"},
+                          {"xmu", "0"},     {"xsigma", "0.6787"}, {"alpha", "5.634e-05"},
+                          {"N", "62"}};
+    struct Case {
+        const char* power;
+        double p1;
+    };
+    for (const Case& c : {Case{"0.0105462", 0.999996432}, Case{"0.3247617", 0.9999977817}}) {
+        SCOPED_TRACE(c.power);
+        auto test = make();
+        const auto run = calc_test::Calculate(*test, kSensitivity,
+                                              calc_test::With(design, {{"power", c.power}}));
+        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        EXPECT_NEAR(run->Value("pH1"), c.p1, 1e-7);
+    }
+    // Above the jump's power the side's largest power, the jump's, decides.
+    auto test = make();
+    const auto above =
+        calc_test::Calculate(*test, kSensitivity, calc_test::With(design, {{"power", "0.46"}}));
+    calc_test::ExpectRefused(*above, calc_test::label::kPower,
+                             "The power is at most 0.455628" + kRefusalEnd, "above the jump");
+}
+
 }  // namespace

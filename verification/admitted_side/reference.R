@@ -158,3 +158,15 @@ pow9 <- function(t) logistic$power_of(s9, plogis(qlogis(0.999999) - t), 0.000635
 p9 <- peak(pow9, 0, qlogis(0.999999) - qlogis(1e-6))
 line("310 enumeration Wald a peak a subject", "peak", p9$power)
 line("310 enumeration Wald a peak a subject", "peakP1", plogis(qlogis(0.999999) - p9$at))
+
+# 310, Demidenko with the variance correction, log-normal X mu 0 sigma
+# 0.6787, two tails, p2 <= p1, Pr(Y=1|X=1) H0 0.999999, alpha 5.634e-05,
+# N 62: every p1 within 1e-6 of p0 takes the power at p0 - 1e-6, which
+# lies above the targets 0.0105462 and 0.3247617; the power falls through
+# them between there and p1 0.99999.
+s10 <- logistic$setting(x = list(code = 2, a = 0, b = 0.6787), p0 = 0.999999, tails = 2)
+pow10 <- function(p) logistic$power_of(s10, p, 5.634e-05, 62)$power
+line("310 Demidenko next to none", "power(p1=0.999998)", pow10(0.999998))
+for (target in c(0.0105462, 0.3247617))
+  line("310 Demidenko next to none", sprintf("root(power=%.7g)", target),
+       root(function(p) pow10(p) - target, 0.99999, 0.999998))
