@@ -1277,6 +1277,50 @@ inline std::vector<FixedRow> IssueRows() {
          {"X parm $\\sigma$", "2.526"},
          {kPower, "0.4540656"}},
         "Pr(Y=1|X=1) H1", 0.999999, 0.5));
+    // Over seven subjects the peaks are as narrow as the grid's steps: "at
+    // most" named 0.0616393, the second highest, where Post hoc gives
+    // 0.0630026 at an odds ratio of 0.7785.
+    rows.push_back(sensitivity(
+        "310 enumeration below N 20, Wald, log-normal X of sigma 1.953, N 7: the highest of "
+        "three peaks",
+        kLogisticRegressionTestId,
+        {{kEnumerationOption, 0.0},
+         {kEnumerationLimitOption, 20.0},
+         {kEnumerationStatisticOption, 0.0},
+         {kProcedureOption, 0.0},
+         {kVarianceCorrectionOption, 1.0},
+         {kOddsRatioInputOption, 0.0}},
+        {{kTails, "Two"}, {kDirection, "p2 <= p1"}, {kXDistribution, "Lognormal"}},
+        {{kPrH0, "0.8517"},
+         {kAlpha, "0.008482"},
+         {kTotal, "7"},
+         {kOtherR2, "0.0613"},
+         {"X parm $\\mu$", "0"},
+         {"X parm $\\sigma$", "1.953"},
+         {kPower, "0.1898187"}},
+        kOddsRatio.c_str(), 1.0, 0.5));
+    // The enumeration below N 20 reaches the target at N 7, where the large
+    // sample keeps the power at alpha from N 20 on: the search for N found
+    // none and refused. R's glm(): verification/admitted_side.
+    rows.push_back(
+        answer("310 enumeration below N 20, likelihood ratio, log-normal X of sigma "
+               "13.22: A priori at N 7",
+               kLogisticRegressionTestId, kAPriori,
+               {{kEnumerationOption, 0.0},
+                {kEnumerationLimitOption, 20.0},
+                {kEnumerationStatisticOption, 1.0},
+                {kProcedureOption, 1.0},
+                {kVarianceCorrectionOption, 1.0},
+                {kOddsRatioInputOption, 1.0}},
+               {{kTails, "Two"}, {kXDistribution, "Lognormal"}},
+               {{"Pr(Y=1|X=1) H1", "0.3471"},
+                {kPrH0, "0.6003"},
+                {kAlpha, "0.007366"},
+                {kOtherR2, "0"},
+                {"X parm $\\mu$", "0"},
+                {"X parm $\\sigma$", "13.2203848"},
+                {kPower, "0.1938202"}},
+               kTotal.c_str(), 7.0, 0.0));
     // Every p1 within 1e-6 of p0 takes the power at p0 - 1e-6, 0.4556270,
     // above both targets: the search answered the jump next to p0 (shown
     // 0.9999989), where the root is where the power falls back through

@@ -352,7 +352,9 @@ TEST(AdmittedSide, CriterionNamesThePowerAtTheLargestAlphaRoundedUp) {
 // totals (too few subjects for the model): A priori, whose search met one
 // of them, answers the smallest total whose data set is fitted and reaches
 // the target (R's glm(): 0.1945898 at N 3, 0.2814170 at N 4; 0.0908575 at
-// N 6, 0.0998654 at N 7) instead of refusing.
+// N 6, 0.0998654 at N 7) instead of refusing. So it does where the search
+// found no total at all, its power held at alpha by the large-sample method
+// from N 20 on (0.1159894 at N 5, 0.1938202 at N 7).
 TEST(AdmittedSide, APrioriPassesOverTotalsWhoseDataSetCannotBeFitted) {
     struct Case {
         const char* name;
@@ -376,6 +378,23 @@ TEST(AdmittedSide, APrioriPassesOverTotalsWhoseDataSetCannotBeFitted) {
           {"alpha", "0.06652"},
           {"power", "0.2814170"}},
          4},
+        {"310 enumeration LR below N 20, log-normal X of sigma 13.22: the large sample keeps the "
+         "power at alpha",
+         [] {
+             auto test = Logistic(kXLognormal, true, false, false)();
+             auto* logistic = static_cast<PowerZLogisticRegress*>(test.get());
+             logistic->enumerationMaxN = 20;
+             logistic->SetOddsRatioInput(false);
+             return test;
+         },
+         {{"tails", "Two"},
+          {"pH1", "0.3471"},
+          {"pH0", "0.6003"},
+          {"xmu", "0"},
+          {"xsigma", "13.2203848"},
+          {"alpha", "0.007366"},
+          {"power", "0.1938202"}},
+         7},
         {"308 enumeration LR, Poisson X",
          [] {
              auto test = Poisson(kXPoisson, false)();

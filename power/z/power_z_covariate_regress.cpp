@@ -800,11 +800,12 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
 
 int PowerZCovariateRegress::EnumeratedPeakScanPoints(double n) {
     if (!UsesEnumeration()) return 0;
-    // Four points a subject, but no more subjects' fits in all than at
-    // 16,384 subjects, where the peaks have long merged.
+    // Four points a subject and 64 at least (a few subjects' peaks are as
+    // narrow as the grid's steps), but no more subjects' fits in all than
+    // at 16,384 subjects, where the peaks have long merged.
     const double subjects =
         std::max(std::min(RoundTo((1.0 - otherR2) * n, 0), enumerationMaxN), 1.0);
-    return static_cast<int>(std::min(4.0 * subjects, 16384.0 / subjects));
+    return static_cast<int>(std::min(std::max(4.0 * subjects, 64.0), 16384.0 / subjects));
 }
 
 PowerZCovariateRegress::ScannedPeak PowerZCovariateRegress::ScanEnumeratedPeaks(
@@ -985,7 +986,15 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             try {
                 n = SolveSampleSize(e, a, p, true);
             } catch (const QuorixError& error) {
-                if (!useEnumeration || error.GetCode() != QuorixError::kNoConvergence) throw;
+                // The search takes the power to grow with N; the
+                // enumeration's need not, nor need it meet the large-sample
+                // method's at enumerationMaxN (a covariate so wide that the
+                // large sample keeps the power at alpha, while a few
+                // subjects enumerated reach the target).
+                const int code = error.GetCode();
+                if (!useEnumeration ||
+                    (code != QuorixError::kNoConvergence && code != QuorixError::kAboveUpperBound))
+                    throw;
                 n = SmallestFittedTotalReaching(e, a, p);
             }
             // The enumeration's power is a step function of N: its data set

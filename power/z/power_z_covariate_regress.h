@@ -211,7 +211,8 @@ class PowerZCovariateRegress : public PowerZ {
                       const std::function<bool(double)>& outOfReach);
     // A priori of the enumeration method where the expected data set of a
     // total the search tried cannot be fitted (too few subjects for the
-    // model): the smallest whole total whose data set is fitted and reaches
+    // model), or where the search found no total that reaches the target:
+    // the smallest whole total whose data set is fitted and reaches
     // `target`, the small totals one by one, then by doubling and halving
     // the interval between.
     double SmallestFittedTotalReaching(double effect, double alphaValue, double target);
