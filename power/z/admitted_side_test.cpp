@@ -535,3 +535,39 @@ TEST(AdmittedSide, APowerAboveTheTargetNextToNoDifferenceFallsThroughIt) {
 }
 
 }  // namespace
+
+// A Criterion whose power at alpha 1e-7, the smallest an input takes,
+// already passes the target answered alpha 3.669301e-08, which no type
+// takes back; so did a Compromise whose beta/alpha there lies below the
+// ratio. Both refuse, naming the power at 1e-7 rounded down (R:
+// verification/admitted_side/alpha_floor.R, 0.972817801978 against the
+// target 0.9728178; beta/alpha 4.5e-06 against the ratio 1).
+TEST(AdmittedSide, CriterionAndCompromiseRefuseARootBelowTheSmallestAlpha) {
+    const Texts design = {{"tails", "One"},      {"baserate", "0.9246"}, {"expb1", "0.2908"},
+                          {"exposure", "1.742"}, {"R2x", "0"},           {"xmu", "0"},
+                          {"xsigma", "3.844"}};
+    struct Case {
+        AnalysisType type;
+        Texts texts;
+        std::string refusal;
+    };
+    const std::string tryAgain =
+        "\nPlease try a smaller effect or sample size, or less extreme X parameters.";
+    const Case cases[] = {
+        {kCriterion, calc_test::With(design, {{"N", "29"}, {"power", "0.9728178"}}),
+         "The power is at least 0.972817 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ gives "
+         "the power asked for." +
+             tryAgain},
+        {kCompromise, calc_test::With(design, {{"N", "400"}, {"q", "1"}}),
+         "The power is 1 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ meets the "
+         "$\\beta$/$\\alpha$ ratio asked for." +
+             tryAgain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto test = Poisson(kXLognormal, false)();
+        const auto run = calc_test::Calculate(*test, c.type, c.texts);
+        EXPECT_GE(run->status, 0);
+        EXPECT_EQ(run->message, c.refusal);
+    }
+}

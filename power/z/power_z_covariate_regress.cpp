@@ -23,6 +23,9 @@ namespace {
 // The admissible alpha at most; a one-tailed alpha doubled for the
 // two-sided chi-square statistic stays below it.
 constexpr double kLargestAlpha = 0.9999999;
+// The smallest alpha an input takes: a Criterion or Compromise root below
+// it would be shown where no type takes it back.
+constexpr double kSmallestAlphaInput = 1e-7;
 // Enough for the steps a search for N takes near its answer.
 constexpr size_t kKeptEnumerations = 16;
 
@@ -1035,6 +1038,9 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             // distribution: a power not reached below it is refused here.
             if (ComputePower2(e, kLargestAlphaInput, n / 2.0, n / 2.0) < p)
                 return RefuseAboveAlphaTop(e, p, static_cast<double>(n), {effectRow, nRow}, inputs);
+            if (PassesAtAlpha(type, e, p, static_cast<double>(n), kSmallestAlphaInput))
+                return RefuseBelowAlphaFloor(type, e, p, static_cast<double>(n),
+                                             kSmallestAlphaInput, {effectRow, nRow}, inputs);
             try {
                 alpha = SolveAlpha2(e, p, n / 2.0, n / 2.0);
             } catch (const QuorixError& error) {
@@ -1054,6 +1060,9 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             if (!CheckSampleSizeMinimum(static_cast<int>(n), 2)) return nRow;
             if (!CheckRatio(q, 0.01, 100.0)) return row;
             if (const int bad = takeDesign(static_cast<double>(n)); bad >= 0) return bad;
+            if (PassesAtAlpha(type, e, q, static_cast<double>(n), kSmallestAlphaInput))
+                return RefuseBelowAlphaFloor(type, e, q, static_cast<double>(n),
+                                             kSmallestAlphaInput, {effectRow, nRow}, inputs);
             try {
                 alpha = SolveCompromise2(e, q, n / 2.0, n / 2.0);
             } catch (const QuorixError& error) {

@@ -170,3 +170,15 @@ line("310 Demidenko next to none", "power(p1=0.999998)", pow10(0.999998))
 for (target in c(0.0105462, 0.3247617))
   line("310 Demidenko next to none", sprintf("root(power=%.7g)", target),
        root(function(p) pow10(p) - target, 0.99999, 0.999998))
+
+# 310, enumeration below N 20 with the likelihood-ratio test, log-normal X
+# mu 0 sigma 13.2203848, two tails, Pr(Y=1|X=1) H0 0.6003, H1 0.3471, alpha
+# 0.007366, power 0.1938202: from N 20 on the large-sample power stays at
+# alpha. The program refuses the even totals, whose data sets its fit does
+# not converge on (every covariate value lies far in a tail); glm() ends
+# there with warnings, and its likelihood ratio, which needs no fit, misses
+# the target at N 6 as well.
+s11 <- logistic$setting(x = list(code = 2, a = 0, b = 13.2203848), p0 = 0.6003, tails = 2,
+                        method = "lr", or = FALSE)
+for (n in 5:7) line("310 A priori enumeration LR wide X", sprintf("power(N=%d)", n),
+                           logistic$power_of(s11, 0.3471, 0.007366, n)$power)
