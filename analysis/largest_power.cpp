@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "analysis/power_analysis.h"
+
 namespace {
 
 // Enough points that a peak of one of the tests' powers spans one of them
@@ -186,6 +188,12 @@ void WritePowerBelowTarget(std::ostream& out, double largest) {
     out << "The power is at most " << PowerAtMostText(largest)
         << " at every effect size on the side searched:\nno effect size gives the power asked "
            "for.";
+}
+
+void WriteTotalBeyondLargest(std::ostream& out, double powerAtLargest) {
+    out << "The power is at most " << PowerAtMostText(powerAtLargest)
+        << " at every total sample size\nup to " << kLargestTotalSampleSize
+        << ": no sample size gives the power asked for.";
 }
 
 double SolveUpToLargestPower(const std::function<double()>& walk,

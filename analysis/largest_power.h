@@ -40,6 +40,21 @@ class PowerBelowTarget : public QuorixError {
     bool partlyWithoutModel;
 };
 
+// The refusal of an A priori search whose total lies beyond the largest
+// that every type takes (kLargestTotalSampleSize); GetValue() is the power
+// at that largest total, the most any total gives where the power grows
+// with it.
+class TotalBeyondLargest : public QuorixError {
+  public:
+    explicit TotalBeyondLargest(double powerAtLargest)
+        : QuorixError("No sample size reaches the target power.", kAboveUpperBound,
+                      powerAtLargest) {}
+};
+
+// Why: "The power is at most <power> at every total sample size up to
+// <largest>: ...", the sentence of such an A priori refusal.
+void WriteTotalBeyondLargest(std::ostream& out, double powerAtLargest);
+
 // A largest power as a refusal names it: rounded up to the six digits
 // shown, so that "at most" holds.
 std::string PowerAtMostText(double power);

@@ -1,5 +1,6 @@
 #include "analysis/read_check_solve.h"
 
+#include <cmath>
 #include <utility>
 
 #include "analysis/family_support.h"
@@ -139,6 +140,46 @@ void GiveTableStorage(void* block, std::size_t bytes) noexcept {
 
 // ------------------------------------------------------------ the solve
 
+namespace {
+
+// An A priori total beyond the largest every type takes (a tiny effect,
+// a sigma_x of 1e-6) is no answer: the largest design that every type
+// takes, the groups in the allocation ratio, answers where it reaches the
+// target (the root rounded past it by the solver's tolerance), else the
+// search is refused naming its power. Where that design has no power (a
+// model of more parameters than subjects), no total does: the search's
+// own refusal. Returns that total.
+double LargestAPrioriTotal(PowerAnalysis& test, const ReadCheckSolve& path, const GivenValues& v) {
+    double total = kLargestTotalSampleSize;
+    double power = NAN;
+    try {
+        if (path.sample == SampleInputs::kGroups) {
+            double n1 = 0.0, n2 = 0.0;
+            for (PowerAnalysis::SplitTotal(total, v.allocationRatio, &n1, &n2);
+                 n1 + n2 > kLargestTotalSampleSize;
+                 PowerAnalysis::SplitTotal(total, v.allocationRatio, &n1, &n2)) {
+                total -= 1.0;
+            }
+            power = test.ComputePower2(v.effect, v.alpha, n1, n2);
+            total = n1 + n2;
+        } else {
+            power = test.ComputePower(v.effect, v.alpha, total);
+        }
+    } catch (const QuorixError&) {
+        power = NAN;
+    }
+    if (std::isnan(power)) {
+        throw QuorixError("No sample size reaches the target power.", QuorixError::kAboveUpperBound,
+                          total);
+    }
+    if (!(power >= v.power)) throw TotalBeyondLargest(power);
+    test.sampleSize = total;
+    test.actualPower = power;
+    return total;
+}
+
+}  // namespace
+
 void SolveByType(PowerAnalysis& test, AnalysisType type, const ReadCheckSolve& path,
                  const GivenValues& v) {
     const bool twoGroups =
@@ -148,9 +189,12 @@ void SolveByType(PowerAnalysis& test, AnalysisType type, const ReadCheckSolve& p
     const double n2 = static_cast<double>(v.sampleSize2);
     switch (type) {
         case kAPriori: {
-            const double total = test.SolveSampleSize(v.effect, v.alpha, v.power, true);
-            if (path.sample == SampleInputs::kGroups)
+            double total = test.SolveSampleSize(v.effect, v.alpha, v.power, true);
+            const bool groups = path.sample == SampleInputs::kGroups;
+            if (groups)
                 test.SplitAPrioriTotal(total, v.allocationRatio, v.effect, v.alpha, v.power);
+            const double found = groups ? test.groupSize1 + test.groupSize2 : total;
+            if (found > kLargestTotalSampleSize) total = LargestAPrioriTotal(test, path, v);
             if (path.afterSampleSize) path.afterSampleSize(total, v);
             break;
         }
@@ -238,6 +282,10 @@ CalculateStatus CheckTakeSolve(PowerAnalysis& test, AnalysisType type, const Rea
         // row of the power asked for.
         test.ClearMessage();
         WritePowerBelowTarget(test.messages, e.GetValue());
+        return values.Row(Given::kPower);
+    } catch (const TotalBeyondLargest& e) {
+        test.ClearMessage();
+        WriteTotalBeyondLargest(test.messages, e.GetValue());
         return values.Row(Given::kPower);
     }
     return kCalculateDone;

@@ -45,8 +45,7 @@ double CentralLowerTail(double z, double df) {
 // the driver's search stalls some fifty decades short of the answer and
 // reports success. In logarithms the steps reach the answer, or the
 // smallest normal double, below which the answer is a failure.
-double CentralQuantileInLogs(double prob, double df, int* status, double* bound) {
-    const double q = 1.0 - prob;
+double CentralQuantileInLogs(double prob, double q, double df, int* status, double* bound) {
     auto excess = [&](double t) {
         double z = std::exp(t), d = df, cum = 0.0, ccum = 0.0;
         cumchi(&z, &d, &cum, &ccum);
@@ -77,12 +76,12 @@ double CentralQuantileInLogs(double prob, double df, int* status, double* bound)
     return std::exp(0.5 * (lo + hi));
 }
 
-// Whether z holds prob in the tail where prob is given (lower to 1/2).
-bool HoldsProbability(double z, double df, double prob) {
+// Whether z holds prob (and q = 1 - prob, given on its own where it is
+// small) in the tail where it is given (lower to 1/2).
+bool HoldsProbability(double z, double df, double prob, double q) {
     double x = z, d = df, cum = 0.0, ccum = 0.0;
     cumchi(&x, &d, &cum, &ccum);
-    return prob <= 0.5 ? std::fabs(cum - prob) <= 1e-6 * prob
-                       : std::fabs(ccum - (1.0 - prob)) <= 1e-6 * (1.0 - prob);
+    return prob <= 0.5 ? std::fabs(cum - prob) <= 1e-6 * prob : std::fabs(ccum - q) <= 1e-6 * q;
 }
 
 }  // namespace
@@ -326,6 +325,11 @@ double ChiDistribution::UpperQuantile(double q) {
     int which = 2, status = 0;
     double prob = 1.0 - q, x = 0.0, df = p[1], bound = 0.0;
     cdfchi(&which, &prob, &q, &x, &df, &status, &bound);
+    // A stalled search (df far below 1) is taken again in logarithms, as
+    // in Quantile.
+    if (status == 0 && 0.0 < q && !HoldsProbability(x, df, prob, q)) {
+        x = CentralQuantileInLogs(prob, q, df, &status, &bound);
+    }
     ThrowChiStatus("ChiDist-Quantile", status, bound, x);
     return x / scale_;
 }
@@ -346,8 +350,8 @@ double ChiDistribution::Quantile(double prob) {
     cdfchi(&which, &prob, &q, &x, &df, &status, &bound);
     // An answer whose probability is not prob (a stalled search) is taken
     // again in logarithms.
-    if (status == 0 && 0.0 < prob && prob < 1.0 && !HoldsProbability(x, df, prob)) {
-        x = CentralQuantileInLogs(prob, df, &status, &bound);
+    if (status == 0 && 0.0 < prob && prob < 1.0 && !HoldsProbability(x, df, prob, q)) {
+        x = CentralQuantileInLogs(prob, q, df, &status, &bound);
     }
     ThrowChiStatus("ChiDist-Quantile", status, bound, x);
     return x / scale_;

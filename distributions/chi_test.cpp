@@ -129,6 +129,21 @@ TEST(ChiDistributionTest, CentralQuantileWithTinyDegreesOfFreedom) {
                       std::numeric_limits<double>::min(), "df 1e-4");
 }
 
+// The upper quantile, which the power takes as its critical value, missed
+// the stalled search that Quantile caught: at df 0.001828 the upper 0.25
+// quantile is 2.3e-137, not the 5.0e-51 where the search stopped (mpmath,
+// verification/tiny_df/tiny_df_reference.py).
+TEST(ChiDistributionTest, UpperQuantileWithTinyDegreesOfFreedom) {
+    const auto rows = ReadRowsFrom("verification/tiny_df", "tiny_df_reference.csv", "chi");
+    int checked = 0;
+    for (const auto& r : rows) {
+        if (r.function != "upperquantile") continue;
+        ExpectRelative(ChiDistribution(r.p[1], 0.0).UpperQuantile(r.arg), r, 1e-9);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+}
+
 TEST(ChiDistributionTest, ScaleActsOnTheVariableConsistently) {
     // X = Y / s: Cdf(x) = F_Y(x s), Pdf(x) = s f_Y(x s), Quantile = q_Y / s.
     for (double lambda : {0.0, 6.0}) {

@@ -58,7 +58,9 @@ double ExpRemainder(double x, double ex) {
 // of the chi density at large nu; the integrand
 // g(u) = e^(-(nu/2) r(2u)) Q(delta + a e^u) is log-concave for every
 // nu > 0 (one maximum, tails that fall at least exponentially) and an
-// entire function of u.
+// entire function of u. The same integral with delta < 0 is the upper tail
+// on the near side, P(T > a; -delta): ln Q is concave and falling, of a
+// convex argument, so g stays log-concave.
 class FarSideIntegral {
   public:
     FarSideIntegral(double a, double nu, double delta)
@@ -86,11 +88,17 @@ class FarSideIntegral {
     // beyond the doubles' e^u (below e^-745), as e^(u + ln a).
     double TimesA(double u, double e) const { return a_ > 1e280 ? std::exp(u + logA_) : a_ * e; }
 
+    // ln Q(z): below 0, where e^(z^2/2) of the scaled form would overflow
+    // (z below -37.7) and Q is near 1, from the other tail.
+    static double LogUpperNormal(double z) {
+        if (z < 0.0) return std::log1p(-UpperNormal(-z));
+        return std::log(0.5 * ScaledErfc(z / std::sqrt(2.0))) - 0.5 * z * z;
+    }
+
     double LogG(double u) const {
         const double e = std::exp(u);
         const double z = delta_ + TimesA(u, e);
-        return -halfNu_ * ExpRemainder(2.0 * u, e * e) +
-               std::log(0.5 * ScaledErfc(z / std::sqrt(2.0))) - 0.5 * z * z;
+        return -halfNu_ * ExpRemainder(2.0 * u, e * e) + LogUpperNormal(z);
     }
 
     // g(u) e^-peak, the peak taken out so that far tails of moderate size
@@ -208,7 +216,11 @@ class FarSideIntegral {
     // about 4, predicted from the slope and curvature at its inner end
     // (halved while the actual fall exceeds 6), and a side ends where the
     // tail beyond, at most g/|(ln g)'| by concavity, is below 1e-17 of the
-    // sum.
+    // sum. A panel whose halves disagree with it is taken as those halves,
+    // refined in turn: next to the maximum of the near side's integral
+    // (delta < 0) ln g falls by a few hundredths only, yet along a shoulder
+    // 1 - Q(|delta| - a e^u) that a single panel of the width predicted
+    // missed by 1e-8 (nu 0.01, delta -30).
     double Panels() const {
         // Positive nodes and weights of the 20-point Gauss-Legendre rule.
         static constexpr double kNodes[10] = {
@@ -233,6 +245,16 @@ class FarSideIntegral {
             return s * std::fabs(half);
         };
         double total = 0.0, curvature = 0.0;
+        // The panel from `from` to `to`, of estimate `whole`, to 1e-15 of
+        // the sum so far (or of itself), in at most 2^8 parts.
+        auto refined = [&](double from, double to, double whole, int depth, auto& self) -> double {
+            const double mid = 0.5 * (from + to);
+            const double left = panel(from, mid), right = panel(mid, to);
+            const double halves = left + right;
+            if (depth == 0 || std::fabs(halves - whole) <= 1e-15 * std::max(halves, total))
+                return halves;
+            return self(from, mid, left, depth - 1, self) + self(mid, to, right, depth - 1, self);
+        };
         for (const double direction : {1.0, -1.0}) {
             double u = mode_, level = peak_;
             for (int k = 0; k < kMostPanels; ++k) {
@@ -247,7 +269,8 @@ class FarSideIntegral {
                     width *= 0.5;
                     next = LogG(u + direction * width);
                 }
-                total += panel(u, u + direction * width);
+                const double to = u + direction * width;
+                total += refined(u, to, panel(u, to), 8, refined);
                 u += direction * width;
                 level = next;
                 const double tail = std::exp(level - peak_) / std::fabs(Slope(u, &curvature));
@@ -265,12 +288,44 @@ double FarSideLowerTail(double a, double nu, double delta) {
     return FarSideIntegral(a, nu, delta).Compute();
 }
 
+// From here out the sums' x^2 would overflow (at 1.3e154); the central tail
+// has its closed form, and the noncentral ones the integral above.
+constexpr double kFarT = 1e150;
+
+// ln(a B(a, 1/2)) = ln Gamma(a + 1) + ln Gamma(1/2) - ln Gamma(a + 1/2),
+// without the cancelling ln a and ln Gamma(a) of small a.
+double LogAB(double a) {
+    constexpr double kLogGammaHalf = 0.57236494292470008707;  // ln sqrt(pi)
+    return LogGamma(a + 1.0) + kLogGammaHalf - LogGamma(a + 0.5);
+}
+
+// ln P(T > c) of the central t for c of kFarT and beyond: there
+// x = nu / (nu + c^2) lies below 1e-290 (below 1e-200 from c = 1e100 at
+// the df the tests take), and I_x(a, 1/2) = x^a / (a B(a, 1/2)) (1 + O(x)),
+// a = nu/2, with nothing of the O(x) left in a double.
+double LogCentralFarTail(double c, double nu) {
+    const double a = 0.5 * nu;
+    return a * (std::log(nu) - 2.0 * std::log(c)) - LogAB(a) - std::log(2.0);
+}
+
+// The c > 0 with P(T > c) = tail by the same closed form, for answers
+// beyond the driver's search range (1e100): infinity beyond the doubles.
+double CentralFarQuantile(double tail, double nu) {
+    const double a = 0.5 * nu;
+    return std::exp(0.5 * (std::log(nu) - (std::log(2.0 * tail) + LogAB(a)) / a));
+}
+
 // Status of a series that ran out of terms before its stop criterion.
 constexpr int kNotConverged = 4;
 // Beyond this many terms a side (|delta| near 7e5) a call would take seconds.
 constexpr double kMostTerms = 2e7;
 
 double CentralTCdf(double x, double nu, int* status, double* bound) {
+    if (std::fabs(x) >= kFarT && nu > 0.0) {
+        *status = 0;
+        const double tail = std::exp(LogCentralFarTail(std::fabs(x), nu));
+        return x < 0.0 ? tail : 1.0 - tail;
+    }
     int which = 1;
     double prob = 0.0, q = 0.0;
     cdft(&which, &prob, &q, &x, &nu, status, bound);
@@ -308,6 +363,13 @@ double NoncentralTCdf(double x, double nu, double delta, int* status) {
     // also cancel among themselves: the tail on the far side of 0 is
     // integrated instead, from positive terms only.
     if (reflected && delta < 0.0) return FarSideLowerTail(x, nu, -delta);
+    // Beyond kFarT the series' x^2 overflows: the upper tail
+    // P(T > x; delta) = P(T <= -x; -delta) is the same integral on the near
+    // side too.
+    if (x >= kFarT) {
+        const double tail = FarSideLowerTail(x, nu, -delta);
+        return reflected ? tail : 1.0 - tail;
+    }
     // Wanted after a reflection: the upper tail 1 - P(T <= x). With delta > 0
     // it is summed on its own from the complementary ratios
     // J = 1 - I = I_v(nu/2, s), using sum_i P_i = 1 and sum_i Q_i = erf(delta/sqrt 2):
@@ -565,6 +627,18 @@ double NoncentralTQuantile(double prob, double nu, double delta, int* status) {
         const double reach = 5.0 * std::max(std::fabs(x0), 1.0);
         if (!std::isfinite(step)) step = d > 0.0 ? reach : -reach;
         double x1 = std::clamp(x0 - step, -reach, reach);
+        // The iteration reaches as far as it always has, to where the sums'
+        // x^2 overflows (1.3e154): beyond, each distribution function is an
+        // integral, and the hundreds of steps out to an answer near the
+        // largest double took seconds.
+        constexpr double kReach = 1e154;
+        if (std::fabs(x1) > kReach) {
+            if (std::fabs(x0) >= kReach) {
+                *status = 1;
+                return x0;
+            }
+            x1 = std::copysign(kReach, x1);
+        }
         double f1 = cdf(x1);
         // (At most 200 halvings: among subnormal numbers the midpoint can
         // stop moving before the relative test is met.)
@@ -629,6 +703,13 @@ double TDistribution::Quantile(double prob) {
         CountDistributionEvaluation();
         const double askedProb = prob, askedDf = nu;
         cdft(&which, &prob, &q, &x, &nu, &status, &bound);
+        // Beyond the search's range (1e100, met at df far below 1) the far
+        // tail's closed form gives the answer.
+        if ((status == 1 || status == 2) && nu > 0.0 && 0.0 < prob && prob < 1.0) {
+            const double c = CentralFarQuantile(status == 1 ? prob : q, nu);
+            x = status == 1 ? -c : c;
+            status = 0;
+        }
         if (status == 0) {
             quantileProb_ = askedProb;
             quantileDf_ = askedDf;
@@ -651,6 +732,15 @@ double TDistribution::Quantile(double prob) {
     }
     ThrowDriverStatus("TDist-Quantile", status, bound, x);
     return x;
+}
+
+double NoncentralTTailRatio(double nu, double delta) {
+    // At kFarT the ratio has reached its limit to far more than a double
+    // holds (its departure is about nu (|delta| + 40)^2 / x^2); below 2 df
+    // the central tail there, about 1e-150 nu, stays a normal number.
+    if (!(nu > 0.0 && nu < 2.0) || std::isnan(delta)) return std::nan("");
+    if (std::fabs(delta) < 1e-100) return 1.0;
+    return FarSideLowerTail(kFarT, nu, -delta) / std::exp(LogCentralFarTail(kFarT, nu));
 }
 
 double TDistribution::Pdf(double x) {

@@ -19,6 +19,10 @@ class TDistribution : public NoncentralDistribution {
 
     double Pdf(double x) override;
     double Cdf(double x) override;
+    // The central quantile beyond the driver's search range (|x| above
+    // 1e100, met at df far below 1) comes from the closed form of the far
+    // tail; beyond the largest double it is -infinity or +infinity, the
+    // number it rounds to.
     double Quantile(double prob) override;
     // Defined for nu > 1 and nu > 2; otherwise QuorixError code 4.
     double GetMean() override;
@@ -51,6 +55,13 @@ class TDistribution : public NoncentralDistribution {
 // *status -1 for nu <= 0 or an undefined delta, 4 when the sums reached their term limit (which
 // grows with delta) before their stop criterion, else 0.
 double NoncentralTCdf(double x, double nu, double delta, int* status);
+
+// The limit of P(T > x; delta) / P(T > x; 0) as x grows without bound, for
+// nu below 2: the far tails of every t are P(T > x; 0) times this ratio,
+// E[(Z + delta)^nu; Z > -delta] / E[Z^nu; Z > 0] over the standard normal
+// Z. Where a critical value lies beyond the doubles, the power is its tail
+// probability times the ratio.
+double NoncentralTTailRatio(double nu, double delta);
 
 // Density for delta > 0 by its power series in x delta / sqrt(nu + x^2),
 // carried in logarithms so that e^(-delta^2/2) cannot underflow early.

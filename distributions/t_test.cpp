@@ -234,7 +234,7 @@ TEST(TDistributionTest, HugeDegreesOfFreedomUseTheNormalLimit) {
 // x -> -infinity (mpmath for the constants), far enough out for the 1/x^2
 // terms to vanish. Beyond the reach of the iteration (prob 1e-300, the
 // answer near -1e300) the steps ran out of doubles and returned +infinity
-// as the answer; that is a failure now.
+// as the answer; that is a failure now, from 1e154 on.
 TEST(TDistributionTest, FarLowerTailQuantileIsThePowerLawOrAFailure) {
     const struct {
         double delta, constant;
@@ -247,6 +247,45 @@ TEST(TDistributionTest, FarLowerTailQuantileIsThePowerLawOrAFailure) {
     ExpectQuorixError([&] { d.Quantile(1e-300); },
                       "TDist-Quantile: answer below lower search bound",
                       QuorixError::kBelowLowerBound, 0.0, "Quantile(1e-300)");
+}
+
+// At df far below 1 the tails reach beyond 1e100, where the driver's
+// search ends, and beyond 1.3e154, where the series' x^2 overflows (the
+// central distribution function then read 0 or 1 and the noncentral one
+// NaN). The central tail there has its closed form; the noncentral tails
+// are the far-side integral with the noncentrality's sign turned; and their
+// ratio no longer moves. Against mpmath at 40 digits
+// (verification/tiny_df/tiny_df_reference.py): quantiles to 1e-11, tails
+// (the smaller of F and 1 - F) to 1e-12, ratios to 1e-12.
+TEST(TDistributionTest, TailsAtTinyDegreesOfFreedomBeyondTheSearches) {
+    const auto rows = ReadRowsFrom("verification/tiny_df", "tiny_df_reference.csv", "t");
+    int checked = 0;
+    for (const auto& r : rows) {
+        const double delta = r.p[0], nu = r.p[1];
+        if (r.function == "quantile") {
+            ExpectRelative(TDistribution(nu).Quantile(r.arg), r, 1e-11);
+        } else if (r.function == "cdf") {
+            const double got = TDistribution(nu, delta).Cdf(r.arg);
+            const bool lower = r.expected < 0.5;
+            EXPECT_NEAR(lower ? got : 1.0 - got, lower ? r.expected : 1.0 - r.expected,
+                        std::max(1e-12 * std::fabs(lower ? r.expected : 1.0 - r.expected), 2e-16))
+                << Describe(r);
+        } else if (r.function == "ratio") {
+            ExpectRelative(NoncentralTTailRatio(nu, delta), r, 1e-12);
+        } else {
+            continue;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 26);
+    // The quantile of the closed form is the one the distribution function
+    // gives back, and beyond the largest double it is infinite.
+    TDistribution d(0.01);
+    const double x = d.Quantile(1e-3);
+    EXPECT_LT(x, -1e250);
+    EXPECT_NEAR(d.Cdf(x), 1e-3, 1e-14);
+    EXPECT_EQ(d.Quantile(1e-5), -kInf);
+    EXPECT_EQ(d.Quantile(1.0 - 1e-5), kInf);
 }
 
 // The central quantile is kept for the next call with the same arguments;

@@ -10,7 +10,8 @@
 // The limits: a power that no alpha below 1 reaches (the critical value of
 // alpha = 1 leaves the normal distribution), a noncentrality beyond what the
 // F distribution computes, margins whose table cells run out of doubles
-// before the power asked for, an answer below the smallest alpha searched.
+// before the power asked for (where Post hoc's correlations end too), an
+// answer below the smallest alpha searched.
 // Each is refused as the main window then shows it ("<label>: <reason>").
 
 #include <gtest/gtest.h>
@@ -134,7 +135,6 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
     const char* noAlphaUpTo1 = "at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power";
     const char* noAlphaAbove = "at every $\\alpha$ down to 1e-99:\nno $\\alpha$ gives the power";
     const char* noLambda = "the largest the F distribution computes";
-    const char* noTable = "at which the standard error of r can be computed";
     std::vector<Case> cases;
     // z tests, Criterion: an H1 distribution so wide, or a slope variance
     // under H0 so far above that under H1, that the power stays below the
@@ -195,12 +195,14 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
                      ParameterNames[kRatioId],
                      "No $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for"});
     // The tetrachoric test's Sensitivity search towards rho1 = +-1 with an
-    // extreme margin: the margin farther from 1/2 is named.
+    // extreme margin: its side ends where the standard error of r leaves
+    // the doubles, as Post hoc's H1 correlations do, and the power there
+    // stays below the target.
     for (const char* text : {"1e-10", "1e-7", "1e-3", "0.999999", "0.9999999999"}) {
         cases.push_back(
-            {kTetrachoricTestId, kSensitivity, {{marginX, text}}, marginX.c_str(), noTable});
+            {kTetrachoricTestId, kSensitivity, {{marginX, text}}, power.c_str(), noEffect});
         cases.push_back(
-            {kTetrachoricTestId, kSensitivity, {{marginY, text}}, marginY.c_str(), noTable});
+            {kTetrachoricTestId, kSensitivity, {{marginY, text}}, power.c_str(), noEffect});
     }
     // The random-model R^2 test's Criterion: the power at alpha 1e-99
     // already above the target, from N or from rho^2 near 1.

@@ -1346,6 +1346,56 @@ inline std::vector<FixedRow> IssueRows() {
                     {kPower, target}},
                    "Pr(Y=1|X=1) H1", root, 1e-7));
     }
+    // Round 2. An A priori total beyond the largest every type takes is
+    // refused, naming the power at 2147483646 (verification/largest_total).
+    {
+        FixedRow row{"211 A priori, one tail, sigma_x 1e-6: a total beyond what N takes",
+                     kOneSlopeTestId,
+                     kAPriori,
+                     {},
+                     {{kTails, "One"}},
+                     {{"Slope H1", "0.276"},
+                      {"Slope H0", "0"},
+                      {"Std dev $\\sigma$_x", "1e-6"},
+                      {"Std dev $\\sigma$_y", "0.5944"},
+                      {kAlpha, "0.1361"},
+                      {kPower, "0.6636105"}}};
+        row.refusedRow = ParameterNames[kPowerId];
+        row.scanned = ParameterNames[kTotalSampleSizeId];
+        row.to = 100.0;
+        rows.push_back(row);
+    }
+    // A priori takes p2 = 0, as Post hoc does.
+    rows.push_back(answer("301 continuity correction, A priori, two tails, p1 0.3073, p2 0",
+                          kTwoProportionsTestId, kAPriori, {{kContinuityOption, 1.0}},
+                          {{kTails, "Two"}},
+                          {{p1, "0.3073"},
+                           {p2, "0"},
+                           {kAlpha, "5.467e-05"},
+                           {kPower, "0.9249794"},
+                           {kAllocation, "93.272727272727266"}},
+                          kTotal.c_str(), NAN, 0.0));
+    // Degrees of freedom far below 1: the t critical value beyond the
+    // quantile search's 1e100, the chi-square one below the smallest
+    // double (mpmath, verification/tiny_df).
+    const std::string delta = "Noncentrality parameter $\\delta$";
+    const std::string lambda = "Noncentrality parameter $\\lambda$";
+    rows.push_back(answer("200 one tail, df 0.01, delta 21.15: Criterion", kGenericTTestId,
+                          kCriterion, {}, {{kTails, "One"}},
+                          {{delta, "21.15"}, {"Df", "0.01"}, {kPower, "0.1160733"}},
+                          "$\\alpha$ err prob", 0.05593995784, 0.5e-7));
+    rows.push_back(answer("200 two tails, df 0.0303, alpha 0.000372: Post hoc", kGenericTTestId,
+                          kPostHoc, {}, {{kTails, "Two"}},
+                          {{delta, "2.5"}, {"Df", "0.0303"}, {kAlpha, "0.000372"}},
+                          "Power (1-$\\beta$ err prob)", 0.00038843513245, 0.5e-10));
+    rows.push_back(sensitivity("200 two tails, df 0.0303, alpha 0.000372: Sensitivity",
+                               kGenericTTestId, {}, {{kTails, "Two"}},
+                               {{"Df", "0.0303"}, {kAlpha, "0.000372"}, {kPower, "0.5"}},
+                               "Noncentrality parameter $\\delta$", 0.0, 100.0));
+    rows.push_back(answer("400 df 0.001828, lambda 4.208: Criterion", kGenericChiSquareTestId,
+                          kCriterion, {}, {},
+                          {{lambda, "4.208"}, {"Df", "0.001828"}, {kPower, "0.2611246"}},
+                          "$\\alpha$ err prob", 1.1529996674e-05, 0.5e-11));
     return rows;
 }
 

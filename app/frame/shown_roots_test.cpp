@@ -1774,10 +1774,9 @@ TEST_F(FixedRows, EachCaseAnswersRightOrRefusesTruly) {
     for (const FixedRow& row : rows) RunFixedRow(row);
 }
 
-// Searches that took minutes (one no answer after 420 s): run them by
-//   --gtest_also_run_disabled_tests --gtest_filter='FixedRows.DISABLED_*'
-// until they end within their waits, then with the others.
-TEST_F(FixedRows, DISABLED_SlowCasesEndWithTheirAnswers) {
+// Searches that once took minutes (one gave no answer after 420 s): each
+// ends, with an answer that types back or a true refusal.
+TEST_F(FixedRows, SlowCasesEndWithTheirAnswers) {
     for (const FixedRow& row : SlowRows()) RunFixedRow(row);
 }
 

@@ -15,7 +15,12 @@ class PowerChi : public PowerAnalysis {
     // Creates the owned chi-square distribution (central, 1 df, scale 1).
     PowerChi();
 
+    // At df far below 1 the critical value can lie below the smallest
+    // double (the 0.5 quantile of df 0.0018 is 5e-330): it is 0 in the
+    // doubles, and the power is its limit there, 1 - e^(-lambda/2) (1 - alpha),
+    // since every other term of the Poisson mixture is below that value.
     double ComputePower(double effect, double alpha, double n) override;
+    double ComputeBeta(double effect, double alpha, double n) override;
 
     ParameterId GetCriticalValueId() override { return kCriticalChiSquareId; }
     ParameterId GetNoncentralityId() override { return kNoncentralityLambdaId; }
@@ -31,4 +36,8 @@ class PowerChi : public PowerAnalysis {
     // The test's tables, kept from one calculation to the next (of this
     // object only: a clone builds its own).
     CheckTables checkTables;
+
+  private:
+    // Whether the last critical value lay below the smallest double.
+    bool criticalBelowDoubles_ = false;
 };

@@ -35,6 +35,17 @@ TEST(GenericChiSquareTest, AgreesWithRInEveryAnalysisType) {
     calc_test::ExpectReferenceCasesOf<PowerChiGeneric>(kCases, 400, 5);
 }
 
+// At df far below 1 the critical value lies below the smallest double
+// from some alpha on (df 0.001828: 0.48; df 1e-6: 3.5e-4), where the
+// quantile failed inside the distribution and Criterion read that failure
+// as a power above the target at every alpha down to 1e-99; it is 0 in the
+// doubles, and the power its limit 1 - e^(-lambda/2) (1 - alpha). Every
+// type against mpmath (verification/tiny_df/tiny_df_cases.py).
+TEST(GenericChiSquareTest, TinyDfWithCriticalValuesBelowTheDoubles) {
+    calc_test::ExpectReferenceCasesOf<PowerChiGeneric>("verification/tiny_df/tiny_df_cases.tsv",
+                                                       400, 7);
+}
+
 TEST(GenericChiSquareTest, InputAndOutputRowsWithoutAPriori) {
     PowerChiGeneric test;
     EXPECT_EQ(calc_test::AnalysisTypeCodes(test),

@@ -39,6 +39,7 @@ int PowerT::AsCount(double n) {
 double PowerT::CriticalValueFor(double effect, double alphaValue) {
     distribution->SetNoncentrality(0.0);
     const double tailAlpha = alphaValue / (oneTailed ? 1.0 : 2.0);
+    tailAlpha_ = tailAlpha;
     // The central t is symmetric: the upper quantile is taken as the
     // negated lower one, which stays finite where 1 - alpha rounds to 1.
     const double lower = distribution->Quantile(tailAlpha);
@@ -88,7 +89,19 @@ bool PowerT::TailIsCertain(double cv) {
     return std::fabs(delta) > 1e5 && std::fabs(cv) * 10.0 < std::fabs(delta);
 }
 
+double PowerT::PowerBeyondTheDoubles(bool upperSide) {
+    const double delta = distribution->GetNoncentrality();
+    const double nu = distribution->GetParam(1);
+    const double above = tailAlpha_ * NoncentralTTailRatio(nu, delta);
+    const double below = tailAlpha_ * NoncentralTTailRatio(nu, -delta);
+    if (oneTailed) return upperSide ? above : below;
+    return above + below;
+}
+
 double PowerT::TailPower(double cv, bool upperSide) {
+    // A critical value beyond the doubles: far out, each tail of the
+    // noncentral t is the central one times a ratio that no longer moves.
+    if (std::isinf(cv)) return PowerBeyondTheDoubles(upperSide);
     if (TailIsCertain(cv)) {
         const bool deltaAbove = distribution->GetNoncentrality() > cv;
         return upperSide == deltaAbove || !oneTailed ? 1.0 : 0.0;
@@ -109,7 +122,7 @@ double PowerT::ComputeBeta2(double effect, double alphaValue, double n1, double 
 }
 
 double PowerT::TailBeta(double cv, bool upperSide) {
-    if (TailIsCertain(cv)) return 1.0 - TailPower(cv, upperSide);
+    if (std::isinf(cv) || TailIsCertain(cv)) return 1.0 - TailPower(cv, upperSide);
     // The acceptance region, as the distribution function on the side away
     // from the bulk of T less the far tail beyond the other critical value
     // (with two tails, |cv| <= |the other| is never the bulk's side).

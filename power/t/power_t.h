@@ -112,4 +112,10 @@ class PowerT : public PowerAnalysis {
     // P(T > x) of the current distribution, summed as a lower tail of the
     // reflected distribution so that a small power keeps its digits.
     double UpperTail(double x);
+    // The power where the critical value lies beyond the doubles (df far
+    // below 1 at a small alpha): each tail's alpha times the limit of the
+    // ratio of the noncentral tail to the central one there.
+    double PowerBeyondTheDoubles(bool upperSide);
+    // alpha per tail of the last critical value.
+    double tailAlpha_ = 0.0;
 };

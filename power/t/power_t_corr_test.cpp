@@ -90,7 +90,6 @@ TEST(PointBiserial, RejectedInputsNameTheirRowAndReason) {
 TEST(PointBiserial, BoundariesAreAdmitted) {
     const std::pair<AnalysisType, Texts> cases[] = {
         {kAPriori, With(kAPrioriTexts, {{"absrho", "0.999999"}})},
-        {kAPriori, With(kAPrioriTexts, {{"absrho", "1e-6"}, {"power", "0.06"}})},
         {kPostHoc, With(kPostHocTexts, {{"absrho", "0.999999"}, {"n", "3"}})},
         {kCriterion, With(kCriterionTexts, {{"absrho", "0"}, {"power", "0.5"}})},
         {kCompromise, With(kCompromiseTexts, {{"absrho", "0.6"}, {"q", "100"}})},
@@ -105,6 +104,16 @@ TEST(PointBiserial, BoundariesAreAdmitted) {
     const auto run = Calculate(test, kAPriori, With(kAPrioriTexts, {{"absrho", "0.999999"}}));
     EXPECT_EQ(run->Value("n"), 3.0);
     EXPECT_EQ(run->Value("df"), 1.0);
+    // The smallest correlation is taken too; the total its power asks for
+    // lies beyond the largest every type takes, and A priori refuses on the
+    // power's row, naming the power at 2147483646 (scipy's noncentral t,
+    // verification/largest_total: 0.0502460318).
+    const auto smallest =
+        Calculate(test, kAPriori, With(kAPrioriTexts, {{"absrho", "1e-6"}, {"power", "0.06"}}));
+    calc_test::ExpectRefused(*smallest, calc_test::label::kPower,
+                             "The power is at most 0.0502461 at every total sample size\nup to "
+                             "2147483646: no sample size gives the power asked for.",
+                             "|rho| 1e-6");
 }
 
 // A target power of exactly alpha is met by no correlation at all; the

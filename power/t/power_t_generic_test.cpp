@@ -170,6 +170,27 @@ TEST(GenericT, UnreachablePowerIsRefused) {
     EXPECT_EQ(test.effectSize, before);
 }
 
+// At df far below 1 the critical t lies beyond the quantile search's
+// 1e100 from alpha 0.05 down (df 0.01), and beyond the doubles below 4e-4:
+// Post hoc and Sensitivity failed inside the t distribution, and Criterion
+// read that failure as a power above the target at every alpha down to
+// 1e-99 although the design's own alpha reaches it. Every type computes
+// there now, against mpmath (verification/tiny_df/tiny_df_cases.py).
+TEST(GenericT, TinyDfReachesBeyondTheQuantileSearch) {
+    calc_test::ExpectReferenceCases(
+        "verification/tiny_df/tiny_df_cases.tsv", kGenericTTestId,
+        [] { return std::make_unique<PowerTGeneric>(); }, 9);
+    // The power at delta 1e4 (mpmath: 0.00050102519270) is the most any
+    // effect gives at df 0.0303 and alpha 0.000372, two tails.
+    PowerTGeneric test;
+    const auto run = Calculate(test, kSensitivity,
+                               With(kSensitivityTexts, {{"df", "0.0303"}, {"alpha", "0.000372"}}));
+    calc_test::ExpectRefused(*run, calc_test::label::kPower,
+                             "The power is at most 0.000501026 at every effect size on the side "
+                             "searched:\nno effect size gives the power asked for.",
+                             "df 0.0303, alpha 0.000372");
+}
+
 TEST(GenericT, CloneKeepsTheInputsAndComputesTheSame) {
     PowerTGeneric test;
     const auto first =

@@ -168,6 +168,26 @@ TEST(OneSlope, TheSideIsThatOfTheDifferenceToH0) {
     }
 }
 
+// With sigma_x 1e-6 the total a slope of 0.276 needs (1.07e13) lies far
+// beyond the largest every type takes, which A priori showed as its
+// answer: it refuses on the power's row, naming the power at 2147483646
+// (scipy's noncentral t, verification/largest_total: 0.1408535016).
+TEST(OneSlope, APrioriBeyondTheLargestTotalIsRefused) {
+    PowerTLinRegression test;
+    const auto run = Calculate(test, kAPriori,
+                               {{"tails", "One"},
+                                {"b0", "0"},
+                                {"sx", "1e-6"},
+                                {"sy", "0.5944"},
+                                {"b1", "0.276"},
+                                {"alpha", "0.1361"},
+                                {"power", "0.6636105"}});
+    calc_test::ExpectRefused(*run, calc_test::label::kPower,
+                             "The power is at most 0.140854 at every total sample size\nup to "
+                             "2147483646: no sample size gives the power asked for.",
+                             "sigma_x 1e-6");
+}
+
 TEST(OneSlope, PointChecks) {
     PowerTLinRegression test;  // sigma_x = sigma_y = 1
     EXPECT_TRUE(test.CheckSampleSize(kPostHoc, 3));

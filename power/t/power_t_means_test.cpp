@@ -165,6 +165,19 @@ TEST(TwoMeans, APrioriGroupsNeverFallShortOfThePowerAskedFor) {
     EXPECT_NEAR(run->Value("actual"), 0.9500002, 5e-8);
 }
 
+// A total beyond the largest every type takes (d 2e-5 would need 1.3e11)
+// is no answer: A priori refuses on the power's row, naming the power of
+// the largest groups in the allocation ratio, 1073741823 each (scipy's
+// noncentral t, verification/largest_total: 0.0749431646).
+TEST(TwoMeans, APrioriBeyondTheLargestTotalIsRefused) {
+    PowerTMeans test;
+    const auto run = Calculate(test, kAPriori, With(kAPrioriTexts, {{"d", "2e-5"}}));
+    calc_test::ExpectRefused(*run, calc_test::label::kPower,
+                             "The power is at most 0.0749432 at every total sample size\nup to "
+                             "2147483646: no sample size gives the power asked for.",
+                             "d 2e-5");
+}
+
 // The checks the X-Y plot makes per point.
 TEST(TwoMeans, PointChecks) {
     PowerTMeans test;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "analysis/family_support.h"
 #include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
-#include "distributions/bivariate_normal.h"
 #include "distributions/normal.h"
+#include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
 #include "power/z/tetrachoric.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kRhoLimit = 0.999999;
+// The smallest alpha an input takes.
+constexpr double kSmallestAlphaInput = 1e-7;
 
 double PhiInverse(double p) {
     NormalDistribution n(0.0, 1.0);
@@ -31,7 +34,9 @@ struct BonettPrice {
 BonettPrice Terms(const double* p) {
     const double a = p[0], b = p[1], c = p[2], d = p[3];
     const double m = std::min({a + b, c + d, a + c, b + d});
-    return {a * d / (b * c),
+    // The odds ratio as a product of two ratios: two tiny cells multiplied
+    // first would leave the doubles.
+    return {(a / b) * (d / c),
             (1.0 - std::fabs((a + b) - (a + c)) / 5.0 - std::pow(0.5 - m, 2)) / 2.0};
 }
 
@@ -59,9 +64,8 @@ void PowerZTetrachoricCorr::CopyStateTo(PowerAnalysis& target) const {
     copy.marginalX = marginalX;
     copy.marginalY = marginalY;
     std::copy(std::begin(cells), std::end(cells), std::begin(copy.cells));
-    copy.cachedRho = cachedRho;
-    copy.cachedX = cachedX;
-    copy.cachedY = cachedY;
+    std::copy(std::begin(cellTables), std::end(cellTables), std::begin(copy.cellTables));
+    copy.lastCellTable = lastCellTable;
     copy.standardError0 = standardError0;
     copy.standardError1 = standardError1;
     copy.mean0 = mean0;
@@ -80,7 +84,7 @@ void PowerZTetrachoricCorr::SetStandardValues() {
     h0Rho = -0.1;
     marginalX = 0.6;
     marginalY = 0.3;
-    cachedRho = cachedX = cachedY = 10.0;
+    cellTables[0] = cellTables[1] = CellTable{};
     effectSize = 0.1;
     sampleSize = 100.0;
     groupSize1 = groupSize2 = 50.0;
@@ -92,40 +96,35 @@ void PowerZTetrachoricCorr::SetStandardValues() {
 // ----------------------------------------------------------------- model
 
 void PowerZTetrachoricCorr::ComputeCellProbabilities(double rho, double px, double py) {
-    if (rho == cachedRho && px == cachedX && py == cachedY) return;
-    const double zx = PhiInverse(1.0 - px), zy = PhiInverse(1.0 - py);
-    // One quadrant of the standard bivariate normal. The tolerance is
-    // absolute: a cell far below it keeps few of its digits (at rho -0.95
-    // and margins 0.762, 0.91 one of 7.5e-13 came out 9.4e-13), and the
-    // standard error of r divides by it. A small cell is integrated again
-    // to a tolerance of its own size, until it settles.
-    auto quadrant = [](double x, double y, double r) {
-        double p = BivariateNormalCdf(x, y, 0.0, 0.0, 1.0, 1.0, r, 1e-7);
-        for (int pass = 0; pass < 4 && p < 1e-3; ++pass) {
-            const double again =
-                BivariateNormalCdf(x, y, 0.0, 0.0, 1.0, 1.0, r, std::max(p, 1e-300) * 1e-12);
-            const bool settled = std::fabs(again - p) <= 1e-9 * again;
-            p = again;
-            if (settled) break;
+    for (int i : {lastCellTable, 1 - lastCellTable}) {
+        const CellTable& table = cellTables[i];
+        if (rho == table.rho && px == table.px && py == table.py) {
+            std::copy(std::begin(table.cells), std::end(table.cells), std::begin(cells));
+            lastCellTable = i;
+            return;
         }
-        return p;
-    };
-    const double p = quadrant(zx, zy, rho);
-    cells[0] = p;
-    cells[1] = (1.0 - py) - p;
-    cells[2] = (1.0 - px) - p;
-    cells[3] = px + py - 1.0 + p;
-    // The other cells as differences of the margins and the first lose
-    // their digits where they are small: towards rho = -1 the cell of
-    // both variables above their thresholds is a difference of two terms
-    // near 1/2 whose result is 1e-14 or less. A small one is the integral
-    // over its own quadrant (reflecting a variable turns the sign of rho).
-    if (cells[1] < 1e-3) cells[1] = quadrant(-zx, zy, -rho);
-    if (cells[2] < 1e-3) cells[2] = quadrant(zx, -zy, -rho);
-    if (cells[3] < 1e-3) cells[3] = quadrant(-zx, -zy, rho);
-    cachedRho = rho;
-    cachedX = px;
-    cachedY = py;
+    }
+    // Each threshold from the smaller side of its margin: 1 - px of a
+    // margin of 1e-12 keeps four of its digits.
+    auto threshold = [](double p) { return p <= 0.5 ? -PhiInverse(p) : PhiInverse(1.0 - p); };
+    const double zx = threshold(px), zy = threshold(py);
+    // Each orthant to a relative accuracy however small it is. A cell
+    // from the margin it shares with p00 keeps its digits where it holds a
+    // good part of that margin; a small one is the integral over its own
+    // orthant (reflecting a variable turns the sign of rho): towards
+    // rho = -1 the cell of both variables above their thresholds is a
+    // difference of terms near 1/2 whose result is 1e-14 or less.
+    const double p00 = BivariateNormalOrthant(zx, zy, rho);
+    double p10 = (1.0 - py) - p00;
+    if (!(p10 >= 1e-3 * (1.0 - py))) p10 = BivariateNormalOrthant(-zx, zy, -rho);
+    double p01 = (1.0 - px) - p00;
+    if (!(p01 >= 1e-3 * (1.0 - px))) p01 = BivariateNormalOrthant(zx, -zy, -rho);
+    double p11 = px - p10;
+    if (!(p11 >= 1e-3 * px)) p11 = BivariateNormalOrthant(-zx, -zy, rho);
+    lastCellTable = 1 - lastCellTable;
+    CellTable& table = cellTables[lastCellTable];
+    table = {rho, px, py, {p00, p10, p01, p11}};
+    std::copy(std::begin(table.cells), std::end(table.cells), std::begin(cells));
 }
 
 double PowerZTetrachoricCorr::StandardErrorOfR(double rho, double px, double py, double n) {
@@ -134,7 +133,11 @@ double PowerZTetrachoricCorr::StandardErrorOfR(double rho, double px, double py,
     if (!useApproximation) return TetrachoricStandardError(p[0], p[1], p[2], p[3], rho, n);
     const BonettPrice t = Terms(p);
     const double wc = std::pow(t.omega, t.c);
-    return SeLogOmega(p, n) * t.c * kPi * wc * std::sin(kPi / (1.0 + wc)) / std::pow(1.0 + wc, 2);
+    // sin(pi/(1 + w^c)) from the side where its argument is small: near pi
+    // (w^c below 1e-16) the argument rounds to pi and the sine keeps no
+    // digit; w^c/(1 + w^c)^2 in two factors, which stay within the doubles.
+    const double sine = wc <= 1.0 ? std::sin(kPi * wc / (1.0 + wc)) : std::sin(kPi / (1.0 + wc));
+    return SeLogOmega(p, n) * t.c * kPi * (wc / (1.0 + wc)) * (sine / (1.0 + wc));
 }
 
 double PowerZTetrachoricCorr::ExpectedR(double rho, double px, double py) {
@@ -152,14 +155,10 @@ double PowerZTetrachoricCorr::GetNoncentralSD() {
     const double px = marginalX, py = marginalY, n = sampleSize;
     standardError0 = StandardErrorOfR(rho0, px, py, n);
     standardError1 = StandardErrorOfR(rho1, px, py, n);
-    mean0 = ExpectedR(rho0, px, py);
-    mean1 = ExpectedR(rho1, px, py);
-    if (!useApproximation) {
-        expectedR0 = mean0;
-        expectedR1 = mean1;
-        mean0 = rho0;
-        mean1 = rho1;
-    }
+    // The exact method's statistic is centred at rho itself: the r of the
+    // expected tables, an estimate that reproduces rho, is an output only.
+    mean0 = useApproximation ? ExpectedR(rho0, px, py) : rho0;
+    mean1 = useApproximation ? ExpectedR(rho1, px, py) : rho1;
     if (rawScale) {
         nullSD = standardError0;
         noncentralSD = standardError1;
@@ -235,23 +234,132 @@ void PowerZTetrachoricCorr::BracketSampleSize() {
     BracketSampleSizeFrom(2.0, 100.0);
 }
 
+// The walk from halfway to +-1, as far as the side's end.
 void PowerZTetrachoricCorr::BracketEffectSize() {
-    BracketCorrelationSide(h0Rho, 1.0);
+    const double end = sensitivityEnd;
+    const double lo = std::min(h0Rho, end), hi = std::max(h0Rho, end);
+    double start = (h0Rho + (effectDirection > 0.0 ? 1.0 : -1.0)) / 2.0;
+    if (!(lo < start && start < hi)) start = (lo + hi) / 2.0;
+    BracketFromStart(lo, hi, start);
+}
+
+bool PowerZTetrachoricCorr::AdmitsH1(double rho) {
+    return -kRhoLimit <= rho && rho <= kRhoLimit && ModelComputable(rho, marginalX, marginalY);
+}
+
+double PowerZTetrachoricCorr::SideEnd(double side) {
+    // The same design again (a plot over N or alpha): the end found before.
+    SideEndKey key{h0Rho, marginalX, marginalY, side, useApproximation};
+    if (key == lastSideEnd.key) return lastSideEnd.end;
+    const double end = FindSideEnd(side);
+    lastSideEnd = {key, end};
+    return end;
+}
+
+double PowerZTetrachoricCorr::FindSideEnd(double side) {
+    const double far = side * kRhoLimit;
+    if (AdmitsH1(far)) return far;
+    // Towards +-1 the density of the bivariate normal at the thresholds
+    // leaves the doubles (the standard error of r grows without bound), or
+    // a cell does: the last correlation with a standard error, found on the
+    // distance to +-1 in logarithms, where the end may lie within 1e-5 of 1.
+    double in = std::fabs(side - h0Rho), out = 1.0 - kRhoLimit;
+    auto at = [side](double distance) { return side * (1.0 - distance); };
+    for (int i = 0; i < 200 && in - out > 1e-10; ++i) {
+        if (IsCancelled()) throw CancelledError();
+        const double mid = std::sqrt(in * out);
+        if (!(mid < in && mid > out)) break;
+        (AdmitsH1(at(mid)) ? in : out) = mid;
+    }
+    const double end = at(in);
+    // Seven decimals towards rho0: a root shown with them then lies inside.
+    const double shown = side > 0.0 ? std::floor(end * 1e7) / 1e7 : std::ceil(end * 1e7) / 1e7;
+    if ((shown - h0Rho) * side > 0.0 && AdmitsH1(shown)) return shown;
+    return end;
 }
 
 double PowerZTetrachoricCorr::SolveEffectSize(double alphaValue, double powerValue, double n) {
-    largestComputablePower = NAN;
+    const double side = effectDirection > 0.0 ? 1.0 : -1.0;
+    const double end = SideEnd(side);
+    sensitivityEnd = end;
+    const double none = ComputePower(h0Rho, alphaValue, n);
+    // rho0 is the only correlation of the side Post hoc takes.
+    if (end == h0Rho) throw PowerBelowTarget(none);
+    // The points of the side: the first half geometric in the distance from
+    // rho0, from a billionth of the side on, so that a power that moves on
+    // the scale of a small standard error of r is sampled there; the second
+    // half geometric in the distance to +-1, so that the last thousandth
+    // before the end, where the standard error of r may grow or vanish, is
+    // sampled as finely as the first tenths.
+    const double middle = (h0Rho + end) / 2.0;
+    const double width = std::fabs(middle - h0Rho);
+    const double nearest = std::fabs(side - middle), farthest = std::fabs(side - end);
+    auto rhoAt = [side, end, width, nearest, farthest, this](double t) {
+        if (t <= 0.0) return h0Rho;
+        if (t >= 1.0) return end;
+        if (t <= 0.5) return h0Rho + side * width * std::pow(1e-9, 1.0 - 2.0 * t);
+        return side * (1.0 - nearest * std::pow(farthest / nearest, 2.0 * t - 1.0));
+    };
+    double largest = none;
     try {
-        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, h0Rho,
-                                           effectDirection > 0.0 ? 1.0 : -1.0);
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 0.0, 1.0, rhoAt);
     } catch (const PowerBelowTarget& e) {
-        if (!e.partlyWithoutModel) throw;
-        // Where the standard error of r cannot be computed towards +-1 the
-        // margins are the cause: refused on the margin, naming the power.
-        largestComputablePower = e.GetValue();
-        throw QuorixError("The standard error of r cannot be computed.", QuorixError::kOutOfRange,
-                          e.GetValue());
+        // Post hoc takes rho1 = rho0 too, with the power of no difference.
+        largest = std::max(largest, e.GetValue());
     }
+    // Those points leave the middle of the side coarse: a power that rises
+    // and falls again within a tenth of it (an extreme margin with the
+    // approximation) passes between them. An even grid there as well.
+    const double from = h0Rho, to = end;
+    const LargestPower top = FindLargestPower(
+        [&](double rho) {
+            if (IsCancelled()) throw CancelledError();
+            return ComputePower(rho, alphaValue, n);
+        },
+        from, to);
+    if (!(top.power >= powerValue)) throw PowerBelowTarget(std::max(largest, top.power));
+    // A root between rho0, whose power lies below the target, and that peak.
+    alpha = alphaValue;
+    power = powerValue;
+    sampleSize = n;
+    groupSize1 = groupSize2 = n / 2.0;
+    analysisType = kSensitivity;
+    bracketLow = std::min(from, top.effect);
+    bracketHigh = std::max(from, top.effect);
+    return SolveInBracket("Solver-EffectSize", 100);
+}
+
+double PowerZTetrachoricCorr::SolveSampleSize(double effect, double alphaValue, double powerValue,
+                                              bool round) {
+    constexpr double largest = kLargestTotalSampleSize;
+    const double top = ComputePower(effect, alphaValue, largest);
+    if (!(top >= powerValue)) {
+        throw QuorixError("No sample size found that reaches the target power.",
+                          QuorixError::kAboveUpperBound, top);
+    }
+    const double n = PowerZ::SolveSampleSize(effect, alphaValue, powerValue, round);
+    if (n <= largest) return n;
+    sampleSize = largest;
+    actualPower = top;
+    return largest;
+}
+
+double PowerZTetrachoricCorr::SolveAlpha(double effect, double powerValue, double n) {
+    alpha = std::clamp(PowerZ::SolveAlpha(effect, powerValue, n), kSmallestAlphaInput,
+                       kLargestAlphaInput);
+    return alpha;
+}
+
+double PowerZTetrachoricCorr::SolveCompromise(double effect, double q, double n) {
+    // beta/alpha falls as alpha grows: where it stays above q at the
+    // largest alpha an input takes, no alpha meets it.
+    const double beta = ComputeBeta(effect, kLargestAlphaInput, n);
+    if (!(beta <= q * kLargestAlphaInput)) {
+        throw QuorixError("No alpha up to the largest input meets the ratio.",
+                          QuorixError::kAboveUpperBound, beta / kLargestAlphaInput);
+    }
+    return std::clamp(PowerZ::SolveCompromise(effect, q, n), kSmallestAlphaInput,
+                      kLargestAlphaInput);
 }
 
 double PowerZTetrachoricCorr::SensitivityObjective(double x) {
@@ -278,16 +386,25 @@ bool PowerZTetrachoricCorr::MarginComputable(double p, const char* variable) {
     return false;
 }
 
-// As |rho| nears 1 the standard error of r vanishes and its variance, a
-// difference of nearly equal terms, may come out negative: the test has no
-// distribution of r there.
-bool PowerZTetrachoricCorr::StandardErrorComputable(double rho, double px, double py,
-                                                    const char* hypothesis) {
+// As |rho| nears 1 a cell of the table, and with it the density of the
+// bivariate normal at the thresholds, leaves the doubles: the standard
+// error of r overflows, or the approximation's odds ratio does, and a cell
+// below the smallest normal double keeps too few digits for either (the
+// approximation's power jumped from 5e-19 to 6e-4 within 3e-7 of rho
+// there). The test has no distribution of r there.
+bool PowerZTetrachoricCorr::ModelComputable(double rho, double px, double py) {
     try {
         const double se = StandardErrorOfR(rho, px, py, 100.0);
-        if (std::isfinite(se) && se > 0.0) return true;
+        const double smallest = *std::min_element(std::begin(cells), std::end(cells));
+        return std::isfinite(se) && se > 0.0 && smallest >= std::numeric_limits<double>::min();
     } catch (const QuorixError&) {
+        return false;
     }
+}
+
+bool PowerZTetrachoricCorr::StandardErrorComputable(double rho, double px, double py,
+                                                    const char* hypothesis) {
+    if (ModelComputable(rho, px, py)) return true;
     messages << "The standard error of r under " << hypothesis
              << " cannot be computed at this correlation\nwith these margins.";
     return false;
@@ -297,21 +414,6 @@ bool PowerZTetrachoricCorr::CheckEffectSize(int type, double rho1) {
     if (type != kAPriori || std::fabs(rho1 - h0Rho) >= 1e-6) return true;
     messages << "Effect size to small (|H0 rho - H1 rho| < 1e-6)";
     return false;
-}
-
-int PowerZTetrachoricCorr::RefuseSensitivityAtExtremeMargin(PropertyList* inputs) {
-    // The margin farther from 1/2 is the one that runs the cells out.
-    const bool xFarther =
-        std::min(marginalX, 1.0 - marginalX) <= std::min(marginalY, 1.0 - marginalY);
-    int row = -1;
-    inputs->FindWithIndex(ParameterNames[xFarther ? kMarginalPropXId : kMarginalPropYId], &row);
-    ClearMessage();
-    messages << "With this margin the power asked for is not reached at any H1 correlation\n"
-             << "at which the standard error of r can be computed.";
-    if (!std::isnan(largestComputablePower)) {
-        messages << "\nThe power is at most " << largestComputablePower << " there.";
-    }
-    return row;
 }
 
 // --------------------------------------------------------- lists and run
@@ -390,22 +492,38 @@ CalculateStatus PowerZTetrachoricCorr::Calculate(AnalysisType type, PropertyList
     path.afterCriterion = [this](const GivenValues& v) {
         ComputePower(v.effect, alpha, static_cast<double>(v.sampleSize));
     };
-    CalculateStatus outcome = kCalculateDone;
-    try {
-        outcome = RunReadCheckSolve(*this, type, inputs, path);
-    } catch (const QuorixError& e) {
-        // The Sensitivity search walks rho1 towards +-1, where an extreme
-        // margin leaves the table cells that the standard error of r needs
-        // out of reach of the doubles before the power asked for is met.
-        // The search's own failures (no root, no convergence) pass on.
-        const bool model =
-            e.GetCode() == QuorixError::kOutOfRange || e.GetCode() == QuorixError::kUnknown;
-        if (type != kSensitivity || !model) throw;
-        return RefuseSensitivityAtExtremeMargin(inputs);
+    // The power grows with alpha: a target that the largest alpha an input
+    // takes misses is refused, naming the power there, and one that the
+    // smallest already passes (alpha answers of 1.0000000 and 1e-19 were
+    // shown, which no input takes); beta/alpha falls as alpha grows.
+    if (type == kCriterion || type == kCompromise) {
+        path.checkTaken = [this, type](const GivenValues& v) {
+            const double n = static_cast<double>(v.sampleSize);
+            if (type == kCriterion) {
+                const double top = ComputePower(v.effect, kLargestAlphaInput, n);
+                if (!(top >= v.power)) {
+                    ClearMessage();
+                    WritePowerBelowAlphaTop(top);
+                    return v.Row(Given::kPower);
+                }
+            }
+            const double floorPower = ComputePower(v.effect, kSmallestAlphaInput, n);
+            const bool passed = type == kCriterion ? floorPower > v.power
+                                                   : ComputeBeta(v.effect, kSmallestAlphaInput, n) <
+                                                         v.ratio * kSmallestAlphaInput;
+            if (!passed) return -1;
+            WriteReachedAtAlphaFloor(type, floorPower, kSmallestAlphaInput);
+            return v.Row(type == kCriterion ? Given::kPower : Given::kRatio);
+        };
     }
+    const CalculateStatus outcome = RunReadCheckSolve(*this, type, inputs, path);
     if (outcome != kCalculateDone) return outcome;
     // The model at the effect found, and the critical r of the answer.
     if (type == kSensitivity) ComputePower(effectSize, alpha, sampleSize);
+    if (!useApproximation) {
+        expectedR0 = ExpectedR(h0Rho, marginalX, marginalY);
+        expectedR1 = ExpectedR(effectSize, marginalX, marginalY);
+    }
     ComputeCriticalR();
     ReportCriticalR();
     return outcome;

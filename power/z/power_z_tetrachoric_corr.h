@@ -31,10 +31,18 @@ class PowerZTetrachoricCorr : public PowerZ {
     void BracketSampleSize() override;
     void BracketEffectSize() override;
     // Towards +-1 the standard error of r can shrink faster than the
-    // difference grows, and the power falls again: the answer lies below
-    // the largest power of the side.
+    // difference grows, and the power falls again, or grow without bound
+    // and the power tend to a limit: the answer lies below the largest
+    // power of the side, which ends where the H1 correlations Post hoc
+    // takes end (SideEnd).
     double SolveEffectSize(double alpha, double power, double n) override;
     double SensitivityObjective(double x) override;
+    // The power grows with N: a target that the largest total misses is
+    // refused, and an answer is a total the input takes.
+    double SolveSampleSize(double effect, double alpha, double power, bool round) override;
+    // Alpha answers up to the largest alpha an input takes.
+    double SolveAlpha(double effect, double power, double n) override;
+    double SolveCompromise(double effect, double q, double n) override;
 
     std::string GetTestName() override { return "Correlation: Tetrachoric model"; }
     bool IsGenericTest() override { return false; }
@@ -57,18 +65,23 @@ class PowerZTetrachoricCorr : public PowerZ {
     double GetNoncentralSD() override;
 
     // p00, p10, p01, p11 of the bivariate normal at rho cut at the margins;
-    // computed only when the arguments differ from the last ones.
+    // computed only when the arguments differ from those of the last two
+    // tables (a power needs the tables of H0 and H1 in turn).
     void ComputeCellProbabilities(double rho, double px, double py);
     // Checks of the model with their messages: a margin whose cells can be
     // computed, and a correlation whose standard error of r can.
     bool MarginComputable(double p, const char* variable);
     bool StandardErrorComputable(double rho, double px, double py, const char* hypothesis);
-    // A Sensitivity search that met the end of the computable tables: the
-    // reason, on the row of the margin farther from 1/2.
-    int RefuseSensitivityAtExtremeMargin(PropertyList* inputs);
-    // The largest power of a Sensitivity side whose standard error of r ran
-    // out before the target was met; NaN where the search did not get there.
-    double largestComputablePower = NAN;
+    // Whether the model has a standard error of r at rho, from a table of
+    // normal doubles.
+    bool ModelComputable(double rho, double px, double py);
+    // Whether Post hoc takes rho as the H1 correlation of the model taken.
+    bool AdmitsH1(double rho);
+    // The end of a Sensitivity side (+1 above rho0, -1 below): the H1
+    // correlation nearest to +-0.999999 up to which Post hoc takes every
+    // one, with seven decimals where that keeps it inside, so that an
+    // answer types back as shown.
+    double SideEnd(double side);
     double StandardErrorOfR(double rho, double px, double py, double n);
     double ExpectedR(double rho, double px, double py);
     void ComputeCriticalR();
@@ -83,12 +96,18 @@ class PowerZTetrachoricCorr : public PowerZ {
     double marginalY = 0.0;
     // p00, p10, p01, p11 (p10: X = 1, Y = 0) of the last (rho, px, py).
     double cells[4] = {0.0, 0.0, 0.0, 0.0};
-    double cachedRho = 0.0;
-    double cachedX = 0.0;
-    double cachedY = 0.0;
+    // The last two tables computed, keyed on (rho, px, py); the keys of a
+    // new object are no correlation, so that the first call computes.
+    struct CellTable {
+        double rho = 10.0, px = 10.0, py = 10.0;
+        double cells[4] = {0.0, 0.0, 0.0, 0.0};
+    };
+    CellTable cellTables[2];
+    int lastCellTable = 0;
     // The standard errors of r and the centres of the statistic under H0 and
     // H1 (r* on the approximation's scale, else rho itself), and the
-    // expected r under both.
+    // expected r under both (exact method: found for the outputs only,
+    // after a calculation, since no power needs them).
     double standardError0 = 0.0;
     double standardError1 = 0.0;
     double mean0 = 0.0;
@@ -108,5 +127,18 @@ class PowerZTetrachoricCorr : public PowerZ {
     // Reads and checks rho0 and the two margins and takes them; the row of
     // a failure, else -1.
     int ReadModel(PropertyList* inputs);
+    // The end of the side the last Sensitivity search took.
+    double sensitivityEnd = 1.0;
+    // SideEnd without its memory of the last design.
+    double FindSideEnd(double side);
+    struct SideEndKey {
+        double rho0 = 10.0, px = 10.0, py = 10.0, side = 0.0;
+        bool approximation = false;
+        bool operator==(const SideEndKey&) const = default;
+    };
+    struct {
+        SideEndKey key;
+        double end = 0.0;
+    } lastSideEnd;
     void ReportCriticalR();
 };

@@ -42,6 +42,27 @@ std::unique_ptr<calc_test::Calculation> RunByLabel(
     return run;
 }
 
+// As the main window calculates: a search that ends without an answer is
+// refused on its target's row.
+std::unique_ptr<calc_test::Calculation> RunAsShown(
+    T& test, AnalysisType type, const std::map<std::string, std::string>& byLabel) {
+    auto run = std::make_unique<calc_test::Calculation>();
+    test.BuildInputList(type, &run->inputs);
+    for (const auto& [label, text] : byLabel) {
+        Property* input = run->inputs.Find(label);
+        if (input == nullptr) {
+            ADD_FAILURE() << "no input " << label;
+            continue;
+        }
+        input->SetText(text);
+    }
+    run->status = CalculateAsShown(&test, type, &run->inputs);
+    run->message = test.GetMessage();
+    test.BuildOutputList(type, &run->outputs);
+    if (run->status < 0) test.GetOutputs(type, &run->outputs);
+    return run;
+}
+
 const std::map<std::string, std::string> kPostHocTexts = {{"Tail(s)", "Two"},
                                                           {"Total sample size", "100"}};
 
@@ -277,6 +298,183 @@ TEST(TetrachoricTest, PowerNearMinusOneAgreesWithTheReference) {
         const auto run = RunByLabel(test, kSensitivity, texts);
         ASSERT_EQ(run->status, kCalculateDone) << run->message;
         EXPECT_NEAR(test.effectSize, d.root, 1e-7);
+    }
+}
+
+const std::string kPower = "Power (1-$\\beta$ err prob)";
+const std::string kAlpha = "$\\alpha$ err prob";
+const std::string kTotal = "Total sample size";
+const std::string kMarginY = "Marginal prop y";
+const std::string kUp = "$\\rho$ H1 $\\ge$ $\\rho$ H0";
+// One tail, rho0 0.788, margins 0.147 / 0.225, N 55: the critical r lies
+// beyond 1 (1.0943597), and towards rho1 = 1 the standard error of r under
+// H1 grows without bound, so that the power nears 1/2 from below.
+const std::map<std::string, std::string> kNearOne = {
+    {"Tail(s)", "One"}, {kTotal, "55"}, {kRho0, "0.788"}, {kMarginX, "0.147"}, {kMarginY, "0.225"}};
+
+// Every search answers only what Post hoc takes back, and where the end of
+// that range misses the target it says so on the target's row. References:
+// verification/tetrachoric_ends/ends.tsv (mpmath, 60 digits).
+TEST(TetrachoricTest, SearchesEndWhereTheInputsEnd) {
+    // A priori needed 4,962,834,177 pairs (mpmath), beyond the largest
+    // total an input takes; it showed 4962834161. The power there is
+    // 0.578023187.
+    const std::map<std::string, std::string> apriori = {
+        {"Tail(s)", "Two"},   {kRho1, "0.6851"},   {kRho0, "0.819"},     {kAlpha, "0.099"},
+        {kMarginX, "0.0275"}, {kMarginY, "0.997"}, {kPower, "0.7155269"}};
+    {
+        T test;
+        test.useApproximation = true;
+        const auto run = RunAsShown(test, kAPriori, apriori);
+        calc_test::ExpectRefused(
+            *run, kPower,
+            "No sample size gives the power asked for\nwith this effect size and $\\alpha$.",
+            "A priori");
+        T post;
+        post.useApproximation = true;
+        auto texts = apriori;
+        texts.erase(kPower);
+        texts[kTotal] = "2147483646";
+        const auto largest = RunAsShown(post, kPostHoc, texts);
+        ASSERT_EQ(largest->status, kCalculateDone) << largest->message;
+        EXPECT_NEAR(post.power, 0.578023187108, 1e-9);
+    }
+    // Criterion: the power grows with alpha; at the largest alpha an input
+    // takes it is 0.500000614126 for rho1 0.9995 and 0.512878377550 for
+    // 0.999. A target above it showed alpha 1.0000000.
+    {
+        T test;
+        const auto run =
+            RunAsShown(test, kCriterion, With(kNearOne, {{kRho1, "0.9995"}, {kPower, "0.6"}}));
+        calc_test::ExpectRefused(*run, kPower,
+                                 "The power is at most 0.500001 at every $\\alpha$ up to "
+                                 "0.9999999:\nno $\\alpha$ gives the power asked for.",
+                                 "Criterion above the top");
+        T below;
+        const auto answer =
+            RunAsShown(below, kCriterion, With(kNearOne, {{kRho1, "0.999"}, {kPower, "0.5128"}}));
+        ASSERT_EQ(answer->status, kCalculateDone) << answer->message;
+        // Shown as it types back, with the power asked for.
+        const std::string alpha = answer->outputs.Find(kAlpha)->text;
+        EXPECT_EQ(alpha, "0.9999999");
+        T post;
+        const auto top =
+            RunAsShown(post, kPostHoc, With(kNearOne, {{kRho1, "0.999"}, {kAlpha, alpha}}));
+        ASSERT_EQ(top->status, kCalculateDone) << top->message;
+        EXPECT_NEAR(post.power, 0.512878377550, 1e-9);
+    }
+    // Below the smallest alpha an input takes: the power at 1e-7 is
+    // 0.499999999999655 for rho1 0.9997, and 0.999999999999775 at the
+    // standard design with rho1 0.5 and N 1000, where beta/alpha is 2.2e-6
+    // (alpha 2.091521e-30 and 3.995705e-10 were shown).
+    const std::map<std::string, std::string> standard = {
+        {"Tail(s)", "Two"}, {kRho1, "0.5"}, {kTotal, "1000"}};
+    const std::string noAlpha = "no $\\alpha$ gives the power asked for.";
+    const calc_test::Refusal floors[] = {
+        {kCriterion, calc_test::With(kNearOne, {{kRho1, "0.9997"}, {kPower, "0.4999999"}}), kPower,
+         "The power is at least 0.499999 at every $\\alpha$ down to 1e-07:\n" + noAlpha},
+        {kCriterion, calc_test::With(standard, {{kPower, "0.5"}}), kPower,
+         "The power is 1 at every $\\alpha$ down to 1e-07:\n" + noAlpha},
+        {kCompromise, calc_test::With(standard, {{"$\\beta$/$\\alpha$ ratio", "1"}}),
+         "$\\beta$/$\\alpha$ ratio",
+         "The power is 1 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ meets the "
+         "$\\beta$/$\\alpha$ ratio asked for."},
+    };
+    for (const calc_test::Refusal& floor : floors) {
+        T test;
+        const auto run = RunAsShown(test, floor.type, floor.values);
+        calc_test::ExpectRefused(*run, floor.row, floor.message, floor.message);
+    }
+    // Compromise: beta/alpha falls as alpha grows, and at the largest alpha
+    // it is 0.499999999999358/0.9999999, above 1/2.
+    {
+        T test;
+        const auto run =
+            RunAsShown(test, kCompromise,
+                       With(kNearOne, {{kRho1, "0.9997"}, {"$\\beta$/$\\alpha$ ratio", "0.5"}}));
+        calc_test::ExpectRefused(*run, "$\\beta$/$\\alpha$ ratio",
+                                 "No $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked "
+                                 "for\nwith this effect size and sample size.",
+                                 "Compromise");
+    }
+}
+
+// Sensitivity's side ends where Post hoc's H1 correlations end, the last
+// one before the standard error of r leaves the doubles, and a refusal names
+// the largest power on it, rounded up. The margin refusals named the power
+// where a coarse walk stopped (0.0124053 for the first case, whose power
+// nears 1/2 at the end); at margins of 1e-6 the search ran for minutes.
+// The largest powers: 1/2 less than 1e-20 at each side's end (0.9999688,
+// 0.9676267, 0.9291421, with critical r 1.09, 2624 and 3.7e8 beyond 1), and
+// the approximation's maxima 0.472350096 and 0.0105512735 (mpmath,
+// ends.tsv).
+TEST(TetrachoricTest, SensitivityRefusalsNameTheLargestPowerOfTheSide) {
+    const std::map<std::string, std::string> standard = {
+        {"Tail(s)", "One"}, {"Effect direction", kUp}, {kPower, "0.95"}};
+    struct Case {
+        bool approximation;
+        std::map<std::string, std::string> texts;
+        const char* largest;
+    };
+    const Case cases[] = {
+        {false,
+         With(kNearOne, {{"Effect direction", kUp}, {kAlpha, "0.0119"}, {kPower, "0.686147"}}),
+         "0.5"},
+        {false, With(standard, {{kMarginX, "1e-06"}, {kMarginY, "0.999999"}}), "0.5"},
+        {false, With(standard, {{kMarginX, "1e-12"}, {kMarginY, "0.999999999999"}}), "0.5"},
+        {true, With(standard, {{kMarginX, "1e-06"}, {kMarginY, "0.999999"}}), "0.472351"},
+        // A power that rises from alpha and falls again between rho1 0.3 and
+        // 0.4 of a side up to 0.987889, far from both ends; the refusal
+        // named alpha.
+        {true,
+         With(standard, {{kAlpha, "0.00907"},
+                         {kTotal, "4822"},
+                         {kRho0, "0.1042"},
+                         {kMarginX, "1.32e-10"},
+                         {kMarginY, "0.2979"},
+                         {kPower, "0.685041"}}),
+         "0.0105513"},
+    };
+    for (const Case& c : cases) {
+        T test;
+        test.useApproximation = c.approximation;
+        const auto run = RunAsShown(test, kSensitivity, c.texts);
+        calc_test::ExpectRefused(*run, kPower,
+                                 std::string("The power is at most ") + c.largest +
+                                     " at every effect size on the side searched:\nno effect "
+                                     "size gives the power asked for.",
+                                 c.texts.at(kMarginX));
+    }
+}
+
+// Margins of 1e-12 and 1 - 1e-12 (as doubles: 1 - 0.999999999999 is
+// 1.0000889e-12) and of 1e-6: thresholds beyond 7 and 4.75 standard
+// deviations and cells of 1e-12 and less (ends.tsv). From 1 - p of the
+// margin near 1 the threshold, and with it the standard error of r, was
+// off in the fifth digit (2.243828e+08).
+TEST(TetrachoricTest, PostHocAtMarginsNearTheEnds) {
+    struct Case {
+        const char* tails;
+        const char* rho1;
+        const char* px;
+        const char* py;
+        double power, se0;
+    };
+    const Case cases[] = {
+        {"One", "0.1", "1e-12", "0.999999999999", 0.494617241942001, 224378606.095425},
+        {"Two", "0.5", "1e-6", "0.999999", 0.999984078269068, 1595.28103751739},
+    };
+    for (const Case& c : cases) {
+        T test;
+        const auto run = RunByLabel(test, kPostHoc,
+                                    {{"Tail(s)", c.tails},
+                                     {kRho1, c.rho1},
+                                     {kTotal, "100"},
+                                     {kMarginX, c.px},
+                                     {kMarginY, c.py}});
+        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        EXPECT_NEAR(test.power, c.power, 1e-9) << c.px;
+        EXPECT_NEAR(test.standardError0 / c.se0, 1.0, 1e-9) << c.px;
     }
 }
 

@@ -449,18 +449,27 @@ CalculateStatus PowerZTwoProp::Calculate(AnalysisType type, PropertyList* inputs
     ReadCheckSolve path = FamilyPath(type, inputs, SampleInputs::kGroups, tails, &own);
     // The table depends on the type and on the effect input.
     path.typeChecks = &checkTables.Of(type, path.sample, inputProportions ? 1 : 0, [this, type] {
+        // One range in every type: A priori takes every p2 (p2 = 0, p2
+        // below p1) and every h (below 0) that Post hoc takes.
         InputTable effect = {
-            EffectInRange("d", type == kAPriori ? 1e-6 : -100.0, 100.0),
+            EffectInRange("d", -100.0, 100.0),
             {Given::kEffect,
              [this](const GivenValues& v) { return CheckEffectDescribesP2(v.effect); }},
         };
-        // With p2 = p1 the power is alpha at every N: refused here, as the
-        // other tests do, not left to the search.
+        // With p2 = p1 (h = 0) the power is alpha at every N: refused here,
+        // as the other tests do, not left to the search.
         if (type == kAPriori && inputProportions) {
             effect.push_back({Given::kEffect, [this](const GivenValues& v) {
                                   if (std::fabs(v.effect - proportion1) > 1e-5) return true;
                                   messages << "In an a priori analysis, the proportions p1 and p2\n"
                                            << "must differ by more than 0.00001.";
+                                  return false;
+                              }});
+        } else if (type == kAPriori) {
+            effect.push_back({Given::kEffect, [this](const GivenValues& v) {
+                                  if (std::fabs(v.effect) > 1e-6) return true;
+                                  messages << "In an a priori analysis, the absolute value of the\n"
+                                           << "effect size h must be greater than 0.000001.";
                                   return false;
                               }});
         }

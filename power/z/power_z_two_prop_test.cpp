@@ -82,8 +82,9 @@ TEST(TwoProportions, RejectedInputsNameTheirRowAndReason) {
     };
     const std::string p1Message = "Proportion p1 is outside the admissible range (1e-06, 1-1e-06).";
     const std::string p2Message = "Proportion p2 must lie in the interval [0,1].";
-    const std::string aprioriMessage =
-        "Effect size d is outside the admissible range (1e-06, 100).";
+    const std::string hNoneMessage =
+        "In an a priori analysis, the absolute value of the\neffect size h must be greater than "
+        "0.000001.";
     const std::string rangeMessage = "Effect size d is outside the admissible range (-100, 100).";
     const std::string groupMessage = "Sample size must be greater than or equal to 1.";
     const std::string totalMessage =
@@ -96,8 +97,10 @@ TEST(TwoProportions, RejectedInputsNameTheirRowAndReason) {
         // A priori: the ratio, then the effect, alpha and power.
         {false, kAPriori, With(kAPrioriTexts, {{"r", "101"}, {"p2", "0"}}), "r",
          "The allocation ratio falls outside\nthe admissible range (0.01, 100)."},
-        {false, kAPriori, With(kAPrioriTexts, {{"p2", "0"}, {"alpha", "0"}}), "p2", aprioriMessage},
-        {true, kAPriori, WithH(kAPrioriTexts, "0"), "h", aprioriMessage},
+        {false, kAPriori, With(kAPrioriTexts, {{"p2", "100.5"}, {"alpha", "0"}}), "p2",
+         rangeMessage},
+        {true, kAPriori, WithH(kAPrioriTexts, "0"), "h", hNoneMessage},
+        {true, kAPriori, WithH(kAPrioriTexts, "-1e-6"), "h", hNoneMessage},
         {false, kAPriori, With(kAPrioriTexts, {{"p2", "1.2"}, {"alpha", "0"}}), "p2", p2Message},
         {false, kAPriori, With(kAPrioriTexts, {{"alpha", "1"}}), "alpha",
          "Alpha is outside the admissible range (1e-07, 1)."},
@@ -275,7 +278,59 @@ TEST(TwoProportions, ChecksFollowTheEffectInputAfterASwitchAndInAClone) {
     test.SetInputProportions(true);
     EXPECT_EQ(Calculate(test, kAPriori, sameP2)->message, refusal);
     EXPECT_EQ(Calculate(*clone, kAPriori, WithH(kAPrioriTexts, "0"))->message,
-              "Effect size d is outside the admissible range (1e-06, 100).");
+              "In an a priori analysis, the absolute value of the\neffect size h must be greater "
+              "than 0.000001.");
+}
+
+// A priori takes every effect Post hoc takes: p2 = 0 (refused before as an
+// effect below 1e-6) and p2 below p1 given as an h below 0. Equal groups,
+// two tails: the smallest n each whose power reaches the target, and its
+// power, from mpmath (verification/two_prop_apriori/two_prop_apriori.py).
+// With the continuity correction, the round trip's case (p1 0.3073, p2 0,
+// allocation 93.27) answers groups whose Post hoc reaches the target.
+TEST(TwoProportions, APrioriTakesTheEffectsPostHocTakes) {
+    struct Case {
+        bool hInput;
+        Texts texts;
+        double perGroup, power;
+    };
+    const Case cases[] = {
+        {false,
+         With(kAPrioriTexts,
+              {{"p1", "0.3073"}, {"p2", "0"}, {"alpha", "5.467e-05"}, {"power", "0.9249794"}}),
+         79, 0.927884492791},
+        {true, With(WithH(kAPrioriTexts, "-0.6"), {{"power", "0.95"}}), 73, 0.952535010807},
+    };
+    for (const Case& c : cases) {
+        PowerZTwoProp test;
+        test.inputProportions = !c.hInput;
+        const auto run = Calculate(test, kAPriori, c.texts);
+        SCOPED_TRACE(calc_test::Describe(kAPriori, c.texts));
+        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        EXPECT_EQ(run->Value("n1"), c.perGroup);
+        EXPECT_EQ(run->Value("n2"), c.perGroup);
+        EXPECT_NEAR(run->Value("actual"), c.power, 5e-8);
+    }
+    PowerZTwoProp corrected;
+    corrected.continuityCorrection = true;
+    const Texts texts = With(kAPrioriTexts, {{"p1", "0.3073"},
+                                             {"p2", "0"},
+                                             {"alpha", "5.467e-05"},
+                                             {"power", "0.9249794"},
+                                             {"r", "93.272727272727266"}});
+    const auto run = Calculate(corrected, kAPriori, texts);
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    PowerZTwoProp postHoc;
+    postHoc.continuityCorrection = true;
+    const auto back = Calculate(
+        postHoc, kPostHoc,
+        With(kPostHocTexts, {{"p1", "0.3073"},
+                             {"p2", "0"},
+                             {"alpha", "5.467e-05"},
+                             {"n1", std::to_string(static_cast<long>(run->Value("n1")))},
+                             {"n2", std::to_string(static_cast<long>(run->Value("n2")))}}));
+    ASSERT_EQ(back->status, kCalculateDone) << back->message;
+    EXPECT_GE(back->Value("power"), 0.9249794);
 }
 
 // With the continuity correction the power never grows as the groups

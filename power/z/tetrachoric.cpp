@@ -211,20 +211,24 @@ double StandardErrorAtThresholds(double a, double b, double c, double d, double 
 
 }  // namespace
 
-// Sheppard's formula for the lower orthant of (X, -Y) at correlation -r
-// gives the cell as (1/2 pi) times the integral over phi from 0 to acos r of
+namespace {
+
+// (1/2 pi) times the integral over phi from `from` to `to` (within
+// [0, pi/2]) of
 //   exp(-(h - k)^2 / (2 sin^2 phi) - h k / (1 + cos phi)),
-// a positive integrand with nothing subtracted, so that an adaptive rule
-// with a relative tolerance gives a tiny cell to a relative accuracy (the
-// mass gathers at the upper end as r nears 1). Where the thresholds nearly
-// meet, the first factor climbs from 0 to 1 around phi = |h - k|/sqrt 2,
-// far inside the range (margins 1e-8 apart put it at 5e-8 beside acos r of
-// 0.7): a rule over the whole range samples nothing of that climb, so the
-// range is cut at multiples of that angle and each piece integrated on its
-// own. GSL's status is read after each call; a rule that cannot meet the
-// tolerance is a failure.
-double BivariateDiscordantCell(double h, double k, double r) {
-    if (r >= 1.0) return 0.0;
+// Plackett's density of the bivariate normal at (h, k) integrated over the
+// correlation cos phi: a positive integrand with nothing subtracted, so
+// that an adaptive rule with a relative tolerance gives a tiny result to a
+// relative accuracy (the mass gathers at the lower end as the correlation
+// nears 1). Where the thresholds nearly meet, the first factor climbs from
+// 0 to 1 around phi = |h - k|/sqrt 2, possibly far inside the range
+// (margins 1e-8 apart put it at 5e-8 beside acos r of 0.7): a rule over the
+// whole range samples nothing of that climb, so the range is cut at
+// multiples of that angle and each piece integrated on its own. GSL's
+// status is read after each call; a rule that cannot meet the tolerance is
+// a failure.
+double SheppardIntegral(double h, double k, double from, double to) {
+    if (!(to > from)) return 0.0;
     // GSL's default handler would abort the process on a rule it cannot
     // settle; the status is read instead. The handler is process-wide.
     static std::once_flag quiet;
@@ -233,17 +237,20 @@ double BivariateDiscordantCell(double h, double k, double r) {
     gsl_function f{&SheppardIntegrand, params};
     std::unique_ptr<gsl_integration_workspace, decltype(&gsl_integration_workspace_free)> work(
         gsl_integration_workspace_alloc(kCellIntervals), &gsl_integration_workspace_free);
-    const double end = std::acos(r);
     // The climb: from exp(-900) at a thirtieth of the angle to within 1% of
     // 1 at ten times it; beyond, pieces a decade long.
-    std::vector<double> cuts = {0.0};
+    std::vector<double> cuts = {from};
     const double climb = std::sqrt(params[0]);
     if (climb > 0.0) {
-        for (double m : {1.0 / 30.0, 0.1, 1.0 / 3.0, 1.0, 3.0, 10.0}) cuts.push_back(m * climb);
-        for (double at = 100.0 * climb; at < end; at *= 10.0) cuts.push_back(at);
+        for (double m : {1.0 / 30.0, 0.1, 1.0 / 3.0, 1.0, 3.0, 10.0}) {
+            if (m * climb > from) cuts.push_back(m * climb);
+        }
+        for (double at = 100.0 * climb; at < to; at *= 10.0) {
+            if (at > from) cuts.push_back(at);
+        }
     }
-    while (cuts.size() > 1 && cuts.back() >= end) cuts.pop_back();
-    cuts.push_back(end);
+    while (cuts.size() > 1 && cuts.back() >= to) cuts.pop_back();
+    cuts.push_back(to);
     // From the upper end, where the mass lies: a piece near 0 that holds
     // nothing beside the others need only meet the tolerance of the sum.
     double total = 0.0;
@@ -253,11 +260,45 @@ double BivariateDiscordantCell(double h, double k, double r) {
                                                GSL_INTEG_GAUSS21, work.get(), &result, &error);
         if (status != GSL_SUCCESS && !(error <= 1e-11 * (total + result))) {
             throw QuorixError("Tetrachoric-R: bivariate normal cell not found",
-                              QuorixError::kUnknown, r);
+                              QuorixError::kUnknown, to);
         }
         total += result;
     }
     return total / (2.0 * kPi);
+}
+
+// P(a < X <= b) for a < b, from the tails on the side where they are small,
+// so that an interval far out keeps its digits.
+double NormalInterval(double a, double b) {
+    if (b <= 0.0) return Phi(b) - Phi(a);
+    if (a >= 0.0) return Phi(-a) - Phi(-b);
+    return 1.0 - Phi(a) - Phi(-b);
+}
+
+}  // namespace
+
+// Sheppard's formula for the lower orthant of (X, -Y) at correlation -r:
+// P(X <= h, Y > k) is the integral from r to 1 of Plackett's density, that
+// is over phi from 0 to acos r, which vanishes as r goes to 1 for h <= k.
+double BivariateDiscordantCell(double h, double k, double r) {
+    if (r >= 1.0) return 0.0;
+    return SheppardIntegral(h, k, 0.0, std::acos(r));
+}
+
+// Plackett's density integrated from the correlation where the orthant is
+// known: from 0 (the product of the margins) for rho >= 0, from -1 (the
+// overlap of X <= h and -Y >= -k, P(-k <= X <= h)) for rho < 0, the second
+// as the integral of the reflected pair (X, -Y) over phi from 0 to
+// acos(-rho). Both are sums of positive terms.
+double BivariateNormalOrthant(double h, double k, double rho) {
+    if (rho >= 0.0) {
+        const double product = Phi(h) * Phi(k);
+        if (rho == 0.0) return product;
+        return product + SheppardIntegral(h, k, std::acos(std::min(rho, 1.0)), kPi / 2.0);
+    }
+    const double overlap = h + k > 0.0 ? NormalInterval(-k, h) : 0.0;
+    if (rho <= -1.0) return overlap;
+    return overlap + SheppardIntegral(h, -k, 0.0, std::acos(-rho));
 }
 
 TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d) {
@@ -401,8 +442,13 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
 }
 
 double TetrachoricStandardError(double a, double b, double c, double d, double rho, double n) {
-    const double h = PhiInverse(1.0 - (b + d));
-    const double k = PhiInverse(1.0 - (c + d));
+    // Each threshold from the smaller side of its margin: 1 - (b + d) of a
+    // margin of 1e-12 keeps four of its digits.
+    auto threshold = [](double below, double above) {
+        return below <= above ? PhiInverse(below) : -PhiInverse(above);
+    };
+    const double h = threshold(a + c, b + d);
+    const double k = threshold(a + b, c + d);
     return StandardErrorAtThresholds(a, b, c, d, h, k, rho, n);
 }
 

@@ -36,6 +36,12 @@ TetrachoricEstimate EstimateTetrachoricR(double a, double b, double c, double d)
 // doubles). Throws QuorixError where the integration fails.
 double BivariateDiscordantCell(double h, double k, double r);
 
+// P(X <= h, Y <= k) of the standard bivariate normal with correlation rho
+// in [-1, 1], to a relative accuracy of about 1e-13 however small it is,
+// from the thresholds as they are (no margin near 1 is formed). Throws
+// QuorixError where the integration fails.
+double BivariateNormalOrthant(double h, double k, double rho);
+
 // The asymptotic standard error of the tetrachoric r at rho for a table of
 // expected proportions a, b, c, d (summing to 1) and a sample of N. Throws
 // QuorixError where the variance formula is negative (no valid table).

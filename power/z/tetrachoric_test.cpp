@@ -1,7 +1,8 @@
 // The tetrachoric correlation of a 2x2 table: the estimator against the
 // root of the bivariate normal and a numerical delta method
 // (verification/z_correlations/tetrachoric_reference.tsv, mpmath), its
-// special tables and faults, and the record that bundles the results.
+// special tables and faults, the record that bundles the results, and the
+// bivariate normal cells the estimator and the power rest on.
 
 #include "power/z/tetrachoric.h"
 
@@ -78,6 +79,35 @@ TEST(Tetrachoric, DiscordantCellIsRelativelyAccurate) {
     EXPECT_GE(rows, 20);
     // At r = 1 the cell is empty.
     EXPECT_EQ(BivariateDiscordantCell(0.0, 0.5, 1.0), 0.0);
+}
+
+// Every orthant of the power's tables, from the thresholds of margins of
+// 1e-15 to 1/2 on either side and correlations from -0.999999 to 0.999999,
+// down to 1e-165, to a relative 1e-12
+// (verification/tetrachoric/orthants.tsv, mpmath, two independent
+// integrals). The power's tables once took each small cell from a
+// difference refined by ever finer quadrature, which at margins of 1e-6
+// ran for minutes.
+TEST(Tetrachoric, OrthantIsRelativelyAccurate) {
+    std::ifstream in(QUORIX_SOURCE_DIR "/verification/tetrachoric/orthants.tsv");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        double h = 0.0, k = 0.0, rho = 0.0, orthant = 0.0;
+        fields >> h >> k >> rho >> orthant;
+        EXPECT_NEAR(BivariateNormalOrthant(h, k, rho) / orthant, 1.0, 1e-12) << line;
+        // X and Y change places.
+        EXPECT_NEAR(BivariateNormalOrthant(k, h, rho) / orthant, 1.0, 1e-12) << line;
+        ++rows;
+    }
+    EXPECT_GE(rows, 150);
+    // The ends of the range of rho: the product of the margins' overlap.
+    EXPECT_NEAR(BivariateNormalOrthant(0.5, 1.0, 1.0), 0.6914624612740131, 1e-15);
+    EXPECT_NEAR(BivariateNormalOrthant(0.5, 1.0, -1.0), 0.6914624612740131 - 0.15865525393145707,
+                1e-15);
+    EXPECT_EQ(BivariateNormalOrthant(-0.5, 0.4, -1.0), 0.0);
 }
 
 // Tables of cell probabilities with a tiny cell (1e-12 to 1e-3) in each of
