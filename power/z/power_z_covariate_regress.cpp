@@ -738,10 +738,11 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
             return refuseOrAnswerNearNone(refusal, side.none, side.far, side.powerNextToNone());
         failure = std::current_exception();
     } catch (const QuorixError&) {
-        // A covariate whose moments overflow wherever the search looks, the
-        // far end too: the search's own failure stands, and the covariate
-        // is refused.
-        if (std::isnan(powerAt(side.far))) throw;
+        // A covariate whose moments overflow, or an expected data set no
+        // model fits, wherever the scan below looks: the search's own
+        // failure stands, and the covariate is refused. Where only part of
+        // the side has no power (the far end too), the part that has one is
+        // searched.
         failure = std::current_exception();
     }
     // The part taken, with a power: an even scan from no difference, its
@@ -998,7 +999,16 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
                 if (!useEnumeration ||
                     (code != QuorixError::kNoConvergence && code != QuorixError::kAboveUpperBound))
                     throw;
-                n = SmallestFittedTotalReaching(e, a, p);
+                // Where no total reaches it either, the test keeps the
+                // design it was given, as after any failed search.
+                const double given = sampleSize;
+                try {
+                    n = SmallestFittedTotalReaching(e, a, p);
+                } catch (const QuorixError&) {
+                    sampleSize = given;
+                    groupSize1 = groupSize2 = given / 2.0;
+                    throw;
+                }
             }
             // The enumeration's power is a step function of N: its data set
             // holds N (1 - R^2) subjects rounded. The solved N lies at a
