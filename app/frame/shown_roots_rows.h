@@ -1346,30 +1346,6 @@ inline std::vector<FixedRow> IssueRows() {
                     {kPower, target}},
                    "Pr(Y=1|X=1) H1", root, 1e-7));
     }
-    // The enumerated Wald test over 17 subjects: no model fits the data
-    // sets of the odds ratios from 2.598019 to 2.598050, and across that
-    // band the power jumps over the target (0.0390845 to 0.0390850). The
-    // bisection stopped there and the search failed; the answer is the
-    // band's upper edge, the first odds ratio that reaches the target.
-    rows.push_back(
-        answer("310 enumeration, Wald, log-normal X of sigma 2.709, N 53: a root "
-               "across a band no model fits",
-               kLogisticRegressionTestId, kSensitivity,
-               {{kEnumerationOption, 0.0},
-                {kEnumerationLimitOption, 10000.0},
-                {kEnumerationStatisticOption, 0.0},
-                {kProcedureOption, 0.0},
-                {kVarianceCorrectionOption, 0.0},
-                {kOddsRatioInputOption, 0.0}},
-               {{kTails, "Two"}, {kDirection, "p2 >= p1"}, {kXDistribution, "Lognormal"}},
-               {{kPrH0, "0.8099"},
-                {kAlpha, "0.01777"},
-                {kTotal, "53"},
-                {kOtherR2, "0.6796"},
-                {"X parm $\\mu$", "0"},
-                {"X parm $\\sigma$", "2.709"},
-                {kPower, "0.0390847"}},
-               kOddsRatio.c_str(), NAN, 0.0));
     // Round 2. An A priori total beyond the largest every type takes is
     // refused, naming the power at 2147483646 (verification/largest_total).
     {

@@ -724,9 +724,26 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
                                         : refusal,
                                     nextToNone);
     };
+    // An answer at the edge of a band without a power (no model fits there)
+    // that its row shows inside the band: the next value shown outwards
+    // that has one.
+    auto shownWithPower = [&](double effect) {
+        double shown = ShownOutputValue(effect);
+        if (!std::isnan(powerAt(side.scaleOf(shown)))) return effect;
+        for (int k = 0; k < 8 && std::isnan(powerAt(side.scaleOf(shown))); ++k) {
+            const double a = std::fabs(shown);
+            const double unit =
+                a > 0.01 && a < 100.0
+                    ? std::pow(10.0, -kOutputDigits)
+                    : std::pow(10.0, std::floor(std::log10(a)) - (kOutputDigits - 1));
+            const double outward = side.effectOf(side.scaleOf(effect) + 1e-9) > effect ? 1.0 : -1.0;
+            shown = ShownOutputValue(shown + outward * unit);
+        }
+        return std::isnan(powerAt(side.scaleOf(shown))) ? effect : shown;
+    };
     std::exception_ptr failure;
     try {
-        const double effect = solve(side.none, side.far, side.walk);
+        const double effect = shownWithPower(solve(side.none, side.far, side.walk));
         // An answer next to no difference that its row shows as an effect no
         // type takes (a power that jumps where p1 is moved away from p0):
         // the side searched starts at the first effect taken.
@@ -796,7 +813,7 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
                           QuorixError::kNoConvergence, 0.0);
     };
     try {
-        return solve(nearEnd, farEnd, noWalk);
+        return shownWithPower(solve(nearEnd, farEnd, noWalk));
     } catch (const PowerBelowTarget& refusal) {
         return refuseOrAnswerNearNone(refusal, nearEnd, farEnd, nextToNone);
     }
