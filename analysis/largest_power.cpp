@@ -152,7 +152,39 @@ double Bisect(const std::function<double(double)>& powerAt, double from, double 
                 }
             }
         }
-        if (std::isnan(p) || mid == from || mid == to) break;
+        if (std::isnan(p)) {
+            // A narrow band without a power around the midpoint (an
+            // enumerated data set that no model fits between two that it
+            // does, where the power steps): its edges by bisection. Where
+            // the power jumps over the target across it, the root is its
+            // upper edge, the first effect that reaches the target.
+            const double mid0 = from + half;
+            double below = from, inBand = mid0;
+            double above = to, inBandHigh = mid0;
+            for (int k = 0; k < 100; ++k) {
+                const double a = below + (inBand - below) / 2.0;
+                if (a == below || a == inBand) break;
+                (std::isnan(PowerOrNan(powerAt, a)) ? inBand : below) = a;
+            }
+            for (int k = 0; k < 100; ++k) {
+                const double b = inBandHigh + (above - inBandHigh) / 2.0;
+                if (b == above || b == inBandHigh) break;
+                (std::isnan(PowerOrNan(powerAt, b)) ? inBandHigh : above) = b;
+            }
+            // A wide band may hide a root inside it: the failure stands.
+            if (above - below > 1e-4 * std::max(1.0, std::fabs(above))) break;
+            const double pBelow = below == from ? NAN : PowerOrNan(powerAt, below);
+            const double pAbove = above == to ? NAN : PowerOrNan(powerAt, above);
+            if (!std::isnan(pBelow) && pBelow >= target) {
+                to = below;
+            } else if (!std::isnan(pAbove) && pAbove < target) {
+                from = above;
+            } else {
+                return above;
+            }
+            continue;
+        }
+        if (mid == from || mid == to) break;
         (p >= target ? to : from) = mid;
     }
     if (!(std::fabs(to - from) <= 1e-12 * std::max(1.0, std::fabs(to)))) {

@@ -1292,6 +1292,117 @@ inline std::vector<FixedRow> IssueRows() {
                                 {"Corr $\\rho$_bc", "0.3293"},
                                 {"Corr $\\rho$_bd", "0.1982"}},
                                "H1 corr $\\rho$_cd", -0.006029, 0.1));
+    // Where every expected count of the Poisson enumeration lay below 1e-5
+    // (below a ratio near 2.237 here), its count range held count 0 alone
+    // and Post hoc refused: the search answered the first ratio taken,
+    // whose power lay above the target. R's glm():
+    // verification/poisson_rare_counts.
+    rows.push_back(
+        answer("308 enumeration, likelihood ratio, binomial X, base rate 7.752853e-06: "
+               "the root below the ratios Post hoc refused",
+               kPoissonRegressionTestId, kSensitivity,
+               {{kEnumerationOption, 0.0},
+                {kEnumerationStatisticOption, 1.0},
+                {kProcedureOption, 1.0},
+                {kVarianceCorrectionOption, 1.0}},
+               {{kTails, "Two"}, {kDirection, "$\\beta$1 >= 0"}, {kXDistribution, "Binomial"}},
+               {{kAlpha, "0.04484"},
+                {"Base rate exp($\\beta$0)", "7.752853e-06"},
+                {"Mean exposure", "0.5766"},
+                {kOtherR2, "0"},
+                {kTotal, "49"},
+                {"X parm $\\pi$", "0.955"},
+                {kPower, "0.0448411"}},
+               "Exp($\\beta$1)", 2.18470568921, 1e-7));
+    // The enumeration's power over 28 subjects rises and falls once a
+    // subject, peaks narrower than the search's grid: "at most" named
+    // 0.0103652 where Post hoc gives 0.0105305 at p1 0.94.
+    rows.push_back(sensitivity(
+        "310 enumeration, Wald, log-normal X of sigma 2.526, p0 0.999999, N 28: a peak a subject",
+        kLogisticRegressionTestId,
+        {{kEnumerationOption, 0.0},
+         {kEnumerationStatisticOption, 0.0},
+         {kProcedureOption, 1.0},
+         {kVarianceCorrectionOption, 0.0},
+         {kOddsRatioInputOption, 1.0}},
+        {{kTails, "Two"}, {kDirection, "p2 <= p1"}, {kXDistribution, "Lognormal"}},
+        {{kPrH0, "0.999999"},
+         {kAlpha, "0.0006351"},
+         {kTotal, "28"},
+         {kOtherR2, "0"},
+         {"X parm $\\mu$", "0"},
+         {"X parm $\\sigma$", "2.526"},
+         {kPower, "0.4540656"}},
+        "Pr(Y=1|X=1) H1", 0.999999, 0.5));
+    // Over seven subjects the peaks are as narrow as the grid's steps: "at
+    // most" named 0.0616393, the second highest, where Post hoc gives
+    // 0.0630026 at an odds ratio of 0.7785.
+    rows.push_back(sensitivity(
+        "310 enumeration below N 20, Wald, log-normal X of sigma 1.953, N 7: the highest of "
+        "three peaks",
+        kLogisticRegressionTestId,
+        {{kEnumerationOption, 0.0},
+         {kEnumerationLimitOption, 20.0},
+         {kEnumerationStatisticOption, 0.0},
+         {kProcedureOption, 0.0},
+         {kVarianceCorrectionOption, 1.0},
+         {kOddsRatioInputOption, 0.0}},
+        {{kTails, "Two"}, {kDirection, "p2 <= p1"}, {kXDistribution, "Lognormal"}},
+        {{kPrH0, "0.8517"},
+         {kAlpha, "0.008482"},
+         {kTotal, "7"},
+         {kOtherR2, "0.0613"},
+         {"X parm $\\mu$", "0"},
+         {"X parm $\\sigma$", "1.953"},
+         {kPower, "0.1898187"}},
+        kOddsRatio.c_str(), 1.0, 0.5));
+    // The enumeration below N 20 reaches the target at N 7, where the large
+    // sample keeps the power at alpha from N 20 on: the search for N found
+    // none and refused. R's glm(): verification/admitted_side.
+    rows.push_back(
+        answer("310 enumeration below N 20, likelihood ratio, log-normal X of sigma "
+               "13.22: A priori at N 7",
+               kLogisticRegressionTestId, kAPriori,
+               {{kEnumerationOption, 0.0},
+                {kEnumerationLimitOption, 20.0},
+                {kEnumerationStatisticOption, 1.0},
+                {kProcedureOption, 1.0},
+                {kVarianceCorrectionOption, 1.0},
+                {kOddsRatioInputOption, 1.0}},
+               {{kTails, "Two"}, {kXDistribution, "Lognormal"}},
+               {{"Pr(Y=1|X=1) H1", "0.3471"},
+                {kPrH0, "0.6003"},
+                {kAlpha, "0.007366"},
+                {kOtherR2, "0"},
+                {"X parm $\\mu$", "0"},
+                {"X parm $\\sigma$", "13.2203848"},
+                {kPower, "0.1938202"}},
+               kTotal.c_str(), 7.0, 0.0));
+    // Every p1 within 1e-6 of p0 takes the power at p0 - 1e-6, 0.4556270,
+    // above both targets: the search answered the jump next to p0 (shown
+    // 0.9999989), where the root is where the power falls back through
+    // the target. R: verification/admitted_side.
+    for (const auto& [target, root] :
+         {std::pair<const char*, double>{"0.0105462", 0.999996432}, {"0.3247617", 0.9999977817}}) {
+        rows.push_back(
+            answer(std::string("310 Demidenko with variance correction, log-normal X, p0 "
+                               "0.999999, p2 <= p1, power ") +
+                       target + ": the power falls from next to p0",
+                   kLogisticRegressionTestId, kSensitivity,
+                   {{kEnumerationOption, 1.0},
+                    {kProcedureOption, 0.0},
+                    {kVarianceCorrectionOption, 1.0},
+                    {kOddsRatioInputOption, 1.0}},
+                   {{kTails, "Two"}, {kDirection, "p2 <= p1"}, {kXDistribution, "Lognormal"}},
+                   {{kPrH0, "0.999999"},
+                    {kAlpha, "5.634e-05"},
+                    {kTotal, "62"},
+                    {kOtherR2, "0"},
+                    {"X parm $\\mu$", "0"},
+                    {"X parm $\\sigma$", "0.6787"},
+                    {kPower, target}},
+                   "Pr(Y=1|X=1) H1", root, 1e-7));
+    }
     // Round 2. An A priori total beyond the largest every type takes is
     // refused, naming the power at 2147483646 (verification/largest_total).
     {

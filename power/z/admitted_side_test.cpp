@@ -164,14 +164,15 @@ TEST(AdmittedSide, SensitivityRefusesNamingTheLargestPowerInsideTheRange) {
     }
 }
 
-// Answers next to an admitted end, where Post hoc refuses the ratios next
-// to no difference (expected counts too small for the model: the search
-// failed there), and where it refuses them beyond a point (a log-normal X,
-// whose moments of e^(beta1 X) the slope variances cannot carry from a
-// rate ratio near 1.7: the search saw no power there and refused with "at
-// most 0"). Each shows a value Post hoc
-// takes, and Post hoc half a unit of its last digit below and above it
-// brackets the power asked for.
+// Answers next to an admitted end; where every expected count lies below
+// 1e-5 up to a ratio near 3.2 (a power all but flat next to no difference,
+// which Post hoc refused until the enumeration's count range reached count
+// 1, below); and where Post hoc refuses the ratios beyond a point (a
+// log-normal X, whose moments of e^(beta1 X) the slope variances cannot
+// carry from a rate ratio near 1.7: the search saw no power there and
+// refused with "at most 0"). Each shows a value Post hoc takes, and Post
+// hoc half a unit of its last digit below and above it brackets the power
+// asked for.
 TEST(AdmittedSide, AnswersNextToTheEndTypeBack) {
     const SideCase cases[] = {
         {"310 enumeration LR, normal X, just below OR 100",
@@ -197,7 +198,7 @@ TEST(AdmittedSide, AnswersNextToTheEndTypeBack) {
           {"power", "0.003803517"}},
          nullptr,
          "Odds ratio"},
-        {"308 enumeration LR, expected counts too small to fit below a ratio near 3.2",
+        {"308 enumeration LR, expected counts below 1e-5 up to a ratio near 3.2",
          [] {
              auto test = Poisson(kXBinomial, true)();
              auto* poisson = static_cast<PowerZPoissonRegress*>(test.get());
@@ -351,7 +352,9 @@ TEST(AdmittedSide, CriterionNamesThePowerAtTheLargestAlphaRoundedUp) {
 // totals (too few subjects for the model): A priori, whose search met one
 // of them, answers the smallest total whose data set is fitted and reaches
 // the target (R's glm(): 0.1945898 at N 3, 0.2814170 at N 4; 0.0908575 at
-// N 6, 0.0998654 at N 7) instead of refusing.
+// N 6, 0.0998654 at N 7) instead of refusing. So it does where the search
+// found no total at all, its power held at alpha by the large-sample method
+// from N 20 on (0.1159894 at N 5, 0.1938202 at N 7).
 TEST(AdmittedSide, APrioriPassesOverTotalsWhoseDataSetCannotBeFitted) {
     struct Case {
         const char* name;
@@ -375,6 +378,23 @@ TEST(AdmittedSide, APrioriPassesOverTotalsWhoseDataSetCannotBeFitted) {
           {"alpha", "0.06652"},
           {"power", "0.2814170"}},
          4},
+        {"310 enumeration LR below N 20, log-normal X of sigma 13.22: the large sample keeps the "
+         "power at alpha",
+         [] {
+             auto test = Logistic(kXLognormal, true, false, false)();
+             auto* logistic = static_cast<PowerZLogisticRegress*>(test.get());
+             logistic->enumerationMaxN = 20;
+             logistic->SetOddsRatioInput(false);
+             return test;
+         },
+         {{"tails", "Two"},
+          {"pH1", "0.3471"},
+          {"pH0", "0.6003"},
+          {"xmu", "0"},
+          {"xsigma", "13.2203848"},
+          {"alpha", "0.007366"},
+          {"power", "0.1938202"}},
+         7},
         {"308 enumeration LR, Poisson X",
          [] {
              auto test = Poisson(kXPoisson, false)();
@@ -424,4 +444,130 @@ TEST(AdmittedSide, APrioriRefusesATotalBeyondTheLargestInput) {
     EXPECT_LT(postHoc.power, 0.95);
 }
 
+// Where every expected count of the Poisson enumeration lies below 1e-5, the
+// count range cut at the 0.99999 quantile held count 0 alone: no model fits
+// such a data set, and Post hoc refused every rate ratio below the one
+// whose largest count crosses 1e-5 (2.237 here). The range now reaches
+// count 1, so the power is continuous there, and Sensitivity finds the
+// root nearest no difference instead of answering the first ratio taken,
+// whose power lay above the target (R's glm(),
+// verification/poisson_rare_counts/reference.R, "cut" rows).
+TEST(AdmittedSide, PoissonEnumerationFitsExpectedCountsBelowTheCut) {
+    auto make = [](int covariate, bool wald) {
+        auto test = Poisson(covariate, false)();
+        auto* poisson = static_cast<PowerZPoissonRegress*>(test.get());
+        poisson->useEnumeration = true;
+        poisson->enumerationWald = wald;
+        return test;
+    };
+    const Texts lr = {{"tails", "Two"}, {"baserate", "7.752853e-06"}, {"exposure", "0.5766"},
+                      {"xpi", "0.955"}, {"alpha", "0.04484"},         {"N", "49"}};
+    const Texts wald = {{"tails", "One"},  {"baserate", "2e-06"}, {"exposure", "1.5"},
+                        {"R2x", "0.2"},    {"xmu", "0.3"},        {"xsigma", "1.2"},
+                        {"alpha", "0.05"}, {"N", "3000"}};
+    struct Case {
+        int covariate;
+        bool wald;
+        const Texts* texts;
+        const char* ratio;
+        double power;
+    };
+    const Case cases[] = {
+        {kXBinomial, false, &lr, "1.5", 0.0448402565312},
+        {kXBinomial, false, &lr, "2.2", 0.0448411227892},
+        {kXBinomial, false, &lr, "2.236", 0.044841176959},
+        {kXBinomial, false, &lr, "2.237", 0.0448411784742},
+        {kXNormal, true, &wald, "0.9", 0.100019027872},
+        {kXNormal, true, &wald, "1.2", 0.100063082835},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        auto test = make(c.covariate, c.wald);
+        const auto run =
+            calc_test::Calculate(*test, kPostHoc, calc_test::With(*c.texts, {{"expb1", c.ratio}}));
+        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        EXPECT_NEAR(test->power, c.power, 1e-12);
+    }
+    auto test = make(kXBinomial, false);
+    const auto run = calc_test::Calculate(
+        *test, kSensitivity,
+        calc_test::With(lr, {{"dir", "$\\beta$1 >= 0"}, {"power", "0.0448411"}}));
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    const Property* row = run->outputs.Find(kRatioLabel);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text, "2.1847057");  // 2.18470568921
+}
+
+// Every p1 within 1e-6 of p0 takes the power at p0 - 1e-6, which next to
+// p0 0.999999 lies far above alpha (0.4556270): the power jumps there. A
+// target below that jump is no root of it (no p1 a user can type has a
+// power between); the search answered p1 0.9999989, next to p0, and now
+// answers where the power falls back through the target (R:
+// verification/admitted_side/reference.R, "310 Demidenko next to none"),
+// or refuses where it never does.
+TEST(AdmittedSide, APowerAboveTheTargetNextToNoDifferenceFallsThroughIt) {
+    auto make = [] {
+        auto test = Logistic(kXLognormal, false, true)();
+        static_cast<PowerZLogisticRegress*>(test.get())->SetOddsRatioInput(false);
+        return test;
+    };
+    const Texts design = {{"tails", "Two"}, {"dir", "p2 <= p1"},  {"pH0", "0.999999"},
+                          {"xmu", "0"},     {"xsigma", "0.6787"}, {"alpha", "5.634e-05"},
+                          {"N", "62"}};
+    struct Case {
+        const char* power;
+        double p1;
+    };
+    for (const Case& c : {Case{"0.0105462", 0.999996432}, Case{"0.3247617", 0.9999977817}}) {
+        SCOPED_TRACE(c.power);
+        auto test = make();
+        const auto run = calc_test::Calculate(*test, kSensitivity,
+                                              calc_test::With(design, {{"power", c.power}}));
+        ASSERT_EQ(run->status, kCalculateDone) << run->message;
+        EXPECT_NEAR(run->Value("pH1"), c.p1, 1e-7);
+    }
+    // Above the jump's power the side's largest power, the jump's, decides.
+    auto test = make();
+    const auto above =
+        calc_test::Calculate(*test, kSensitivity, calc_test::With(design, {{"power", "0.46"}}));
+    calc_test::ExpectRefused(*above, calc_test::label::kPower,
+                             "The power is at most 0.455628" + kRefusalEnd, "above the jump");
+}
+
 }  // namespace
+
+// A Criterion whose power at alpha 1e-7, the smallest an input takes,
+// already passes the target answered alpha 3.669301e-08, which no type
+// takes back; so did a Compromise whose beta/alpha there lies below the
+// ratio. Both refuse, naming the power at 1e-7 rounded down (R:
+// verification/admitted_side/alpha_floor.R, 0.972817801978 against the
+// target 0.9728178; beta/alpha 4.5e-06 against the ratio 1).
+TEST(AdmittedSide, CriterionAndCompromiseRefuseARootBelowTheSmallestAlpha) {
+    const Texts design = {{"tails", "One"},      {"baserate", "0.9246"}, {"expb1", "0.2908"},
+                          {"exposure", "1.742"}, {"R2x", "0"},           {"xmu", "0"},
+                          {"xsigma", "3.844"}};
+    struct Case {
+        AnalysisType type;
+        Texts texts;
+        std::string refusal;
+    };
+    const std::string tryAgain =
+        "\nPlease try a smaller effect or sample size, or less extreme X parameters.";
+    const Case cases[] = {
+        {kCriterion, calc_test::With(design, {{"N", "29"}, {"power", "0.9728178"}}),
+         "The power is at least 0.972817 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ gives "
+         "the power asked for." +
+             tryAgain},
+        {kCompromise, calc_test::With(design, {{"N", "400"}, {"q", "1"}}),
+         "The power is 1 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ meets the "
+         "$\\beta$/$\\alpha$ ratio asked for." +
+             tryAgain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto test = Poisson(kXLognormal, false)();
+        const auto run = calc_test::Calculate(*test, c.type, c.texts);
+        EXPECT_GE(run->status, 0);
+        EXPECT_EQ(run->message, c.refusal);
+    }
+}

@@ -36,7 +36,12 @@ void EnumerationWorkspace::BuildPoissonDataSet(int n) {
                           QuorixError::kOutOfRange, *largest);
     }
     const double low = std::trunc(PoissonDistribution(*smallest).Quantile(1e-5));
-    const double high = std::trunc(PoissonDistribution(*largest).Quantile(0.99999));
+    // Where every expected count lies below 1e-5, the 0.99999 quantile is 0
+    // at every rate: a data set of zeros alone, which carries no
+    // information and which no model fits, though the counts of 1 that the
+    // cut leaves out hold all of it. The range then reaches 1, so that the
+    // power is continuous in the rates, as the mean counts are.
+    const double high = std::max(std::trunc(PoissonDistribution(*largest).Quantile(0.99999)), 1.0);
     // The subjects at one covariate value (the counts and the two-valued
     // covariate have few values) with every count of [low, high] make one
     // row: their mean count, weighted by the number of subjects times the

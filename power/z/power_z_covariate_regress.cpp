@@ -23,6 +23,9 @@ namespace {
 // The admissible alpha at most; a one-tailed alpha doubled for the
 // two-sided chi-square statistic stays below it.
 constexpr double kLargestAlpha = 0.9999999;
+// The smallest alpha an input takes: a Criterion or Compromise root below
+// it would be shown where no type takes it back.
+constexpr double kSmallestAlphaInput = 1e-7;
 // Enough for the steps a search for N takes near its answer.
 constexpr size_t kKeptEnumerations = 16;
 
@@ -698,26 +701,49 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
                 }
             }
         }
-        if (bestPower >= powerValue) {
-            // The root between no difference (whose neighbours miss the
-            // target) and that peak.
+        // The root between `below` (whose power misses the target) and a
+        // point that reaches it.
+        auto solveBetween = [&](double below, double reached) {
+            analysisType = kSensitivity;
             sampleSize = n;
             groupSize1 = groupSize2 = n / 2.0;
             alpha = alphaValue;
             power = powerValue;
-            const double lo = side.effectOf(from), hi = side.effectOf(best);
+            const double lo = side.effectOf(below), hi = side.effectOf(reached);
             bracketLow = std::min(lo, hi);
             bracketHigh = std::max(lo, hi);
             return SolveInBracket("Solver-EffectSize", 100);
-        }
+        };
+        // No difference's neighbours miss the target.
+        if (bestPower >= powerValue) return solveBetween(from, best);
+        const ScannedPeak scanned = ScanEnumeratedPeaks(powerAt, from, to, n, powerValue);
+        if (scanned.power >= powerValue) return solveBetween(scanned.below, scanned.at);
+        bestPower = std::max(bestPower, scanned.power);
         RefuseNamingPowerNextToNone(bestPower > refusal.GetValue()
                                         ? PowerBelowTarget(bestPower, refusal.partlyWithoutModel)
                                         : refusal,
                                     nextToNone);
     };
+    // An answer at the edge of a band without a power (no model fits there)
+    // that its row shows inside the band: the next value shown outwards
+    // that has one.
+    auto shownWithPower = [&](double effect) {
+        double shown = ShownOutputValue(effect);
+        if (!std::isnan(powerAt(side.scaleOf(shown)))) return effect;
+        for (int k = 0; k < 8 && std::isnan(powerAt(side.scaleOf(shown))); ++k) {
+            const double a = std::fabs(shown);
+            const double unit =
+                a > 0.01 && a < 100.0
+                    ? std::pow(10.0, -kOutputDigits)
+                    : std::pow(10.0, std::floor(std::log10(a)) - (kOutputDigits - 1));
+            const double outward = side.effectOf(side.scaleOf(effect) + 1e-9) > effect ? 1.0 : -1.0;
+            shown = ShownOutputValue(shown + outward * unit);
+        }
+        return std::isnan(powerAt(side.scaleOf(shown))) ? effect : shown;
+    };
     std::exception_ptr failure;
     try {
-        const double effect = solve(side.none, side.far, side.walk);
+        const double effect = shownWithPower(solve(side.none, side.far, side.walk));
         // An answer next to no difference that its row shows as an effect no
         // type takes (a power that jumps where p1 is moved away from p0):
         // the side searched starts at the first effect taken.
@@ -729,10 +755,11 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
             return refuseOrAnswerNearNone(refusal, side.none, side.far, side.powerNextToNone());
         failure = std::current_exception();
     } catch (const QuorixError&) {
-        // A covariate whose moments overflow wherever the search looks, the
-        // far end too: the search's own failure stands, and the covariate
-        // is refused.
-        if (std::isnan(powerAt(side.far))) throw;
+        // A covariate whose moments overflow, or an expected data set no
+        // model fits, wherever the scan below looks: the search's own
+        // failure stands, and the covariate is refused. Where only part of
+        // the side has no power (the far end too), the part that has one is
+        // searched.
         failure = std::current_exception();
     }
     // The part taken, with a power: an even scan from no difference, its
@@ -786,10 +813,79 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
                           QuorixError::kNoConvergence, 0.0);
     };
     try {
-        return solve(nearEnd, farEnd, noWalk);
+        return shownWithPower(solve(nearEnd, farEnd, noWalk));
     } catch (const PowerBelowTarget& refusal) {
         return refuseOrAnswerNearNone(refusal, nearEnd, farEnd, nextToNone);
     }
+}
+
+int PowerZCovariateRegress::EnumeratedPeakScanPoints(double n) {
+    if (!UsesEnumeration()) return 0;
+    // Four points a subject and 64 at least (a few subjects' peaks are as
+    // narrow as the grid's steps), but no more subjects' fits in all than
+    // at 16,384 subjects, where the peaks have long merged.
+    const double subjects =
+        std::max(std::min(RoundTo((1.0 - otherR2) * n, 0), enumerationMaxN), 1.0);
+    return static_cast<int>(std::min(std::max(4.0 * subjects, 64.0), 16384.0 / subjects));
+}
+
+PowerZCovariateRegress::ScannedPeak PowerZCovariateRegress::ScanEnumeratedPeaks(
+    const std::function<double(double)>& powerAt, double from, double to, double n, double target) {
+    ScannedPeak found;
+    const int points = EnumeratedPeakScanPoints(n);
+    constexpr int kGridPoints = 32;  // what the search's own grid has seen
+    if (points <= kGridPoints) return found;
+    std::vector<double> at(points + 1), powers(points + 1, NAN);
+    for (int i = 0; i <= points; ++i) {
+        at[i] = i == points ? to : from + (to - from) * i / points;
+        if (i == 0) continue;
+        powers[i] = powerAt(at[i]);
+        if (std::isnan(powers[i])) continue;
+        if (powers[i] >= target) {
+            // The first point that reaches the target: the root lies after
+            // the last point before it with a power, or no difference.
+            int below = i - 1;
+            while (below > 0 && std::isnan(powers[below])) --below;
+            return {at[i], powers[i], at[below]};
+        }
+        if (powers[i] > found.power) found = {at[i], powers[i], at[i - 1]};
+    }
+    // The highest peaks of the scan, each refined between its neighbours.
+    std::vector<int> peaks;
+    for (int i = 1; i <= points; ++i) {
+        const double p = powers[i];
+        if (std::isnan(p)) continue;
+        const bool aboveLeft = i == 1 || std::isnan(powers[i - 1]) || p >= powers[i - 1];
+        const bool aboveRight = i == points || std::isnan(powers[i + 1]) || p >= powers[i + 1];
+        if (aboveLeft && aboveRight) peaks.push_back(i);
+    }
+    constexpr size_t kRefined = 4;
+    const size_t refined = std::min(kRefined, peaks.size());
+    std::partial_sort(peaks.begin(), peaks.begin() + refined, peaks.end(),
+                      [&](int a, int b) { return powers[a] > powers[b]; });
+    const double golden = (3.0 - std::sqrt(5.0)) / 2.0;
+    for (size_t j = 0; j < refined; ++j) {
+        const int i = peaks[j];
+        double a = at[i - 1], c = at[std::min(i + 1, points)];
+        double best = at[i], bestPower = powers[i];
+        for (int k = 0; k < 20; ++k) {
+            const bool right = c - best > best - a;
+            const double x = right ? best + golden * (c - best) : best - golden * (best - a);
+            const double p = powerAt(x);
+            if (!std::isnan(p) && p > bestPower) {
+                (right ? a : c) = best;
+                best = x;
+                bestPower = p;
+            } else {
+                (right ? c : a) = x;
+            }
+        }
+        // A peak between two points that miss the target: the root lies
+        // between the one nearer no difference and its top.
+        if (bestPower > found.power) found = {best, bestPower, at[i - 1]};
+        if (bestPower >= target) return found;
+    }
+    return found;
 }
 
 void PowerZCovariateRegress::RefuseNamingPowerNextToNone(const PowerBelowTarget& refusal,
@@ -911,8 +1007,25 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             try {
                 n = SolveSampleSize(e, a, p, true);
             } catch (const QuorixError& error) {
-                if (!useEnumeration || error.GetCode() != QuorixError::kNoConvergence) throw;
-                n = SmallestFittedTotalReaching(e, a, p);
+                // The search takes the power to grow with N; the
+                // enumeration's need not, nor need it meet the large-sample
+                // method's at enumerationMaxN (a covariate so wide that the
+                // large sample keeps the power at alpha, while a few
+                // subjects enumerated reach the target).
+                const int code = error.GetCode();
+                if (!useEnumeration ||
+                    (code != QuorixError::kNoConvergence && code != QuorixError::kAboveUpperBound))
+                    throw;
+                // Where no total reaches it either, the test keeps the
+                // design it was given, as after any failed search.
+                const double given = sampleSize;
+                try {
+                    n = SmallestFittedTotalReaching(e, a, p);
+                } catch (const QuorixError&) {
+                    sampleSize = given;
+                    groupSize1 = groupSize2 = given / 2.0;
+                    throw;
+                }
             }
             // The enumeration's power is a step function of N: its data set
             // holds N (1 - R^2) subjects rounded. The solved N lies at a
@@ -952,6 +1065,9 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             // distribution: a power not reached below it is refused here.
             if (ComputePower2(e, kLargestAlphaInput, n / 2.0, n / 2.0) < p)
                 return RefuseAboveAlphaTop(e, p, static_cast<double>(n), {effectRow, nRow}, inputs);
+            if (PassesAtAlpha(type, e, p, static_cast<double>(n), kSmallestAlphaInput))
+                return RefuseBelowAlphaFloor(type, e, p, static_cast<double>(n),
+                                             kSmallestAlphaInput, {effectRow, nRow}, inputs);
             try {
                 alpha = SolveAlpha2(e, p, n / 2.0, n / 2.0);
             } catch (const QuorixError& error) {
@@ -971,6 +1087,9 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             if (!CheckSampleSizeMinimum(static_cast<int>(n), 2)) return nRow;
             if (!CheckRatio(q, 0.01, 100.0)) return row;
             if (const int bad = takeDesign(static_cast<double>(n)); bad >= 0) return bad;
+            if (PassesAtAlpha(type, e, q, static_cast<double>(n), kSmallestAlphaInput))
+                return RefuseBelowAlphaFloor(type, e, q, static_cast<double>(n),
+                                             kSmallestAlphaInput, {effectRow, nRow}, inputs);
             try {
                 alpha = SolveCompromise2(e, q, n / 2.0, n / 2.0);
             } catch (const QuorixError& error) {

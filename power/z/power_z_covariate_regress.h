@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -210,7 +211,8 @@ class PowerZCovariateRegress : public PowerZ {
                       const std::function<bool(double)>& outOfReach);
     // A priori of the enumeration method where the expected data set of a
     // total the search tried cannot be fitted (too few subjects for the
-    // model): the smallest whole total whose data set is fitted and reaches
+    // model), or where the search found no total that reaches the target:
+    // the smallest whole total whose data set is fitted and reaches
     // `target`, the small totals one by one, then by doubling and halving
     // the interval between.
     double SmallestFittedTotalReaching(double effect, double alphaValue, double target);
@@ -248,6 +250,26 @@ class PowerZCovariateRegress : public PowerZ {
     // of that search leaves out no difference itself; the effects next to
     // it, which a user can type, have the power `nextToNone`, which may be
     // the largest where the power falls away from no difference.
+    // The enumeration's power over few subjects rises and falls once for
+    // each subject whose probability (or rate) passes through its middle
+    // as the effect grows: a peak a subject, narrower than the steps of the
+    // search's grid, which can miss the highest one. An even scan of the
+    // side's scale from `from` to `to`, with points enough for each
+    // subject's peak (fewer where many subjects' peaks merge into a smooth
+    // power, each point costing more), its highest peaks refined. `at` is
+    // the first point reaching `target`, with `below` the point before it,
+    // else the largest power found; power -1 where the test does not
+    // enumerate.
+    struct ScannedPeak {
+        double at = NAN;
+        double power = -1.0;
+        double below = NAN;
+    };
+    // The points of that scan at N = n: none where the test does not
+    // enumerate.
+    int EnumeratedPeakScanPoints(double n);
+    ScannedPeak ScanEnumeratedPeaks(const std::function<double(double)>& powerAt, double from,
+                                    double to, double n, double target);
     [[noreturn]] static void RefuseNamingPowerNextToNone(const PowerBelowTarget& refusal,
                                                          double nextToNone);
     // Copies the members above; the tests' clones add their own.

@@ -222,7 +222,9 @@ TYPED_TEST(CovariateRegression, ReferenceCases) {
 
 // Compromise where alpha and beta lie far below 1e-16, where 1 - power has
 // lost every digit: beta from the acceptance region by R, both tests from
-// one table.
+// one table. No such alpha is an input (the smallest is 1e-7), so
+// Compromise refuses, naming the power at 1e-7; the search below it, taken
+// on the design Post hoc has read, still finds the table's alpha and beta.
 TYPED_TEST(CovariateRegression, CompromiseFarBelow1e16) {
     const char* path = "verification/small_tails/covariate_compromise_reference.tsv";
     const auto cases = calc_test::ReadReferenceCases(path, TypeParam().GetTestId());
@@ -232,10 +234,26 @@ TYPED_TEST(CovariateRegression, CompromiseFarBelow1e16) {
         TypeParam test;
         Traits<TypeParam>::TakeOptions(test, c.inputs);
         const auto run = calc_test::Calculate(test, c.type, c.inputs);
-        ASSERT_EQ(run->status, c.status) << run->message;
-        for (const auto& [key, expected] : c.outputs) {
-            calc_test::ExpectOutput(run->outputs, calc_test::Label(test, key), expected, key);
-        }
+        EXPECT_GE(run->status, 0);
+        EXPECT_NE(run->message.find(" at every $\\alpha$ down to 1e-07:"), std::string::npos)
+            << run->message;
+        Texts postHoc = c.inputs;
+        postHoc.erase("q");
+        postHoc["alpha"] = "0.05";
+        ASSERT_LT(calc_test::Calculate(test, kPostHoc, postHoc)->status, 0);
+        const double effect =
+            std::stod(c.inputs.count("OR") ? c.inputs.at("OR") : c.inputs.at("expb1"));
+        const double q = std::stod(c.inputs.at("q")), half = std::stod(c.inputs.at("N")) / 2.0;
+        auto expected = [&](const std::string& key) -> double {
+            for (const auto& [k, v] : c.outputs) {
+                if (k == key) return v;
+            }
+            ADD_FAILURE() << "no " << key;
+            return NAN;
+        };
+        const double alpha = test.SolveCompromise2(effect, q, half, half);
+        EXPECT_NEAR(alpha / expected("alpha"), 1.0, 1e-6);
+        EXPECT_NEAR(test.ComputeBeta2(effect, alpha, half, half) / expected("beta"), 1.0, 1e-6);
     }
 }
 

@@ -318,9 +318,67 @@ double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerVal
     };
     side.walk = walk;
     side.powerNextToNone = powerNextToNone;
-    const double effect = SolveOnAdmittedSide(alphaValue, powerValue, n, side);
+    // Every p1 closer to p0 than kSmallestDifference takes the power at
+    // that distance: the power jumps there from no difference's. Where it
+    // already reaches the target, the jump is no root (no p1 a user can
+    // type has a power between), and the answer is where the power falls
+    // back through the target further out.
+    const double next = powerNextToNone();
+    const double effect =
+        next >= powerValue
+            ? SolveWherePowerFalls(alphaValue, powerValue, n, side,
+                                   side.scaleOf(EffectFromP1(up ? p0 + kSmallestDifference
+                                                                : p0 - kSmallestDifference)),
+                                   next)
+            : SolveOnAdmittedSide(alphaValue, powerValue, n, side);
     actualPower = powerValue;
     return effect;
+}
+
+double PowerZLogisticRegress::SolveWherePowerFalls(double alphaValue, double powerValue, double n,
+                                                   const SensitivitySide& side, double from,
+                                                   double next) {
+    auto powerAt = [&](double s) -> double {
+        if (IsCancelled()) throw CancelledError();
+        try {
+            const double p = ComputePower(side.effectOf(s), alphaValue, n);
+            return std::isfinite(p) ? p : NAN;
+        } catch (const QuorixError&) {
+            return NAN;
+        }
+    };
+    alpha = alphaValue;
+    power = powerValue;
+    sampleSize = n;
+    groupSize1 = groupSize2 = n / 2.0;
+    // The power next to no difference is the target itself.
+    if (std::fabs(next - powerValue) <= 1e-12) return side.effectOf(from);
+    // The first point of an even scan whose power misses the target, with
+    // points enough for the enumeration's peak a subject.
+    constexpr int kScan = 64;
+    const int points = std::max(kScan, EnumeratedPeakScanPoints(n));
+    double reached = from;
+    for (int i = 1; i <= points; ++i) {
+        const double s = i == points ? side.far : from + (side.far - from) * i / points;
+        const double p = powerAt(s);
+        if (std::isnan(p)) continue;
+        if (p >= powerValue) {
+            reached = s;
+            continue;
+        }
+        sampleSize = n;
+        groupSize1 = groupSize2 = n / 2.0;
+        alpha = alphaValue;
+        power = powerValue;
+        analysisType = kSensitivity;
+        const double lo = side.effectOf(reached), hi = side.effectOf(s);
+        bracketLow = std::min(lo, hi);
+        bracketHigh = std::max(lo, hi);
+        return SolveInBracket("Solver-EffectSize", 100);
+    }
+    // Above the target at every p1 of the side.
+    throw QuorixError("Solver-EffectSize: answer below lower search bound",
+                      QuorixError::kBelowLowerBound, side.effectOf(from));
 }
 
 void PowerZLogisticRegress::BracketEffectSize() {

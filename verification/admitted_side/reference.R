@@ -142,3 +142,43 @@ line("308 enumeration LR small counts", "root(power=0.0177496)",
      root(function(e) pow8(e) - 0.0177496, 3.25, 3.27))
 line("308 enumeration LR small counts", "root(power=0.05)",
      root(function(e) pow8(e) - 0.05, 30, 100))
+
+# 310, enumeration with the Wald test, log-normal X mu 0 sigma 2.526, two
+# tails, p2 <= p1, Pr(Y=1|X=1) H0 0.999999, alpha 0.0006351, N 28: the power
+# rises and falls once a subject across the side, peaks narrower than the
+# search's grid; a refusal of the power 0.4540656 names the highest. Not a
+# table for the program: its Wald power lies some 2.3e-4 (relative) above
+# this one here (0.0105305 against 0.0105280 at p1 0.94), as its fit stops
+# 6e-4 short of the data set's own coefficients (the subjects whose
+# probability lies below 2e-16 pull it, their working weights raised to the
+# fitter's floor). The round trip judges that refusal by Post hoc alone.
+s9 <- logistic$setting(x = list(code = 2, a = 0, b = 2.526), p0 = 0.999999, tails = 2,
+                       method = "wald")
+pow9 <- function(t) logistic$power_of(s9, plogis(qlogis(0.999999) - t), 0.0006351, 28)$power
+p9 <- peak(pow9, 0, qlogis(0.999999) - qlogis(1e-6))
+line("310 enumeration Wald a peak a subject", "peak", p9$power)
+line("310 enumeration Wald a peak a subject", "peakP1", plogis(qlogis(0.999999) - p9$at))
+
+# 310, Demidenko with the variance correction, log-normal X mu 0 sigma
+# 0.6787, two tails, p2 <= p1, Pr(Y=1|X=1) H0 0.999999, alpha 5.634e-05,
+# N 62: every p1 within 1e-6 of p0 takes the power at p0 - 1e-6, which
+# lies above the targets 0.0105462 and 0.3247617; the power falls through
+# them between there and p1 0.99999.
+s10 <- logistic$setting(x = list(code = 2, a = 0, b = 0.6787), p0 = 0.999999, tails = 2)
+pow10 <- function(p) logistic$power_of(s10, p, 5.634e-05, 62)$power
+line("310 Demidenko next to none", "power(p1=0.999998)", pow10(0.999998))
+for (target in c(0.0105462, 0.3247617))
+  line("310 Demidenko next to none", sprintf("root(power=%.7g)", target),
+       root(function(p) pow10(p) - target, 0.99999, 0.999998))
+
+# 310, enumeration below N 20 with the likelihood-ratio test, log-normal X
+# mu 0 sigma 13.2203848, two tails, Pr(Y=1|X=1) H0 0.6003, H1 0.3471, alpha
+# 0.007366, power 0.1938202: from N 20 on the large-sample power stays at
+# alpha. The program refuses the even totals, whose data sets its fit does
+# not converge on (every covariate value lies far in a tail); glm() ends
+# there with warnings, and its likelihood ratio, which needs no fit, misses
+# the target at N 6 as well.
+s11 <- logistic$setting(x = list(code = 2, a = 0, b = 13.2203848), p0 = 0.6003, tails = 2,
+                        method = "lr", or = FALSE)
+for (n in 5:7) line("310 A priori enumeration LR wide X", sprintf("power(N=%d)", n),
+                           logistic$power_of(s11, 0.3471, 0.007366, n)$power)

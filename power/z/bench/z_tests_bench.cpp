@@ -127,6 +127,35 @@ void LogisticEnumerationRareOutcome(benchmark::State& state) {
 }
 BENCHMARK(LogisticEnumerationRareOutcome)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
+// A refusal of the enumeration method's Sensitivity over few subjects,
+// whose power rises and falls once a subject (Wald, log-normal X mu 0
+// sigma 2.526, Pr(Y=1|X=1) H0 0.999999, p2 <= p1, alpha 0.0006351, two
+// tails, power 0.4540656): the side is scanned with sixteen points a
+// subject, at N 28, 64, 128 and 512.
+void LogisticEnumerationFewSubjects(benchmark::State& state) {
+    bench::RunFresh<PowerZLogisticRegress>(state, kSensitivity,
+                                           {{"Tail(s)", "Two"},
+                                            {"Effect direction", "p2 <= p1"},
+                                            {"$\\alpha$ err prob", "0.0006351"},
+                                            {"Power (1-$\\beta$ err prob)", "0.4540656"},
+                                            {"Pr(Y=1|X=1) H0", "0.999999"},
+                                            {kN, std::to_string(state.range(0))},
+                                            {"X parm $\\mu$", "0"},
+                                            {"X parm $\\sigma$", "2.526"}},
+                                           [](PowerZLogisticRegress& test) {
+                                               test.xDistribution = kXLognormal;
+                                               test.useEnumeration = true;
+                                               test.enumerationWald = true;
+                                               test.oddsRatioInput = false;
+                                           });
+}
+BENCHMARK(LogisticEnumerationFewSubjects)
+    ->Arg(28)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond);
+
 // Sensitivity whose walk steps over the target on both sides of a peak of
 // the power, so that the largest power of the side is searched for: 0
 // Poisson regression (Demidenko, corrected; answers 0.8544), 1 the same at
