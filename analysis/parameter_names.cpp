@@ -464,12 +464,12 @@ const char* UnmetTargetReason(AnalysisType type, int code) {
                             "sample size.";
         case kCriterion:
             return passed ? "The power is above the power asked for at every $\\alpha$\n"
-                            "down to 1e-99: no $\\alpha$ >= 1e-99 gives it."
+                            "down to 1e-07: no $\\alpha$ >= 1e-07 gives it."
                           : "The power stays below the power asked for at every $\\alpha$:\n"
                             "no $\\alpha$ gives it.";
         case kCompromise:
             return passed ? "$\\beta$/$\\alpha$ stays below the ratio asked for at every "
-                            "$\\alpha$\ndown to 1e-99: no $\\alpha$ >= 1e-99 meets it."
+                            "$\\alpha$\ndown to 1e-07: no $\\alpha$ >= 1e-07 meets it."
                           : "No $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for\nwith "
                             "this effect size and sample size.";
         default:

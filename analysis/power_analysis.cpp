@@ -23,14 +23,16 @@ constexpr int kMaxHalvings = 400;
 constexpr int kMaxGrowthSteps = 100;
 constexpr double kGrowth = 1.6;
 
-constexpr double kAlphaFloor = 1e-99;
+// The smallest alpha every analysis type takes as an input: a Criterion or
+// Compromise answers none below it, since Post hoc could not take it back.
+constexpr double kAlphaFloor = 1e-7;
 
 // The first of `points` at which `stops` holds, or points.size() where it
 // holds at none, for a predicate that holds from some point on: the power
 // and beta/alpha move one way with alpha. The first points are tried one by
 // one, as a plain walk would try them; beyond them the step doubles and the
 // last interval is halved, so that a walk all the way to its bound (a
-// target no alpha down to 1e-99 misses) takes some twenty evaluations
+// target no alpha down to the floor misses) takes some twenty evaluations
 // instead of hundreds. An evaluation that fails beyond the first points,
 // which the plain walk might never have reached, sends the search back to
 // that walk from the last point known not to stop.
@@ -341,9 +343,8 @@ void PowerAnalysis::BracketFromStart(double lo, double hi, double start) {
 }
 
 // The alpha bracket of a walk from 0.5 like any started bracket
-// (BracketFromStart(1e-99, 1, 0.5)): halving the distance to 1e-99 or to 1;
-// since the floor is far below the spacing of doubles at 0.25, the first
-// step down lands on 0.25 exactly. The walk's points are laid out first and
+// (BracketFromStart(kAlphaFloor, 1, 0.5)): halving the distance to the
+// floor or to 1. The walk's points are laid out first and
 // searched by FirstStop, which gives the walk's own bracket with a handful
 // of evaluations where the walk would take up to 400.
 void PowerAnalysis::BracketAlpha() {

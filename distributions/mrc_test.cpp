@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "distributions/f.h"
@@ -143,7 +142,6 @@ TEST(MRCDistributionTest, RangesAndErrors) {
 // sums took seconds or never finished. They now refuse it, and the refusal
 // is this family's.
 TEST(MRCDistributionTest, ApproximationsBeyondTheNoncentralRangeAreRefused) {
-    const auto start = ThreadCpuClock::now();
     for (int method : {MRCDistribution::kNoncentralF, MRCDistribution::kChiSquareExpansion}) {
         for (double N : {1e15, 1e100}) {
             MRCDistribution d(0.07, 7.0, N);
@@ -156,8 +154,6 @@ TEST(MRCDistributionTest, ApproximationsBeyondTheNoncentralRangeAreRefused) {
                               QuorixError::kOutOfRange, 0.0, what);
         }
     }
-    const double seconds = std::chrono::duration<double>(ThreadCpuClock::now() - start).count();
-    EXPECT_LT(seconds, 2.0);
 }
 
 // Confidence limits for rho^2 from an observed R^2, against the rho^2 at

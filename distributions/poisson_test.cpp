@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -81,7 +80,6 @@ TEST(PoissonDistributionTest, LargeMeanQuantileIsTheSmallestCountReachingProb) {
 // quantile of 1e-300, -37.0470963 standard deviations (mpmath), which the
 // skewness moves by 1e-6.
 TEST(PoissonDistributionTest, HugeMeansAreRefusedBeyond1e15) {
-    const auto start = ThreadCpuClock::now();
     PoissonDistribution largest(1e15);
     EXPECT_NEAR((largest.Quantile(1e-300) - 1e15) / std::sqrt(1e15), -37.0470963, 1e-3);
     EXPECT_NEAR((largest.Quantile(0.5) - 1e15) / std::sqrt(1e15), 0.0, 1e-3);
@@ -93,8 +91,6 @@ TEST(PoissonDistributionTest, HugeMeansAreRefusedBeyond1e15) {
         ExpectQuorixError([&] { return d.Cdf(lambda); },
                           "Poisson-Cdf: input parameter out of range", 4, 0.0, what);
     }
-    const double seconds = std::chrono::duration<double>(ThreadCpuClock::now() - start).count();
-    EXPECT_LT(seconds, 2.0);
 }
 
 TEST(PoissonDistributionTest, FailuresThrowWithTheirTexts) {

@@ -133,7 +133,7 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
     const std::string varH1 = "X Var($\\beta$|H1)";
     const std::string manual = "<option 6>";
     const char* noAlphaUpTo1 = "at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power";
-    const char* noAlphaAbove = "at every $\\alpha$ down to 1e-99:\nno $\\alpha$ gives the power";
+    const char* noAlphaAbove = "at every $\\alpha$ down to 1e-07:\nno $\\alpha$ gives the power";
     const char* noLambda = "the largest the F distribution computes";
     std::vector<Case> cases;
     // z tests, Criterion: an H1 distribution so wide, or a slope variance
@@ -207,12 +207,11 @@ TEST_F(LimitMessages, EachLimitNamesTheInputRowAndWhy) {
     // The random-model R^2 test's Criterion: the power at alpha 1e-7, the
     // smallest any of its analysis types takes, already above the target,
     // from N or from rho^2 near 1.
-    const char* noAlphaTyped = "at every $\\alpha$ down to 1e-07:\nno $\\alpha$ gives the power";
     for (const char* text : {"100000", "1e7", "1e9", "2147483646"})
         cases.push_back(
-            {kRegressionRandomTestId, kCriterion, {{total, text}}, total.c_str(), noAlphaTyped});
+            {kRegressionRandomTestId, kCriterion, {{total, text}}, total.c_str(), noAlphaAbove});
     cases.push_back(
-        {kRegressionRandomTestId, kCriterion, {{rho2, "0.999999"}}, rho2.c_str(), noAlphaTyped});
+        {kRegressionRandomTestId, kCriterion, {{rho2, "0.999999"}}, rho2.c_str(), noAlphaAbove});
     // The generic t test's Sensitivity at alpha 1e-7 and 1 df: the critical
     // t is 3e6, and at the largest delta the input takes the power misses
     // the target.

@@ -1781,3 +1781,86 @@ TEST_F(FixedRows, SlowCasesEndWithTheirAnswers) {
 }
 
 }  // namespace
+
+// ------------------------------------------------- the smallest alpha typed
+
+// Post hoc takes no alpha below 1e-7, so neither Criterion nor Compromise
+// may answer one: below the power of the standard design at alpha 1e-7, a
+// Criterion answers an alpha Post hoc takes or refuses; so does a
+// Compromise whose ratio lies above beta/alpha there. Every option value,
+// both tails.
+class SmallestAlpha : public ::testing::TestWithParam<SweptType> {
+  protected:
+    static void SetUpTestSuite() {
+        InstallTestFamilies();
+        BuildTestCatalogue();
+    }
+    static void TearDownTestSuite() { ClearTestCatalogue(); }
+};
+
+TEST_P(SmallestAlpha, NoSearchAnswersAnAlphaPostHocRefuses) {
+    const auto [id, type] = GetParam();
+    PowerAnalysis* prototype = FindTest(id);
+    ASSERT_NE(prototype, nullptr);
+    int judged = 0;
+    for (const Setting& setting : SettingsOf(*prototype)) {
+        PropertyList standard;
+        InSetting(*prototype, kPostHoc, setting, &standard);
+        const Texts design = TextsOf(standard);
+        Texts texts;
+        bool found = false;
+        // The standard sizes, and for a Compromise larger ones, until beta
+        // at 1e-7 is small enough that 1.5 times beta/alpha there is a
+        // ratio Compromise takes.
+        for (const double factor : {1.0, 10.0, 100.0, 1000.0, 10000.0}) {
+            texts = design;
+            for (const std::string& label : {kTotal, kGroup1, kGroup2, kSampleSize}) {
+                if (texts.count(label) != 0)
+                    texts[label] = Typed(std::round(factor * std::stod(texts[label])));
+            }
+            texts[kAlpha] = Typed(kSmallestPostHocAlpha);
+            const auto atSmallest = Calculate(*prototype, setting, kPostHoc, texts);
+            if (!atSmallest->Answered()) break;
+            const double power = atSmallest->test->power;
+            if (type == kCriterion) {
+                found = power > 1e-5;
+                if (found)
+                    texts[kPower] = PowerText(power - 0.01 * (power - kSmallestPostHocAlpha));
+                break;
+            }
+            // beta/alpha grows as alpha falls: a ratio above that at 1e-7
+            // is met only below it.
+            const double ratio = 1.5 * (1.0 - power) / kSmallestPostHocAlpha;
+            found = kSmallestRatio <= ratio && ratio <= kLargestRatio;
+            if (found) {
+                texts[kRatio] = Typed(ratio);
+                break;
+            }
+        }
+        if (!found) continue;
+        const auto run = Calculate(*prototype, setting, type, texts);
+        const std::string context = setting.name + Describe(texts);
+        ++judged;
+        EXPECT_FALSE(run->failed || message_rule::NamesARoutine(run->message))
+            << context << "\n  " << run->Refusal();
+        if (run->Answered()) {
+            EXPECT_GE(run->test->alpha, kSmallestPostHocAlpha) << context;
+        }
+    }
+    std::printf("test %d type %d: %d searches judged\n", static_cast<int>(id),
+                static_cast<int>(type), judged);
+}
+
+std::vector<SweptType> CriterionAndCompromise() {
+    std::vector<SweptType> swept;
+    for (const SweptType& s : CatalogueTypes(false)) {
+        if (s.type == kCriterion || s.type == kCompromise) swept.push_back(s);
+    }
+    return swept;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTest, SmallestAlpha, ::testing::ValuesIn(CriterionAndCompromise()),
+                         [](const ::testing::TestParamInfo<SweptType>& info) {
+                             return "Test" + std::to_string(info.param.id) + "Type" +
+                                    std::to_string(info.param.type);
+                         });

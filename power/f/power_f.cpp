@@ -191,7 +191,7 @@ bool PowerF::SolveOnCriticalValue(double effect, double given, double n, bool co
     if (objective.status != Root::kConverged) return false;
     distribution->SetNoncentrality(0.0);
     const double a = distribution->Survival(c);
-    if (!(1e-99 <= a && a <= 1.0)) return false;
+    if (!(1e-7 <= a && a <= 1.0)) return false;
     *result = a;
     return true;
 }

@@ -111,8 +111,9 @@ class PowerF : public PowerAnalysis {
     // critical value c instead of alpha: the alpha is then the central tail
     // beyond c, and each step sums one noncentral tail where a step in
     // alpha also inverts the central distribution. Leaves the df of N and
-    // stores nothing else; false where that alpha lies outside [1e-99, 1]
-    // or c cannot be bracketed, where the searches over alpha decide.
+    // stores nothing else; false where that alpha lies outside [1e-7, 1]
+    // (1e-7 the smallest alpha every type takes) or c cannot be bracketed,
+    // where the searches over alpha decide.
     bool SolveOnCriticalValue(double effect, double given, double n, bool compromise,
                               double* result);
     // The test's tables, kept from one calculation to the next (of this

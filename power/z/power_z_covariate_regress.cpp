@@ -742,6 +742,7 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
         return std::isnan(powerAt(side.scaleOf(shown))) ? effect : shown;
     };
     std::exception_ptr failure;
+    bool farWithoutPower = false;
     try {
         const double effect = shownWithPower(solve(side.none, side.far, side.walk));
         // An answer next to no difference that its row shows as an effect no
@@ -759,8 +760,10 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
         // model fits, wherever the scan below looks: the search's own
         // failure stands, and the covariate is refused. Where only part of
         // the side has no power (the far end too), the part that has one is
-        // searched.
+        // searched for a root; without one there, the covariate's refusal
+        // stands, as every other type refuses it at those effects.
         failure = std::current_exception();
+        farWithoutPower = std::isnan(powerAt(side.far));
     }
     // The part taken, with a power: an even scan from no difference, its
     // ends moved by bisection to the points next to them that are not.
@@ -815,7 +818,14 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
     try {
         return shownWithPower(solve(nearEnd, farEnd, noWalk));
     } catch (const PowerBelowTarget& refusal) {
-        return refuseOrAnswerNearNone(refusal, nearEnd, farEnd, nextToNone);
+        try {
+            return refuseOrAnswerNearNone(refusal, nearEnd, farEnd, nextToNone);
+        } catch (const PowerBelowTarget&) {
+            if (!farWithoutPower) throw;
+            // Refused where its moments fail: at the far end.
+            effectSize = side.effectOf(side.far);
+            std::rethrow_exception(failure);
+        }
     }
 }
 
@@ -1012,9 +1022,9 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
                 // method's at enumerationMaxN (a covariate so wide that the
                 // large sample keeps the power at alpha, while a few
                 // subjects enumerated reach the target).
-                const int code = error.GetCode();
-                if (!useEnumeration ||
-                    (code != QuorixError::kNoConvergence && code != QuorixError::kAboveUpperBound))
+                const int failed = error.GetCode();
+                if (!useEnumeration || (failed != QuorixError::kNoConvergence &&
+                                        failed != QuorixError::kAboveUpperBound))
                     throw;
                 // Where no total reaches it either, the test keeps the
                 // design it was given, as after any failed search.

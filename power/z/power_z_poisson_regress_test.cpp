@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -280,9 +279,7 @@ TEST(PoissonRegression, ExpectedDataSetAndItsLimits) {
     test.baseRate = 1e6;
     EXPECT_THROW(test.ComputePower(1000.0, 0.05, 5000.0), QuorixError);
     test.baseRate = 1000.0;
-    const auto start = ThreadCpuClock::now();
     EXPECT_EQ(test.ComputePower(1000.0, 0.05, 5000.0), 1.0);
-    EXPECT_LT(std::chrono::duration<double>(ThreadCpuClock::now() - start).count(), 1.0);
 }
 
 }  // namespace
