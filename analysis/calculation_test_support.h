@@ -533,6 +533,29 @@ inline std::vector<ReferenceCase> ReadReferenceCases(const std::string& path, in
     return cases;
 }
 
+// A Criterion or Compromise whose reference alpha lies below 1e-7, the
+// smallest alpha any type takes: the search stops there and refuses, on
+// the row of its target (or fails with the search's bound, which the
+// window words the same way).
+inline bool SearchedAlphaBelowInputs(const ReferenceCase& c) {
+    if (c.type != kCriterion && c.type != kCompromise) return false;
+    for (const auto& [key, value] : c.outputs) {
+        if (key == "alpha") return value < 1e-7;
+    }
+    return false;
+}
+
+inline void ExpectRefusedBelowSmallestAlpha(PowerAnalysis& test, const ReferenceCase& c) {
+    try {
+        const auto run = Calculate(test, c.type, c.inputs);
+        EXPECT_GE(run->status, 0) << c.line;
+        EXPECT_NE(run->message.find("down to 1e-07"), std::string::npos) << c.line << "\n"
+                                                                         << run->message;
+    } catch (const QuorixError& e) {
+        EXPECT_EQ(e.GetCode(), QuorixError::kBelowLowerBound) << c.line << "\n" << e.what();
+    }
+}
+
 // Runs every row of the test's id on a fresh object from `make`: the status
 // and every output listed must come out, or the failure of a row without
 // an answer.
@@ -544,6 +567,10 @@ void ExpectReferenceCases(const std::string& path, int testId, Make make, size_t
         auto test = make();
         if (c.noSolution) {
             EXPECT_THROW(Calculate(*test, c.type, c.inputs), QuorixError) << c.line;
+            continue;
+        }
+        if (SearchedAlphaBelowInputs(c)) {
+            ExpectRefusedBelowSmallestAlpha(*test, c);
             continue;
         }
         const auto run = Calculate(*test, c.type, c.inputs);

@@ -342,9 +342,8 @@ void PowerAnalysis::BracketFromStart(double lo, double hi, double start) {
     bracketHigh = upper;
 }
 
-// The alpha bracket of a walk from 0.5 like any started bracket
-// (BracketFromStart(kAlphaFloor, 1, 0.5)): halving the distance to the
-// floor or to 1. The walk's points are laid out first and
+// The alpha bracket of a walk from 0.5: halving towards 0, down to the
+// floor, or the distance to 1. The walk's points are laid out first and
 // searched by FirstStop, which gives the walk's own bracket with a handful
 // of evaluations where the walk would take up to 400.
 void PowerAnalysis::BracketAlpha() {
@@ -352,11 +351,13 @@ void PowerAnalysis::BracketAlpha() {
     std::vector<double> points;
     double lower, upper;
     if (Probe(start) > 0.0) {
-        for (double x = (start + lo) / 2.0; x >= lo;) {
+        // Halving towards 0 (0.25 exactly first), the floor the last point.
+        for (double x = start / 2.0;; x /= 2.0) {
+            if (x <= lo) {
+                points.push_back(lo);
+                break;
+            }
             points.push_back(x);
-            const double next = (x + lo) / 2.0;
-            if (next == x || points.size() > static_cast<size_t>(kMaxHalvings)) break;
-            x = next;
         }
         const size_t j = FirstStop(points, [this](double x) { return !(Probe(x) > 0.0); });
         if (j < points.size()) {
@@ -364,7 +365,7 @@ void PowerAnalysis::BracketAlpha() {
             upper = j == 0 ? start : points[j - 1];
         } else {
             lower = lo;
-            upper = points.empty() ? start : points.back();
+            upper = points.size() >= 2 ? points[points.size() - 2] : start;
         }
     } else {
         for (double x = (start + hi) / 2.0; x <= hi;) {

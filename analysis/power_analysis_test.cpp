@@ -84,7 +84,7 @@ TEST(Solvers, OtherFourTypesAgreeWithReference) {
     EXPECT_NEAR(alpha, 0.04728472759209055, kTol);
     EXPECT_EQ(test.alpha, alpha);
     EXPECT_EQ(test.analysisType, kCriterion);
-    EXPECT_EQ(test.bracketLow, 0.03125);  // halving from 0.5 toward 1e-99
+    EXPECT_EQ(test.bracketLow, 0.03125);  // halving from 0.5 toward 0
     EXPECT_EQ(test.bracketHigh, 0.0625);
 
     // Compromise with q = 1 balances beta and alpha; q = 2 doubles beta.
@@ -220,7 +220,7 @@ TEST(Brackets, HalvingWalksEndAtTheirBounds) {
         EXPECT_LE(test.evaluations, 403);
         test.evaluations = 0;
         test.BracketAlpha();
-        EXPECT_EQ(test.bracketLow, 1e-99);
+        EXPECT_EQ(test.bracketLow, 1e-7);  // the smallest alpha input
         EXPECT_LE(test.evaluations, 403);
     }
     {

@@ -546,7 +546,14 @@ void ExtremeInputsOfTest::ExpectTheSameRefusalInEveryType(TestId id) {
                 const bool sameRow = other.shown.kind == Shown::kRefused &&
                                      (other.refusedLabel == refused.refusedLabel || relational);
                 const bool sound = other.shown.kind == Shown::kResults && other.shown.fault.empty();
-                EXPECT_TRUE(sameRow || sound)
+                // A Criterion or Compromise that takes the input and finds
+                // its target beyond the range of alpha gives its own reason.
+                const std::string& text = other.shown.text;
+                const bool beyondAlpha = other.shown.kind == Shown::kRefused &&
+                                         RefusedOnItsTarget(other.type, other.refusedLabel, set) &&
+                                         (text.find("down to 1e-07") != std::string::npos ||
+                                          text.find("up to 0.9999999") != std::string::npos);
+                EXPECT_TRUE(sameRow || sound || beyondAlpha)
                     << "test " << id << " " << key << ": type " << refused.type << " refuses on \""
                     << refused.refusedLabel << "\": " << refused.shown.text << "\n  type "
                     << other.type << " shows: " << other.shown.text;

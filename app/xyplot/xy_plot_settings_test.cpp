@@ -518,13 +518,13 @@ class FailingTwoMeans : public PowerTMeans {
   public:
     int code = 0;
     int multiple = 0;
-    double ComputePower2(double effect, double alpha, double n1, double n2) override {
+    double ComputePower2(double effect, double level, double n1, double n2) override {
         if (Fails(n1 + n2)) throw QuorixError("TDist-Cdf: no convergence", code, 0);
-        return PowerTMeans::ComputePower2(effect, alpha, n1, n2);
+        return PowerTMeans::ComputePower2(effect, level, n1, n2);
     }
-    double SolveEffectSize2(double alpha, double power, double n1, double n2) override {
+    double SolveEffectSize2(double level, double target, double n1, double n2) override {
         if (Fails(n1 + n2)) throw QuorixError("Solver-EffectSize: no answer", code, 0);
-        return PowerTMeans::SolveEffectSize2(alpha, power, n1, n2);
+        return PowerTMeans::SolveEffectSize2(level, target, n1, n2);
     }
     PowerAnalysis* Clone() override {
         auto* copy = CloneAs<FailingTwoMeans>();

@@ -238,7 +238,9 @@ TEST(RepeatedMeasures, DesignsBeyondTheFDistributionAreRefusedInEveryType) {
                 EXPECT_EQ(result->status, kCalculateDone) << context << " " << result->message;
                 const double lambda = OutputValue(result->outputs, kLambda);
                 EXPECT_TRUE(0.0 < lambda && lambda <= 1e10) << context << " " << lambda;
-                if (type == kAPriori) EXPECT_EQ(OutputValue(result->outputs, kTotal), 4.0);
+                if (type == kAPriori) {
+                    EXPECT_EQ(OutputValue(result->outputs, kTotal), 4.0);
+                }
                 continue;
             }
             ASSERT_GE(result->status, 0) << context << " " << result->message;

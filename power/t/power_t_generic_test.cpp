@@ -108,12 +108,21 @@ TEST(GenericT, BoundariesAreAdmitted) {
         {kPostHoc, With(kPostHocTexts, {{"alpha", "1e-7"}})},
         {kPostHoc, With(kPostHocTexts, {{"alpha", "0.9999999"}})},
         {kPostHoc, With(kPostHocTexts, {{"delta", "1e4"}, {"df", "1e15"}})},
-        {kCompromise, With(kCompromiseTexts, {{"delta", "-1e4"}})},
     };
     for (const auto& [type, texts] : admitted) {
         PowerTGeneric test;
         const auto run = Calculate(test, type, texts);
         EXPECT_EQ(run->status, kCalculateDone) << run->message;
+    }
+    // The largest delta is taken; its Compromise alpha lies below 1e-7,
+    // the smallest any type takes, so the search refuses.
+    {
+        PowerTGeneric test;
+        calc_test::ReferenceCase c;
+        c.type = kCompromise;
+        c.inputs = With(kCompromiseTexts, {{"delta", "-1e4"}});
+        c.line = "delta -1e4";
+        calc_test::ExpectRefusedBelowSmallestAlpha(test, c);
     }
     // The smallest df; at alpha 0.5 its critical value (6.4e28) is still
     // within the reach of the quantile's search.

@@ -104,7 +104,8 @@ TEST_F(TReferenceCases, EveryOutputMatchesTheReference) {
 // verification/small_tails/t_compromise_reference.tsv (mpmath, named cases
 // and seeded random ones of every t test, both tails and effect signs):
 // alpha, beta and the critical value to the shown digits, or a failure
-// where no alpha down to 1e-99 satisfies the ratio.
+// where no alpha satisfies the ratio; an alpha below 1e-7, the smallest
+// any type takes, is refused.
 TEST_F(TReferenceCases, CompromiseFindsAlphaFarBelowTheDoubles) {
     std::ifstream file(QUORIX_SOURCE_DIR "/verification/small_tails/t_compromise_reference.tsv");
     std::string line;
@@ -127,6 +128,16 @@ TEST_F(TReferenceCases, CompromiseFindsAlphaFarBelowTheDoubles) {
         ++rows;
         if (status == "none") {
             EXPECT_THROW(calc_test::Calculate(*test, kCompromise, texts), QuorixError);
+            continue;
+        }
+        calc_test::ReferenceCase c;
+        c.type = kCompromise;
+        c.inputs = texts;
+        c.line = line;
+        for (const auto& [key, text] : calc_test::SplitPairs(outputs))
+            c.outputs.emplace_back(key, std::stod(text));
+        if (calc_test::SearchedAlphaBelowInputs(c)) {
+            calc_test::ExpectRefusedBelowSmallestAlpha(*test, c);
             continue;
         }
         const auto run = calc_test::Calculate(*test, kCompromise, texts);
