@@ -88,7 +88,7 @@ void RegisterAll() {
                             {{kTails, "Two"}, {kD, "0.5"}, {kRatio, "1"}, {kN, "30"}});
 
     // Searches that end in a failure, on a new object each run: no alpha
-    // down to 1e-99 meets the ratio (the slope test with N 1,000,000) or
+    // down to 1e-7 meets the ratio (the slope test with N 1,000,000) or
     // the target power (the point-biserial test with N 1e8), where each
     // power sums some million terms of the noncentral t.
     benchmark::RegisterBenchmark("Failing/Slope/Compromise", [](benchmark::State& state) {
