@@ -1453,6 +1453,16 @@ inline std::vector<FixedRow> IssueRows() {
                           kCriterion, {}, {},
                           {{lambda, "4.208"}, {"Df", "0.001828"}, {kPower, "0.2611246"}},
                           "$\\alpha$ err prob", 1.1529996674e-05, 0.5e-11));
+    // A root beyond -0.999999 showed -1.0000000, which no type takes: the
+    // side ends at the last correlation taken, where the power misses.
+    rows.push_back(sensitivity("605 one tail, rho H0 0.4716, N 3, alpha 7.236e-06, r <= rho",
+                               kCorrelationExactTestId, {{1097, 0.0}, {1137, 10000.0}},
+                               {{kTails, "One"}, {kDirection, "r $\\le$ $\\rho$"}},
+                               {{"Correlation $\\rho$ H0", "0.4716"},
+                                {kAlpha, "7.236e-06"},
+                                {kTotal, "3"},
+                                {kPower, "0.2238913"}},
+                               "Correlation $\\rho$ H1", 0.4716, -0.9));
     return rows;
 }
 

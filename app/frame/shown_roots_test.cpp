@@ -1860,7 +1860,7 @@ std::vector<SweptType> CriterionAndCompromise() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTest, SmallestAlpha, ::testing::ValuesIn(CriterionAndCompromise()),
-                         [](const ::testing::TestParamInfo<SweptType>& info) {
-                             return "Test" + std::to_string(info.param.id) + "Type" +
-                                    std::to_string(info.param.type);
+                         [](const ::testing::TestParamInfo<SweptType>& swept) {
+                             return "Test" + std::to_string(static_cast<int>(swept.param.id)) +
+                                    "Type" + std::to_string(static_cast<int>(swept.param.type));
                          });

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "analysis/plot_data.h"
 #include "analysis/property.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr double kSmallestAlpha = 1e-7;
 constexpr double kLargestAlpha = 0.9999999999;
 constexpr double kPowerMismatch = 0.5;
-constexpr double kNearOne = 0.9999999999;
 // The admitted range of H1 rho^2, one in every analysis type.
 constexpr double kSmallestRho2 = 1e-6;
 constexpr double kLargestRho2 = 0.999999;
@@ -597,13 +597,25 @@ double PowerExactOneCorr::WholeSampleSizeFrom(double start, double effect, doubl
     return holds;
 }
 
+// The side ends at the largest correlation every type takes.
+constexpr double kLargestRhoInput = 0.999999;
+
 void PowerExactOneCorr::BracketEffectSize() {
     const double rho0 = NullValue();
     if (effectDirection > 0.0) {
-        BracketFromStart(rho0, kNearOne, (rho0 + 1.0) / 2.0);
+        BracketFromStart(rho0, kLargestRhoInput, (rho0 + kLargestRhoInput) / 2.0);
     } else {
-        BracketFromStart(-kNearOne, rho0, (rho0 - 1.0) / 2.0);
+        BracketFromStart(-kLargestRhoInput, rho0, (rho0 - kLargestRhoInput) / 2.0);
     }
+}
+
+// The power grows as rho1 moves away from rho0: where it misses the target
+// at the end of the side, no correlation a user can type reaches it.
+double PowerExactOneCorr::SolveEffectSize(double alphaValue, double target, double n) {
+    const double end = effectDirection > 0.0 ? kLargestRhoInput : -kLargestRhoInput;
+    const double atEnd = ComputePower(end, alphaValue, n);
+    if (atEnd < target) throw PowerBelowTarget(atEnd);
+    return PowerExact::SolveEffectSize(alphaValue, target, n);
 }
 
 double PowerExactOneCorr::SensitivityObjective(double x) {

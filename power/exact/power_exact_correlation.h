@@ -40,6 +40,7 @@ class PowerExactOneCorr : public PowerExact {
     double SampleSizeFromNoncentrality(double n) override { return n; }
     void BracketSampleSize() override;
     void BracketEffectSize() override;
+    double SolveEffectSize(double alpha, double target, double n) override;
     double SolveSampleSize(double effect, double alpha, double power, bool round) override;
 
     std::string GetTestName() override { return "Correlation: Bivariate normal model"; }
