@@ -1463,6 +1463,21 @@ inline std::vector<FixedRow> IssueRows() {
                                 {kTotal, "3"},
                                 {kPower, "0.2238913"}},
                                "Correlation $\\rho$ H1", 0.4716, -0.9));
+    // Its enumerated power falls again from N 256 on, so that a search
+    // doubling the total passed every one that reaches the target.
+    rows.push_back(
+        answer("310 enumeration, two tails, log-normal sigma 10.948, R^2 0.929: A priori",
+               kLogisticRegressionTestId, kAPriori,
+               {{1218, 0.0}, {1137, 10000.0}, {1217, 0.0}, {1219, 0.0}, {1019, 1.0}, {1220, 1.0}},
+               {{kTails, "Two"}, {kXDistribution, "Lognormal"}},
+               {{kAlpha, "7.722e-06"},
+                {kPower, "0.0492147"},
+                {kPrH0, "0.8669"},
+                {"Pr(Y=1|X=1) H1", "0.05661"},
+                {kOtherR2, "0.929"},
+                {"X parm $\\mu$", "0"},
+                {"X parm $\\sigma$", "10.948306916330104"}},
+               kTotal.c_str(), NAN, 0.0));
     return rows;
 }
 

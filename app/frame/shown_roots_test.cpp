@@ -149,6 +149,8 @@ const std::string kProhibitedRange = "is inside the prohibited range (";
 // difference of p1 from p = 1/2 must be greater than <distance>.").
 const std::string kAPrioriAbsolute = "In an a priori analysis, the absolute ";
 const std::string kGreaterThan = "must be greater than ";
+// A priori's refusal of two proportions closer than its smallest difference.
+const std::string kAPrioriProportions = "In an a priori analysis, the proportions p1 and p2";
 // A refusal that opens with what the power is: a claim about the target,
 // not about the value on its row.
 const std::string kPowerClaim = "The power is ";
@@ -626,8 +628,9 @@ bool OnTheUnsearchedSide(PowerAnalysis& prototype, const Setting& setting, const
 
 // Whether A priori's refusal of `run` is of an effect this close to none,
 // which A priori alone refuses (a variance ratio within 0.001 of 1, a rank
-// test's p1 within 0.00001 of 1/2) where the other types take it: the
-// value typed lies inside the interval the sentence names.
+// test's p1 within 0.00001 of 1/2, two proportions within 1e-6) where the
+// other types take it: the value typed lies inside the interval the
+// sentence names.
 bool RefusedNextToNone(const Calculated& run, const std::string& label, double value,
                        const Texts& texts) {
     const size_t rangeAt = run.message.find(kProhibitedRange);
@@ -644,7 +647,10 @@ bool RefusedNextToNone(const Calculated& run, const std::string& label, double v
             std::strtod(run.message.c_str() + greaterAt + kGreaterThan.size(), nullptr);
         if (std::fabs(value - NullOf(label, texts)) <= distance) return true;
     }
-    return false;
+    // An odds ratio or a relative risk whose p1 lies within 1e-6 of p2
+    // (p2 at the end of its range): the check has measured the distance
+    // itself, on the proportions.
+    return run.message.rfind(kAPrioriProportions, 0) == 0;
 }
 
 // An answer typed into every other analysis type that takes it as an input

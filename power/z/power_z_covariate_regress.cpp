@@ -614,6 +614,13 @@ double PowerZCovariateRegress::SmallestFittedTotalReaching(double effect, double
         below = n;
         n *= 2.0;
         if (n > kLargestTotalSampleSize) {
+            // The enumerated power may rise and fall again within the first
+            // doublings (a log-normal X so wide that a few subjects decide
+            // the fit): the totals they passed over, one by one.
+            constexpr double kPassedOver = 1024.0;
+            for (double m = kOneByOne + 1.0; m <= kPassedOver; m += 1.0) {
+                if (reaches(m)) return m;
+            }
             throw QuorixError("No sample size found that reaches the target power.",
                               QuorixError::kAboveUpperBound, n);
         }
