@@ -222,6 +222,12 @@ void WritePowerBelowTarget(std::ostream& out, double largest) {
            "for.";
 }
 
+void WriteAlphaTopBelowTarget(std::ostream& out, double powerAtTop) {
+    // The alpha as its input shows it: six digits would print 1.
+    out << "The power is at most " << PowerAtMostText(powerAtTop)
+        << " at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power asked for.";
+}
+
 void WriteTotalBeyondLargest(std::ostream& out, double powerAtLargest) {
     out << "The power is at most " << PowerAtMostText(powerAtLargest)
         << " at every total sample size\nup to " << kLargestTotalSampleSize

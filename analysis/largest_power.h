@@ -55,6 +55,18 @@ class TotalBeyondLargest : public QuorixError {
 // <largest>: ...", the sentence of such an A priori refusal.
 void WriteTotalBeyondLargest(std::ostream& out, double powerAtLargest);
 
+// The refusal of a Criterion whose alpha would show as 1.0000000, which no
+// type takes: GetValue() is the power at 0.9999999, the largest alpha
+// input, which misses the target.
+class AlphaTopBelowTarget : public QuorixError {
+  public:
+    explicit AlphaTopBelowTarget(double powerAtTop)
+        : QuorixError("No alpha reaches the target power.", kAboveUpperBound, powerAtTop) {}
+};
+
+// Why: "The power is at most <power> at every alpha up to 0.9999999: ...".
+void WriteAlphaTopBelowTarget(std::ostream& out, double powerAtTop);
+
 // A largest power as a refusal names it: rounded up to the six digits
 // shown, so that "at most" holds.
 std::string PowerAtMostText(double power);

@@ -142,6 +142,11 @@ void GiveTableStorage(void* block, std::size_t bytes) noexcept {
 
 namespace {
 
+// The largest alpha every type takes, and the least alpha a row of seven
+// digits shows as 1.0000000.
+constexpr double kLargestAlphaInput = 0.9999999;
+constexpr double kAlphaShownAsOne = 0.99999995;
+
 // An A priori total beyond the largest every type takes (a tiny effect,
 // a sigma_x of 1e-6) is no answer: the largest design that every type
 // takes, the groups in the allocation ratio, answers where it reaches the
@@ -212,6 +217,15 @@ void SolveByType(PowerAnalysis& test, AnalysisType type, const ReadCheckSolve& p
         case kCriterion:
             test.alpha = twoGroups ? test.SolveAlpha2(v.effect, v.power, n1, n2)
                                    : test.SolveAlpha(v.effect, v.power, n);
+            if (test.alpha >= kAlphaShownAsOne) {
+                // No type takes an alpha shown as 1.0000000: the largest
+                // alpha input answers where it reaches the target.
+                const double top = twoGroups
+                                       ? test.ComputePower2(v.effect, kLargestAlphaInput, n1, n2)
+                                       : test.ComputePower(v.effect, kLargestAlphaInput, n);
+                if (!(top >= v.power)) throw AlphaTopBelowTarget(top);
+                test.alpha = kLargestAlphaInput;
+            }
             if (path.afterCriterion) path.afterCriterion(v);
             break;
         case kCompromise:
@@ -286,6 +300,10 @@ CalculateStatus CheckTakeSolve(PowerAnalysis& test, AnalysisType type, const Rea
     } catch (const TotalBeyondLargest& e) {
         test.ClearMessage();
         WriteTotalBeyondLargest(test.messages, e.GetValue());
+        return values.Row(Given::kPower);
+    } catch (const AlphaTopBelowTarget& e) {
+        test.ClearMessage();
+        WriteAlphaTopBelowTarget(test.messages, e.GetValue());
         return values.Row(Given::kPower);
     }
     return kCalculateDone;

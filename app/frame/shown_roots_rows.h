@@ -1478,6 +1478,31 @@ inline std::vector<FixedRow> IssueRows() {
                 {"X parm $\\mu$", "0"},
                 {"X parm $\\sigma$", "10.948306916330104"}},
                kTotal.c_str(), NAN, 0.0));
+    // A total beyond the largest every type takes (14455822699) was shown.
+    {
+        FixedRow aPriori{"605 A priori, one tail, rho H1 2.998e-05 against 0",
+                         kCorrelationExactTestId,
+                         kAPriori,
+                         {{1097, 0.0}, {1137, 10000.0}},
+                         {{kTails, "One"}},
+                         {{"Correlation $\\rho$ H0", "0"},
+                          {"Correlation $\\rho$ H1", "2.998e-05"},
+                          {kAlpha, "0.01777"},
+                          {kPower, "0.9335050"}}};
+        aPriori.refusedRow = ParameterNames[kPowerId];
+        aPriori.scanned = ParameterNames[kTotalSampleSizeId];
+        aPriori.to = 2147483646.0;
+        rows.push_back(aPriori);
+    }
+    // A Criterion alpha shown as 1.0000000, which no type takes.
+    rows.push_back(
+        criterion("301 one tail, h 0.9857955, p1 0.7761, groups 3 / 1941", kTwoProportionsTestId,
+                  {{1019, 0.0}, {1021, 0.0}, {1093, 0.0}, {1039, 1.0}}, {{kTails, "One"}},
+                  {{"Effect size h", "0.9857955"},
+                   {"Proportion p1", "0.7761"},
+                   {kGroup1, "3"},
+                   {kGroup2, "1941"},
+                   {kPower, "0.9019716"}}));
     return rows;
 }
 

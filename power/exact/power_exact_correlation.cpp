@@ -228,10 +228,21 @@ template <class Test>
 void SolveAnalysis(Test& test, AnalysisType type, double rho1, double a, double pw, double q,
                    double n, int direction) {
     switch (type) {
-        case kAPriori:
-            test.sampleSize = RestoringOnFailure(
+        case kAPriori: {
+            const double total = RestoringOnFailure(
                 test.sampleSize, [&] { return test.SolveSampleSize(rho1, a, pw, true); });
+            if (total > kLargestTotalSampleSize) {
+                // Only totals every type takes: the largest answers where
+                // it reaches the target.
+                const double atLargest = test.ComputePower(rho1, a, kLargestTotalSampleSize);
+                if (!(atLargest >= pw)) throw TotalBeyondLargest(atLargest);
+                test.sampleSize = kLargestTotalSampleSize;
+                test.actualPower = atLargest;
+            } else {
+                test.sampleSize = total;
+            }
             break;
+        }
         case kSensitivity:
             test.effectDirection = direction == 0 ? -1.0 : 1.0;
             test.effectSize =
