@@ -234,7 +234,15 @@ void SolveAnalysis(Test& test, AnalysisType type, double rho1, double a, double 
             if (total > kLargestTotalSampleSize) {
                 // Only totals every type takes: the largest answers where
                 // it reaches the target.
-                const double atLargest = test.ComputePower(rho1, a, kLargestTotalSampleSize);
+                double atLargest = NAN;
+                try {
+                    atLargest = test.ComputePower(rho1, a, kLargestTotalSampleSize);
+                } catch (const QuorixError&) {
+                    // A design of more predictors than that total takes:
+                    // no total reaches the target.
+                    throw QuorixError("No sample size reaches the target power.",
+                                      QuorixError::kAboveUpperBound, total);
+                }
                 if (!(atLargest >= pw)) throw TotalBeyondLargest(atLargest);
                 test.sampleSize = kLargestTotalSampleSize;
                 test.actualPower = atLargest;
