@@ -1503,6 +1503,14 @@ inline std::vector<FixedRow> IssueRows() {
                    {kGroup1, "3"},
                    {kGroup2, "1941"},
                    {kPower, "0.9019716"}}));
+    // Under alpha balancing the power falls again as alpha grows: its
+    // largest value (0.8484218 at alpha 0.875) lies inside the range.
+    rows.push_back(criterion("602 balancing 1, two tails, g 0.007858, N 24", kProportionTestId,
+                             {{1039, 1.0}}, {{kTails, "Two"}},
+                             {{"Constant proportion", "0.4481"},
+                              {"Effect size g", "0.007858"},
+                              {kTotal, "24"},
+                              {kPower, "0.8919353"}}));
     return rows;
 }
 

@@ -38,7 +38,7 @@ CalculateStatus PowerExact::SearchOutOfAlphaRange(AnalysisType type, PropertyLis
     // indeed misses it, the refusal names that power.
     const double top = PowerOfDesignAt(kLargestAlphaInput);
     if (!(top < target)) throw;
-    return RefuseAboveLargestAlpha(inputs, top);
+    return RefuseAboveLargestAlpha(inputs, top, target);
 }
 
 CalculateStatus PowerExact::AnswerInAlphaRange(AnalysisType type, PropertyList* inputs,
@@ -78,7 +78,7 @@ CalculateStatus PowerExact::AnswerInAlphaRange(AnalysisType type, PropertyList* 
     // a root rounded to the largest alpha. The answer stands only where the
     // power at the largest alpha reaches the target.
     const double top = PowerOfDesignAt(kLargestAlphaInput);
-    if (top < target) return RefuseAboveLargestAlpha(inputs, top);
+    if (top < target) return RefuseAboveLargestAlpha(inputs, top, target);
     // The last evaluation, at the largest alpha, is the answer's.
     alpha = kLargestAlphaInput;
     power = target;
@@ -110,7 +110,7 @@ CalculateStatus PowerExact::CriterionFromSmallestAlpha(PropertyList* inputs, dou
         if (hi == kLargestAlphaInput) {
             // The search's own failure stands where it was one.
             if (handlingFailure) throw;
-            return RefuseAboveLargestAlpha(inputs, largest);
+            return RefuseAboveLargestAlpha(inputs, largest, target);
         }
         lo = hi;
     }
@@ -131,7 +131,26 @@ CalculateStatus PowerExact::RefuseBelowSmallestAlpha(PropertyList* inputs) {
     return TargetRow(kCompromise, inputs);
 }
 
-CalculateStatus PowerExact::RefuseAboveLargestAlpha(PropertyList* inputs, double largestPower) {
+CalculateStatus PowerExact::RefuseAboveLargestAlpha(PropertyList* inputs, double largestPower,
+                                                    double target) {
+    // Under alpha balancing the regions of growing alpha are not nested:
+    // the power can fall again as alpha grows, and its largest value lies
+    // anywhere in the range a user can type. Where a peak reaches the
+    // target, an alpha below it that does answers.
+    auto powerAt = [this](double x) {
+        if (IsCancelled()) throw CancelledError();
+        return PowerOfDesignAt(x);
+    };
+    const LargestPower scanned = FindLargestPower(powerAt, kSmallestAlphaInput, kLargestAlphaInput);
+    if (scanned.power >= target && powerAt(kSmallestAlphaInput) < target) {
+        const double shown = exact_search::SmallestAlphaReaching(
+            powerAt, target, kSmallestAlphaInput, scanned.effect, "Solver-Alpha");
+        actualPower = PowerOfDesignAt(shown);
+        alpha = shown;
+        power = target;
+        return kCalculateDone;
+    }
+    if (scanned.power > largestPower) largestPower = scanned.power;
     ClearMessage();
     // The power rounded up, so that "at most" holds; the alpha as its input
     // shows it: six digits would print 1.

@@ -99,7 +99,8 @@ class PowerExact : public PowerAnalysis {
     CalculateStatus CriterionFromSmallestAlpha(PropertyList* inputs, double target,
                                                bool handlingFailure);
     CalculateStatus RefuseBelowSmallestAlpha(PropertyList* inputs);
-    CalculateStatus RefuseAboveLargestAlpha(PropertyList* inputs, double largestPower);
+    CalculateStatus RefuseAboveLargestAlpha(PropertyList* inputs, double largestPower,
+                                            double target);
     int TargetRow(AnalysisType type, PropertyList* inputs) const;
 
   protected:
