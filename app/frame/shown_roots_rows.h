@@ -1511,6 +1511,19 @@ inline std::vector<FixedRow> IssueRows() {
                               {"Effect size g", "0.007858"},
                               {kTotal, "24"},
                               {kPower, "0.8919353"}}));
+    // The ratio's end as a user types it (p1 0.999999 exactly) lies past
+    // the last one its row shows, and gives a power higher in the eighth
+    // digit.
+    rows.push_back(sensitivity("607 ratio, one tail, p2 0.7429, groups 7 / 21, exact limit 20",
+                               kUnconditionalTwoProportionsTestId,
+                               {{1097, 0.0}, {1137, 20.0}, {1070, 2.0}, {1139, 2.0}},
+                               {{kTails, "One"}, {kDirection, "p1$\\ge$p2"}},
+                               {{kAlpha, "9.394e-06"},
+                                {"Proportion p2", "0.7429"},
+                                {kGroup1, "7"},
+                                {kGroup2, "21"},
+                                {kPower, "0.8535253"}},
+                               "Ratio (p1/p2)", 1.0, 1.3));
     return rows;
 }
 

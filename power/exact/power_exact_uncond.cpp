@@ -973,7 +973,13 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
         }
         // p1 = p0 is on the side too, and a user types it; the power there
         // bounds that of every p1 next to it.
-        if (peak.power < target) PeakBelowTarget(std::max(peak.power, wholePowerAt(h)), peak.at);
+        if (peak.power < target) {
+            double largest = std::max(peak.power, wholePowerAt(h));
+            // Past the last end a row shows, the one a user types.
+            const double typed = TypedSideEndPower(upward, wholePowerAt);
+            if (typed < target) largest = std::max(largest, typed);
+            PeakBelowTarget(largest, peak.at);
+        }
         farEnd = peak.at;
     }
     if (upward ? (p1 > h && p1 < farEnd) : (p1 < h && p1 > farEnd)) {
@@ -1095,9 +1101,12 @@ double PowerExactUncondTwoProp::LargeSampleEffectNearNull(double alphaValue, dou
     }
     const exact_search::Peak top = exact_search::LargestPower(powerAt, nearEnd, farEnd);
     if (top.power >= target) return root(j == 0 ? h : nearEnd, top.at);
-    if (peak >= top.power && peak >= *highest) PeakBelowTarget(peak, peakAt);
-    if (*highest >= top.power) PeakBelowTarget(*highest, points[j]);
-    PeakBelowTarget(top.power, top.at);
+    // Past the last end a row shows, the one a user types.
+    const double typed = TypedSideEndPower(effectDirection >= 0.0, powerAt);
+    const double atTyped = typed < target ? typed : -1.0;
+    if (peak >= top.power && peak >= *highest) PeakBelowTarget(std::max(peak, atTyped), peakAt);
+    if (*highest >= top.power) PeakBelowTarget(std::max(*highest, atTyped), points[j]);
+    PeakBelowTarget(std::max(top.power, atTyped), top.at);
 }
 
 double PowerExactUncondTwoProp::ShownEffectOfRoot(
@@ -1184,6 +1193,18 @@ double PowerExactUncondTwoProp::SideEnd(bool upward) const {
         x = upward ? ShownBelowValue(x) : ShownAbove(x);
     }
     return Convert23(x);
+}
+
+double PowerExactUncondTwoProp::TypedSideEndPower(
+    bool upward, const std::function<double(double)>& powerAt) const {
+    double x = Convert24(upward ? 1.0 - kMargin : kMargin);
+    if (effectIndex == 3) x = upward ? 1.0 / kMargin : kMargin;
+    if (!EffectAdmitted(effectIndex, x, proportion2)) return -1.0;
+    try {
+        return powerAt(Convert23(x));
+    } catch (const QuorixError&) {
+        return -1.0;
+    }
 }
 
 bool PowerExactUncondTwoProp::CheckEffectFor(double x, double p2) {

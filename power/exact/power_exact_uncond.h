@@ -248,6 +248,10 @@ class PowerExactUncondTwoProp : public PowerExact {
     // that every answer types back and a refusal names a power a user can
     // reach.
     double SideEnd(bool upward) const;
+    // The power at the end of the side as a user types it with every digit,
+    // past the last value a row shows (SideEnd); -1 where the input does
+    // not take it.
+    double TypedSideEndPower(bool upward, const std::function<double(double)>& powerAt) const;
 
     // Chooses the statistic and the distribution its critical value comes
     // from, as the options dialog does.
