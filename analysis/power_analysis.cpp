@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/alpha_range.h"
 #include "analysis/largest_power.h"
 #include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
@@ -23,9 +24,9 @@ constexpr int kMaxHalvings = 400;
 constexpr int kMaxGrowthSteps = 100;
 constexpr double kGrowth = 1.6;
 
-// The smallest alpha every analysis type takes as an input: a Criterion or
-// Compromise answers none below it, since Post hoc could not take it back.
-constexpr double kAlphaFloor = 1e-7;
+// A Criterion or Compromise answers no alpha below the smallest input,
+// since Post hoc could not take it back.
+constexpr double kAlphaFloor = kSmallestAlphaInput;
 
 // The first of `points` at which `stops` holds, or points.size() where it
 // holds at none, for a predicate that holds from some point on: the power

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/alpha_range.h"
 #include "analysis/family_support.h"
 #include "analysis/largest_power.h"
 
@@ -142,9 +143,7 @@ void GiveTableStorage(void* block, std::size_t bytes) noexcept {
 
 namespace {
 
-// The largest alpha every type takes, and the least alpha a row of seven
-// digits shows as 1.0000000.
-constexpr double kLargestAlphaInput = 0.9999999;
+// The least alpha a row of seven digits shows as 1.0000000.
 constexpr double kAlphaShownAsOne = 0.99999995;
 
 // An A priori total beyond the largest every type takes (a tiny effect,

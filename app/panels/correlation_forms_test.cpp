@@ -25,9 +25,9 @@ using FromR2Panels = ::testing::Types<CEff_Exact_1Corr, CEff_T_Corr_PBM>;
 TYPED_TEST_SUITE(FromR2Form, FromR2Panels);
 
 TYPED_TEST(FromR2Form, RootOfR2RangeFocusAndStore) {
-    auto* panel = this->panel;
+    auto* form = this->panel;
     QLineEdit* r2 = this->Edit(CorrelationFromR2Panel::kR2Id);
-    EXPECT_EQ(panel->ControlText(CorrelationFromR2Panel::kR2LabelId),
+    EXPECT_EQ(form->ControlText(CorrelationFromR2Panel::kR2LabelId),
               QString::fromUtf8("Coefficient of determination \u03c1\u00b2"));
     this->Click(CEffectSizePanel::kCalculateButtonId);
     EXPECT_EQ(this->Result(), "0.7071068");
@@ -40,14 +40,14 @@ TYPED_TEST(FromR2Form, RootOfR2RangeFocusAndStore) {
         Type(r2, bad);
         this->Click(CEffectSizePanel::kTransferButtonId);
         EXPECT_EQ(this->LastMessage(), det::kRangeMessage);
-        EXPECT_EQ(panel->focusWidget(), r2);
+        EXPECT_EQ(form->focusWidget(), r2);
     }
     EXPECT_EQ(this->host.effectSizes.size(), 1u);
 
     Type(r2, "");
-    ASSERT_TRUE(panel->SaveInputs(&this->host.store));
+    ASSERT_TRUE(form->SaveInputs(&this->host.store));
     Type(r2, "0.3");
-    ASSERT_TRUE(panel->RestoreInputs(&this->host.store));
+    ASSERT_TRUE(form->RestoreInputs(&this->host.store));
     EXPECT_EQ(r2->text(), "");
 }
 

@@ -4,15 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/alpha_range.h"
 #include "analysis/largest_power.h"
-
-namespace {
-
-// The range of alpha every analysis type takes (CheckAlphaRange).
-constexpr double kSmallestAlphaInput = 1e-7;
-constexpr double kLargestAlphaInput = exact_search::kLargestAlpha;
-
-}  // namespace
 
 int PowerExact::TargetRow(AnalysisType type, PropertyList* inputs) const {
     int row = -1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/alpha_range.h"
 #include "analysis/family_support.h"
 #include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
@@ -24,19 +25,16 @@
 
 namespace {
 
-// The searches for alpha stay within [kSmallestAlpha, kLargestAlpha]; a
+// The searches for alpha stay within [kSmallestAlphaInput, kLargestAlpha]; a
 // Criterion alpha whose power misses the target by more than
 // kPowerMismatch means that no alpha gives the power asked for. The floor
-// is the smallest alpha every analysis type takes: below it lies no answer
-// a user can type back.
-constexpr double kSmallestAlpha = 1e-7;
+// is the smallest alpha every analysis type takes (kSmallestAlphaInput):
+// below it lies no answer a user can type back.
 constexpr double kLargestAlpha = 0.9999999999;
 constexpr double kPowerMismatch = 0.5;
 // The admitted range of H1 rho^2, one in every analysis type.
 constexpr double kSmallestRho2 = 1e-6;
 constexpr double kLargestRho2 = 0.999999;
-// The largest alpha an answer may show: the largest alpha input.
-constexpr double kLargestShownAlpha = 0.9999999;
 
 [[noreturn]] void Underflow() {
     throw QuorixError("Underflow", 0, 0.0);
@@ -106,7 +104,7 @@ double ShownAlphaOfRoot(PowerAnalysis& test, const char* where,
     *root = std::exp(RootInLogAlpha(test, where, g, lo, gLo, hi, gHi, &lastLo, &lastHi));
     const double a = ShownRootInBracket(std::exp(lastLo), std::exp(lastHi),
                                         [&](double x) { return g(std::log(x)); });
-    return std::clamp(a, kSmallestAlpha, kLargestShownAlpha);
+    return std::clamp(a, kSmallestAlphaInput, kLargestAlphaInput);
 }
 
 // The end of a walk for an objective g that rises with t = log(alpha): from
@@ -119,7 +117,7 @@ double ShownAlphaOfRoot(PowerAnalysis& test, const char* where,
 // (or is not a number) up to the end it walks to.
 bool BracketLogAlpha(PowerAnalysis& test, const std::function<double(double)>& g, double* lo,
                      double* gLo, double* hi, double* gHi) {
-    const double floor = std::log(kSmallestAlpha), top = std::log(kLargestAlpha);
+    const double floor = std::log(kSmallestAlphaInput), top = std::log(kLargestAlpha);
     auto logit = [](double t) { return t - std::log1p(-std::exp(t)); };
     auto logAlpha = [](double s) { return -std::log1p(std::exp(-s)); };
     const double sFloor = logit(floor), sTop = logit(top);
@@ -176,7 +174,7 @@ double CriterionAlpha(Test& test, double effect, double target, double n, double
     bool floorReaches = false;
     try {
         if (!BracketLogAlpha(test, g, &lo, &gLo, &hi, &gHi)) {
-            floorReaches = belowFloor != nullptr && g(std::log(kSmallestAlpha)) >= 0.0;
+            floorReaches = belowFloor != nullptr && g(std::log(kSmallestAlphaInput)) >= 0.0;
             Underflow();
         }
         a = ShownAlphaOfRoot(test, "Solver-Alpha", g, lo, gLo, hi, gHi, root);
@@ -210,7 +208,7 @@ double CompromiseAlpha(Test& test, double effect, double q, double n) {
     if (!BracketLogAlpha(test, g, &lo, &gLo, &hi, &gHi)) {
         // Where beta at the floor still lies below q alpha, the root lies
         // below every alpha the row shows.
-        if (hi == std::log(kSmallestAlpha) && gHi > 0.0) {
+        if (hi == std::log(kSmallestAlphaInput) && gHi > 0.0) {
             exact_search::NoAlphaAboveFloor("Solver-Compromise");
         }
         NoCompromise();
@@ -1091,8 +1089,9 @@ int PowerExactMRC::RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs
     // reaches the target there, Compromise's beta / alpha stays below q.
     auto reachesAtFloor = [&](double trialN) {
         try {
-            if (type == kCriterion) return ComputePower(effect, kSmallestAlpha, trialN) >= target;
-            return ComputeBeta(effect, kSmallestAlpha, trialN) < target * kSmallestAlpha;
+            if (type == kCriterion)
+                return ComputePower(effect, kSmallestAlphaInput, trialN) >= target;
+            return ComputeBeta(effect, kSmallestAlphaInput, trialN) < target * kSmallestAlphaInput;
         } catch (const QuorixError&) {
             return true;
         }
@@ -1100,8 +1099,8 @@ int PowerExactMRC::RefuseBelowAlphaFloor(AnalysisType type, PropertyList* inputs
     const bool nearerN = n > standardN && !reachesAtFloor(standardN);
     int row = -1;
     inputs->FindWithIndex(ParameterNames[nearerN ? kTotalSampleSizeId : kH1Rho2Id], &row);
-    const double floorPower = ComputePower(effect, kSmallestAlpha, n);
-    WriteReachedAtAlphaFloor(type, floorPower, kSmallestAlpha);
+    const double floorPower = ComputePower(effect, kSmallestAlphaInput, n);
+    WriteReachedAtAlphaFloor(type, floorPower, kSmallestAlphaInput);
     messages << "\nPlease try a smaller " << (nearerN ? "sample size." : "effect.");
     return row;
 }

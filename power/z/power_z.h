@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "analysis/alpha_range.h"
 #include "analysis/ids.h"
 #include "analysis/power_analysis.h"
 #include "analysis/read_check_solve.h"
@@ -138,9 +139,6 @@ class PowerZ : public PowerAnalysis {
                                        const std::function<double(double)>& effectOf = nullptr,
                                        const std::function<double()>& walk = nullptr);
 
-    // The largest alpha an input may take. Criterion searches below it: at
-    // alpha = 1 the critical value leaves the normal distribution.
-    static constexpr double kLargestAlphaInput = 0.9999999;
     // Writes why a Criterion target is out of reach: the power is at most
     // `topPower` at every alpha up to kLargestAlphaInput.
     void WritePowerBelowAlphaTop(double topPower);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/alpha_range.h"
 #include "analysis/family_support.h"
 #include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
@@ -20,12 +21,6 @@
 
 namespace {
 
-// The admissible alpha at most; a one-tailed alpha doubled for the
-// two-sided chi-square statistic stays below it.
-constexpr double kLargestAlpha = 0.9999999;
-// The smallest alpha an input takes: a Criterion or Compromise root below
-// it would be shown where no type takes it back.
-constexpr double kSmallestAlphaInput = 1e-7;
 // Enough for the steps a search for N takes near its answer.
 constexpr size_t kKeptEnumerations = 16;
 
@@ -233,7 +228,7 @@ double PowerZCovariateRegress::EnumerationPower(double alphaValue, double effect
     const double a = x.a, b = x.b;
     // The chi-square statistic is two-sided: a one-tailed level is doubled,
     // but never to a level of 1 or more.
-    const double level = oneTailed ? std::min(2.0 * alphaValue, kLargestAlpha) : alphaValue;
+    const double level = oneTailed ? std::min(2.0 * alphaValue, kLargestAlphaInput) : alphaValue;
     const double n = std::min(RoundTo(effectiveN, 0), enumerationMaxN);
     const EnumeratedDesign design{
         EnumeratedModel(), EnumerationCovariateOf(xDistribution), a, b, static_cast<int>(n),
@@ -955,7 +950,7 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
         // its power is at least that level at every effect, and a power
         // between alpha and it is given by none.
         if (UsesEnumeration() && oneTailed) {
-            const double level = std::min(2.0 * given.alpha, kLargestAlpha);
+            const double level = std::min(2.0 * given.alpha, kLargestAlphaInput);
             if (given.power < level - 1e-12) {
                 messages << "The power is at least " << PowerAtLeastText(level)
                          << " at every effect size on the side searched:\nno effect size gives "

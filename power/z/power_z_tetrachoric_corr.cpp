@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "analysis/alpha_range.h"
 #include "analysis/family_support.h"
 #include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kRhoLimit = 0.999999;
-// The smallest alpha an input takes.
-constexpr double kSmallestAlphaInput = 1e-7;
 
 double PhiInverse(double p) {
     NormalDistribution n(0.0, 1.0);
