@@ -459,11 +459,11 @@ void PowerAnalysis::SplitAPrioriTotal(double n, double allocation, double effect
 void PowerAnalysis::WriteReachedAtAlphaFloor(AnalysisType type, double floorPower, double floor) {
     ClearMessage();
     messages << "The power is ";
-    if (floorPower >= 0.9999995) {
+    if (floorPower >= 1.0) {
         messages << "1";
     } else {
         // Six digits rounded down: rounded to nearest, a power of
-        // 0.98512367 read "at least 0.985124".
+        // 0.98512367 read "at least 0.985124", and 0.9999996 read 1.
         messages << "at least " << PowerAtLeastText(floorPower);
     }
     messages << " at every $\\alpha$ down to " << floor << ":\n"

@@ -1524,6 +1524,109 @@ inline std::vector<FixedRow> IssueRows() {
                                 {kGroup2, "21"},
                                 {kPower, "0.8535253"}},
                                "Ratio (p1/p2)", 1.0, 1.3));
+    // The binomial tests at the ends of p0: a tail that no count fits is
+    // empty, never the count at the end of the range, whose size exceeds
+    // alpha (verification/binomial_ends, exact enumeration).
+    {
+        const std::string p0 = "Constant proportion", g = "Effect size g";
+        const std::string pd = "Prop discordant pairs";
+        const std::pair<int, double> balancing2 = {kAlphaBalancingOption, 2.0};
+        const std::pair<int, double> approximation = {kExactApproximationOption, 1.0};
+        rows.push_back(answer("602 two tails, p0 1e-7, N 100: the region X >= 1", kProportionTestId,
+                              kSensitivity, {}, {{kTails, "Two"}},
+                              {{p0, "1e-07"}, {kAlpha, "0.05"}, {kTotal, "100"}, {kPower, "0.95"}},
+                              g.c_str(), 0.029512949607, 0.5e-7));
+        rows.push_back(answer("601 two tails, p1 0.999999, p2 0.8: the region X <= 13",
+                              kGenericBinomialTestId, kAPriori, {}, {{kTails, "Two"}},
+                              {{p1, "0.999999"}, {p2, "0.8"}, {kAlpha, "0.05"}, {kPower, "0.95"}},
+                              kTotal.c_str(), 14.0, 0.0));
+        rows.push_back(answer("601 two tails, p1 1e-6, p2 0.8: the region X >= 1",
+                              kGenericBinomialTestId, kAPriori, {}, {{kTails, "Two"}},
+                              {{p1, "1e-06"}, {p2, "0.8"}, {kAlpha, "0.05"}, {kPower, "0.95"}},
+                              kTotal.c_str(), 2.0, 0.0));
+        rows.push_back(answer("602 two tails, p0 0, g 0.3: the region X >= 1", kProportionTestId,
+                              kAPriori, {}, {{kTails, "Two"}},
+                              {{p0, "0"}, {g, "0.3"}, {kAlpha, "0.05"}, {kPower, "0.95"}},
+                              kTotal.c_str(), 9.0, 0.0));
+        rows.push_back(answer("601 two tails, p1 0.999999, p2 0.8, N 14: Post hoc",
+                              kGenericBinomialTestId, kPostHoc, {}, {{kTails, "Two"}},
+                              {{p1, "0.999999"}, {p2, "0.8"}, {kAlpha, "0.05"}, {kTotal, "14"}},
+                              "Actual $\\alpha$", 1.39999090004e-5, 0.5e-11));
+        // The side p2 > p0 keeps the lower region X = 0 alone: its largest
+        // power is the size 0.01, at p0.
+        rows.push_back(sensitivity("602 two tails, p0 0.9, N 2: the upper tail empty",
+                                   kProportionTestId, {}, {{kTails, "Two"}},
+                                   {{p0, "0.9"}, {kAlpha, "0.05"}, {kTotal, "2"}, {kPower, "0.95"}},
+                                   g.c_str(), 0.0, 0.05));
+        // Nothing is rejected at any alpha: P(X = 0) = P(X = 1) = 1/2.
+        {
+            FixedRow row{"601 two tails, N 1: Compromise with no region",
+                         kGenericBinomialTestId,
+                         kCompromise,
+                         {},
+                         {{kTails, "Two"}},
+                         {{p1, "0.5"}, {p2, "0.8"}, {kTotal, "1"}, {kRatio, "1"}}};
+            row.refusedRow = ParameterNames[kRatioId];
+            row.forbidden = {"No $\\alpha$ meets"};
+            rows.push_back(row);
+        }
+        // "At least" names the least power over the range (0.9990981 at
+        // alpha 1.29e-7), not the power at 1e-7 (0.9994555).
+        {
+            FixedRow row{"601 balancing 2, two tails, p1 0.2917, N 189: Criterion below 1e-7",
+                         kGenericBinomialTestId,
+                         kCriterion,
+                         {balancing2},
+                         {{kTails, "Two"}},
+                         {{p1, "0.2917"}, {p2, "0.591397"}, {kTotal, "189"}, {kPower, "0.2639"}}};
+            row.refusedRow = ParameterNames[kPowerId];
+            row.forbidden = {"0.999455", "The power is 1 "};
+            rows.push_back(row);
+        }
+        // The power at 1e-7 is 0.9999996: at least 0.999999, not 1.
+        {
+            FixedRow row{"601 one tail, p1 0.255, p2 0.137, N 1137: Criterion below 1e-7",
+                         kGenericBinomialTestId,
+                         kCriterion,
+                         {},
+                         {{kTails, "One"}},
+                         {{p1, "0.255"}, {p2, "0.137"}, {kTotal, "1137"}, {kPower, "0.993"}}};
+            row.refusedRow = ParameterNames[kPowerId];
+            row.forbidden = {"The power is 1 "};
+            rows.push_back(row);
+        }
+        // Beyond the largest total: the refusal names the power there.
+        {
+            FixedRow row{"601 two tails, p1 0.2214, p2 0.22140278167076283: A priori",
+                         kGenericBinomialTestId,
+                         kAPriori,
+                         {},
+                         {{kTails, "Two"}},
+                         {{p1, "0.2214"},
+                          {p2, "0.22140278167076283"},
+                          {kAlpha, "0.04945"},
+                          {kPower, "0.968886"}}};
+            row.refusedRow = ParameterNames[kPowerId];
+            row.scanned = ParameterNames[kTotalSampleSizeId];
+            row.to = 2147483646.0;
+            row.forbidden = {"No sample size"};
+            rows.push_back(row);
+        }
+        {
+            FixedRow row{
+                "604 approximation, one tail, OR 1.295, pd 1e-6: A priori",
+                kMcNemarTestId,
+                kAPriori,
+                {approximation},
+                {{kTails, "One"}},
+                {{kOddsRatio, "1.295"}, {pd, "1e-06"}, {kAlpha, "1e-06"}, {kPower, "0.947"}}};
+            row.refusedRow = ParameterNames[kPowerId];
+            row.scanned = ParameterNames[kTotalSampleSizeId];
+            row.to = 2147483646.0;
+            row.forbidden = {"No sample size"};
+            rows.push_back(row);
+        }
+    }
     return rows;
 }
 

@@ -63,12 +63,8 @@ struct Family {
 
 std::vector<Texts> BinomialOptions() {
     std::vector<Texts> sets;
-    for (const char* strict : {"0", "1"}) {
-        sets.push_back({{"tails", "One"}, {"strict", strict}});
-        for (const char* bal : {"0", "1", "2"}) {
-            sets.push_back({{"tails", "Two"}, {"strict", strict}, {"bal", bal}});
-        }
-    }
+    sets.push_back({{"tails", "One"}});
+    for (const char* bal : {"0", "1", "2"}) sets.push_back({{"tails", "Two"}, {"bal", bal}});
     return sets;
 }
 

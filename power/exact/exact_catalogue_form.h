@@ -37,9 +37,6 @@ inline const Form<PowerAnalysis>& CatalogueForm() {
         },
         {
             {"bal", &PowerExactBinomial::alphaBalancing},
-            // The strict critical region of the binomial tests: a count
-            // outside 0..N an empty tail, as McNemar's test has it.
-            {"strict", &PowerExactBinomial::strictCriticalRegion},
             {"approx", &PowerExactMcNemar::useApproximation},
             {"fbal", &PowerExactFisherTwoProp::alphaBalancing},
             {"stat", &PowerExactFisherTwoProp::statistic},

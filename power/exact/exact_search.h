@@ -831,24 +831,7 @@ class RatioSides {
     // Whether q lies beyond the ratios, for the answer at `alpha` with
     // `ratio` (the test's members those of that alpha). Where the search
     // never met the largest alpha, `tracked` (from Track) evaluates it, and
-    // the answer again, so that the members stay those of the answer. A
-    // test whose regions stop shrinking at a smallest region that still
-    // rejects (a critical count held within 0..N) says, by
-    // `smallestAtFloor` called with the members of the floor, whether the
-    // floor has it: every smaller alpha then shows the floor's ratio, where
-    // otherwise a ratio below q at the floor means an answer below it. The
-    // floor is evaluated for it, and the answer again, only where no alpha
-    // tried gave a ratio at or above q or rejected nothing.
-    template <class Tracked, class SmallestAtFloor>
-    Beyond Side(Tracked& tracked, double alpha, double ratio, SmallestAtFloor smallestAtFloor) {
-        if (ratio < q_ && !atOrAbove_ && !empty_) {
-            const Step floor = tracked(kAlphaFloor);
-            const bool smallest = floor.size > 0.0 && floor.ratio < q_ && smallestAtFloor();
-            tracked(alpha);
-            return smallest ? Beyond::kAbove : Beyond::kNone;
-        }
-        return Side(tracked, alpha, ratio);
-    }
+    // the answer again, so that the members stay those of the answer.
     template <class Tracked>
     Beyond Side(Tracked& tracked, double alpha, double ratio) {
         if (!std::isfinite(ratio) || ratio == q_) return Beyond::kNone;

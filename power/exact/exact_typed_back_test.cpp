@@ -514,8 +514,8 @@ TEST(ExactAnswersTypedBack, QBeyondEveryRatioOfSmallDesigns) {
 // below the floor among them: under balancing 1 and 2 the ratio moves both
 // ways with alpha, and a step further down than the next may lie nearer
 // (601, N 15247: ratio 0.0435 at alpha 8.6e-100 against the floor's
-// 0.0372), which the far end missed; with the strict critical region, and
-// in McNemar's exact test, it showed the floor's step with no note
+// 0.0372), which the far end missed; with empty tails where no count
+// fits, and in McNemar's exact test, it showed the floor's step with no note
 // (N 72777, ratio 1.84e-32, against q 0.221; OR 0.21, N 7695, ratio
 // 1.67e-25, q 0.662). An answer's alpha, put back into the test's power,
 // builds the regions and the ratio shown. A step that no alpha from 1e-7,

@@ -83,7 +83,10 @@ CalculateStatus PowerExact::CriterionFromSmallestAlpha(PropertyList* inputs, dou
                                                        bool handlingFailure) {
     const double atSmallest = PowerOfDesignAt(kSmallestAlphaInput);
     if (atSmallest >= target) {
-        WriteReachedAtAlphaFloor(kCriterion, atSmallest, kSmallestAlphaInput);
+        // "At least" holds at every alpha of the range, not only at its
+        // end.
+        WriteReachedAtAlphaFloor(kCriterion, LeastPowerFrom(kSmallestAlphaInput),
+                                 kSmallestAlphaInput);
         return TargetRow(kCriterion, inputs);
     }
     // The power fell again between the smallest alpha that reaches the

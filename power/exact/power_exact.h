@@ -64,6 +64,13 @@ class PowerExact : public PowerAnalysis {
         return ComputePower(effectSize, alphaValue, sampleSize);
     }
 
+    // A bound from below on the power of that design at every alpha from
+    // alphaValue up to the largest input, the least power where it is
+    // known. By default the power at alphaValue: the regions only grow
+    // with alpha. A rule that balances two tails may take a count back as
+    // alpha grows, and the power falls below its value at alphaValue.
+    virtual double LeastPowerFrom(double alphaValue) { return PowerOfDesignAt(alphaValue); }
+
   protected:
     // Every analysis type of an exact test takes alpha from 1e-7 to
     // 0.9999999, as Post hoc does, and a Criterion or Compromise answers

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/alpha_range.h"
 #include "analysis/family_support.h"
 #include "analysis/read_check_solve.h"
 #include "distributions/binomial.h"
@@ -16,6 +17,7 @@
 #include "power/exact/balanced_steps.h"
 #include "power/exact/exact_search.h"
 #include "power/exact/exact_solve.h"
+#include "power/exact/restore.h"
 
 namespace {
 
@@ -23,8 +25,7 @@ namespace {
 constexpr double kProportionMargin = 1e-6;
 // The A priori search steps at most this many N beyond its smooth start.
 // The exact power only wanders about the smooth one, so a target that takes
-// more is as good as unreachable: so it is with two tails about a constant
-// proportion of 0, whose lower count, clamped to 0, keeps alpha at 1.
+// more is as good as unreachable.
 constexpr double kMaxSteps = 1e5;
 
 double Infinity() {
@@ -83,12 +84,10 @@ void PowerExactBinomial::SetStandardValues() {
     sampleSize = 100.0;
     ratio = kStandardRatio;
     alphaBalancing = kHalfEachSide;
-    strictCriticalRegion = false;
 }
 
 void PowerExactBinomial::CopyOptionsTo(PowerExactBinomial& target) const {
     target.alphaBalancing = alphaBalancing;
-    target.strictCriticalRegion = strictCriticalRegion;
 }
 
 PowerAnalysis* PowerExactBinomial::Clone() {
@@ -127,16 +126,12 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::TwoSidedCriticalCounts(
     double alphaValue, double n, bool majorUpper) const {
     const BinomialTails h0 = NullTails(n);
     switch (alphaBalancing) {
-        case kHalfEachSide:
-            return HalfEachSide(h0, alphaValue);
         case kRestToMajorTail:
             return RestToMajorTail(h0, alphaValue, majorUpper);
         case kIncreaseToMinimum:
             return IncreaseToMinimum(h0, alphaValue);
-        default: {
-            const double half = alphaValue / 2.0;
-            return {std::max(h0.LowerCount(half), 0.0), h0.UpperCount(half) - 1.0, 0.0};
-        }
+        default:
+            return HalfEachSide(h0, alphaValue);
     }
 }
 
@@ -174,10 +169,6 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::HalfEachSide(const Binomi
     const bool lowerLower = !BinomialTails::WithinSize(h0.AtMost(lower), half);
     if (raiseUpper) upper += 1.0;
     if (lowerLower) lower -= 1.0;
-    if (!strictCriticalRegion) {
-        upper = std::min(upper, h0.Trials());
-        lower = std::max(lower, 0.0);
-    }
     return {lower, upper, h0.AtLeast(upper) + h0.AtMost(lower)};
 }
 
@@ -211,10 +202,6 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::RestToMajorTail(const Bin
     } else {
         widenLower();
         widenUpper();
-    }
-    if (!strictCriticalRegion) {
-        upper = std::min(upper, h0.Trials());
-        lower = std::max(lower, 0.0);
     }
     return {lower, upper, h0.AtLeast(upper) + h0.AtMost(lower)};
 }
@@ -266,10 +253,6 @@ PowerExactBinomial::TwoSidedCounts PowerExactBinomial::IncreaseToMinimum(const B
         }
     }
     upper = u + 1.0;
-    if (!strictCriticalRegion) {
-        upper = std::min(upper, h0.Trials());
-        lower = std::max(lower, 0.0);
-    }
     // The tails of the counts reported, not the sums of the steps.
     return {lower, upper, h0.AtLeast(upper) + h0.AtMost(lower)};
 }
@@ -289,29 +272,15 @@ double PowerExactBinomial::BinomialPower(double effect, double alphaValue, doubl
     const BinomialTails h0 = NullTails(n);
     const BinomialTails h1 = AlternativeTails(n);
     if (oneTailed) {
+        // A count past the end of the range (N + 1, or -1) leaves the
+        // region empty: its tails are 0 under both hypotheses.
         if (proportion2 >= proportion1) {
-            double k = h0.UpperCount(alpha);
-            if (k > n) {
-                if (strictCriticalRegion) {
-                    criticalValue = criticalValue2 = k;
-                    actualAlpha = 0.0;
-                    return 0.0;
-                }
-                k = n;
-            }
+            const double k = h0.UpperCount(alpha);
             criticalValue = criticalValue2 = k;
             actualAlpha = h0.AtLeast(k);
             return h1.AtLeast(k);
         }
-        double s = h0.LowerCount(alpha);
-        if (s < 0.0) {
-            if (strictCriticalRegion) {
-                criticalValue = criticalValue2 = -1.0;
-                actualAlpha = 0.0;
-                return 0.0;
-            }
-            s = 0.0;
-        }
+        const double s = h0.LowerCount(alpha);
         criticalValue = criticalValue2 = s;
         actualAlpha = h0.AtMost(s);
         return h1.AtMost(s);
@@ -327,6 +296,37 @@ double PowerExactBinomial::BinomialPower(double effect, double alphaValue, doubl
         criticalValue2 = counts.lower;
     }
     return h1.AtMost(counts.lower) + h1.AtLeast(counts.upper);
+}
+
+double PowerExactBinomial::LeastPowerFrom(double alphaValue) {
+    return LeastPowerOver(effectSize, alphaValue, sampleSize);
+}
+
+// Two balanced tails: the power is flat between the alphas at which the
+// regions may change, so the least is that of one of those steps, each
+// tried at its start and inside it. Where N has too many steps to list,
+// the regions of alpha/2 on each side at `from` bound the power: every
+// rule builds regions that hold them at the same alpha, and these grow
+// with alpha.
+double PowerExactBinomial::LeastPowerOver(double effect, double from, double n) {
+    const double atFrom = BinomialPower(effect, from, n);
+    if (!Balanced()) return atFrom;
+    const double top = exact_search::kLargestAlpha;
+    std::vector<double> starts;
+    if (!balanced_steps::StepStarts(NullTails(n), BalancingRule(), from, top, kMostSteps,
+                                    &starts)) {
+        const Restore<int> halves(alphaBalancing, kHalfEachSide);
+        return BinomialPower(effect, from, n);
+    }
+    double least = atFrom;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        if (IsCancelled()) throw CancelledError();
+        const double next = i + 1 < starts.size() ? starts[i + 1] : top;
+        for (const double x : {starts[i], std::sqrt(starts[i]) * std::sqrt(next)}) {
+            if (from <= x && x <= top) least = std::min(least, BinomialPower(effect, x, n));
+        }
+    }
+    return least;
 }
 
 bool PowerExactBinomial::IsTargetPowerUnreachable(const double* effect, double alphaValue,
@@ -393,7 +393,7 @@ double PowerExactBinomial::StartSampleSize(double alphaValue, double target) {
     double hi = 10001.0;
     while (SmoothPower(alphaValue, hi) < target) {
         if (IsCancelled()) throw CancelledError();
-        // No effect, or one too small for any N the program shows.
+        // No effect, or one too small for any N every type takes.
         if (hi >= kMaxSampleSize) exact_search::NoSampleSize("Exact-SampleSize", hi);
         hi = std::min(1.6 * hi, kMaxSampleSize);
     }
@@ -436,11 +436,12 @@ double PowerExactBinomial::StartSampleSize(double alphaValue, double target) {
     return std::ceil(lo);
 }
 
-// The power of a discrete test is a sawtooth in N, and a larger N may even
-// exceed alpha where counts are clamped: the answer is the first N from the
-// smooth start on that reaches the target power with a region that fits
-// alpha. A region of size exactly alpha fits, as in Post hoc: the upper
-// half of 11 trials at 1/2 holds 1/2, which its tail misses by an ulp.
+// The power of a discrete test is a sawtooth in N: the answer is the first
+// N from the smooth start on that reaches the target power. A region of
+// size exactly alpha fits, as in Post hoc: the upper half of 11 trials at
+// 1/2 holds 1/2, which its tail misses by an ulp. Where no N up to the
+// largest total every type takes reaches the target, the refusal names
+// the largest power there.
 double PowerExactBinomial::SolveSampleSize(double effect, double alphaValue, double target, bool) {
     effectSize = effect;
     alpha = alphaValue;
@@ -450,17 +451,64 @@ double PowerExactBinomial::SolveSampleSize(double effect, double alphaValue, dou
     exact_search::SampleSizeRules scan;
     scan.largest = kMaxSampleSize;
     scan.maxSteps = kMaxSteps;
-    // An N whose clamped counts exceed alpha cannot be the answer.
     auto powerAt = [&](double n) {
         actualPower = BinomialPower(effect, alphaValue, n);
-        return BinomialTails::WithinSize(actualAlpha, alphaValue) ? actualPower : -1.0;
+        return actualPower;
     };
-    const double n =
-        exact_search::SampleSizeReaching(powerAt, target, StartSampleSize(alphaValue, target), scan,
-                                         exact_search::StopCheck(*this), "Exact-SampleSize");
+    double n = 0.0;
+    try {
+        n = exact_search::SampleSizeReaching(powerAt, target, StartSampleSize(alphaValue, target),
+                                             scan, exact_search::StopCheck(*this),
+                                             "Exact-SampleSize");
+    } catch (const QuorixError& e) {
+        if (e.GetCode() != QuorixError::kAboveUpperBound || !(e.GetValue() >= kMaxSampleSize))
+            throw;
+        const double largest = LargestPowerUpTo(effect, alphaValue, kMaxSampleSize);
+        if (largest < target) throw TotalBeyondLargest(largest);
+        throw;
+    }
     power = target;
     sampleSize = n;
     return n;
+}
+
+// The power rises with N while the critical counts stay, and falls where
+// one of them moves: the largest power up to N is the largest of N itself
+// and of the last N before each move. The teeth grow with N, so the tops
+// of the last few teeth bound every N below them.
+double PowerExactBinomial::LargestPowerUpTo(double effect, double alphaValue, double n) {
+    constexpr int kTeeth = 3;
+    double largest = BinomialPower(effect, alphaValue, n);
+    double end = n;
+    for (int tooth = 0; tooth < kTeeth && end > 1.0; ++tooth) {
+        if (IsCancelled()) throw CancelledError();
+        const double lower = criticalValue, upper = criticalValue2;
+        auto same = [&](double x) {
+            BinomialPower(effect, alphaValue, x);
+            return criticalValue == lower && criticalValue2 == upper;
+        };
+        // The last N below `end` whose counts differ: a gallop down, then
+        // halving; the counts move one way with N.
+        double kept = end, moved = 0.0, step = 1.0;
+        for (;;) {
+            const double x = std::max(kept - step, 1.0);
+            if (!same(x)) {
+                moved = x;
+                break;
+            }
+            kept = x;
+            if (x <= 1.0) break;
+            step *= 2.0;
+        }
+        if (!(moved >= 1.0)) break;
+        while (kept - moved > 1.0) {
+            const double mid = std::floor((kept + moved) / 2.0);
+            (same(mid) ? kept : moved) = mid;
+        }
+        largest = std::max(largest, BinomialPower(effect, alphaValue, moved));
+        end = moved;
+    }
+    return largest;
 }
 
 // ---------------------------------------------------------- Sensitivity
@@ -491,9 +539,12 @@ double PowerExactBinomial::SolveEffectSize(double alphaValue, double target, dou
         const BinomialTails h1(n, p2);
         return h1.AtMost(lower) + h1.AtLeast(upper);
     };
-    if (powerAt(kHighestProportionH1) < target) {
-        throw QuorixError("Exact-EffectSize: no effect size found", QuorixError::kAboveUpperBound,
-                          kHighestProportionH1);
+    const double atEnd = powerAt(kHighestProportionH1);
+    if (atEnd < target) {
+        // With the counts fixed, the power falls from p1 while the lower
+        // region loses more than the upper one gains, then rises: its
+        // largest value on the side lies at one of the side's ends.
+        throw PowerBelowTarget(std::max(atEnd, powerAt(proportion1)));
     }
     // The power is continuous in p2 while the counts stay fixed: the root,
     // to 1e-13 of p2, so that the effect shown is the root rounded. Where
@@ -550,14 +601,8 @@ double PowerExactBinomial::SolveAlpha(double effect, double target, double n) {
     return OneTailedAlpha(effect, target, n, "Exact-Binomial");
 }
 
-// Where no count fits, the region is clamped to the last count, and Post
-// hoc rejects it at every alpha below its size too: where that already
-// reaches the target, no alpha is the smallest that does.
 double PowerExactBinomial::OneTailedAlpha(double effect, double target, double n,
                                           const std::string& where) {
-    if (!strictCriticalRegion && BinomialPower(effect, exact_search::kAlphaFloor, n) >= target) {
-        exact_search::NoAlphaAboveFloor(where);
-    }
     return ShownRegionAlpha(RegionAlpha(effect, target, n), where);
 }
 
@@ -853,15 +898,6 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
     const double from = std::clamp(start, exact_search::kAlphaFloor, exact_search::kLargestAlpha);
     const exact_search::CompromiseResult searched =
         exact_search::CompromiseAlpha(at, q, from, rules);
-    // Counts held within 0..N stop shrinking at the outermost count: the
-    // region of the floor is then that of every smaller alpha.
-    auto smallestAtFloor = [&] {
-        if (strictCriticalRegion) return false;
-        const double lower = std::min(criticalValue, criticalValue2);
-        const double upper = std::max(criticalValue, criticalValue2);
-        if (!oneTailed) return lower <= 0.0 && upper >= n;
-        return proportion2 >= proportion1 ? upper >= n : lower <= 0.0;
-    };
     // The largest alpha the row shows on the floor's step, told by its
     // counts: a count of next to no mass leaves the ratio's bits alike. The
     // first of `candidates` above the floor that lies on another step bounds
@@ -898,8 +934,6 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
             bracket.lo = exact_search::kAlphaFloor;
             bracket.hi = searched.alpha;
             found = exact_search::NearestShownStep(at, q, bracket);
-        } else if (smallestAtFloor()) {
-            found = exact_search::ShownCompromiseAlpha(at, q, searched);
         } else {
             // The largest ratio an alpha the row shows gives: the floor's,
             // where the regions only grow with alpha. A balancing rule may
@@ -910,8 +944,8 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
                 // Where q lies above it, a smaller region that only alphas
                 // below the floor build has a larger ratio still: where the
                 // next of them comes nearer to q, so does the answer, and no
-                // alpha can show it. The step is told by its counts: where a
-                // clamped count holds most of the size, the next region's
+                // alpha can show it. The step is told by its counts: where the
+                // outermost count holds most of the size, the next region's
                 // size and ratio may have the floor's bits.
                 if (exact_search::NearerBelowFloor(at, floor, q, [&](const auto&) {
                         return criticalValue == floorLower && criticalValue2 == floorUpper;
@@ -961,7 +995,7 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
         // calculation says that q lies beyond the ratios.
         const exact_search::Step floor = at(exact_search::kAlphaFloor);
         const double floorLower = criticalValue, floorUpper = criticalValue2;
-        bool above = floor.size > 0.0 && floor.ratio < q && !smallestAtFloor();
+        bool above = floor.size > 0.0 && floor.ratio < q;
         double lo = 0.0, hi = 0.0;
         std::vector<double> starts;
         if (above && RatioRange(Infinity(), floor.ratio, n, &lo, &hi)) {
@@ -1001,23 +1035,8 @@ double PowerExactBinomial::SolveCompromise(double effect, double q, double n) {
         }
         at(found.alpha);
     }
-    const exact_search::Beyond beyond =
-        floorStep ? exact_search::Beyond::kAbove
-                  : sides.Side(at, found.alpha, found.ratio, smallestAtFloor);
-    ratioBeyond = beyond != exact_search::Beyond::kNone;
-    if (beyond == exact_search::Beyond::kAbove && !strictCriticalRegion && !floorStep) {
-        // Counts held within 0..N: every region holds the floor's, so its
-        // ratio is the largest, and q lies above it. A walk from far above
-        // may stop many decades short of that step.
-        const double lower = criticalValue, upper = criticalValue2;
-        const double floorRatio = at(exact_search::kAlphaFloor).ratio;
-        if (lower == criticalValue && upper == criticalValue2) {
-            at(found.alpha);
-        } else {
-            found.alpha = lastOnFloorStep({found.alpha});
-            found.ratio = floorRatio;
-        }
-    }
+    ratioBeyond =
+        floorStep || sides.Side(at, found.alpha, found.ratio) != exact_search::Beyond::kNone;
     alpha = found.alpha;
     power = actualPower;
     analysisType = kCompromise;
@@ -1147,8 +1166,11 @@ bool PowerExactBinomial::RatioRange(double atLeast, double above, double n, doub
 
 // ------------------------------------------------------ inputs, outputs
 
+// Every type takes the totals A priori may answer, up to the largest.
 bool PowerExactBinomial::CheckSampleSize(int, double n) {
-    return CheckSampleSizeMinimum(static_cast<int>(std::min(n, 2147483647.0)), 1);
+    const int count = static_cast<int>(std::min(n, 2147483647.0));
+    return CheckSampleSizeMinimum(count, 1) &&
+           CheckTotalSampleSize(count, 1, kLargestTotalSampleSize);
 }
 
 bool PowerExactBinomial::CheckEffectSize(int, double p2) {
@@ -1231,7 +1253,20 @@ CalculateStatus PowerExactBinomial::Calculate(AnalysisType type, PropertyList* i
     };
     path.solve = [&](const GivenValues& v) { SolveExactType(*this, type, path, v); };
     return WithinAlphaRange(type, inputs, [&] {
-        return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+        try {
+            return WithRatioNote(type, RunReadCheckSolve(*this, type, inputs, path));
+        } catch (const QuorixError& e) {
+            // A Compromise with no ratio to meet: where no tail fits at the
+            // largest alpha, nothing is rejected at any alpha.
+            if (type != kCompromise || e.GetCode() != QuorixError::kNoConvergence) throw;
+            if (!(PowerOfDesignAt(kLargestAlphaInput) == 0.0 && actualAlpha == 0.0)) throw;
+            ClearMessage();
+            messages << "The power is 0 at every $\\alpha$ up to 0.9999999:\n"
+                        "no $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for.";
+            int row = -1;
+            inputs->FindWithIndex(ParameterNames[kRatioId], &row);
+            return row;
+        }
     });
 }
 

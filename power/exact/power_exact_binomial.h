@@ -16,9 +16,10 @@
 // rebuild p2 from it in UpdateProportionH1.
 //
 // One tail rejects on the side of p2. Two tails split alpha over both sides
-// by the rule in alphaBalancing. Where a critical count falls outside 0..N,
-// the count is clamped to 0 or N, unless strictCriticalRegion is set, in
-// which case that tail is empty.
+// by the rule in alphaBalancing. Where no count of a tail fits its share of
+// alpha (the critical count falls outside 0..N), that tail is empty, of
+// size 0: the count at the end of the range would hold more than its share,
+// and a region larger than alpha is no test at level alpha.
 class PowerExactBinomial : public PowerExact {
   public:
     // The ways of splitting alpha over the two tails.
@@ -61,6 +62,7 @@ class PowerExactBinomial : public PowerExact {
     OutputTable Outputs(AnalysisType type) override;
 
     bool IsTargetPowerUnreachable(const double* effect, double alpha, double target) override;
+    double LeastPowerFrom(double alpha) override;
     bool CheckSampleSize(int, double n) override;
     bool CheckEffectSize(int, double p2) override;
 
@@ -70,13 +72,15 @@ class PowerExactBinomial : public PowerExact {
     // The first N that the A priori search tries: where the power of the
     // test continued to real counts and real N reaches the target.
     double StartSampleSize(double alpha, double target);
+    // The largest power of any N up to n (the A priori refusal's bound);
+    // the members are left as some evaluation leaves them.
+    double LargestPowerUpTo(double effect, double alpha, double n);
 
     int alphaBalancing = kHalfEachSide;
-    bool strictCriticalRegion = false;
 
-    // The largest N the A priori search tries: the largest the sample-size
-    // field shows.
-    static constexpr double kMaxSampleSize = 2147483647.0;
+    // The largest N the A priori search tries: the largest total every
+    // type takes.
+    static constexpr double kMaxSampleSize = kLargestTotalSampleSize;
     // The Sensitivity search runs over p2 from p1 up to here.
     static constexpr double kHighestProportionH1 = 0.999999999;
 
@@ -125,6 +129,10 @@ class PowerExactBinomial : public PowerExact {
     // The power of the binomial test with N trials, whatever the concrete
     // test makes of ComputePower; sets the critical counts and actual alpha.
     double BinomialPower(double effect, double alpha, double n);
+    // The least power of the test with N trials at every alpha from `from`
+    // up to the largest input; the members are left as some evaluation
+    // leaves them.
+    double LeastPowerOver(double effect, double from, double n);
     // The Criterion answer of the test with N trials: the H0 size of the
     // smallest region whose power reaches the target, however small.
     double RegionAlpha(double effect, double target, double n);

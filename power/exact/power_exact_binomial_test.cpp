@@ -82,7 +82,7 @@ TEST(ExactBinomialTests, APrioriTakesARegionOfSizeExactlyAlpha) {
     for (int id : {601, 602, 603}) {
         rows += kForm.ExpectReferenceRows(table, id, [id] { return Make(id); });
     }
-    EXPECT_GE(rows, 54u) << table << " missing or short";
+    EXPECT_GE(rows, 52u) << table << " missing or short";
 }
 
 // Compromise where the ratio meets q at alpha far below 1e-16, with beta
@@ -257,8 +257,8 @@ TEST(ExactBinomialTests, BalancingTwoGivesTiesToTheUpperRegionAtTinyAlpha) {
 // (mpmath: sign test, 515 pairs, one tail from 312: g 0.10374945026; one
 // proportion, N 2, both successes: g = sqrt(0.8949) - 0.3949 =
 // 0.55109154330), where a bracket of 1e-8 had shown the neighbouring digit;
-// where the regions' size alone reaches the target (actual alpha 0.5 of two
-// pairs against power 0.2733) no effect is needed and none is shown.
+// where the regions' size alone reaches the target (X = 0 or 2 of two pairs
+// at alpha 0.5, size 0.5) no effect is needed and none is shown.
 TEST(ExactBinomialTests, SensitivityShowsTheRootRounded) {
     struct Case {
         int id;
@@ -272,12 +272,11 @@ TEST(ExactBinomialTests, SensitivityShowsTheRootRounded) {
         {602,
          {{"tails", "One"}, {"alpha", "0.1685"}, {"power", "0.8949"}, {"n", "2"}, {"p0", "0.3949"}},
          0.5510915},
-        {603, {{"tails", "Two"}, {"alpha", "0.0001988"}, {"power", "0.2733"}, {"n", "2"}}, 0.0},
+        {603, {{"tails", "Two"}, {"alpha", "0.5"}, {"power", "0.5"}, {"n", "2"}}, 0.0},
     };
     for (const Case& c : cases) {
         auto test = Make(c.id);
         test->alphaBalancing = 2;
-        test->strictCriticalRegion = false;
         const auto run = Calculate(*test, kSensitivity, c.inputs);
         ASSERT_EQ(run->status, kCalculateDone) << c.id << " " << run->message;
         EXPECT_DOUBLE_EQ(run->Value("g"), c.shown) << c.id;
@@ -330,34 +329,83 @@ TEST(ExactBinomialTests, MethodTextNamesTheBalancingOfATwoTailedTest) {
     }
 }
 
-// A target that cannot be met is a failure, never the last value tried.
-TEST(ExactBinomialTests, UnreachableTargetsAreFailures) {
+// A target that cannot be met is refused on the power's row, naming the
+// bound of the power, never the last value tried; what the window showed
+// before stays.
+TEST(ExactBinomialTests, UnreachableTargetsAreRefusedNamingTheirBound) {
     struct Case {
         int testId;
         AnalysisType type;
         Texts texts;
+        const char* message;
     };
     const Case cases[] = {
-        // An effect too small for any N the field can show.
-        {602, kAPriori, {{"g", "0.000002"}, {"power", "0.9999999"}, {"p0", "0.5"}}},
-        // Two tails about a constant of 0: the lower count, clamped to 0,
-        // rejects every sample, so the actual alpha stays at 1.
-        {602, kAPriori, {{"tails", "Two"}, {"g", "0.2"}, {"p0", "0"}}},
-        // Three trials: P(X = 3) = 1/8 exceeds alpha, no region fits.
-        {603, kSensitivity, {{"n", "3"}}},
+        // An effect too small for any total every type takes.
+        {602,
+         kAPriori,
+         {{"g", "0.000002"}, {"power", "0.9999999"}, {"p0", "0.5"}},
+         "at every total sample size\nup to 2147483646: no sample size gives the power asked "
+         "for."},
+        // Three trials: P(X = 3) = 1/8 exceeds alpha, no region fits, and
+        // the power is 0 at every effect.
+        {603,
+         kSensitivity,
+         {{"n", "3"}},
+         "The power is at most 0 at every effect size on the side searched:\nno effect size "
+         "gives the power asked for."},
+        // The power at 1e-7 is 0.99999958 (exact fractions): rounded down.
+        {601,
+         kCriterion,
+         {{"p1", "0.255"}, {"p2", "0.137"}, {"n", "1137"}, {"power", "0.993"}},
+         "The power is at least 0.999999 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ gives "
+         "the power asked for."},
+        // Nothing is rejected at any alpha up to 0.9999999: both counts
+        // hold 1/2.
+        {601,
+         kCompromise,
+         {{"tails", "Two"}, {"p1", "0.5"}, {"n", "1"}, {"q", "1"}},
+         "The power is 0 at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ meets the "
+         "$\\beta$/$\\alpha$ ratio asked for."},
     };
     for (const Case& c : cases) {
         auto test = Make(c.testId);
         const double n = test->sampleSize, effect = test->effectSize;
-        EXPECT_THROW(Calculate(*test, c.type, c.texts), QuorixError)
-            << calc_test::Describe(c.type, c.texts);
-        // What the window showed before stays.
+        const auto run = Calculate(*test, c.type, c.texts);
+        const std::string where =
+            std::to_string(c.testId) + " " + calc_test::Describe(c.type, c.texts);
+        EXPECT_EQ(run->status, run->Row(c.type == kCompromise ? "q" : "power")) << where;
+        EXPECT_NE(run->message.find(c.message), std::string::npos) << where << "\n" << run->message;
         if (c.type == kAPriori) {
-            EXPECT_EQ(test->sampleSize, n);
-        } else {
-            EXPECT_EQ(test->effectSize, effect);
+            EXPECT_EQ(test->sampleSize, n) << where;
+        } else if (c.type == kSensitivity) {
+            EXPECT_EQ(test->effectSize, effect) << where;
         }
     }
+}
+
+// A tail that no count fits within its share of alpha is empty: the count
+// at the end of the range would hold more than alpha (a constant of 1e-7:
+// P(X = 0) = 0.99999 of 100 trials). Every type builds the same regions:
+// Sensitivity and A priori answer where they did not, Post hoc shows the
+// size of the regions, not 1, and a refusal names the largest power the
+// side gives (verification/binomial_ends, exact fractions). Under
+// balancing the power falls again as alpha grows: a Criterion below 1e-7
+// names the least power from 1e-7 up (0.9990981 at 1.2815e-7), not the
+// power at 1e-7 (0.9994555).
+TEST(ExactBinomialTests, ATailNoCountFitsIsEmpty) {
+    const char table[] = "verification/binomial_ends/binomial_ends.tsv";
+    kForm.ExpectSensitivityPeakTable<PowerExactBinomial>(table, 601, 3);
+    kForm.ExpectSensitivityPeakTable<PowerExactBinomialOneProp>(table, 602, 3);
+    PowerExactBinomial test;
+    test.alphaBalancing = 2;
+    const auto run = Calculate(test, kCriterion,
+                               {{"tails", "Two"},
+                                {"p1", "0.2917"},
+                                {"p2", "0.591397"},
+                                {"n", "189"},
+                                {"power", "0.2639"}});
+    EXPECT_EQ(run->status, run->Row("power"));
+    EXPECT_EQ(run->message.rfind("The power is at least 0.999098 at every", 0), 0u) << run->message;
 }
 
 TEST(ExactBinomialTests, RefusedInputsNameTheirRow) {
@@ -391,6 +439,13 @@ TEST(ExactBinomialTests, RefusedInputsNameTheirRow) {
          {{"n", "0"}, {"p2", "2"}},
          "n",
          "Sample size must be greater than or equal to 1."},
+        // Every type takes the totals A priori answers, and no more.
+        {601,
+         kPostHoc,
+         {{"n", "2147483647"}},
+         "n",
+         "Total sample size is outside the admissible range (1, 2147483646)"},
+        {603, kPostHoc, {{"n", "2147483646"}}, nullptr, ""},
         {601,
          kSensitivity,
          {{"alpha", "0.5"}, {"power", "0.4"}},
@@ -537,7 +592,6 @@ TEST(ExactBinomialTests, CloneCarriesOptionsStateAndDistribution) {
     auto* copy = dynamic_cast<PowerExactBinomialOneProp*>(clone.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->alphaBalancing, 2);
-    EXPECT_FALSE(copy->strictCriticalRegion);
     EXPECT_EQ(copy->proportion1, 0.2);
     EXPECT_EQ(copy->power, test.power);
     EXPECT_EQ(copy->GetMethodText(), test.GetMethodText());

@@ -117,7 +117,6 @@ struct BetaTermBound {
 }  // namespace
 
 PowerExactMcNemar::PowerExactMcNemar() {
-    strictCriticalRegion = true;
     PowerExactMcNemar::SetStandardValues();
 }
 
@@ -206,18 +205,16 @@ double PowerExactMcNemar::ComputePower(double oddsRatio, double alphaValue, doub
     return result;
 }
 
-// The conditional test on ceil(N pd) pairs, its counts clamped to 0..d.
+// The conditional test on ceil(N pd) pairs.
 double PowerExactMcNemar::ApproximatePower(double oddsRatio, double alphaValue, double n) {
-    const Restore<bool> clamped(strictCriticalRegion, false);
     actualPower = BinomialPower(oddsRatio, alphaValue, DiscordantPairs(n));
     sampleSize = n;
     return actualPower;
 }
 
-// The conditional tests on k pairs with an empty tail where no count fits,
-// weighted by P(D = k) over the k where D has mass. D = 0 rejects nothing.
+// The conditional tests on k pairs, weighted by P(D = k) over the k where D
+// has mass. D = 0 rejects nothing.
 double PowerExactMcNemar::ExactPower(double oddsRatio, double alphaValue, double n) {
-    const Restore<bool> strict(strictCriticalRegion, true);
     // The regions of one number of pairs after another, here and in
     // beta's walks.
     const Restore<bool> inTurn(regionsInTurn_, true);
@@ -332,7 +329,7 @@ void PowerExactMcNemar::RegionAt(double oddsRatio, double alphaValue, double k, 
             return;
         }
     }
-    if (memo && (oneTailed || alphaBalancing == kHalfEachSide) && strictCriticalRegion) {
+    if (memo && (oneTailed || alphaBalancing == kHalfEachSide)) {
         NearCounts(alphaValue, k, lower, upper);
     } else {
         BinomialPower(oddsRatio, alphaValue, k);
@@ -574,6 +571,23 @@ double PowerExactMcNemar::LadderPower(double alphaValue, double n, double first,
     return actualPower;
 }
 
+// The approximation's steps are those of its pairs. The exact power mixes
+// the steps of every number of pairs: the regions of alpha/2 on each side
+// at `alphaValue`, which every rule's regions hold and which grow with
+// alpha, bound it from below.
+double PowerExactMcNemar::LeastPowerFrom(double alphaValue) {
+    const double n = sampleSize;
+    double least;
+    if (Approximates(n)) {
+        least = LeastPowerOver(effectSize, alphaValue, DiscordantPairs(n));
+    } else {
+        const Restore<int> halves(alphaBalancing, oneTailed ? alphaBalancing : kHalfEachSide);
+        least = ExactPower(effectSize, alphaValue, n);
+    }
+    sampleSize = n;
+    return least;
+}
+
 // ------------------------------------------------------------- A priori
 
 namespace {
@@ -591,11 +605,7 @@ namespace {
 // power may be lower.
 double PowerExactMcNemar::ApproximateSampleSize(double oddsRatio, double alphaValue,
                                                 double target) {
-    double d;
-    {
-        const Restore<bool> clamped(strictCriticalRegion, false);
-        d = PowerExactBinomial::SolveSampleSize(oddsRatio, alphaValue, target, true);
-    }
+    const double d = PowerExactBinomial::SolveSampleSize(oddsRatio, alphaValue, target, true);
     double n = std::max(1.0, std::floor((d - 1.0) / discordantProportion) + 1.0);
     while (n > 1.0 && DiscordantPairs(n - 1.0) >= d) n -= 1.0;
     while (DiscordantPairs(n) < d) n += 1.0;
@@ -623,12 +633,37 @@ double PowerExactMcNemar::SolveSampleSize(double oddsRatio, double alphaValue, d
     power = target;
     analysisType = kAPriori;
     UpdateProportionH1();
-    double n;
-    {
+    // Beyond the largest total every type takes: an N above it, or no
+    // number of pairs at all (the pairs' own search ends far above it).
+    double n = kMaxSampleSize + 1.0;
+    try {
         const Restore<bool> approximate(useApproximation, true);
         n = ApproximateSampleSize(oddsRatio, alphaValue, target);
+    } catch (const TotalBeyondLargest&) {
     }
-    if (!Approximates(n)) n = ExactSampleSize(oddsRatio, alphaValue, target, n);
+    try {
+        if (n <= kMaxSampleSize && !Approximates(n))
+            n = ExactSampleSize(oddsRatio, alphaValue, target, n);
+    } catch (const QuorixError& e) {
+        if (e.GetCode() != QuorixError::kAboveUpperBound || !(e.GetValue() >= kMaxSampleSize))
+            throw;
+        n = kMaxSampleSize + 1.0;
+    }
+    if (n > kMaxSampleSize) {
+        // The approximation's power at N is that of its pairs, which only
+        // grow with N: the largest power of the pairs up to those of the
+        // largest total bounds every total. The exact power averages the
+        // conditional powers and follows their rise without their teeth.
+        const double largest =
+            Approximates(kMaxSampleSize)
+                ? LargestPowerUpTo(oddsRatio, alphaValue, DiscordantPairs(kMaxSampleSize))
+                : ExactPower(oddsRatio, alphaValue, kMaxSampleSize);
+        if (!(largest >= target)) throw TotalBeyondLargest(largest);
+        n = kMaxSampleSize;
+        if (!(ComputePower(oddsRatio, alphaValue, n) >= target)) {
+            exact_search::NoSampleSize("Exact-McNemar", n);
+        }
+    }
     effectSize = oddsRatio;
     UpdateProportionH1();
     power = target;
@@ -649,7 +684,6 @@ double PowerExactMcNemar::PowerAtOddsRatio(double oddsRatio) {
 double PowerExactMcNemar::ApproximateEffectSize(double alphaValue, double target, double n) {
     double difference;
     {
-        const Restore<bool> clamped(strictCriticalRegion, false);
         const Restore<bool> approximate(useApproximation, true);
         const Restore<bool> byDifference(effectIsDifference, true);
         difference = PowerExactBinomial::SolveEffectSize(alphaValue, target, DiscordantPairs(n));
@@ -694,7 +728,9 @@ double PowerExactMcNemar::ExactEffectSize(double alphaValue, double target, doub
             x = away(x, 1.6);
             p = PowerAtOddsRatio(x);
         }
-        if (p < target) Unreachable("effect size", x);
+        // The power rises away from the null: its value at the side's end
+        // is the largest the side gives.
+        if (p < target) throw PowerBelowTarget(p);
         missing = start;
         reaching = x;
     }
@@ -768,7 +804,6 @@ double PowerExactMcNemar::SolveAlpha(double oddsRatio, double target, double n) 
     UpdateProportionH1();
     double result;
     {
-        const Restore<bool> clamped(strictCriticalRegion, false);
         const double pairs = DiscordantPairs(n);
         if (!Approximates(n)) {
             result = RegionAlpha(oddsRatio, target, pairs);
@@ -900,7 +935,6 @@ double PowerExactMcNemar::ExactCompromise(double oddsRatio, double q, double n) 
 exact_search::Step PowerExactMcNemar::CompromiseStep(double alphaValue) {
     const double n = sampleSize;
     if (Approximates(n)) {
-        const Restore<bool> clamped(strictCriticalRegion, false);
         const double pairs = DiscordantPairs(n);
         actualPower = BinomialPower(effectSize, alphaValue, pairs);
         compromiseBeta = AcceptedBeta(pairs);
@@ -921,7 +955,6 @@ double PowerExactMcNemar::SolveCompromise(double oddsRatio, double q, double n) 
     UpdateProportionH1();
     double result;
     {
-        const Restore<bool> clamped(strictCriticalRegion, false);
         // Where the exact search follows, the approximation's answer is only
         // its start, and the exact test decides what lies below the floor.
         const Restore<bool> atFloor(compromiseAtFloor_, Approximates(n));

@@ -33,6 +33,7 @@ class PowerExactMcNemar : public PowerExactBinomial {
     double SolveCompromise(double effect, double q, double n) override;
     exact_search::Step CompromiseStep(double alpha) override;
     double SolveSampleSize(double effect, double alpha, double power, bool round) override;
+    double LeastPowerFrom(double alpha) override;
 
     std::string GetTestName() override {
         return "Proportions: Inequality, two dependent groups (McNemar) ";

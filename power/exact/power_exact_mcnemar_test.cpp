@@ -63,7 +63,7 @@ TEST(McNemarTest, ExactSensitivityWhereTheApproximationFindsNoOddsRatio) {
 // pd 0.5975, one tail, alpha 0.5, power 0.99 answered N 22 for 17, whose 10
 // discordant pairs reject from 6 on with size 1/2 and power 0.9926647.
 TEST(McNemarTest, APrioriTakesARegionOfSizeExactlyAlpha) {
-    kForm.ExpectReferenceTable("verification/exact_apriori_alpha/cases.tsv", 604, 27);
+    kForm.ExpectReferenceTable("verification/exact_apriori_alpha/cases.tsv", 604, 26);
 }
 
 // Compromise of the exact method where q is met at alpha far below 1e-16,
@@ -546,8 +546,21 @@ TEST(McNemarTest, RefusedInputsNameTheirRow) {
          {{"n", "0"}, {"or", "0"}},
          "n",
          "Sample size must be greater than or equal to 1."},
+        // The largest total A priori answers is the largest any type takes.
+        {kPostHoc,
+         {{"n", "2147483647"}},
+         "n",
+         "Total sample size is outside the admissible range (1, 2147483646)"},
     };
     kForm.ExpectRefusals(cases);
+}
+
+// Beyond the largest total every type takes (2,445,000,003 pairs at a
+// proportion of 1e-6 discordant), A priori names the largest power of the
+// totals up to it: that of the pairs up to 2148, the largest of which
+// lies a tooth below them (verification/binomial_ends).
+TEST(McNemarTest, APrioriBeyondTheLargestTotalNamesItsPower) {
+    kForm.ExpectSensitivityPeakTable("verification/binomial_ends/binomial_ends.tsv", 604, 1);
 }
 
 // The standard values: p12 0.18, p21 0.12, and the approximation's plot of
@@ -568,7 +581,6 @@ TEST(McNemarTest, StandardValuesAndThePlotOfTheApproximation) {
     std::unique_ptr<PowerAnalysis> clone(test.Clone());
     auto* copy = dynamic_cast<PowerExactMcNemar*>(clone.get());
     ASSERT_NE(copy, nullptr);
-    EXPECT_TRUE(copy->strictCriticalRegion);
     EXPECT_TRUE(copy->useApproximation);
     EXPECT_EQ(copy->exactLimit, 1000000.0);
     EXPECT_EQ(copy->discordantProportion, 0.3);

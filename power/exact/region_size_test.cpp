@@ -343,27 +343,21 @@ Design FisherDesign(Draw& d) {
             {{"r", Digits17(static_cast<double>(n2) / n1)}}};
 }
 
-// Every test and every choice its options dialog offers; 601 also with
-// the strict region McNemar's test uses.
+// Every test and every choice its options dialog offers.
 std::vector<SizeCase> Cases() {
     std::vector<SizeCase> cases;
     using Make = std::function<std::unique_ptr<PowerAnalysis>()>;
-    auto binomial = [&](int id, Make make, std::function<Design(Draw&)> draw, bool strict) {
-        for (const char* s :
-             strict ? std::vector<const char*>{"0", "1"} : std::vector<const char*>{"0"}) {
-            cases.push_back({id, {{"tails", "One"}, {"strict", s}}, make, draw, ShownSizes});
-            for (const char* bal : {"0", "1", "2"}) {
-                cases.push_back(
-                    {id, {{"tails", "Two"}, {"bal", bal}, {"strict", s}}, make, draw, ShownSizes});
-            }
-        }
+    auto binomial = [&](int id, Make make, std::function<Design(Draw&)> draw) {
+        cases.push_back({id, {{"tails", "One"}}, make, draw, ShownSizes});
+        for (const char* bal : {"0", "1", "2"})
+            cases.push_back({id, {{"tails", "Two"}, {"bal", bal}}, make, draw, ShownSizes});
     };
     binomial(
-        601, [] { return std::make_unique<PowerExactBinomial>(); }, BinomialDesign, true);
+        601, [] { return std::make_unique<PowerExactBinomial>(); }, BinomialDesign);
     binomial(
-        602, [] { return std::make_unique<PowerExactBinomialOneProp>(); }, OnePropDesign, false);
+        602, [] { return std::make_unique<PowerExactBinomialOneProp>(); }, OnePropDesign);
     binomial(
-        603, [] { return std::make_unique<PowerExactBinomialSign>(); }, SignDesign, false);
+        603, [] { return std::make_unique<PowerExactBinomialSign>(); }, SignDesign);
     const Make mcnemar = [] { return std::make_unique<PowerExactMcNemar>(); };
     for (const char* approx : {"1", "0"}) {
         const auto sizes = approx[0] == '1' ? ShownSizes : ConditionalPairSizes;

@@ -9,8 +9,8 @@ same power and size. Every probability here is an exact rational sum of
 binomial terms (fractions.Fraction); the regions follow the rules of
 ../exact_tests/binomial_reference.py (one tail: the smallest upper count
 with P0(X >= k) <= alpha, or the largest lower count with P0(X <= s) <=
-alpha, clamped to 0..N; two tails by the balancing method). N is scanned
-from 1 upward, so the answer owes nothing to a search. The program's search
+alpha, an empty region where none fits; two tails by the balancing
+method). N is scanned from 1 upward, so the answer owes nothing to a search. The program's search
 steps up from the N where the binomial power continued to real N reaches
 the target; the designs kept are those where that start (scipy) lies at or
 below the smallest N.
@@ -20,12 +20,12 @@ The alphas are tails of H0 written out in decimals: P(X >= 6 | 11, 1/2) =
 binary floating point such a tail comes out some ulps off alpha.
 
 McNemar's approximation is the binomial test on d = ceil(N pd) discordant
-pairs with p1 = 1/2 and p2 = OR/(OR + 1), counts clamped to 0..d; its A
-priori N is the smallest N whose d gives such a region.
+pairs with p1 = 1/2 and p2 = OR/(OR + 1), a tail empty where no count
+fits; its A priori N is the smallest N whose d gives such a region.
 
 Writes cases.tsv beside this script: test id, analysis type, status,
 inputs, outputs (key=value pairs), the A priori row of each design followed
-by the Post hoc rows at the answer and one N below it.
+by the Post hoc rows at the answer and one N below it (none below N 1).
 
 Writes size_alpha.tsv beside it too: alphas typed as the size of a region to
 17 digits, where the size is a conditional p-value of Fisher's test (5/22)
@@ -159,7 +159,7 @@ def main():
             add(test_id, "apriori",
                 tails + [(key, effect), ("alpha", alpha), ("power", target)] + null,
                 counts(c1, c2) + [("N", n), ("actual", pw), ("actualalpha", size)])
-            for m in (n, n - 1):
+            for m in (n, n - 1) if n > 1 else (n,):
                 if m < 1:
                     continue
                 c1, c2, size, pw = br.power(t, alpha, m)
@@ -190,7 +190,7 @@ def main():
             add(604, "apriori",
                 opts + [("or", odds), ("alpha", alpha), ("power", target), ("pd", pd)],
                 [("N", n), ("actual", pw), ("actualalpha", size)] + shares)
-            for m in (n, n - 1):
+            for m in (n, n - 1) if n > 1 else (n,):
                 c1, c2, size, pw = br.power(t, alpha, pairs(m, pd))
                 add(604, "posthoc",
                     opts + [("or", odds), ("alpha", alpha), ("n", m), ("pd", pd)],

@@ -123,9 +123,7 @@ int main(int argc, char** argv) {
         return [make](std::string* o) -> std::unique_ptr<PowerAnalysis> {
             auto t = make();
             t->alphaBalancing = I(0, 2);
-            t->strictCriticalRegion = I(0, 1);
-            *o = "bal" + std::to_string(t->alphaBalancing) + " strict" +
-                 std::to_string(t->strictCriticalRegion);
+            *o = "bal" + std::to_string(t->alphaBalancing);
             return t;
         };
     };

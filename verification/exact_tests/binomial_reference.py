@@ -8,14 +8,16 @@ come from enumeration and owe nothing to an incomplete beta routine. The
 searches over N, p2, alpha and the count follow the rules the program uses:
 
 - one tail, upper: reject for X >= k, k the smallest count with
-  P0(X >= k) <= alpha (clamped to N when no such count exists);
+  P0(X >= k) <= alpha (N + 1, an empty region, when no such count exists);
   lower: reject for X <= s, s the largest count with P0(X <= s) <= alpha
-  (clamped to 0);
+  (-1, an empty region);
 - two tails: lower and upper alpha/2 counts, then balanced by method 0
   (alpha/2 each side), 1 (rest to the major tail, one count each) or
   2 (grow both regions from alpha/2 while the total stays within alpha);
   every comparison of a size with alpha or alpha/2 is "at most", so that a
-  tail of exactly alpha/2 is formed on either side;
+  tail of exactly alpha/2 is formed on either side; a tail no count fits
+  is empty (size 0), never a count at the end of the range whose size
+  exceeds its share;
 - Criterion: the alpha is shown as the smallest value the output row can
   show (seven decimals between 0.01 and 100, else seven significant
   digits) at or above the size of the region: an alpha shown rounded below
@@ -131,9 +133,9 @@ def one_tailed(t, alpha, n):
     a = frac(alpha)
     if frac(t.p2) >= frac(t.p1):
         s = ceil_q(n, t.p1, 1 - a)
-        k = min(s + 1, n)
+        k = s + 1
         return (k, k, S(n, t.p1, k), S(n, t.p2, k))
-    s = floor_q(n, t.p1, a)
+    s = lower_count(n, t.p1, a)
     return (s, s, F(n, t.p1, s), F(n, t.p2, s))
 
 
@@ -147,7 +149,6 @@ def two_sided_counts(t, alpha, n, major_upper):
             U += 1
         if F(n, p1, L) > a / 2:
             L -= 1
-        U, L = min(U, n), max(L, 0)
         return L, U, S(n, p1, U) + F(n, p1, L)
     if t.method == 1:
         aU, aL = S(n, p1, U), F(n, p1, L)
@@ -171,7 +172,6 @@ def two_sided_counts(t, alpha, n, major_upper):
                 if S(n, p1, U - 1) + aL <= a:
                     U -= 1
                     aU = S(n, p1, U)
-        U, L = min(U, n), max(L, 0)
         return L, U, S(n, p1, U) + F(n, p1, L)
     # method 2: alpha/2 regions on both sides, then grow them
     if S(n, p1, U) > a / 2:
@@ -195,7 +195,7 @@ def two_sided_counts(t, alpha, n, major_upper):
         else:
             break
         k += 1
-    lo, up = max(L, 0), min(u + 1, n)
+    lo, up = L, u + 1
     return lo, up, S(n, p1, up) + F(n, p1, lo)
 
 
@@ -464,10 +464,10 @@ def main():
         (True, 0, "0.5", "0.8", "0.05", 30),
         (True, 0, "0.5", "0.8", "0.05", 28),
         (True, 0, "0.3", "0.1", "0.05", 40),
-        (True, 0, "0.5", "0.8", "0.05", 3),  # critical count beyond N: clamped
+        (True, 0, "0.5", "0.8", "0.05", 3),  # critical count beyond N: empty
         (False, 0, "0.5", "0.8", "0.05", 30),
         (False, 0, "0.5", "0.8", "0.05", 20),
-        (False, 0, "0.5", "0.8", "0.05", 4),  # both counts clamped
+        (False, 0, "0.5", "0.8", "0.05", 4),  # both tails empty
         # The three balancing methods differ here.
         (False, 1, "0.4", "0.8", "0.05", 25),
         (False, 2, "0.4", "0.8", "0.05", 25),

@@ -3,9 +3,9 @@
 
 Given d discordant pairs the test is the binomial test on d trials with
 p1 = 0.5 under H0 and p2 = OR/(OR + 1) under H1. The approximation takes
-d = ceil(N pd) and clamps counts outside 0..d to the range; the exact power is
-the average of the conditional power over D ~ Bin(N, pd), each conditional
-test with an empty tail where no count fits. Binomial probabilities come from
+d = ceil(N pd); the exact power is the average of the conditional power over
+D ~ Bin(N, pd). Each conditional test has an empty tail where no count fits
+(never a count at the end of the range whose tail exceeds its share). Binomial probabilities come from
 scipy.stats.binom; the critical counts are found by enumeration.
 
 Writes mcnemar_cases.tsv beside this script (test id, analysis type, status,
@@ -58,22 +58,18 @@ def F(n, p, k):
     return binom.cdf(k, n, p)
 
 
-def conditional(d, p2, alpha, one, strict):
+def conditional(d, p2, alpha, one):
     """(power, actual alpha, counts) of the binomial test on d pairs
     (alpha balancing: alpha/2 on each side)."""
     if one:
         if p2 >= P1:
             k = upper_count(d, P1, alpha)
             if k > d:
-                if strict:
-                    return 0.0, 0.0, (k, k)
-                k = d
+                return 0.0, 0.0, (k, k)
             return S(d, p2, k), S(d, P1, k), (k, k)
         s = lower_count(d, P1, alpha)
         if s < 0:
-            if strict:
-                return 0.0, 0.0, (-1, -1)
-            s = 0
+            return 0.0, 0.0, (-1, -1)
         return F(d, p2, s), F(d, P1, s), (s, s)
     half = alpha / 2
     L = max(lower_count(d, P1, half), 0)
@@ -82,8 +78,6 @@ def conditional(d, p2, alpha, one, strict):
         U += 1
     if F(d, P1, L) > half:
         L -= 1
-    if not strict:
-        U, L = min(U, d), max(L, 0)
     return F(d, p2, L) + S(d, p2, U), F(d, P1, L) + S(d, P1, U), (L, U)
 
 
@@ -98,7 +92,7 @@ def p2_of(odds):
 
 
 def approx_power(odds, alpha, n, pd, one):
-    return conditional(pairs(n, pd), p2_of(odds), alpha, one, False)
+    return conditional(pairs(n, pd), p2_of(odds), alpha, one)
 
 
 def exact_power(odds, alpha, n, pd, one):
@@ -108,7 +102,7 @@ def exact_power(odds, alpha, n, pd, one):
     pw = al = 0.0
     for k in range(kmin, kmax + 1):
         w = binom.pmf(k, n, pd)
-        cp, ca, _ = conditional(k, p2, alpha, one, True)
+        cp, ca, _ = conditional(k, p2, alpha, one)
         pw += w * cp
         al += w * ca
     return min(1.0, pw), al
@@ -119,8 +113,8 @@ def lower_count_tail(n, pd):
 
 
 def approx_a_priori(odds, alpha, target, pd, one):
-    """The first d from the smooth start that reaches the target (counts
-    clamped), and the smallest N with ceil(N pd) = d."""
+    """The first d from the smooth start that reaches the target, and the
+    smallest N with ceil(N pd) = d."""
     t = br.Test(repr(0.5), repr(p2_of(odds)), one, 0)
     _, d, _, _, _, _ = br.a_priori(t, alpha, target)
     n = max(1, math.floor((d - 1) / pd) + 1)
