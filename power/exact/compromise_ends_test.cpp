@@ -481,8 +481,12 @@ TEST(CompromiseEnds, AnswerIsTheNearestStepWithItsNoteOrTheLimit) {
     for (const Family& family : Families()) {
         Draw draw(20261212u + static_cast<uint32_t>(family.id));
         Outcome outcome;
+        // The binomial tests have four option sets, half as many as the
+        // others: two draws of each.
+        const int draws = family.id <= 603 ? 2 : 1;
         for (const Texts& options : family.options) {
-            for (const bool large : {false, true}) {
+            for (int d = 0; d < 2 * draws; ++d) {
+                const bool large = d % 2 == 1;
                 Texts texts = family.design(draw, large);
                 texts.insert(options.begin(), options.end());
                 auto designed = Design(family, texts);

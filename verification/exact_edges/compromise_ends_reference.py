@@ -12,7 +12,8 @@ regions of each balancing as Post hoc builds them). The regions change only
 at alphas of the forms F(l), 2 F(l), S(u), 2 S(u) and F(l) + S(u); every
 open interval between two such alphas and every such alpha itself is one
 step, and a step counts where it holds a value the alpha row shows. One
-tail and two, balancing 0, 1 and 2 of two tails, counts held within 0..N.
+tail and two, balancing 0, 1 and 2 of two tails, a tail that no count fits
+empty.
 
 The unconditional tests (607, 608), statistics 0-6: every outcome
 (../exact_search_compare/verify_uncond_compromise.py: the alpha at which
@@ -37,7 +38,14 @@ the same answer and no tie:
     /usr/bin/python3 compromise_ends_reference.py --check
 
 recomputes the nearest step of every binomial row of the table and names
-those that differ (none).
+those that differ. Since a tail that no count fits is empty (the count at
+the end of the range was taken before, a region larger than alpha), the
+binomial rows hold the answers of
+
+    /usr/bin/python3 compromise_ends_reference.py --rewrite
+
+which keeps the designs and recomputes each answer: status -1 where q now
+lies among the ratios of the steps.
 """
 from fractions import Fraction
 import math
@@ -417,8 +425,45 @@ def check():
     print(differ, "rows differ")
 
 
+def rewrite():
+    """The binomial rows of the table, their answers recomputed under the
+    current rules, the designs kept: the nearest step, status -2 where q
+    lies beyond the ratios of every step an alpha the row shows builds, -1
+    where it lies among them;
+    a row whose nearest step ties with another is dropped."""
+    out = []
+    with open(os.path.join(HERE, "compromise_ends.tsv")) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            fields = line.split("\t")
+            if line.startswith("#") or fields[0] not in ("601", "602", "603") or \
+                    fields[2] != "-2":
+                out.append(line)
+                continue
+            test_id, kind, _, inputs, _ = fields
+            d = dict(kv.split("=") for kv in inputs.split())
+            p1 = {"601": d.get("p1"), "602": d.get("p0"), "603": "1/2"}[test_id]
+            p2 = d["p2"] if test_id == "601" else str(Fraction(p1) + Fraction(d["g"]))
+            t = br.Test(p1, p2, d["tails"] == "One", int(d["bal"]))
+            steps, _ = binomial_steps(t, int(d["n"]))
+            q = Fraction(d["q"])
+            best = min(steps, key=lambda r: abs(r[4] - q))
+            if any(r[:2] != best[:2] and abs(r[4] - q) == abs(best[4] - q) for r in steps):
+                print("dropped (tie):", line)
+                continue
+            ratios = [r[4] for r in steps]
+            status = "-2" if q > max(ratios) or q < min(ratios) else "-1"
+            lo, up, act, pw, r = best
+            out.append(f"{test_id}\t{kind}\t{status}\t{inputs}\tlower={lo} upper={up} "
+                       f"power={float(pw)!r} actualratio={float(r)!r}")
+    with open(os.path.join(HERE, "compromise_ends.tsv"), "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["--check"]:
         check()
+    elif sys.argv[1:] == ["--rewrite"]:
+        rewrite()
     else:
         main()

@@ -61,6 +61,14 @@ the row "none".
 
 writes compromise_floor.tsv beside this script (some ten minutes, three
 processes for McNemar's test).
+
+Since a tail that no count fits is empty (the count at the end of the range
+was taken before, a region larger than alpha), the small designs' rows hold
+the answers of
+
+    /usr/bin/python3 compromise_floor_reference.py --rewrite-small
+
+which keeps the designs and recomputes each answer under that rule.
 """
 from fractions import Fraction
 import functools
@@ -1023,5 +1031,43 @@ def main():
         f.write("\n".join(rows) + "\n")
 
 
+def rewrite_small():
+    """The small designs of the table (601-603, N up to 60), their answers
+    recomputed in fractions under the current rules of
+    binomial_reference.py, the designs kept; a design whose answer is now a
+    tie or a region no alpha shows above the floor and none below is
+    dropped. The large designs stand: their counts stay inside 0..N, so
+    their answers are those of the new rule."""
+    out = []
+    with open(os.path.join(HERE, "compromise_floor.tsv")) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            fields = line.split("\t")
+            if line.startswith("#") or fields[0] not in ("601", "602", "603"):
+                out.append(line)
+                continue
+            d = dict(kv.split("=") for kv in fields[3].split())
+            n = int(d["n"])
+            if n > 60:
+                out.append(line)
+                continue
+            test_id = int(fields[0])
+            p1 = {601: d.get("p1"), 602: d.get("p0"), 603: "0.5"}[test_id]
+            x = d["p2"] if test_id == 601 else d["g"]
+            r = small_row(test_id, d["tails"] == "One", int(d["bal"]), p1, x, float(d["q"]), n)
+            if r is None:
+                print("dropped:", line)
+                continue
+            # The inputs as they were typed.
+            r_fields = r.split("\t")
+            r_fields[3] = fields[3]
+            out.append("\t".join(r_fields))
+    with open(os.path.join(HERE, "compromise_floor.tsv"), "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:] == ["--rewrite-small"]:
+        rewrite_small()
+    else:
+        main()
