@@ -1535,7 +1535,7 @@ inline std::vector<FixedRow> IssueRows() {
         rows.push_back(answer("602 two tails, p0 1e-7, N 100: the region X >= 1", kProportionTestId,
                               kSensitivity, {}, {{kTails, "Two"}},
                               {{p0, "1e-07"}, {kAlpha, "0.05"}, {kTotal, "100"}, {kPower, "0.95"}},
-                              g.c_str(), 0.029512949607, 0.5e-7));
+                              "Effect size g", 0.029512949607, 0.5e-7));
         rows.push_back(answer("601 two tails, p1 0.999999, p2 0.8: the region X <= 13",
                               kGenericBinomialTestId, kAPriori, {}, {{kTails, "Two"}},
                               {{p1, "0.999999"}, {p2, "0.8"}, {kAlpha, "0.05"}, {kPower, "0.95"}},
@@ -1557,7 +1557,7 @@ inline std::vector<FixedRow> IssueRows() {
         rows.push_back(sensitivity("602 two tails, p0 0.9, N 2: the upper tail empty",
                                    kProportionTestId, {}, {{kTails, "Two"}},
                                    {{p0, "0.9"}, {kAlpha, "0.05"}, {kTotal, "2"}, {kPower, "0.95"}},
-                                   g.c_str(), 0.0, 0.05));
+                                   "Effect size g", 0.0, 0.05));
         // Nothing is rejected at any alpha: P(X = 0) = P(X = 1) = 1/2.
         {
             FixedRow row{"601 two tails, N 1: Compromise with no region",
