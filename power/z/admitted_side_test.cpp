@@ -559,7 +559,7 @@ TEST(AdmittedSide, CriterionAndCompromiseRefuseARootBelowTheSmallestAlpha) {
          "the power asked for." +
              tryAgain},
         {kCompromise, calc_test::With(design, {{"N", "400"}, {"q", "1"}}),
-         "The power is 1 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ meets the "
+         "The power is at least 0.999999 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ meets the "
          "$\\beta$/$\\alpha$ ratio asked for." +
              tryAgain},
     };

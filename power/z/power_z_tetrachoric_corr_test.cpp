@@ -366,7 +366,8 @@ TEST(TetrachoricTest, SearchesEndWhereTheInputsEnd) {
     // Below the smallest alpha an input takes: the power at 1e-7 is
     // 0.499999999999655 for rho1 0.9997, and 0.999999999999775 at the
     // standard design with rho1 0.5 and N 1000, where beta/alpha is 2.2e-6
-    // (alpha 2.091521e-30 and 3.995705e-10 were shown).
+    // (alpha 2.091521e-30 and 3.995705e-10 were shown); "at least" rounds
+    // down, so that it holds (it read 1).
     const std::map<std::string, std::string> standard = {
         {"Tail(s)", "Two"}, {kRho1, "0.5"}, {kTotal, "1000"}};
     const std::string noAlpha = "no $\\alpha$ gives the power asked for.";
@@ -374,10 +375,10 @@ TEST(TetrachoricTest, SearchesEndWhereTheInputsEnd) {
         {kCriterion, calc_test::With(kNearOne, {{kRho1, "0.9997"}, {kPower, "0.4999999"}}), kPower,
          "The power is at least 0.499999 at every $\\alpha$ down to 1e-07:\n" + noAlpha},
         {kCriterion, calc_test::With(standard, {{kPower, "0.5"}}), kPower,
-         "The power is 1 at every $\\alpha$ down to 1e-07:\n" + noAlpha},
+         "The power is at least 0.999999 at every $\\alpha$ down to 1e-07:\n" + noAlpha},
         {kCompromise, calc_test::With(standard, {{"$\\beta$/$\\alpha$ ratio", "1"}}),
          "$\\beta$/$\\alpha$ ratio",
-         "The power is 1 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ meets the "
+         "The power is at least 0.999999 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ meets the "
          "$\\beta$/$\\alpha$ ratio asked for."},
     };
     for (const calc_test::Refusal& floor : floors) {
