@@ -640,6 +640,7 @@ double PowerExactMcNemar::SolveSampleSize(double oddsRatio, double alphaValue, d
         const Restore<bool> approximate(useApproximation, true);
         n = ApproximateSampleSize(oddsRatio, alphaValue, target);
     } catch (const TotalBeyondLargest&) {
+        // n stays beyond the largest total: decided below.
     }
     try {
         if (n <= kMaxSampleSize && !Approximates(n))
