@@ -81,8 +81,9 @@ class PowerExactBinomial : public PowerExact {
     // The largest N the A priori search tries: the largest total every
     // type takes.
     static constexpr double kMaxSampleSize = kLargestTotalSampleSize;
-    // The Sensitivity search runs over p2 from p1 up to here.
-    static constexpr double kHighestProportionH1 = 0.999999999;
+    // The Sensitivity search runs over p2 from p1 up to here, the largest
+    // p2 every type takes: an answer beyond would be one Post hoc refuses.
+    static constexpr double kHighestProportionH1 = 1.0 - 1e-6;
 
   protected:
     // The effect that gives this p2; the Sensitivity search runs over p2.

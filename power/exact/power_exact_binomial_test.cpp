@@ -353,6 +353,13 @@ TEST(ExactBinomialTests, UnreachableTargetsAreRefusedNamingTheirBound) {
          {{"n", "3"}},
          "The power is at most 0 at every effect size on the side searched:\nno effect size "
          "gives the power asked for."},
+        // The side ends at the largest p2 every type takes, 0.999999, where
+        // the region X = 1 of one trial has that power (an answer of
+        // 0.9999995 was one Post hoc refuses).
+        {601,
+         kSensitivity,
+         {{"p1", "0.01"}, {"n", "1"}, {"power", "0.9999995"}},
+         "The power is at most 0.999999 at every effect size on the side searched"},
         // The power at 1e-7 is 0.99999958 (exact fractions): rounded down.
         {601,
          kCriterion,
