@@ -114,16 +114,26 @@ void CQuorixMainCompForm::ShowInput(int row, Property* property) {
     QWidget* label = Control(InputLabelId(row));
     ShowLabel(InputLabelId(row), property->name);
     label->show();
+    // The label's own width, before a list beside it took part of it.
+    if (labelWidths_[row] == 0) labelWidths_[row] = label->width();
+    label->resize(labelWidths_[row], label->height());
     switch (property->GetType()) {
         case Property::kSelection: {
             auto* selection = static_cast<PropertySelection*>(property);
             QComboBox* list = List(InputListId(row));
-            list->setGeometry(Control(InputEditId(row))->geometry());
             HideIfMade(InputEditId(row));
             list->clear();
             for (const std::string& option : selection->options)
                 list->addItem(ToDisplayLabel(option));
             list->setCurrentIndex(selection->index < list->count() ? selection->index : -1);
+            // In the edit field's place; a list whose longest entry needs more
+            // room reaches further left, into the end of its label's, which
+            // is right-aligned and keeps the rest.
+            const QRect field = Control(InputEditId(row))->geometry();
+            list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            const int width = std::max(field.width(), list->sizeHint().width());
+            list->setGeometry(field.right() + 1 - width, field.y(), width, field.height());
+            label->resize(labelWidths_[row] - (width - field.width()), label->height());
             list->show();
             SetTip(list, property->helpText);
             HideIfMade(DetermineButtonId(row));

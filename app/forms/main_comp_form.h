@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QPointer>
+#include <array>
 
+#include "app/forms/form_tables.h"
 #include "app/widgets/form_view_ex.h"
 #include "app/widgets/xinfo_tip.h"
 
@@ -58,4 +60,7 @@ class CQuorixMainCompForm : public CFormViewEx {
     QFont labelFont_;
     bool watching_ = false;
     bool tabOrderStale_ = false;
+    // Each input row's label width as the form table gives it (0 until the
+    // row is first shown).
+    std::array<int, form_tables::kRowCount> labelWidths_{};
 };

@@ -131,6 +131,19 @@ QImage CGraphView::RenderPicture() {
     return image;
 }
 
+void CGraphView::LayOutAt(const QSize& size) {
+    LabelFontSource* fonts = FontSource();
+    if (!fonts) return;
+    MatchFonts(fonts);
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    QPainter g(&scratch);
+    const double dpi = logicalDpiX();
+    PrepareGraphics(&g, dpi);
+    const double s = kPointsPerInch / dpi;
+    DrawGraph(&g, QRectF(0, 0, size.width() * s, size.height() * s));
+}
+
 void CGraphView::Report(const QString& text, const QString& caption) {
     platform::ShowMessage(this, text, caption, platform::MessageIcon::Error);
 }

@@ -47,6 +47,9 @@ class CGraphView : public QWidget {
     QByteArray RecordPicture(QString* error);
     // The same picture as an image of the view's size in pixels.
     QImage RenderPicture();
+    // Draws the picture as it would stand in a view of `size` pixels, onto
+    // nothing: for a derived view to learn its layout there.
+    void LayOutAt(const QSize& size);
 
     // Set-up applied before every DrawGraph: smooth drawing, and one scale so
     // that the derived view draws in points on a device of `dpi` dots per inch.

@@ -1,5 +1,6 @@
 #include "app/xyplot/xy_plot_graph.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,16 @@ constexpr std::uint32_t kLegendBox = 0xFFE6E6E6;
 constexpr float kLineWidth = 1.2f;
 // The note on the points left out is written at the legend's size.
 constexpr float kNoteSize = 8;
+// The y axis' labels stand at least this many of their heights apart: a
+// quarter of one clear between two.
+constexpr double kLabelPitch = 1.25;
+// The legend's rows, its heading's included, follow at this pitch (in the
+// picture's width unit).
+constexpr float kLegendRowPitch = 16;
+
+float LegendHeight(int curves, float u) {
+    return static_cast<float>(curves + 1) * kLegendRowPitch * u;
+}
 
 // Marker kind, filled with the curve's colour, size relative to the base.
 struct MarkerSpec {
@@ -73,6 +84,7 @@ void XYPlotGraph::Draw(QPainter* g, const QRectF& rect, const PlotSettings* sett
     noteLines_.clear();
     noteRect_ = QRectF();
     plotArea_ = QRectF();
+    neededHeight_ = 0;
     if (!options.plotValid) {
         g->fillRect(rect, platform::FromArgb(kWhite));
         return;
@@ -93,12 +105,13 @@ void XYPlotGraph::Draw(QPainter* g, const QRectF& rect, const PlotSettings* sett
                                                &fonts_->romanItalicFonts);
         plot_->xGrid = plot_->yGrid = true;
         plot_->SetTickLabelStyle(8, &fonts_->labelFonts, &fonts_->labelItalicFonts);
-        plot_->yRequestedTicks = 10;
         plot_->yMinorTickLength = plot_->xMinorTickLength = 0.01f;
         plot_->yMajorTickLength = plot_->xMajorTickLength = 0.015f;
     } else {
         plot_->ClearCurves();
     }
+    // Every curve added builds the y axis with this many steps asked for.
+    plot_->yRequestedTicks = kYSteps;
     plot_->marginTop = 7 * u;
     plot_->marginBottom = 5 * u;
     plot_->marginLeft = 3 * u;
@@ -158,14 +171,47 @@ void XYPlotGraph::Draw(QPainter* g, const QRectF& rect, const PlotSettings* sett
 
     const QRectF plotRect(rect.x(), rect.y(), width, height);
     plot::PlotRect pa;
+    plot_->DrawInRect(g, plotRect, unit, 0, false, &pa);
+    // A plot area too low for the y axis' labels to stand each clear of the
+    // next gets fewer of them.
+    while (plot_->yRequestedTicks > 1 && YLabelsCrowded(g, pa.height)) {
+        --plot_->yRequestedTicks;
+        plot_->RebuildYAxis();
+        plot_->DrawInRect(g, plotRect, unit, 0, false, &pa);
+    }
     plot_->DrawInRect(g, plotRect, unit, 0, true, &pa);
     const QRectF area(pa.left, pa.bottom - pa.height, pa.width, pa.height);
     plotArea_ = area;
+    // The titles, the axis and the note take the same height whatever the
+    // plot area's; the legend stands beside the plot area, centred on it.
+    const float legend = curves > 1 ? LegendHeight(curves, u) : 0;
+    neededHeight_ =
+        static_cast<float>(rect.height() - area.height()) + std::max(kReadablePlotHeight, legend);
 
     if (options.markers && options.valueLabels)
         DrawValueLabels(g, plotRect, unit, area, s, options.digits);
     if (curves > 1) DrawLegend(g, rect, area, u, unit, s, options.markers);
     DrawNote(g, u);
+}
+
+bool XYPlotGraph::YLabelsCrowded(QPainter* g, float areaHeight) const {
+    const plot::TickAxis* axis = plot_->YTicks();
+    if (!axis || axis->labels.size() < 2) return false;
+    // The labels stand upright beside the axis: their extent along it is
+    // their own height, a side of the box they were laid out in, taken in
+    // the picture's points.
+    const QTransform toPicture = g->worldTransform().inverted();
+    double tallest = 0;
+    for (const auto& label : axis->labels) {
+        const QLineF side(toPicture.map(label->box[0]), toPicture.map(label->box[1]));
+        tallest = std::max(tallest, side.length());
+    }
+    for (size_t i = 1; i < axis->labels.size(); ++i) {
+        const double apart = (axis->labels[i]->position - axis->labels[i - 1]->position) *
+                             static_cast<double>(areaHeight);
+        if (std::fabs(apart) < kLabelPitch * tallest) return true;
+    }
+    return false;
 }
 
 float XYPlotGraph::LayoutNote(QPainter* g, const QRectF& rect, float u, const PlotSettings& s) {
@@ -277,10 +323,10 @@ void XYPlotGraph::DrawLegend(QPainter* g, const QRectF& rect, const QRectF& area
                              float unit, const PlotSettings& s, bool markers) {
     const int n = std::min(static_cast<int>(s.tableCurves.size()), kStyles);
     const float rowHeight = 10 * u;
-    const float rowPitch = 16 * u;
+    const float rowPitch = kLegendRowPitch * u;
     const float left = static_cast<float>(area.right()) + 5 * u;
     const float width = static_cast<float>(rect.right()) - left - 5 * u;
-    const float height = (n + 1) * rowPitch;
+    const float height = LegendHeight(n, u);
     const float top = static_cast<float>(area.center().y()) - height / 2;
     legendRect_ = QRectF(left, top, width, height);
 

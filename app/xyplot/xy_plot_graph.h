@@ -42,6 +42,18 @@ class XYPlotGraph {
         0xFF00DCDC, 0xFFA00000, 0xFF0000A0, 0xFF008C00, 0xFF00A0A0,
     };
     static constexpr float kMarkerSize = 0.005f;
+    // The least height of the plot area, in points, that the picture keeps
+    // where its window lets it grow: room for the y axis' labels at half a
+    // dozen steps or so, each clear of the next (a lower plot area gets
+    // fewer).
+    static constexpr float kReadablePlotHeight = 100;
+    // The height in points of a picture whose plot area has that height
+    // below a title and a subtitle of two lines, above its axis and a note
+    // of one line: the least a window gives the graph before its other
+    // parts scroll instead.
+    static constexpr float kReadableGraphHeight = 185;
+    // The steps the y axis is divided into where its labels have the room.
+    static constexpr int kYSteps = 10;
 
     explicit XYPlotGraph(mathtext::LabelFontSets* fonts);
     ~XYPlotGraph();
@@ -69,6 +81,11 @@ class XYPlotGraph {
     // they take; empty where every point has an answer.
     const std::vector<QString>& NoteLines() const { return noteLines_; }
     const QRectF& NoteRect() const { return noteRect_; }
+    // The height in points the last drawing with data would have needed to
+    // give its plot area kReadablePlotHeight, or the legend's height where
+    // that is more, with the titles, the axis and the note whole around it;
+    // 0 for a drawing without data.
+    float NeededHeight() const { return neededHeight_; }
 
   private:
     void DrawValueLabels(QPainter* g, const QRectF& plotRect, float unit, const QRectF& area,
@@ -79,6 +96,10 @@ class XYPlotGraph {
     // rectangle's foot; returns the height it takes there (0 for none).
     float LayoutNote(QPainter* g, const QRectF& rect, float u, const PlotSettings& s);
     void DrawNote(QPainter* g, float u);
+    // Whether the y axis' labels, as the last layout made them, would stand
+    // closer than kLabelPitch of their heights along a plot area
+    // `areaHeight` points high.
+    bool YLabelsCrowded(QPainter* g, float areaHeight) const;
 
     // A line of the note as placed: its text, its left end and top, and the
     // curve whose colour sample stands before it (-1 none).
@@ -100,4 +121,5 @@ class XYPlotGraph {
     std::vector<NoteRow> noteRows_;
     std::vector<QString> noteLines_;
     QRectF noteRect_;
+    float neededHeight_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/painting.h"
 
@@ -16,8 +18,12 @@ void CPlotGraphView::DrawGraph(QPainter* g, const QRectF& rect) {
     graph_.Draw(g, rect, settings_, options_ ? options_() : XYPlotOptions());
 }
 
-void CPlotGraphView::FitToParent() {
-    if (parentWidget()) setGeometry(parentWidget()->rect());
+int CPlotGraphView::HeightNeeded(int width) {
+    if (!options_ || !options_().plotValid || width <= 0) return 0;
+    // Any height will do: the titles, the axis and the note do not change
+    // with it.
+    LayOutAt(QSize(width, std::max(height(), 1)));
+    return static_cast<int>(std::ceil(graph_.NeededHeight() * logicalDpiX() / 72.0));
 }
 
 std::unique_ptr<QMenu> CPlotGraphView::MakeContextMenu() {

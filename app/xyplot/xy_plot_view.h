@@ -33,8 +33,10 @@ class CPlotGraphView : public CGraphView {
     void SetSettings(const PlotSettings* settings) { settings_ = settings; }
     const PlotSettings* Settings() const { return settings_; }
     void DrawGraph(QPainter* g, const QRectF& rect) override;
-    // Covers the parent's client area.
-    void FitToParent();
+    // The height in pixels the view needs at `width` pixels for the plot's
+    // area to stay readable with everything around it whole (see
+    // XYPlotGraph::NeededHeight); 0 while there is no plot.
+    int HeightNeeded(int width);
     const XYPlotGraph& Graph() const { return graph_; }
 
     // The context menu; null before a computation has completed.

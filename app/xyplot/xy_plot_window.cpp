@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +24,7 @@
 #include "app/compute/numerics_claim.h"
 #include "app/widgets/ui_helpers.h"
 #include "app/xyplot/table_title.h"
+#include "app/xyplot/xy_plot_graph.h"
 #include "app/xyplot/xy_plot_settings.h"
 #include "app/xyplot/xy_plot_view.h"
 #include "numerics/cancel.h"
@@ -148,10 +151,13 @@ CPlotAndTable::CPlotAndTable(PlotSettings* settings, mathtext::LabelFontSets* fo
     form_->Create(this, QPoint(0, 0), kFormVisible);
     formSize_ = form_->GetDesignSize();
     // On a screen too low for the window the graph gives up height, down to
-    // a third of its own, before the parameters and "Draw plot" below it
-    // would have to scroll out of view.
+    // what a plot with its titles and axis needs to be read; the parameters
+    // and "Draw plot" below it scroll instead of taking more.
     const int graphHeight = form_->Control(kArea)->height();
-    form_->setMinimumSize(formSize_.width(), formSize_.height() - graphHeight * 2 / 3);
+    const int readable = static_cast<int>(
+        std::ceil(XYPlotGraph::kReadableGraphHeight * form_->logicalDpiX() / 72.0));
+    form_->setMinimumSize(formSize_.width(),
+                          formSize_.height() - std::max(0, graphHeight - readable));
     scroller_ = new platform::ScreenScroller(form_, this);
     layout->addWidget(scroller_);
 
@@ -160,6 +166,9 @@ CPlotAndTable::CPlotAndTable(PlotSettings* settings, mathtext::LabelFontSets* fo
     tabs->addTab(QStringLiteral("Table"));
 
     QWidget* area = form_->Control(kArea);
+    graphScroller_ = new QScrollArea(area);
+    graphScroller_->setFrameShape(QFrame::NoFrame);
+    graphScroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     graphView_ = new CPlotGraphView(
         [this] {
             XYPlotOptions options;
@@ -169,7 +178,8 @@ CPlotAndTable::CPlotAndTable(PlotSettings* settings, mathtext::LabelFontSets* fo
             options.digits = ValueDigits();
             return options;
         },
-        fonts_, area);
+        fonts_, nullptr);
+    graphScroller_->setWidget(graphView_);
     graphView_->SetSettings(settings_);
     tablePane_ = new QWidget(area);
     tableTitle_ = new CTableTitle(fonts_, tablePane_);
@@ -612,7 +622,7 @@ void CPlotAndTable::FillTable() {
 // ------------------------------------------------------------ showing
 
 void CPlotAndTable::ShowCurrentTab() {
-    graphView_->setVisible(!tableShown_);
+    graphScroller_->setVisible(!tableShown_);
     tablePane_->setVisible(tableShown_);
     Repaint();
 }
@@ -634,7 +644,19 @@ void CPlotAndTable::Repaint() {
 
 void CPlotAndTable::LayoutArea() {
     QWidget* area = form_->Control(kArea);
-    graphView_->FitToParent();
+    graphScroller_->setGeometry(area->rect());
+    // A plot that needs more height than the area has to stay readable, its
+    // note included, keeps it: the area scrolls it up and down.
+    QSize view = area->size();
+    if (graphView_->HeightNeeded(view.width()) > view.height()) {
+        graphScroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view.rwidth() -= graphScroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                              graphScroller_->verticalScrollBar());
+        view.setHeight(std::max(view.height(), graphView_->HeightNeeded(view.width())));
+    } else {
+        graphScroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    graphView_->resize(view);
     tablePane_->setGeometry(area->rect());
     notice_->setGeometry(area->rect().adjusted(8, 8, -8, -8));
     // The table starts below the heading's last line, however many it has.

@@ -20,6 +20,7 @@ class QAction;
 class QLabel;
 class QMenuBar;
 class QProgressBar;
+class QScrollArea;
 class QSpinBox;
 class QTabBar;
 
@@ -112,6 +113,9 @@ class CPlotAndTable : public QDialog {
 
     CFormViewEx* Form() const { return form_; }
     CPlotGraphView* GraphView() const { return graphView_; }
+    // Holds the graph in the graph area; scrolls it up and down where the
+    // plot needs more height than the area has.
+    QScrollArea* GraphScroller() const { return graphScroller_; }
     CGridCtrl* Table() const { return table_; }
     CTableTitle* TableTitle() const { return tableTitle_; }
     QProgressBar* Progress() const { return progress_; }
@@ -162,6 +166,7 @@ class CPlotAndTable : public QDialog {
     platform::ScreenScroller* scroller_ = nullptr;
     QMenuBar* menu_ = nullptr;
     CPlotGraphView* graphView_ = nullptr;
+    QScrollArea* graphScroller_ = nullptr;
     QWidget* tablePane_ = nullptr;
     CTableTitle* tableTitle_ = nullptr;
     CGridCtrl* table_ = nullptr;

@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QtMath>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -55,9 +56,11 @@
 #include "app/panels/effect_size_panel.h"
 #include "app/panels/multiple_regression_forms.h"
 #include "app/results/dist_plot_form.h"
+#include "app/xyplot/xy_plot_graph.h"
 #include "app/xyplot/xy_plot_view.h"
 #include "app/xyplot/xy_plot_window.h"
 #include "platform/environment.h"
+#include "ui/graphics/plot/xy_plot.h"
 
 namespace {
 
@@ -788,6 +791,66 @@ void CheckRestorePlaces(CMainFrame* frame) {
     if (NativeFrameOf(frame).frame.topLeft() != opened) DragTo(frame, opened);
 }
 
+// The rectangle around a label's corners.
+QRectF Bounds(const std::array<QPointF, 6>& corners) {
+    double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (const QPointF& p : corners) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The drawn plot as a user reads it: a plot area of the readable height, the
+// y axis' labels each clear of the next, the legend beside the plot area
+// and the note below it whole in the picture, and the plot area brought
+// whole into view by scrolling the graph and the window.
+void CheckPlotReadable(CPlotAndTable* plot, const QString& what) {
+    CPlotGraphView* view = plot->GraphView();
+    view->RenderPicture();
+    const XYPlotGraph& graph = view->Graph();
+    const double perPoint = view->logicalDpiX() / 72.0;
+    const QRectF picture(0, 0, view->width() / perPoint, view->height() / perPoint);
+    const QRectF area = graph.PlotArea();
+    Check(area.height() >= XYPlotGraph::kReadablePlotHeight && picture.contains(area),
+          what + ": the plot area keeps its readable height",
+          QStringLiteral("%1 of %2 points").arg(area.height()).arg(picture.height()));
+    bool clear = graph.Plot() && graph.Plot()->YTicks();
+    if (clear) {
+        const auto& labels = graph.Plot()->YTicks()->labels;
+        for (size_t i = 1; i < labels.size(); ++i)
+            clear = clear && !Bounds(labels[i - 1]->box).intersects(Bounds(labels[i]->box));
+    }
+    Check(clear, what + ": the y axis' labels are each clear of the next");
+    if (!graph.LegendRect().isEmpty()) {
+        const QRectF legend = graph.LegendRect();
+        Check(picture.contains(legend) && legend.top() >= area.top() &&
+                  legend.bottom() <= area.bottom(),
+              what + ": the legend stands whole beside the plot area");
+    }
+    if (!graph.NoteLines().empty())
+        Check(picture.contains(graph.NoteRect()) && graph.NoteRect().top() > area.bottom(),
+              what + ": the note stands whole below the plot");
+    const QRect inView(QPoint(area.left() * perPoint, area.top() * perPoint),
+                       QSize(area.width() * perPoint, area.height() * perPoint));
+    plot->GraphScroller()->ensureVisible(inView.center().x(), inView.center().y(), 0,
+                                         inView.height() / 2);
+    auto* windowScroller = plot->findChild<QScrollArea*>();
+    if (windowScroller) {
+        const QPoint inForm = view->mapTo(plot->Form(), inView.center());
+        windowScroller->ensureVisible(inForm.x(), inForm.y(), inView.width() / 2,
+                                      inView.height() / 2);
+    }
+    Settle(100);
+    const QRect shown(view->mapToGlobal(inView.topLeft()), inView.size());
+    Check(Global(plot->GraphScroller()->viewport()).contains(shown) &&
+              (!windowScroller || Global(windowScroller->viewport()).contains(shown)) &&
+              Area(plot).contains(shown),
+          what + ": the plot area is brought whole into view", Text(shown));
+}
+
 void CheckXYPlot(CMainFrame* frame) {
     Click(frame->CommandForm()->Button(form_tables::kXYPlotButton));
     CPlotAndTable* plot = nullptr;
@@ -826,6 +889,16 @@ void CheckXYPlot(CMainFrame* frame) {
                   QStringLiteral("graph %1 in view %2").arg(Text(graph), Text(view)));
         }
         Shoot(QStringLiteral("xyplot-drawn"));
+        CheckPlotReadable(plot, QStringLiteral("the X-Y plot of one curve"));
+        Shoot(QStringLiteral("xyplot-plot-in-view"));
+        // Three curves, with their legend.
+        plot->Form()->List(xy_plot_ids::kCurveCount)->setCurrentIndex(2);
+        plot->OnControl(xy_plot_ids::kCurveCount, platform::ControlEvent::SelectionChanged);
+        WaitFor([plot] { return !plot->IsComputing() && plot->PlotValid(); }, 30000);
+        Settle(400);
+        Check(plot->PlotValid(), "Three curves are drawn");
+        CheckPlotReadable(plot, QStringLiteral("the X-Y plot of three curves"));
+        Shoot(QStringLiteral("xyplot-three-curves"));
     }
     plot->close();
     Settle(200);
