@@ -70,6 +70,10 @@ int AsCount(double n) {
 }
 
 // A Compromise whose ratio no alpha meets.
+// How many turns of the critical value a Compromise tries for the next
+// step below the smallest alpha input.
+constexpr int kNextStepTries = 8;
+
 [[noreturn]] void NoCompromise() {
     throw QuorixError("Solver-Compromise: no solution", QuorixError::kNoConvergence, 0.0);
 }
@@ -854,6 +858,47 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
     };
     exact_search::RatioSides sides(q);
     auto at = sides.Track(evaluate);
+    // Where the walk of an analysis goes down from a start above 1e-7, the
+    // smallest alpha every type takes, the steps at 1e-7 decide before any
+    // walk below it: the ratio only rises as alpha falls, so where it lies
+    // below q at 1e-7 the answer is the step of 1e-7 if that comes nearer
+    // to q than the next step below, else an alpha no type takes. (The
+    // walk takes the evaluations made here from `known`.)
+    if (compromiseWithinInputs_ && start > kSmallestAlphaInput && at(start).ratio < q) {
+        const exact_search::Step top = at(kSmallestAlphaInput);
+        if (!top.bounded && top.ratio < q && !known.empty()) {
+            // The next step below: the region of the first critical value
+            // at which a comparison of the last evaluation turns. Turns
+            // that move no mass leave the step as it was.
+            exact_search::Step next = top;
+            for (int i = 0; i < kNextStepTries && next.size == top.size && next.ratio == top.ratio;
+                 ++i) {
+                const double turn = known.back().below;
+                if (!std::isfinite(turn)) break;
+                const double tails = side_ == 2 ? 2.0 : 1.0;
+                double a = tails * (referenceDistribution == 1
+                                        ? TDistribution(m1_ + m2_ - 2.0, 0.0).Cdf(-turn)
+                                        : NormalCdf(-turn));
+                for (int k = 0; k < 64 && a > 0.0 && ExactCriticalValue(a, side_) < turn; ++k) {
+                    a = std::nextafter(a, 0.0);
+                }
+                if (!(a > 0.0) || ExactCriticalValue(a, side_) < turn) break;
+                const size_t before = known.size();
+                next = at(a);
+                if (known.size() == before) break;
+            }
+            if (!(next.size == top.size && next.ratio == top.ratio)) {
+                // A tie goes to the lower alpha, as the search's own.
+                if (!(std::fabs(top.ratio - q) < std::fabs(next.ratio - q)))
+                    exact_search::NoAlphaAboveFloor("Solver-Compromise");
+                at(kSmallestAlphaInput);
+                alpha = kSmallestAlphaInput;
+                power = actualPower;
+                compromiseBeta = exactBeta_;
+                return top.ratio;
+            }
+        }
+    }
     const exact_search::CompromiseResult searched =
         exact_search::CompromiseAlpha(at, q, start, CompromiseSearchRules());
     // A walk up that ends at the top with the ratio still above q has met
@@ -1433,9 +1478,11 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
             case kCriterion:
                 alpha = SolveAlpha2(proportion1, v.power, groupSize1, groupSize2);
                 break;
-            case kCompromise:
+            case kCompromise: {
+                const Restore<bool> within(compromiseWithinInputs_, true);
                 actualRatio = SolveCompromise2(proportion1, v.ratio, groupSize1, groupSize2);
                 break;
+            }
         }
     };
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
