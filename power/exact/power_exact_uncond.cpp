@@ -779,9 +779,12 @@ exact_search::CompromiseRules PowerExactUncondTwoProp::CompromiseSearchRules() {
 double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1, double n2) {
     ratio = q;
     ratioBeyond = false;
-    const double start = ApproximateStart(kCompromise, p1, n1, n2, 0.05, [this] {
+    bool approximated = false;
+    const double start = ApproximateStart(kCompromise, p1, n1, n2, 0.05, [this, &approximated] {
         BracketCompromiseAlpha();
-        return SolveInBracket("Solver-Compromise", 100);
+        const double found = SolveInBracket("Solver-Compromise", 100);
+        approximated = true;
+        return found;
     });
     alpha = actualAlpha = start;
     if (UsesLargeSample(n1, n2)) {
@@ -858,13 +861,15 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
     };
     exact_search::RatioSides sides(q);
     auto at = sides.Track(evaluate);
-    // Where the walk of an analysis goes down from a start above 1e-7, the
-    // smallest alpha every type takes, the steps at 1e-7 decide before any
-    // walk below it: the ratio only rises as alpha falls, so where it lies
-    // below q at 1e-7 the answer is the step of 1e-7 if that comes nearer
-    // to q than the next step below, else an alpha no type takes. (The
-    // walk takes the evaluations made here from `known`.)
-    if (compromiseWithinInputs_ && start > kSmallestAlphaInput && at(start).ratio < q) {
+    // Where the approximation of an analysis meets q below 1e-7, the
+    // smallest alpha every type takes, or finds no alpha and the walk goes
+    // down, the steps at 1e-7 decide before any walk below it: the ratio
+    // only rises as alpha falls, so where it lies below q at 1e-7 the
+    // answer is the step of 1e-7 if that comes nearer to q than the next
+    // step below, else an alpha no type takes. (The walk takes the
+    // evaluations made here from `known`.)
+    if (compromiseWithinInputs_ &&
+        (approximated ? start < kSmallestAlphaInput : at(start).ratio < q)) {
         const exact_search::Step top = at(kSmallestAlphaInput);
         if (!top.bounded && top.ratio < q && !known.empty()) {
             // The next step below: the region of the first critical value

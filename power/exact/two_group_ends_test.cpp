@@ -216,6 +216,27 @@ TEST(TwoGroupEndsTest, CompromiseWithoutAPowerIsRefused) {
     }
 }
 
+// p1 0.8 against 0.55 at 5,000 + 5,000: beta/alpha is some 1e-98 at alpha
+// 1e-7 (the normal limit, verification/two_group_ends), so q 1 is met only
+// far below every alpha a user can type; each statistic refuses, on the
+// row of q, as the analysis does below 1e-7.
+TEST(TwoGroupEndsTest, CompromiseMetFarBelowTheSmallestAlphaIsRefused) {
+    for (const char* code : {"1", "3", "7", "9"}) {
+        PowerExactUncTwoPropOffset test;
+        const auto run = kForm.Calculate(test, kCompromise,
+                                         {{"ustat", code},
+                                          {"tails", "Two"},
+                                          {"p1h1", "0.8"},
+                                          {"p1h0", "0.55"},
+                                          {"p2", "0.5"},
+                                          {"q", "1"},
+                                          {"n1", "5000"},
+                                          {"n2", "5000"}});
+        EXPECT_EQ(run->status, run->Row("q")) << code << ": " << run->message;
+        EXPECT_NE(run->message.find("down to 1e-07"), std::string::npos) << run->message;
+    }
+}
+
 // Group sizes whose total exceeds the largest every type takes: refused on
 // the row of the larger group, the range named as every type has it.
 TEST(TwoGroupEndsTest, GroupsBeyondTheLargestTotalAreRefusedOnTheirRow) {

@@ -19,6 +19,10 @@ their ranges, written to two_group_ends.txt.
 4. The large-sample power of the continuity-corrected statistics at p2
    1e-06 and p1 2e-06 (a ratio of 2), groups 50 / 50, at alpha up to
    0.9999999: a Compromise there has no power to balance.
+5. beta at alpha 1e-7 of the two-tailed tests of p1 0.8 against 0.55 under
+   H0, p2 0.5, 5,000 + 5,000 (normal limit of the unpooled difference, mpmath):
+   beta/alpha lies far below q = 1 at every alpha a user can type, so a
+   Compromise there is refused.
 
     /usr/bin/python3 two_group_ends.py
 """
@@ -181,6 +185,15 @@ def main():
             for tails in ("One", "Two"):
                 pw = null.large_sample(code, 2e-6, 1e-6, 50, 50, a, tails == "One")
                 w(f"607 code {code} {tails} alpha {a}: power {pw!r}")
+    w("# 5. beta at alpha 1e-7, p1 0.8 against 0.55, p2 0.5, 5,000 + 5,000, two tails")
+    with mp.workdps(40):
+        n = mp.mpf(5000)
+        d = mp.mpf("0.8") - mp.mpf("0.55")
+        sd1 = mp.sqrt(mp.mpf("0.8") * mp.mpf("0.2") / n + mp.mpf("0.25") / n)
+        sd0 = mp.sqrt(mp.mpf("0.55") * mp.mpf("0.45") / n + mp.mpf("0.25") / n)
+        z = -mp.sqrt(2) * mp.erfinv(2 * mp.mpf("5e-8") - 1)
+        beta = mp.ncdf((z * sd0 - d) / sd1) - mp.ncdf((-z * sd0 - d) / sd1)
+    w(f"beta {mp.nstr(beta, 6)}; beta/alpha {mp.nstr(beta / mp.mpf('1e-7'), 6)}")
     with open(os.path.join(HERE, "two_group_ends.txt"), "w") as f_out:
         f_out.write("\n".join(out) + "\n")
 
