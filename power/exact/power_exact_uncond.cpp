@@ -69,11 +69,11 @@ int AsCount(double n) {
                       QuorixError::kAboveUpperBound, value);
 }
 
-// A Compromise whose ratio no alpha meets.
 // How many turns of the critical value a Compromise tries for the next
 // step below the smallest alpha input.
 constexpr int kNextStepTries = 8;
 
+// A Compromise whose ratio no alpha meets.
 [[noreturn]] void NoCompromise() {
     throw QuorixError("Solver-Compromise: no solution", QuorixError::kNoConvergence, 0.0);
 }
@@ -870,8 +870,10 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
     // evaluations made here from `known`.)
     if (compromiseWithinInputs_ &&
         (approximated ? start < kSmallestAlphaInput : at(start).ratio < q)) {
+        const size_t knownBefore = known.size();
         const exact_search::Step top = at(kSmallestAlphaInput);
-        if (!top.bounded && top.ratio < q && !known.empty()) {
+        // The turns below are those of this evaluation, where it kept them.
+        if (!top.bounded && top.ratio < q && known.size() > knownBefore) {
             // The next step below: the region of the first critical value
             // at which a comparison of the last evaluation turns. Turns
             // that move no mass leave the step as it was.
