@@ -82,7 +82,14 @@ bool PowerAnalysis::CheckNamedRange(std::string name, double value, double margi
 
 bool PowerAnalysis::CheckNamedRangeInclusive(std::string name, double value, double margin) {
     if (margin <= value && value <= 1.0 - margin) return true;
-    messages << name << " is outside the admissible range (" << margin << ", 1-" << margin << ").";
+    messages << name << " is outside the admissible range (" << margin << ", ";
+    // Without a margin the range ends at 1 itself.
+    if (margin > 0.0) {
+        messages << "1-" << margin;
+    } else {
+        messages << 1;
+    }
+    messages << ").";
     return false;
 }
 

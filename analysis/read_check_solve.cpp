@@ -435,6 +435,15 @@ InputTable GroupSizeChecks(PowerAnalysis& test, int smallestTotal, int smallestG
          [&test, smallestGroup](const GivenValues& v) {
              return test.CheckSampleSizeMinimum(static_cast<int>(v.sampleSize2), smallestGroup);
          }},
+        // A total beyond the largest is refused on the row of the larger
+        // group, which makes it so.
+        {Given::kSampleSize2,
+         [&test, smallestTotal](const GivenValues& v) {
+             const int sum = GroupSizeSum(v.sampleSize1, v.sampleSize2);
+             return sum <= kLargestTotalSampleSize || v.sampleSize2 <= v.sampleSize1 ||
+                    test.CheckTotalSampleSize(sum, smallestTotal, kLargestTotalSampleSize);
+         },
+         Given::kSampleSize1},
         {Given::kSampleSize1,
          [&test, smallestTotal](const GivenValues& v) {
              return test.CheckTotalSampleSize(GroupSizeSum(v.sampleSize1, v.sampleSize2),

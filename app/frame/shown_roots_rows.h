@@ -1627,6 +1627,112 @@ inline std::vector<FixedRow> IssueRows() {
             rows.push_back(row);
         }
     }
+    // The two-group exact tests at the ends of their ranges
+    // (verification/two_group_ends): A priori totals of tens of billions
+    // were shown, where no total up to the largest reaches the target.
+    auto beyondLargest =
+        [](std::string what, TestId id, std::vector<std::pair<int, double>> options,
+           std::vector<std::pair<std::string, std::string>> selections, Texts texts) {
+            FixedRow row{std::move(what), id, kAPriori, std::move(options), std::move(selections),
+                         std::move(texts)};
+            row.refusedRow = ParameterNames[kPowerId];
+            row.scanned = ParameterNames[kTotalSampleSizeId];
+            row.to = 2147483646.0;
+            return row;
+        };
+    rows.push_back(beyondLargest(
+        "606 statistic 1, balancing 1, one tail: a total beyond the largest", kFisherTestId,
+        {{kExactStatisticOption, 1.0}, {kFisherAlphaBalancingOption, 1.0}}, {{kTails, "One"}},
+        {{p1, "0.28871912853371112"},
+         {p2, "0.2887"},
+         {kAlpha, "0.02164"},
+         {kPower, "0.974127"},
+         {kAllocation, "2.600816"}}));
+    rows.push_back(beyondLargest(
+        "607 statistic 4, one tail: a total beyond the largest", kUnconditionalTwoProportionsTestId,
+        {{kEffectIndexOption, 0.0}, {kExactStatisticOption, 4.0}}, {{kTails, "One"}},
+        {{p1, "0.89600270454128317"},
+         {p2, "0.896"},
+         {kAlpha, "0.0121"},
+         {kPower, "0.987826"},
+         {kAllocation, "0.5365804"}}));
+    rows.push_back(beyondLargest("608 one tail: a total beyond the largest",
+                                 kUnconditionalOffsetTestId, {}, {{kTails, "One"}},
+                                 {{"Prop. p1|H1", "0.55004640539078997"},
+                                  {"Prop. p1|H0", "0.55"},
+                                  {p2, "0.3337"},
+                                  {kAlpha, "0.06861"},
+                                  {kPower, "0.959291"},
+                                  {kAllocation, "0.5126959"}}));
+    // One tail above p0 named the power at p0 of the region below it
+    // (0.020414, 0.000585489); the side's largest is 1.286e-13, 4.51e-5.
+    rows.push_back(sensitivity("608 one tail, p|H1 >= p|H0 0.76, p2 0.813, groups 5 / 98",
+                               kUnconditionalOffsetTestId, {exact},
+                               {{kTails, "One"}, {kDirection, "p|H1$\\ge$p|H0"}},
+                               {{"Prop. p1|H0", "0.76"},
+                                {p2, "0.813"},
+                                {kAlpha, "0.0065"},
+                                {kPower, "0.95"},
+                                {kGroup1, "5"},
+                                {kGroup2, "98"}},
+                               "Prop. p1|H1", 0.76, 0.9));
+    rows.push_back(sensitivity("608 difference, statistic 0, one tail, >=, H0 0.05, groups 1 / 50",
+                               kUnconditionalOffsetTestId,
+                               {exact, {kEffectIndexOption, 1.0}, {kExactStatisticOption, 0.0}},
+                               {{kTails, "One"}, {kDirection, "p|H1$\\ge$p|H0"}},
+                               {{"(p1-p2)|H0", "0.05"},
+                                {p2, "0.5"},
+                                {kAlpha, "0.05"},
+                                {kPower, "0.95"},
+                                {kGroup1, "1"},
+                                {kGroup2, "50"}},
+                               "(p1-p2)|H1", 0.05, 0.3));
+    // The power at p0 (0.0409) exceeds the target: the root nearest p0 is
+    // where it first falls below it, not the later rise at 0.677.
+    {
+        FixedRow row =
+            sensitivity("608 statistic 2, two tails, p|H1 >= p|H0 0.55, p2 0.8142, groups 26 / 6",
+                        kUnconditionalOffsetTestId, {exact, {kExactStatisticOption, 2.0}},
+                        {{kTails, "Two"}, {kDirection, "p|H1$\\ge$p|H0"}},
+                        {{"Prop. p1|H0", "0.55"},
+                         {p2, "0.8142"},
+                         {kAlpha, "0.003038"},
+                         {kGroup1, "26"},
+                         {kGroup2, "6"},
+                         {kPower, "0.00937084"}},
+                        "Prop. p1|H1", 0.55, 0.66);
+        row.right = 0.6519820;
+        row.tolerance = 1.5e-7;
+        rows.push_back(row);
+    }
+    // The continuity correction exceeds the difference: the power is 0 at
+    // every alpha, and a Compromise showed alpha 1.0000000 with power 0.
+    for (const double index : {2.0, 3.0}) {
+        FixedRow row{index == 2.0 ? "607 large sample, statistic 1, ratio, p2 1e-06: Compromise"
+                                  : "607 large sample, statistic 1, odds ratio, p2 1e-06: "
+                                    "Compromise",
+                     kUnconditionalTwoProportionsTestId,
+                     kCompromise,
+                     {{kExactApproximationOption, 1.0},
+                      {kEffectIndexOption, index},
+                      {kExactStatisticOption, 1.0}},
+                     {{kTails, "Two"}},
+                     {{p2, "1e-06"}, {kRatio, "1"}, {kGroup1, "50"}, {kGroup2, "50"}}};
+        row.refusedRow = ParameterNames[kRatioId];
+        rows.push_back(row);
+    }
+    // A group 2 beyond the largest total was refused on group 1's row.
+    for (const TestId id :
+         {kFisherTestId, kUnconditionalTwoProportionsTestId, kUnconditionalOffsetTestId}) {
+        FixedRow row{std::to_string(id) + " Post hoc, groups 50 / 2147483647",
+                     id,
+                     kPostHoc,
+                     {},
+                     {},
+                     {{kGroup1, "50"}, {kGroup2, "2147483647"}}};
+        row.refusedRow = ParameterNames[kSampleSizeGroup2Id];
+        rows.push_back(row);
+    }
     return rows;
 }
 

@@ -154,3 +154,20 @@ CalculateStatus PowerExact::RefuseAboveLargestAlpha(PropertyList* inputs, double
              << " at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power asked for.";
     return TargetRow(kCriterion, inputs);
 }
+
+void PowerExact::WithinLargestTotal(double target,
+                                    const std::function<void(double, double*, double*)>& split,
+                                    const std::function<double(double, double)>& powerAt) {
+    const double largest = kLargestTotalSampleSize;
+    if (!(groupSize1 + groupSize2 > largest)) return;
+    // The groups of a total round apart from it: the total steps down until
+    // they sum to at most the largest.
+    double total = largest, n1 = 0.0, n2 = 0.0;
+    for (split(total, &n1, &n2); n1 + n2 > largest; split(total, &n1, &n2)) total -= 1.0;
+    const double atLargest = powerAt(n1, n2);
+    if (!(atLargest >= target)) throw TotalBeyondLargest(atLargest);
+    groupSize1 = n1;
+    groupSize2 = n2;
+    sampleSize = n1 + n2;
+    actualPower = atLargest;
+}

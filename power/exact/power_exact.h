@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -20,10 +21,6 @@ inline constexpr int kExactLimitOption = 1137;            // exact up to this N
 inline constexpr int kExactStatisticOption = 1139;        // a list of codes
 inline constexpr int kEffectIndexOption = 1070;           // a list of codes
 inline constexpr int kRegressionMethodOption = 1159;
-
-// The two-group exact tests admit totals up to the largest int, one above
-// kLargestTotalSampleSize of the other tests; their messages name this bound.
-inline constexpr int kLargestExactTotalSampleSize = std::numeric_limits<int>::max();
 
 // Base of the exact tests: the tests whose statistic has an exact, mostly
 // discrete distribution. It only groups the family; every member replaces
@@ -72,6 +69,15 @@ class PowerExact : public PowerAnalysis {
     virtual double LeastPowerFrom(double alphaValue) { return PowerOfDesignAt(alphaValue); }
 
   protected:
+    // An A priori answer of two groups (groupSize1 + groupSize2) beyond the
+    // largest total every type takes is no answer: the largest total whose
+    // groups, as `split` makes them of it, sum to at most that answers
+    // where their power (`powerAt`, as Post hoc gives it) reaches the
+    // target; else the search is refused naming that power.
+    void WithinLargestTotal(double target,
+                            const std::function<void(double, double*, double*)>& split,
+                            const std::function<double(double, double)>& powerAt);
+
     // Every analysis type of an exact test takes alpha from 1e-7 to
     // 0.9999999, as Post hoc does, and a Criterion or Compromise answers
     // only such an alpha, so that it can be typed back (A priori and

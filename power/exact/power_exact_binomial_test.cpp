@@ -467,7 +467,7 @@ TEST(ExactBinomialTests, RefusedInputsNameTheirRow) {
          kPostHoc,
          {{"p0", "1.5"}},
          "p0",
-         "Constant proportion is outside the admissible range (0, 1-0)."},
+         "Constant proportion is outside the admissible range (0, 1)."},
         {602, kPostHoc, {{"p0", "0"}, {"g", "0.2"}}, nullptr, ""},
         {602, kAPriori, {{"p0", "1"}, {"g", "-0.3"}}, nullptr, ""},
         // At 0 or 1 alpha is 0 at every critical value: there is no alpha to

@@ -1,7 +1,6 @@
 #include "power/exact/power_exact_fisher.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -54,10 +53,6 @@ class CancelPoll : public FisherExactPower::Poll {
   private:
     PowerAnalysis& test_;
 };
-
-int AsInt(long n) {
-    return static_cast<int>(std::clamp<long>(n, INT_MIN, INT_MAX));
-}
 
 }  // namespace
 
@@ -754,18 +749,7 @@ CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyLi
                           return CheckAprioriEffectNonZero("p1 != p2", p2, p2);
                       }});
     }
-    InputTable groups{
-        {Given::kSampleSize1,
-         [this](const GivenValues& v) { return CheckSampleSizeMinimum(AsInt(v.sampleSize1), 1); }},
-        {Given::kSampleSize2,
-         [this](const GivenValues& v) { return CheckSampleSizeMinimum(AsInt(v.sampleSize2), 1); }},
-        {Given::kSampleSize1,
-         [this](const GivenValues& v) {
-             return CheckTotalSampleSize(GroupSizeSum(v.sampleSize1, v.sampleSize2), 3,
-                                         kLargestExactTotalSampleSize);
-         },
-         Given::kSampleSize2},
-    };
+    InputTable groups = GroupSizeChecks(*this, 3, 1);
     if (type == kSensitivity) {
         // The direction of the search is read once the sizes are.
         InputCheck readDirection{Given::kSampleSize2, [&](const GivenValues&) {
@@ -824,7 +808,17 @@ CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyLi
         allocationRatio = groupSize2 / groupSize1;
         if (type == kSensitivity) effectDirection = direction == 0 ? -1.0 : 1.0;
     };
-    path.solve = [&](const GivenValues& v) { SolveExactType(*this, type, path, v); };
+    path.solve = [&](const GivenValues& v) {
+        SolveExactType(*this, type, path, v);
+        if (type != kAPriori) return;
+        WithinLargestTotal(
+            v.power, [this](double n, double* n1, double* n2) { Split(n, n1, n2); },
+            [&](double n1, double n2) {
+                const double p = ComputePower2(v.effect, v.alpha, n1, n2);
+                power = v.power;
+                return p;
+            });
+    };
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();
     try {
         return WithinAlphaRange(type, inputs, [&] {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/alpha_range.h"
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
 #include "analysis/read_check_solve.h"
@@ -67,6 +68,10 @@ int AsCount(double n) {
     throw QuorixError(std::string(where) + ": target power not reachable",
                       QuorixError::kAboveUpperBound, value);
 }
+
+// How many turns of the critical value a Compromise tries for the next
+// step below the smallest alpha input.
+constexpr int kNextStepTries = 8;
 
 // A Compromise whose ratio no alpha meets.
 [[noreturn]] void NoCompromise() {
@@ -774,9 +779,12 @@ exact_search::CompromiseRules PowerExactUncondTwoProp::CompromiseSearchRules() {
 double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1, double n2) {
     ratio = q;
     ratioBeyond = false;
-    const double start = ApproximateStart(kCompromise, p1, n1, n2, 0.05, [this] {
+    bool approximated = false;
+    const double start = ApproximateStart(kCompromise, p1, n1, n2, 0.05, [this, &approximated] {
         BracketCompromiseAlpha();
-        return SolveInBracket("Solver-Compromise", 100);
+        const double found = SolveInBracket("Solver-Compromise", 100);
+        approximated = true;
+        return found;
     });
     alpha = actualAlpha = start;
     if (UsesLargeSample(n1, n2)) {
@@ -853,6 +861,51 @@ double PowerExactUncondTwoProp::SolveCompromise2(double p1, double q, double n1,
     };
     exact_search::RatioSides sides(q);
     auto at = sides.Track(evaluate);
+    // Where the approximation of an analysis meets q below 1e-7, the
+    // smallest alpha every type takes, or finds no alpha and the walk goes
+    // down, the steps at 1e-7 decide before any walk below it: the ratio
+    // only rises as alpha falls, so where it lies below q at 1e-7 the
+    // answer is the step of 1e-7 if that comes nearer to q than the next
+    // step below, else an alpha no type takes. (The walk takes the
+    // evaluations made here from `known`.)
+    if (compromiseWithinInputs_ &&
+        (approximated ? start < kSmallestAlphaInput : at(start).ratio < q)) {
+        const size_t knownBefore = known.size();
+        const exact_search::Step top = at(kSmallestAlphaInput);
+        // The turns below are those of this evaluation, where it kept them.
+        if (!top.bounded && top.ratio < q && known.size() > knownBefore) {
+            // The next step below: the region of the first critical value
+            // at which a comparison of the last evaluation turns. Turns
+            // that move no mass leave the step as it was.
+            exact_search::Step next = top;
+            for (int i = 0; i < kNextStepTries && next.size == top.size && next.ratio == top.ratio;
+                 ++i) {
+                const double turn = known.back().below;
+                if (!std::isfinite(turn)) break;
+                const double tails = side_ == 2 ? 2.0 : 1.0;
+                double a = tails * (referenceDistribution == 1
+                                        ? TDistribution(m1_ + m2_ - 2.0, 0.0).Cdf(-turn)
+                                        : NormalCdf(-turn));
+                for (int k = 0; k < 64 && a > 0.0 && ExactCriticalValue(a, side_) < turn; ++k) {
+                    a = std::nextafter(a, 0.0);
+                }
+                if (!(a > 0.0) || ExactCriticalValue(a, side_) < turn) break;
+                const size_t before = known.size();
+                next = at(a);
+                if (known.size() == before) break;
+            }
+            if (!(next.size == top.size && next.ratio == top.ratio)) {
+                // A tie goes to the lower alpha, as the search's own.
+                if (!(std::fabs(top.ratio - q) < std::fabs(next.ratio - q)))
+                    exact_search::NoAlphaAboveFloor("Solver-Compromise");
+                at(kSmallestAlphaInput);
+                alpha = kSmallestAlphaInput;
+                power = actualPower;
+                compromiseBeta = exactBeta_;
+                return top.ratio;
+            }
+        }
+    }
     const exact_search::CompromiseResult searched =
         exact_search::CompromiseAlpha(at, q, start, CompromiseSearchRules());
     // A walk up that ends at the top with the ratio still above q has met
@@ -955,10 +1008,37 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
     Restore<double> decideOnly(decideTarget_, target);
     const double far = extreme;
     double nearEnd = h, farEnd = far;  // nearEnd misses the target, farEnd reaches it
-    if (PowerAt(far, alphaValue, n1, n2) < target) {
+    // One tail tests at p0 itself the side below it: the side above takes
+    // the power of its own region there, the limit from above.
+    const double atNull = oneTailed && upward ? std::nextafter(h, 2.0) : h;
+    bool fromNull = false;
+    if (PowerAt(atNull, alphaValue, n1, n2) >= target) {
+        // The power at p0 reaches the target already (a region whose size
+        // there exceeds it): the answer nearest p0 is where the power first
+        // falls below the target. The side is sampled outwards from p0, at
+        // distances growing tenfold from 1e-12 of the side, then evenly.
+        constexpr int kDecades = 12;
+        constexpr int kEven = 24;
+        double reaching = atNull;
+        for (int i = -kDecades; i <= kEven && !fromNull; ++i) {
+            if (IsCancelled()) throw CancelledError();
+            const double x =
+                i < 0 ? h + (far - h) * std::pow(10.0, i) : h + (far - h) * (i + 1) / (kEven + 1);
+            if (PowerAt(x, alphaValue, n1, n2) < target) {
+                nearEnd = x;
+                farEnd = reaching;
+                fromNull = true;
+            }
+            reaching = x;
+        }
+    }
+    if (!fromNull && PowerAt(far, alphaValue, n1, n2) < target) {
         // The exact power is continuous in p1 but may rise and fall: the
         // largest power on the side decides, found on whole powers.
         const Restore<double> wholePowers(decideTarget_, 0.0);
+        // A refusal names the largest power, which may lie far below 1e-16:
+        // summed over the rejected outcomes, not as 1 less the accepted.
+        const Restore<bool> smallPowers(sizeOnItsSide_, true);
         auto wholePowerAt = [&](double x) {
             if (IsCancelled()) throw CancelledError();
             return PowerAt(x, alphaValue, n1, n2);
@@ -974,7 +1054,7 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
         // p1 = p0 is on the side too, and a user types it; the power there
         // bounds that of every p1 next to it.
         if (peak.power < target) {
-            double largest = std::max(peak.power, wholePowerAt(h));
+            double largest = std::max(peak.power, wholePowerAt(atNull));
             // Past the last end a row shows, the one a user types.
             const double typed = TypedSideEndPower(upward, wholePowerAt);
             if (typed < target) largest = std::max(largest, typed);
@@ -982,7 +1062,7 @@ double PowerExactUncondTwoProp::SolveEffectSize2(double alphaValue, double targe
         }
         farEnd = peak.at;
     }
-    if (upward ? (p1 > h && p1 < farEnd) : (p1 < h && p1 > farEnd)) {
+    if (!fromNull && (upward ? (p1 > h && p1 < farEnd) : (p1 < h && p1 > farEnd))) {
         if (PowerAt(p1, alphaValue, n1, n2) >= target) {
             farEnd = p1;
         } else {
@@ -1304,22 +1384,7 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
         return withH0 ? JoinChecks({effect, std::move(sizes)})
                       : JoinChecks({std::move(sizes), effect});
     };
-    InputTable groups{
-        {Given::kSampleSize1,
-         [this](const GivenValues& v) {
-             return CheckSampleSizeMinimum(static_cast<int>(v.sampleSize1), 1);
-         }},
-        {Given::kSampleSize2,
-         [this](const GivenValues& v) {
-             return CheckSampleSizeMinimum(static_cast<int>(v.sampleSize2), 1);
-         }},
-        {Given::kSampleSize1,
-         [this](const GivenValues& v) {
-             return CheckTotalSampleSize(GroupSizeSum(v.sampleSize1, v.sampleSize2), 3,
-                                         kLargestExactTotalSampleSize);
-         },
-         Given::kSampleSize2},
-    };
+    InputTable groups = GroupSizeChecks(*this, 3, 1);
     switch (type) {
         case kAPriori:
             path.checks = JoinChecks(
@@ -1374,6 +1439,15 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
     // sample size to find. (With an H0 value the search says that the
     // target is out of reach.)
     path.checkTaken = [&](const GivenValues& v) {
+        if (type == kCompromise && UsesLargeSample(groupSize1, groupSize2) &&
+            !(LargeSamplePower(proportion1, kLargestAlphaInput, groupSize1, groupSize2) > 0.0)) {
+            // A continuity correction wider than the difference: the power
+            // is 0 at every alpha, so beta/alpha is 1/alpha, and there is
+            // no error to balance against another.
+            messages << "The power is 0 at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ meets "
+                        "the $\\beta$/$\\alpha$ ratio asked for.";
+            return v.Row(Given::kRatio);
+        }
         if (type != kAPriori || withH0 || std::fabs(proportion1 - p2) > 1e-6) return -1;
         effectSize = shownEffect;
         proportion1 = shownP1;
@@ -1388,6 +1462,14 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
             case kAPriori:
                 allocationRatio = v.allocationRatio;
                 SolveSampleSize(proportion1, v.alpha, v.power, true);
+                WithinLargestTotal(
+                    v.power, [this](double k, double* n1, double* n2) { SplitTotal(k, n1, n2); },
+                    [&](double n1, double n2) {
+                        const double p = ComputePower2(proportion1, v.alpha, n1, n2);
+                        power = v.power;
+                        alpha = v.alpha;
+                        return p;
+                    });
                 break;
             case kSensitivity:
                 // A failed search leaves p1, and so the effect shown, as it
@@ -1403,9 +1485,11 @@ CalculateStatus PowerExactUncondTwoProp::Calculate(AnalysisType type, PropertyLi
             case kCriterion:
                 alpha = SolveAlpha2(proportion1, v.power, groupSize1, groupSize2);
                 break;
-            case kCompromise:
+            case kCompromise: {
+                const Restore<bool> within(compromiseWithinInputs_, true);
                 actualRatio = SolveCompromise2(proportion1, v.ratio, groupSize1, groupSize2);
                 break;
+            }
         }
     };
     sensitivityPeak_ = std::numeric_limits<double>::quiet_NaN();

@@ -720,6 +720,11 @@ class PowerExactUncondTwoProp : public PowerExact {
     // Whether ExactPower sums a small beta on its own side (the Compromise
     // search: the other searches pay nothing for it), and beta so summed.
     bool wantTails_ = false;
+    // Whether a Compromise answers only alphas a user can type (from 1e-7
+    // up), as an analysis does: its search then decides at 1e-7 where the
+    // answer lies below, instead of walking there. The search alone finds
+    // the step nearest to q at any alpha.
+    bool compromiseWithinInputs_ = false;
     // Whether the sums prove blocks of outcomes (see ProvesBlocks).
     bool proveBlocks_ = true;
     // Whether ExactPower sums a small size, and a small power, on its own

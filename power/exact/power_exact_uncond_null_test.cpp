@@ -444,7 +444,7 @@ TEST(UnconditionalNullTest, RefusedInputsNameTheirRow) {
         {kSensitivity,
          {{"n1", "1"}, {"n2", "1"}},
          "n1",
-         "Total sample size is outside the admissible range (3, 2147483647)"},
+         "Total sample size is outside the admissible range (3, 2147483646)"},
         {kCompromise, {{"q", "200"}}, "q", nullptr},
     };
     for (const Case& c : cases) {

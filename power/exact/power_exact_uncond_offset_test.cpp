@@ -806,7 +806,7 @@ TEST(UnconditionalOffsetTest, RefusedInputsNameTheirRow) {
         {kSensitivity,
          {{"n1", "1"}, {"n2", "1"}},
          "n1",
-         "Total sample size is outside the admissible range (3, 2147483647)"},
+         "Total sample size is outside the admissible range (3, 2147483646)"},
     };
     kForm.ExpectRefusals(cases);
 }

@@ -238,9 +238,9 @@ BENCHMARK(CompromiseBelowTheFloor<14>)->Unit(benchmark::kMillisecond)->Iteration
 
 // Compromises at 5,000 + 5,000, two tails, p1 against 0.55 under H0, p2
 // 0.5, q 1, with the continuity-corrected and score statistics: at p1 0.8
-// the ratio is met near alpha 1e-41 (every code shows an answer); at p1
-// 0.9 with the corrected unpooled z (code 3) no alpha the walk tries meets
-// it, and the search ends "no solution".
+// the ratio is met near alpha 1e-41, below every alpha a user can type, and
+// the steps at 1e-7 refuse it before any walk below; at p1 0.9 with the
+// corrected unpooled z (code 3) no alpha the walk tries meets it either.
 template <int Code, int P1Permille>
 void CompromiseFarBelow1e16(benchmark::State& state) {
     RunFresh<PowerExactUncTwoPropOffset>(state, kCompromise,
@@ -266,12 +266,12 @@ BENCHMARK(CompromiseFarBelow1e16<9, 900>)->Unit(benchmark::kMillisecond)->Iterat
 
 // The same in a process of its own, where the memory of the sums is first
 // touched: run one alone (for example --benchmark_filter=FirstFarBelow/9/),
-// codes 1, 3, 7 and 9 at p1 0.9.
+// codes 1, 3, 7 and 9 at p1 0.9 and 0.8 (range(1), in thousandths).
 void FirstFarBelow(benchmark::State& state) {
     const int code = static_cast<int>(state.range(0));
     RunFresh<PowerExactUncTwoPropOffset>(state, kCompromise,
                                          {{kTails, "Two"},
-                                          {"Prop. p1|H1", "0.9"},
+                                          {"Prop. p1|H1", std::to_string(state.range(1) / 1000.0)},
                                           {"Prop. p1|H0", "0.55"},
                                           {kN1, "5000"},
                                           {kN2, "5000"},
@@ -279,10 +279,7 @@ void FirstFarBelow(benchmark::State& state) {
                                          code);
 }
 BENCHMARK(FirstFarBelow)
-    ->Arg(1)
-    ->Arg(3)
-    ->Arg(7)
-    ->Arg(9)
+    ->ArgsProduct({{1, 3, 7, 9}, {900, 800}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
