@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
@@ -25,6 +27,7 @@ constexpr int kMaxGoldenSteps = 499;
 constexpr double kSmallestP = 1e-6;
 constexpr double kLargestP = 0.999999;
 constexpr double kLargestOddsRatio = 100.0;
+constexpr double kStandardOddsRatio = 1.3;
 constexpr int kMaxHalvings = 400;
 
 double Logit(double p) {
@@ -485,11 +488,25 @@ bool PowerZLogisticRegress::CheckEffectSize(int type, double effect) {
     ClearMessage();
     const double q = P1FromEffect(effect);
     if (!(kSmallestP <= q && q <= kLargestP)) {
-        if (oddsRatioInput) {
+        if (oddsRatioInput && !(effect > 0.0)) {
             messages << "The odds ratio must be positive";
+        } else if (oddsRatioInput) {
+            // An odds ratio within its own range whose response probability
+            // under H1 is not: the two inputs together put it there. Where
+            // the standard odds ratio would not take it back either, the
+            // probability under H0 lies too near an end for this side.
+            const double standard =
+                p0 * kStandardOddsRatio / ((kStandardOddsRatio - 1.0) * p0 + 1.0);
+            p0LeavesNoRoom_ = !(kSmallestP <= standard && standard <= kLargestP);
+            std::ostringstream text;
+            text << std::setprecision(8) << "The odds ratio " << effect << " at "
+                 << ParameterNames[kPrY1X1H0Id] << " = " << p0 << " gives\n"
+                 << ParameterNames[kPrY1X1H1Id] << " = " << q
+                 << ", outside its admissible range [1e-6, 1-1e-6]";
+            messages << text.str();
         } else {
-            messages << "The response probability must is outside\nthe admissible range [1e-6, "
-                        "1-1e-6]";
+            messages << ParameterNames[kPrY1X1H1Id]
+                     << " is outside the admissible range [1e-6, 1-1e-6]";
         }
         return false;
     }
@@ -572,8 +589,11 @@ CalculateStatus PowerZLogisticRegress::Calculate(AnalysisType type, PropertyList
     const double p0Value = ReadDouble(inputs, kPrY1X1H0Id, &row);
     if (!CheckNamedRangeInclusive("Proportion 1", p0Value, 1e-6)) return row;
     p0 = p0Value;
+    const int p0Row = row;
+    p0LeavesNoRoom_ = false;
     try {
-        return PowerZCovariateRegress::Calculate(type, inputs);
+        const CalculateStatus outcome = PowerZCovariateRegress::Calculate(type, inputs);
+        return outcome >= 0 && p0LeavesNoRoom_ ? p0Row : outcome;
     } catch (const QuorixError& e) {
         // Where the covariate takes every probability of the expected data
         // set to 0 or 1, no model fits it. Post hoc has no search whose own

@@ -333,6 +333,9 @@ double PowerZTetrachoricCorr::SolveSampleSize(double effect, double alphaValue, 
     constexpr double largest = kLargestTotalSampleSize;
     const double top = ComputePower(effect, alphaValue, largest);
     if (!(top >= powerValue)) {
+        // The power grows with N: the largest total's is the most any
+        // gives, and the refusal names it.
+        if (!std::isnan(top)) throw TotalBeyondLargest(top);
         throw QuorixError("No sample size found that reaches the target power.",
                           QuorixError::kAboveUpperBound, top);
     }
@@ -481,7 +484,7 @@ CalculateStatus PowerZTetrachoricCorr::Calculate(AnalysisType type, PropertyList
                          CheckEffectSize(type, v.effect) &&
                          StandardErrorComputable(v.effect, marginalX, marginalY, "H1");
               }}},
-            {SampleSizeAtLeast(*this, 2)});
+            {SampleSizeAtLeast(*this, 2), TotalSampleSizeIn(*this, 2, kLargestTotalSampleSize)});
     });
     path.afterSampleSize = [this](double n, const GivenValues& v) {
         sampleSize = n;
@@ -504,6 +507,14 @@ CalculateStatus PowerZTetrachoricCorr::Calculate(AnalysisType type, PropertyList
                     ClearMessage();
                     WritePowerBelowAlphaTop(top);
                     return v.Row(Given::kPower);
+                }
+            }
+            if (type == kCompromise) {
+                const double top = ComputeBeta(v.effect, kLargestAlphaInput, n);
+                if (!(top <= v.ratio * kLargestAlphaInput)) {
+                    ClearMessage();
+                    WriteRatioAboveAtAlphaTop(top / kLargestAlphaInput);
+                    return v.Row(Given::kRatio);
                 }
             }
             const double floorPower = ComputePower(v.effect, kSmallestAlphaInput, n);

@@ -326,10 +326,10 @@ TEST(TetrachoricTest, SearchesEndWhereTheInputsEnd) {
         T test;
         test.useApproximation = true;
         const auto run = RunAsShown(test, kAPriori, apriori);
-        calc_test::ExpectRefused(
-            *run, kPower,
-            "No sample size gives the power asked for\nwith this effect size and $\\alpha$.",
-            "A priori");
+        calc_test::ExpectRefused(*run, kPower,
+                                 "The power is at most 0.578024 at every total sample size\nup "
+                                 "to 2147483646: no sample size gives the power asked for.",
+                                 "A priori");
         T post;
         post.useApproximation = true;
         auto texts = apriori;
@@ -386,15 +386,17 @@ TEST(TetrachoricTest, SearchesEndWhereTheInputsEnd) {
         calc_test::ExpectRefused(*run, floor.row, floor.message, floor.message);
     }
     // Compromise: beta/alpha falls as alpha grows, and at the largest alpha
-    // it is 0.499999999999358/0.9999999, above 1/2.
+    // it is 0.499999999999358/0.9999999, above 1/2: the refusal names it,
+    // rounded down.
     {
         T test;
         const auto run =
             RunAsShown(test, kCompromise,
                        With(kNearOne, {{kRho1, "0.9997"}, {"$\\beta$/$\\alpha$ ratio", "0.5"}}));
         calc_test::ExpectRefused(*run, "$\\beta$/$\\alpha$ ratio",
-                                 "No $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked "
-                                 "for\nwith this effect size and sample size.",
+                                 "$\\beta$/$\\alpha$ is at least 0.5 at every $\\alpha$ up to "
+                                 "0.9999999:\nno $\\alpha$ meets the $\\beta$/$\\alpha$ ratio "
+                                 "asked for.",
                                  "Compromise");
     }
 }
