@@ -436,6 +436,17 @@ TEST(TetrachoricTest, SensitivityRefusalsNameTheLargestPowerOfTheSide) {
                          {kMarginY, "0.2979"},
                          {kPower, "0.685041"}}),
          "0.0105513"},
+        // At an end of H0 the power climbs steeply within the side's last
+        // 1e-7, past the seven decimals its end is shown with: Post hoc at
+        // 0.9997825506 gives 0.47715603 (mpmath, h0_ends.tsv); the refusal
+        // named 0.475241, the power at 0.9997825.
+        {false,
+         With(standard, {{kAlpha, "0.05"},
+                         {kTotal, "100"},
+                         {kRho0, "-0.99997345"},
+                         {kMarginX, "0.6"},
+                         {kMarginY, "0.3"}}),
+         "0.477158"},
     };
     for (const Case& c : cases) {
         T test;
