@@ -1592,8 +1592,9 @@ inline std::vector<FixedRow> IssueRows() {
         row.forbidden = {"with this effect size", "No $\\alpha$ meets"};
         rows.push_back(row);
     }
-    // A response probability under H1 outside its range, on the row that
-    // puts it there.
+    // A response probability under H1 outside its range: the odds ratio's
+    // refusal says so (Pr(Y=1|X=1) H0 0.999999 is an input every type
+    // takes).
     {
         FixedRow row{"310 odds ratio 1.3 at Pr(Y=1|X=1) H0 0.999999",
                      kLogisticRegressionTestId,
@@ -1601,7 +1602,7 @@ inline std::vector<FixedRow> IssueRows() {
                      {},
                      {{kTails, "Two"}},
                      {{kOddsRatio, "1.3"}, {kPrH0, "0.999999"}, {kAlpha, "0.05"}, {kTotal, "100"}}};
-        row.refusedRow = "Pr(Y=1|X=1) H0";
+        row.refusedRow = "Odds ratio";
         row.forbidden = {"must be positive"};
         rows.push_back(row);
     }

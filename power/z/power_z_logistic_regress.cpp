@@ -27,7 +27,6 @@ constexpr int kMaxGoldenSteps = 499;
 constexpr double kSmallestP = 1e-6;
 constexpr double kLargestP = 0.999999;
 constexpr double kLargestOddsRatio = 100.0;
-constexpr double kStandardOddsRatio = 1.3;
 constexpr int kMaxHalvings = 400;
 
 double Logit(double p) {
@@ -284,7 +283,18 @@ double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerVal
     power = powerValue;
     sampleSize = n;
     // p0 at the end of the admitted range: no p1 on this side is an input.
-    if (!(up ? end > p0 : end < p0)) throw PowerBelowTarget(powerNextToNone());
+    // The power of no difference, next to p0 on the side that has room (p1
+    // beyond the end is no probability), is what the refusal names.
+    if (!(up ? end > p0 : end < p0)) {
+        double next = powerNextToNone();
+        if (std::isnan(next)) {
+            try {
+                next = PowerAtP1(up ? p0 - kSmallestDifference : p0 + kSmallestDifference);
+            } catch (const QuorixError&) {
+            }
+        }
+        throw PowerBelowTarget(next);
+    }
     auto walk = [&] {
         actualPower = powerValue;
         BracketEffectSize();
@@ -492,12 +502,9 @@ bool PowerZLogisticRegress::CheckEffectSize(int type, double effect) {
             messages << "The odds ratio must be positive";
         } else if (oddsRatioInput) {
             // An odds ratio within its own range whose response probability
-            // under H1 is not: the two inputs together put it there. Where
-            // the standard odds ratio would not take it back either, the
-            // probability under H0 lies too near an end for this side.
-            const double standard =
-                p0 * kStandardOddsRatio / ((kStandardOddsRatio - 1.0) * p0 + 1.0);
-            p0LeavesNoRoom_ = !(kSmallestP <= standard && standard <= kLargestP);
+            // under H1 is not: it is refused for the Pr(Y=1|X=1) H0 given,
+            // which every type takes (Sensitivity searches the odds ratios
+            // it leaves).
             std::ostringstream text;
             text << std::setprecision(8) << "The odds ratio " << effect << " at "
                  << ParameterNames[kPrY1X1H0Id] << " = " << p0 << " gives\n"
@@ -589,11 +596,8 @@ CalculateStatus PowerZLogisticRegress::Calculate(AnalysisType type, PropertyList
     const double p0Value = ReadDouble(inputs, kPrY1X1H0Id, &row);
     if (!CheckNamedRangeInclusive("Proportion 1", p0Value, 1e-6)) return row;
     p0 = p0Value;
-    const int p0Row = row;
-    p0LeavesNoRoom_ = false;
     try {
-        const CalculateStatus outcome = PowerZCovariateRegress::Calculate(type, inputs);
-        return outcome >= 0 && p0LeavesNoRoom_ ? p0Row : outcome;
+        return PowerZCovariateRegress::Calculate(type, inputs);
     } catch (const QuorixError& e) {
         // Where the covariate takes every probability of the expected data
         // set to 0 or 1, no model fits it. Post hoc has no search whose own

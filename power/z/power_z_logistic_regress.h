@@ -93,10 +93,4 @@ class PowerZLogisticRegress : public PowerZCovariateRegress {
     double SolveWherePowerFalls(double alphaValue, double powerValue, double n,
                                 const SensitivitySide& side, double from, double next);
     ParameterId EffectInputId() const { return oddsRatioInput ? kOddsRatioId : kPrY1X1H1Id; }
-
-  private:
-    // The last effect refused as giving a response probability outside its
-    // range is refused on the row of Pr(Y=1|X=1) H0: not even the standard
-    // odds ratio would have been taken there.
-    bool p0LeavesNoRoom_ = false;
 };

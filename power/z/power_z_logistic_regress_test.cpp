@@ -64,8 +64,8 @@ TEST(LogisticRegression, ProbabilityEffectAtP0IsRefused) {
 }
 
 // An effect whose response probability under H1 leaves [1e-6, 1 - 1e-6]
-// says so: on the odds ratio's row where the standard odds ratio would be
-// taken, on that of Pr(Y=1|X=1) H0 where its end leaves no room for it.
+// says so, on the effect's row: Pr(Y=1|X=1) H0 0.999999 is an input every
+// type takes (Sensitivity searches the odds ratios below 1 it leaves).
 TEST(LogisticRegression, ResponseProbabilityOutsideItsRangeIsRefusedOnItsCause) {
     struct Case {
         bool oddsRatio;
@@ -76,7 +76,7 @@ TEST(LogisticRegression, ResponseProbabilityOutsideItsRangeIsRefusedOnItsCause) 
     const Case cases[] = {
         {true,
          {{"OR", "1.3"}, {"pH0", "0.999999"}},
-         "Pr(Y=1|X=1) H0",
+         "Odds ratio",
          "The odds ratio 1.3 at Pr(Y=1|X=1) H0 = 0.999999 gives\nPr(Y=1|X=1) H1 = 0.99999923, "
          "outside its admissible range [1e-6, 1-1e-6]"},
         {true,
