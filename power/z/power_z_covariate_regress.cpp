@@ -839,10 +839,15 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
         }
     }
     if (first < 0 || (first == 0 && last == kScan)) std::rethrow_exception(failure);
+    // Each point near the edge may cost a slow integral that barely fails:
+    // the edge is found to 1e-12 of its effect, five digits beyond those a
+    // row shows, which the ends are rounded to below.
     auto boundary = [&](double taken, double refused) {
         for (int k = 0; k < 60; ++k) {
             const double mid = 0.5 * (taken + refused);
             if (mid == taken || mid == refused) break;
+            const double near = side.effectOf(taken), far = side.effectOf(refused);
+            if (std::fabs(far - near) <= 1e-12 * std::fabs(near)) break;
             (takenAt(mid) ? taken : refused) = mid;
         }
         return taken;
