@@ -1528,18 +1528,19 @@ inline std::vector<FixedRow> IssueRows() {
     // difference (the H1 standard error below the H0 one): the largest
     // power of the side is alpha, next to rho_ab (mpmath,
     // verification/z_correlations/dep_corr_side_end.py).
-    rows.push_back(sensitivity("307 two tails, rho_cd >= rho_ab, N 5: at most alpha, next to rho_ab",
-                               kDependentCorrelationsTestId, {},
-                               {{kTails, "Two"}, {kDirection, "$\\rho$_cd $\\ge$ $\\rho$_ab"}},
-                               {{"H0 corr $\\rho$_ab", "-0.05813"},
-                                {"Corr $\\rho$_ac", "0.1331"},
-                                {"Corr $\\rho$_ad", "-0.8441"},
-                                {"Corr $\\rho$_bc", "0.2238"},
-                                {"Corr $\\rho$_bd", "0.485"},
-                                {kAlpha, "0.0122"},
-                                {"Sample size", "5"},
-                                {kPower, "0.5915904"}},
-                               "H1 corr $\\rho$_cd", -0.05813, 0.2));
+    rows.push_back(
+        sensitivity("307 two tails, rho_cd >= rho_ab, N 5: at most alpha, next to rho_ab",
+                    kDependentCorrelationsTestId, {},
+                    {{kTails, "Two"}, {kDirection, "$\\rho$_cd $\\ge$ $\\rho$_ab"}},
+                    {{"H0 corr $\\rho$_ab", "-0.05813"},
+                     {"Corr $\\rho$_ac", "0.1331"},
+                     {"Corr $\\rho$_ad", "-0.8441"},
+                     {"Corr $\\rho$_bc", "0.2238"},
+                     {"Corr $\\rho$_bd", "0.485"},
+                     {kAlpha, "0.0122"},
+                     {"Sample size", "5"},
+                     {kPower, "0.5915904"}},
+                    "H1 corr $\\rho$_cd", -0.05813, 0.2));
     // The power falls where the large-sample test takes over from the
     // enumeration at its limit: N 20 gives 0.4372154, N 21 0.4438954 (R,
     // verification/poisson/enumeration_limit_fall.R).
@@ -1607,12 +1608,13 @@ inline std::vector<FixedRow> IssueRows() {
         rows.push_back(row);
     }
     {
-        FixedRow row{"310 probabilities, Pr(Y=1|X=1) H1 1e-7",
-                     kLogisticRegressionTestId,
-                     kPostHoc,
-                     {{kOddsRatioInputOption, 1.0}},
-                     {{kTails, "Two"}},
-                     {{"Pr(Y=1|X=1) H1", "1e-7"}, {kPrH0, "0.5"}, {kAlpha, "0.05"}, {kTotal, "100"}}};
+        FixedRow row{
+            "310 probabilities, Pr(Y=1|X=1) H1 1e-7",
+            kLogisticRegressionTestId,
+            kPostHoc,
+            {{kOddsRatioInputOption, 1.0}},
+            {{kTails, "Two"}},
+            {{"Pr(Y=1|X=1) H1", "1e-7"}, {kPrH0, "0.5"}, {kAlpha, "0.05"}, {kTotal, "100"}}};
         row.refusedRow = "Pr(Y=1|X=1) H1";
         row.forbidden = {"must is"};
         rows.push_back(row);
@@ -1648,16 +1650,13 @@ inline std::vector<FixedRow> IssueRows() {
     // A second group too large puts the total beyond the largest: refused
     // on its own row.
     {
-        FixedRow proportions{"301 Post hoc, groups 50 / 2147483647",
-                             kTwoProportionsTestId,
-                             kPostHoc,
-                             {},
-                             {{kTails, "Two"}},
-                             {{p2, "0.6"},
-                              {p1, "0.5"},
-                              {kAlpha, "0.05"},
-                              {kGroup1, "50"},
-                              {kGroup2, "2147483647"}}};
+        FixedRow proportions{
+            "301 Post hoc, groups 50 / 2147483647",
+            kTwoProportionsTestId,
+            kPostHoc,
+            {},
+            {{kTails, "Two"}},
+            {{p2, "0.6"}, {p1, "0.5"}, {kAlpha, "0.05"}, {kGroup1, "50"}, {kGroup2, "2147483647"}}};
         proportions.refusedRow = ParameterNames[kSampleSizeGroup2Id];
         rows.push_back(proportions);
         FixedRow correlations{"302 Post hoc, groups 50 / 2147483647",
