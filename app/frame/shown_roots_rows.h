@@ -1733,6 +1733,164 @@ inline std::vector<FixedRow> IssueRows() {
         row.refusedRow = ParameterNames[kSampleSizeGroup2Id];
         rows.push_back(row);
     }
+    // The z tests' ranges and refusals. The power falls away from no
+    // difference (the H1 standard error below the H0 one): the largest
+    // power of the side is alpha, next to rho_ab (mpmath,
+    // verification/z_correlations/dep_corr_side_end.py).
+    rows.push_back(
+        sensitivity("307 two tails, rho_cd >= rho_ab, N 5: at most alpha, next to rho_ab",
+                    kDependentCorrelationsTestId, {},
+                    {{kTails, "Two"}, {kDirection, "$\\rho$_cd $\\ge$ $\\rho$_ab"}},
+                    {{"H0 corr $\\rho$_ab", "-0.05813"},
+                     {"Corr $\\rho$_ac", "0.1331"},
+                     {"Corr $\\rho$_ad", "-0.8441"},
+                     {"Corr $\\rho$_bc", "0.2238"},
+                     {"Corr $\\rho$_bd", "0.485"},
+                     {kAlpha, "0.0122"},
+                     {"Sample size", "5"},
+                     {kPower, "0.5915904"}},
+                    "H1 corr $\\rho$_cd", -0.05813, 0.2));
+    // The power falls where the large-sample test takes over from the
+    // enumeration at its limit: N 20 gives 0.4372154, N 21 0.4438954 (R,
+    // verification/poisson/enumeration_limit_fall.R).
+    rows.push_back(answer("308 enumeration limit 20, one tail: A priori past the fall at the limit",
+                          kPoissonRegressionTestId, kAPriori,
+                          {{kEnumerationOption, 0.0},
+                           {kEnumerationStatisticOption, 0.0},
+                           {kEnumerationLimitOption, 20.0},
+                           {kProcedureOption, 0.0},
+                           {kVarianceCorrectionOption, 1.0}},
+                          {{kTails, "One"}, {kXDistribution, "Exponential"}},
+                          {{"Exp($\\beta$1)", "1.238"},
+                           {kAlpha, "0.177"},
+                           {kPower, "0.4393185"},
+                           {"Base rate exp($\\beta$0)", "1.31"},
+                           {"Mean exposure", "2.03"},
+                           {kOtherR2, "0"},
+                           {"X parm $\\lambda$", "2.38"}},
+                          "Actual power", 0.4438954, 1e-7));
+    {
+        // Exp(b1) 1.00001 needs some 1e11 subjects: the refusal names the
+        // power at the largest total.
+        FixedRow row{"308 A priori beyond the largest total: at most the power there",
+                     kPoissonRegressionTestId,
+                     kAPriori,
+                     {},
+                     {{kTails, "Two"}},
+                     {{"Exp($\\beta$1)", "1.00001"}, {kAlpha, "0.05"}, {kPower, "0.95"}}};
+        row.refusedRow = ParameterNames[kPowerId];
+        row.scanned = ParameterNames[kTotalSampleSizeId];
+        row.to = 2147483646.0;
+        row.forbidden = {"with this effect size"};
+        rows.push_back(row);
+    }
+    {
+        // beta stays near 1/2 at every alpha (an H0 variance of the slope
+        // that dwarfs the H1 one, one tail): the refusal names beta/alpha at
+        // the largest alpha (R's pnorm: 0.4975948).
+        FixedRow row{"308 manual variances, one tail: Compromise names beta/alpha at the top",
+                     kPoissonRegressionTestId,
+                     kCompromise,
+                     {},
+                     {{kTails, "One"}, {kXDistribution, "Manual"}},
+                     {{"Exp($\\beta$1)", "1.3"},
+                      {"$\\beta$/$\\alpha$ ratio", "0.1"},
+                      {kTotal, "10"},
+                      {"X Var($\\beta$|H0)", "1e6"},
+                      {"X Var($\\beta$|H1)", "1"}}};
+        row.refusedRow = "$\\beta$/$\\alpha$ ratio";
+        row.forbidden = {"with this effect size", "No $\\alpha$ meets"};
+        rows.push_back(row);
+    }
+    // A response probability under H1 outside its range: the odds ratio's
+    // refusal says so (Pr(Y=1|X=1) H0 0.999999 is an input every type
+    // takes).
+    {
+        FixedRow row{"310 odds ratio 1.3 at Pr(Y=1|X=1) H0 0.999999",
+                     kLogisticRegressionTestId,
+                     kPostHoc,
+                     {},
+                     {{kTails, "Two"}},
+                     {{kOddsRatio, "1.3"}, {kPrH0, "0.999999"}, {kAlpha, "0.05"}, {kTotal, "100"}}};
+        row.refusedRow = "Odds ratio";
+        row.forbidden = {"must be positive"};
+        rows.push_back(row);
+    }
+    {
+        FixedRow row{
+            "310 probabilities, Pr(Y=1|X=1) H1 1e-7",
+            kLogisticRegressionTestId,
+            kPostHoc,
+            {{kOddsRatioInputOption, 1.0}},
+            {{kTails, "Two"}},
+            {{"Pr(Y=1|X=1) H1", "1e-7"}, {kPrH0, "0.5"}, {kAlpha, "0.05"}, {kTotal, "100"}}};
+        row.refusedRow = "Pr(Y=1|X=1) H1";
+        row.forbidden = {"must is"};
+        rows.push_back(row);
+    }
+    // One range of N in every type: Post hoc refuses the total A priori
+    // never answers.
+    {
+        FixedRow poisson{"308 Post hoc at N 2147483647",
+                         kPoissonRegressionTestId,
+                         kPostHoc,
+                         {},
+                         {{kTails, "Two"}},
+                         {{"Exp($\\beta$1)", "1.3"}, {kAlpha, "0.05"}, {kTotal, "2147483647"}}};
+        poisson.refusedRow = ParameterNames[kTotalSampleSizeId];
+        rows.push_back(poisson);
+        FixedRow tetrachoric{"309 Post hoc at N 2147483647",
+                             kTetrachoricTestId,
+                             kPostHoc,
+                             {},
+                             {{kTails, "Two"}},
+                             {{rhoH1, "0.5"}, {kAlpha, "0.05"}, {kTotal, "2147483647"}}};
+        tetrachoric.refusedRow = ParameterNames[kTotalSampleSizeId];
+        rows.push_back(tetrachoric);
+        FixedRow logistic{"310 Post hoc at N 2147483647",
+                          kLogisticRegressionTestId,
+                          kPostHoc,
+                          {},
+                          {{kTails, "Two"}},
+                          {{kOddsRatio, "1.3"}, {kAlpha, "0.05"}, {kTotal, "2147483647"}}};
+        logistic.refusedRow = ParameterNames[kTotalSampleSizeId];
+        rows.push_back(logistic);
+    }
+    // A second group too large puts the total beyond the largest: refused
+    // on its own row.
+    {
+        FixedRow proportions{
+            "301 Post hoc, groups 50 / 2147483647",
+            kTwoProportionsTestId,
+            kPostHoc,
+            {},
+            {{kTails, "Two"}},
+            {{p2, "0.6"}, {p1, "0.5"}, {kAlpha, "0.05"}, {kGroup1, "50"}, {kGroup2, "2147483647"}}};
+        proportions.refusedRow = ParameterNames[kSampleSizeGroup2Id];
+        rows.push_back(proportions);
+        FixedRow correlations{"302 Post hoc, groups 50 / 2147483647",
+                              kTwoCorrelationsTestId,
+                              kPostHoc,
+                              {},
+                              {{kTails, "Two"}},
+                              {{kAlpha, "0.05"}, {kGroup1, "50"}, {kGroup2, "2147483647"}}};
+        correlations.refusedRow = ParameterNames[kSampleSizeGroup2Id];
+        rows.push_back(correlations);
+    }
+    // The tetrachoric test at an end of H0: the standard errors of r there
+    // are those of the model (7.285e144 under H0, 1.782e146 at the side's
+    // end; mpmath, verification/tetrachoric_ends/h0_ends.py), and the power
+    // climbs to 0.47 within the side's last ten-thousandth.
+    rows.push_back(sensitivity(
+        "309 one tail, H0 -0.99997345, margins 0.6 / 0.3, N 100: at most the power at the end",
+        kTetrachoricTestId, {}, {{kTails, "One"}, {kDirection, "$\\rho$ H1 $\\ge$ $\\rho$ H0"}},
+        {{kAlpha, "0.05"},
+         {kTotal, "100"},
+         {rhoH0, "-0.99997345"},
+         {marginX, "0.6"},
+         {marginY, "0.3"},
+         {kPower, "0.95"}},
+        "H1 corr $\\rho$", -0.99997345, 0.5));
     return rows;
 }
 

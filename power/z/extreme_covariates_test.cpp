@@ -201,7 +201,7 @@ TEST(ExtremeCovariates, NoAlphaDownToTheFloorIsRefusedWithTheReason) {
         {true, kXNormal, false, kCriterion, {{"baserate", "1e30"}}, "baserate", one + criterion},
         {true, kXNormal, false, kCompromise, {{"exposure", "1e30"}}, "exposure", one + compromise},
         {true, kXNormal, false, kCriterion, {{"xmu", "2147483648"}}, "xmu", one + criterion},
-        {false, kXNormal, false, kCompromise, {{"n", "2147483647"}}, "n", one + compromise},
+        {false, kXNormal, false, kCompromise, {{"n", "2147483646"}}, "n", one + compromise},
         // The enumeration method, likelihood-ratio statistic, N 3720.
         {true,
          kXPoisson,

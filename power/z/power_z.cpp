@@ -194,6 +194,32 @@ InputTable PowerZ::FamilyChecks(InputTable effect, InputTable sample) {
     return checks;
 }
 
+InputTable PowerZ::GroupChecks(int smallestTotal, int smallestGroup) {
+    // The total of two groups outside its range is refused on the row of
+    // the larger group, which puts it there (groups 50 / 2147483647: the
+    // second), of the first where they are equal; the inputs hold 32-bit values, so each size fits
+    // an int and their sum need not.
+    auto totalOnRow = [this, smallestTotal](bool second) {
+        return [this, smallestTotal, second](const GivenValues& v) {
+            if ((v.sampleSize2 > v.sampleSize1) != second) return true;
+            return CheckTotalSampleSize(GroupSizeSum(v.sampleSize1, v.sampleSize2), smallestTotal,
+                                        kLargestTotalSampleSize);
+        };
+    };
+    return {
+        {Given::kSampleSize1,
+         [this, smallestGroup](const GivenValues& v) {
+             return CheckSampleSizeMinimum(static_cast<int>(v.sampleSize1), smallestGroup);
+         }},
+        {Given::kSampleSize2,
+         [this, smallestGroup](const GivenValues& v) {
+             return CheckSampleSizeMinimum(static_cast<int>(v.sampleSize2), smallestGroup);
+         }},
+        {Given::kSampleSize1, totalOnRow(false), Given::kSampleSize2},
+        {Given::kSampleSize2, totalOnRow(true), Given::kSampleSize1},
+    };
+}
+
 InputCheck PowerZ::EffectInRange(const char* name, double lo, double hi) {
     return {Given::kEffect, [this, name, lo, hi](const GivenValues& v) {
                 return CheckEffectSizeRange(name, v.effect, lo, hi);
@@ -253,6 +279,14 @@ void PowerZ::WritePowerBelowAlphaTop(double topPower) {
     // alpha as its input shows it: six digits would print 1.
     messages << "The power is at most " << PowerAtMostText(topPower)
              << " at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power asked for.";
+}
+
+void PowerZ::WriteRatioAboveAtAlphaTop(double ratioAtTop) {
+    // beta / alpha falls as alpha grows: its smallest value is the one at
+    // the largest alpha input, rounded down so that "at least" holds.
+    messages << "$\\beta$/$\\alpha$ is at least " << PowerAtLeastText(ratioAtTop)
+             << " at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ meets the "
+                "$\\beta$/$\\alpha$ ratio asked for.";
 }
 
 // ------------------------------------------------------------------ outputs

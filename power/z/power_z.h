@@ -89,6 +89,10 @@ class PowerZ : public PowerAnalysis {
     // The test's tables, kept from one calculation to the next (of this
     // object only: a clone builds its own).
     CheckTables checkTables;
+    // Each of two groups at least `smallestGroup`, then their total within
+    // [smallestTotal, kLargestTotalSampleSize], refused on the row of the
+    // larger group (the first of two equal ones).
+    InputTable GroupChecks(int smallestTotal, int smallestGroup = 1);
     // The effect within [lo, hi], named `name` in the message.
     InputCheck EffectInRange(const char* name, double lo, double hi);
     // The Sensitivity bracket of a correlation on the side of h0 that
@@ -142,6 +146,10 @@ class PowerZ : public PowerAnalysis {
     // Writes why a Criterion target is out of reach: the power is at most
     // `topPower` at every alpha up to kLargestAlphaInput.
     void WritePowerBelowAlphaTop(double topPower);
+
+    // Writes why a Compromise ratio is out of reach: beta / alpha is at
+    // least `ratioAtTop` at every alpha up to kLargestAlphaInput.
+    void WriteRatioAboveAtAlphaTop(double ratioAtTop);
 
     // A sample size of the X-Y plot's checks as an int: truncated, held in
     // the int range, and NaN mapped to a value every check rejects.

@@ -1,6 +1,7 @@
 #include "power/z/power_z_covariate_regress.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -583,13 +584,15 @@ int PowerZCovariateRegress::RefuseAboveAlphaTop(double effect, double target, do
 // ------------------------------------------------------------- A priori
 
 double PowerZCovariateRegress::SmallestFittedTotalReaching(double effect, double alphaValue,
-                                                           double target) {
+                                                           double target, double* bestSeen) {
     // A total whose data set cannot be fitted reaches nothing: Post hoc
     // refuses it.
     auto reaches = [&](double n) {
         if (IsCancelled()) throw CancelledError();
         try {
-            return ComputePower2(effect, alphaValue, n / 2.0, n / 2.0) >= target;
+            const double p = ComputePower2(effect, alphaValue, n / 2.0, n / 2.0);
+            if (bestSeen && !(*bestSeen >= p)) *bestSeen = p;
+            return p >= target;
         } catch (const QuorixError& error) {
             if (error.GetCode() != QuorixError::kNoConvergence) throw;
             return false;
@@ -623,6 +626,58 @@ double PowerZCovariateRegress::SmallestFittedTotalReaching(double effect, double
     while (n - below > 1.0) {
         const double mid = std::floor((below + n) / 2.0);
         (reaches(mid) ? n : below) = mid;
+    }
+    return n;
+}
+
+int PowerZCovariateRegress::RefuseTotalBeyondLargest(double effect, double alphaValue,
+                                                     double target, double bestSeen, int powerRow) {
+    // The large-sample power at the largest total is the most any total
+    // beyond the enumeration gives; below it, the most the totals tried
+    // gave.
+    double largest = bestSeen;
+    const double given = sampleSize;
+    try {
+        const double n = kLargestTotalSampleSize;
+        const double atLargest = ComputePower2(effect, alphaValue, n / 2.0, n / 2.0);
+        if (!(largest >= atLargest)) largest = atLargest;
+    } catch (const QuorixError&) {
+    }
+    // The design the test was given stays, as after any failed search.
+    sampleSize = given;
+    groupSize1 = groupSize2 = given / 2.0;
+    // A search that failed for another reason than the largest total keeps
+    // its own failure.
+    if (!(largest < target)) return -1;
+    ClearMessage();
+    WriteTotalBeyondLargest(messages, largest);
+    return powerRow;
+}
+
+double PowerZCovariateRegress::FirstTotalReachingFrom(double n, double effect, double alphaValue,
+                                                      double target) {
+    auto misses = [&](double m) {
+        if (IsCancelled()) throw CancelledError();
+        return ComputePower2(effect, alphaValue, m / 2.0, m / 2.0) < target;
+    };
+    constexpr double kLargest = kLargestTotalSampleSize;
+    for (int k = 0; k < 100 && n < kLargest && misses(n); ++k) n += 1.0;
+    if (n >= kLargest || !misses(n)) return n;
+    // Beyond the step, the large sample's power grows with N again:
+    // doubling to a total that reaches the target, then the smallest whole
+    // one between it and the last that did not.
+    double below = n;
+    for (;;) {
+        const double next = std::min(2.0 * n, kLargest);
+        below = n;
+        n = next;
+        if (!misses(n)) break;
+        if (n >= kLargest)
+            throw TotalBeyondLargest(ComputePower2(effect, alphaValue, n / 2.0, n / 2.0));
+    }
+    while (n - below > 1.0) {
+        const double mid = std::floor((below + n) / 2.0);
+        (misses(mid) ? below : n) = mid;
     }
     return n;
 }
@@ -784,10 +839,15 @@ double PowerZCovariateRegress::SolveOnAdmittedSide(double alphaValue, double pow
         }
     }
     if (first < 0 || (first == 0 && last == kScan)) std::rethrow_exception(failure);
+    // Each point near the edge may cost a slow integral that barely fails:
+    // the edge is found to 1e-12 of its effect, five digits beyond those a
+    // row shows, which the ends are rounded to below.
     auto boundary = [&](double taken, double refused) {
         for (int k = 0; k < 60; ++k) {
             const double mid = 0.5 * (taken + refused);
             if (mid == taken || mid == refused) break;
+            const double near = side.effectOf(taken), far = side.effectOf(refused);
+            if (std::fabs(far - near) <= 1e-12 * std::fabs(near)) break;
             (takenAt(mid) ? taken : refused) = mid;
         }
         return taken;
@@ -910,6 +970,13 @@ void PowerZCovariateRegress::RefuseNamingPowerNextToNone(const PowerBelowTarget&
 
 // ---------------------------------------------------------------- the run
 
+bool PowerZCovariateRegress::CheckTotalTaken(long n) {
+    // The largest total A priori answers bounds every type's N.
+    return CheckSampleSizeMinimum(static_cast<int>(std::min<long>(n, INT_MAX)), 2) &&
+           CheckTotalSampleSize(static_cast<int>(std::min<long>(n, INT_MAX)), 2,
+                                kLargestTotalSampleSize);
+}
+
 double PowerZCovariateRegress::SolveSensitivity(double alphaValue, double powerValue) {
     return SolveEffectSize2(alphaValue, powerValue, sampleSize / 2.0, sampleSize / 2.0);
 }
@@ -941,7 +1008,7 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
         if (!CheckAlphaRange(given.alpha)) return given.alphaRow;
         if (!CheckPowerRange(given.power)) return given.powerRow;
         if (!CheckPowerAboveAlpha(given.alpha, given.power)) return given.powerRow;
-        if (!CheckSampleSizeMinimum(static_cast<int>(given.n), 2)) return given.nRow;
+        if (!CheckTotalTaken(given.n)) return given.nRow;
         effectDirection = given.direction == 1 ? 1.0 : -1.0;
         oneTailed = tails == 0;
         sampleSize = static_cast<double>(given.n);
@@ -1015,6 +1082,8 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             if (!CheckPowerAboveAlpha(a, p)) return powerRow;
             if (const int bad = takeDesign(sampleSize); bad >= 0) return bad;
             effectSize = e;
+            const double given = sampleSize;
+            double bestSeen = NAN;
             double n;
             try {
                 n = SolveSampleSize(e, a, p, true);
@@ -1025,18 +1094,28 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
                 // large sample keeps the power at alpha, while a few
                 // subjects enumerated reach the target).
                 const int failed = error.GetCode();
-                if (!useEnumeration || (failed != QuorixError::kNoConvergence &&
-                                        failed != QuorixError::kAboveUpperBound))
+                if (!useEnumeration) {
+                    if (failed != QuorixError::kAboveUpperBound) throw;
+                    sampleSize = given;
+                    groupSize1 = groupSize2 = given / 2.0;
+                    const int refused = RefuseTotalBeyondLargest(e, a, p, NAN, powerRow);
+                    if (refused < 0) throw;
+                    return refused;
+                }
+                if (failed != QuorixError::kNoConvergence &&
+                    failed != QuorixError::kAboveUpperBound)
                     throw;
                 // Where no total reaches it either, the test keeps the
                 // design it was given, as after any failed search.
-                const double given = sampleSize;
                 try {
-                    n = SmallestFittedTotalReaching(e, a, p);
-                } catch (const QuorixError&) {
+                    n = SmallestFittedTotalReaching(e, a, p, &bestSeen);
+                } catch (const QuorixError& failure) {
                     sampleSize = given;
                     groupSize1 = groupSize2 = given / 2.0;
-                    throw;
+                    if (failure.GetCode() != QuorixError::kAboveUpperBound) throw;
+                    const int refused = RefuseTotalBeyondLargest(e, a, p, bestSeen, powerRow);
+                    if (refused < 0) throw;
+                    return refused;
                 }
             }
             // The enumeration's power is a step function of N: its data set
@@ -1046,10 +1125,21 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             // in doubles), rounding the solved N to ten decimals lands on
             // that N, whose power is the step below: the answer is the next
             // N that reaches the target.
-            for (int k = 0; k < 100 && UsesEnumeration() && n < kLargestTotalSampleSize &&
-                            ComputePower2(e, a, n / 2.0, n / 2.0) < p;
-                 ++k) {
-                n += 1.0;
+            // Where the large-sample test takes over from the enumeration
+            // (at enumerationMaxN) the power may fall: a root found just
+            // below it rounds up to a total the large sample gives less
+            // power. The answer is checked, and the walk goes on past such
+            // a fall.
+            if (useEnumeration) {
+                try {
+                    n = FirstTotalReachingFrom(n, e, a, p);
+                } catch (const TotalBeyondLargest&) {
+                    sampleSize = given;
+                    groupSize1 = groupSize2 = given / 2.0;
+                    const int refused = RefuseTotalBeyondLargest(e, a, p, bestSeen, powerRow);
+                    if (refused < 0) throw;
+                    return refused;
+                }
             }
             groupSize1 = groupSize2 = n / 2.0;
             KeepDesign(n, e);
@@ -1061,7 +1151,7 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             const long n = ReadCount(inputs, &nRow, kTotalSampleSizeId);
             if (!CheckEffectInput(type, e)) return effectRow;
             if (!CheckAlphaRange(a)) return alphaRow;
-            if (!CheckSampleSizeMinimum(static_cast<int>(n), 2)) return nRow;
+            if (!CheckTotalTaken(n)) return nRow;
             if (const int bad = takeDesign(static_cast<double>(n)); bad >= 0) return bad;
             power = ComputePower2(e, a, n / 2.0, n / 2.0);
             break;
@@ -1071,7 +1161,7 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             const long n = ReadCount(inputs, &nRow, kTotalSampleSizeId);
             if (!CheckEffectInput(type, e)) return effectRow;
             if (!CheckPowerRange(p)) return powerRow;
-            if (!CheckSampleSizeMinimum(static_cast<int>(n), 2)) return nRow;
+            if (!CheckTotalTaken(n)) return nRow;
             if (const int bad = takeDesign(static_cast<double>(n)); bad >= 0) return bad;
             // The critical value of alpha = 1 leaves the normal
             // distribution: a power not reached below it is refused here.
@@ -1096,12 +1186,20 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             const double q = ReadRatio(inputs, &row);
             const long n = ReadCount(inputs, &nRow, kTotalSampleSizeId);
             if (!CheckEffectInput(type, e)) return effectRow;
-            if (!CheckSampleSizeMinimum(static_cast<int>(n), 2)) return nRow;
+            if (!CheckTotalTaken(n)) return nRow;
             if (!CheckRatio(q, 0.01, 100.0)) return row;
             if (const int bad = takeDesign(static_cast<double>(n)); bad >= 0) return bad;
             if (PassesAtAlpha(type, e, q, static_cast<double>(n), kSmallestAlphaInput))
                 return RefuseBelowAlphaFloor(type, e, q, static_cast<double>(n),
                                              kSmallestAlphaInput, {effectRow, nRow}, inputs);
+            // beta / alpha falls as alpha grows: where it stays above q at
+            // the largest alpha an input takes, no alpha meets it.
+            if (const double top = ComputeBeta2(e, kLargestAlphaInput, n / 2.0, n / 2.0);
+                !(top <= q * kLargestAlphaInput)) {
+                ClearMessage();
+                WriteRatioAboveAtAlphaTop(top / kLargestAlphaInput);
+                return row;
+            }
             try {
                 alpha = SolveCompromise2(e, q, n / 2.0, n / 2.0);
             } catch (const QuorixError& error) {

@@ -141,6 +141,9 @@ class PowerZCovariateRegress : public PowerZ {
     // Reads those inputs in the test's order: of two inputs that cannot be
     // read, the first one read is the one refused.
     virtual SensitivityGiven ReadSensitivityGiven(PropertyList* inputs) = 0;
+    // A total N at least 2 and at most the largest total A priori answers;
+    // false with the message.
+    bool CheckTotalTaken(long n);
     // The effect of the chosen side whose power at N is `powerValue`.
     virtual double SolveSensitivity(double alphaValue, double powerValue);
 
@@ -215,7 +218,21 @@ class PowerZCovariateRegress : public PowerZ {
     // the smallest whole total whose data set is fitted and reaches
     // `target`, the small totals one by one, then by doubling and halving
     // the interval between.
-    double SmallestFittedTotalReaching(double effect, double alphaValue, double target);
+    // `bestSeen`, where given, receives the largest power of the totals
+    // tried.
+    double SmallestFittedTotalReaching(double effect, double alphaValue, double target,
+                                       double* bestSeen = nullptr);
+    // An A priori whose target no total up to the largest reaches: the
+    // refusal names the most power a total gives, the larger of the
+    // largest total's and `bestSeen` (the enumerated totals' tried, NaN for
+    // none), on `powerRow`; -1 without a message where that reaches
+    // `target` (the search failed for another reason).
+    int RefuseTotalBeyondLargest(double effect, double alphaValue, double target, double bestSeen,
+                                 int powerRow);
+    // The first whole total from `n` on whose power reaches `target`: the
+    // next totals one by one, then by doubling and halving where the power
+    // fell further (TotalBeyondLargest where the largest total misses it).
+    double FirstTotalReachingFrom(double n, double effect, double alphaValue, double target);
     // The end of the side a Sensitivity searches, as the effect's output
     // row shows it: `end` rounded to the digits shown and moved one shown
     // digit at a time towards `none` until `admitted` takes it. Every

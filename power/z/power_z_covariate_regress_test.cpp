@@ -395,6 +395,21 @@ TYPED_TEST(CovariateRegression, RefusedInputs) {
          {{"q", "200"}},
          "$\\beta$/$\\alpha$ ratio",
          "$\\beta$/$\\alpha$ ratio is outside the admissible range (0.01, 100)"},
+        // Every type's N ends at the largest total A priori answers.
+        {kPostHoc,
+         kXNormal,
+         {{"N", "2147483647"}},
+         "Total sample size",
+         "Total sample size is outside the admissible range (2, 2147483646)"},
+        // An H0 variance of the slope that dwarfs the H1 one keeps beta
+        // near 1/2 at every alpha, one tail: the refusal names beta / alpha
+        // at the largest alpha, its smallest value (R's pnorm: 0.4975948).
+        {kCompromise,
+         kXManual,
+         {{"tails", "One"}, {"q", "0.1"}, {"N", "10"}, {"xvar0", "1e6"}, {"xvar1", "1"}},
+         "$\\beta$/$\\alpha$ ratio",
+         "$\\beta$/$\\alpha$ is at least 0.497594 at every $\\alpha$ up to 0.9999999:\nno "
+         "$\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked for."},
     };
     for (Refusal& own : Traits<TypeParam>::OwnRefusals()) cases.push_back(std::move(own));
     for (const Refusal& c : cases) {

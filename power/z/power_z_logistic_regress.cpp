@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
@@ -281,7 +283,18 @@ double PowerZLogisticRegress::SolveEffectSize(double alphaValue, double powerVal
     power = powerValue;
     sampleSize = n;
     // p0 at the end of the admitted range: no p1 on this side is an input.
-    if (!(up ? end > p0 : end < p0)) throw PowerBelowTarget(powerNextToNone());
+    // The power of no difference, next to p0 on the side that has room (p1
+    // beyond the end is no probability), is what the refusal names.
+    if (!(up ? end > p0 : end < p0)) {
+        double next = powerNextToNone();
+        if (std::isnan(next)) {
+            try {
+                next = PowerAtP1(up ? p0 - kSmallestDifference : p0 + kSmallestDifference);
+            } catch (const QuorixError&) {
+            }
+        }
+        throw PowerBelowTarget(next);
+    }
     auto walk = [&] {
         actualPower = powerValue;
         BracketEffectSize();
@@ -485,11 +498,22 @@ bool PowerZLogisticRegress::CheckEffectSize(int type, double effect) {
     ClearMessage();
     const double q = P1FromEffect(effect);
     if (!(kSmallestP <= q && q <= kLargestP)) {
-        if (oddsRatioInput) {
+        if (oddsRatioInput && !(effect > 0.0)) {
             messages << "The odds ratio must be positive";
+        } else if (oddsRatioInput) {
+            // An odds ratio within its own range whose response probability
+            // under H1 is not: it is refused for the Pr(Y=1|X=1) H0 given,
+            // which every type takes (Sensitivity searches the odds ratios
+            // it leaves).
+            std::ostringstream text;
+            text << std::setprecision(8) << "The odds ratio " << effect << " at "
+                 << ParameterNames[kPrY1X1H0Id] << " = " << p0 << " gives\n"
+                 << ParameterNames[kPrY1X1H1Id] << " = " << q
+                 << ", outside its admissible range [1e-6, 1-1e-6]";
+            messages << text.str();
         } else {
-            messages << "The response probability must is outside\nthe admissible range [1e-6, "
-                        "1-1e-6]";
+            messages << ParameterNames[kPrY1X1H1Id]
+                     << " is outside the admissible range [1e-6, 1-1e-6]";
         }
         return false;
     }

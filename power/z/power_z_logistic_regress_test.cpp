@@ -63,6 +63,41 @@ TEST(LogisticRegression, ProbabilityEffectAtP0IsRefused) {
                              "p1 = p0");
 }
 
+// An effect whose response probability under H1 leaves [1e-6, 1 - 1e-6]
+// says so, on the effect's row: Pr(Y=1|X=1) H0 0.999999 is an input every
+// type takes (Sensitivity searches the odds ratios below 1 it leaves).
+TEST(LogisticRegression, ResponseProbabilityOutsideItsRangeIsRefusedOnItsCause) {
+    struct Case {
+        bool oddsRatio;
+        calc_test::Texts texts;
+        const char* row;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true,
+         {{"OR", "1.3"}, {"pH0", "0.999999"}},
+         "Odds ratio",
+         "The odds ratio 1.3 at Pr(Y=1|X=1) H0 = 0.999999 gives\nPr(Y=1|X=1) H1 = 0.99999923, "
+         "outside its admissible range [1e-6, 1-1e-6]"},
+        {true,
+         {{"OR", "100"}, {"pH0", "0.99999"}},
+         "Odds ratio",
+         "The odds ratio 100 at Pr(Y=1|X=1) H0 = 0.99999 gives\nPr(Y=1|X=1) H1 = 0.9999999, "
+         "outside its admissible range [1e-6, 1-1e-6]"},
+        {true, {{"OR", "0"}, {"pH0", "0.5"}}, "Odds ratio", "The odds ratio must be positive"},
+        {false,
+         {{"pH1", "1e-7"}, {"pH0", "0.5"}},
+         "Pr(Y=1|X=1) H1",
+         "Pr(Y=1|X=1) H1 is outside the admissible range [1e-6, 1-1e-6]"},
+    };
+    for (const Case& c : cases) {
+        PowerZLogisticRegress test;
+        test.SetOddsRatioInput(c.oddsRatio);
+        const auto run = calc_test::Calculate(test, kPostHoc, c.texts);
+        calc_test::ExpectRefused(*run, c.row, c.message, c.message);
+    }
+}
+
 // An odds ratio within 1e-6 of 1 moves p1 1e-6 away from p0, so that a
 // power computation still has a slope to test: the power is close to alpha.
 // A priori with p1 = p0 finds no sample size and says so.

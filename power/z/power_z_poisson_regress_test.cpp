@@ -235,23 +235,58 @@ TEST(PoissonRegression, ChecksOfTheXYPlot) {
 }
 
 // A rate ratio of 1 gives the power alpha with either method, and A priori
-// says that no sample size reaches the target instead of showing the end
-// of its search.
+// says that no sample size reaches the target, naming the most power a
+// total gives, instead of showing the end of its search.
 TEST(PoissonRegression, NoEffectGivesAlphaAndNoSampleSize) {
+    const std::string noTotal =
+        " at every total sample size\nup to 2147483646: no sample size "
+        "gives the power asked for.";
     for (bool enumeration : {false, true}) {
         PowerZPoissonRegress test;
         test.useEnumeration = enumeration;
         test.oneTailed = true;
         EXPECT_NEAR(test.ComputePower(1.0, 0.05, 100.0), enumeration ? 0.1 : 0.05, 1e-9);
         const double shown = test.sampleSize;
-        EXPECT_THROW(calc_test::Calculate(test, kAPriori, {{"expb1", "1"}}), QuorixError);
+        const auto run = calc_test::Calculate(test, kAPriori, {{"tails", "One"}, {"expb1", "1"}});
+        EXPECT_EQ(run->status, run->Row("power"));
+        // The enumerated totals' one-tailed level is doubled; alpha itself
+        // computed may lie a rounding above it, and "at most" rounds up.
+        const std::string lead =
+            std::string("The power is at most ") + (enumeration ? "0.1" : "0.05");
+        EXPECT_EQ(run->message.substr(0, lead.size()), lead) << run->message;
+        EXPECT_EQ(run->message.substr(run->message.size() - noTotal.size()), noTotal);
         EXPECT_EQ(test.sampleSize, shown);
     }
     // Nor is a total answered that the test would refuse as an input: Exp(b1)
     // 1.000001 needs some 1.3e13 subjects.
     PowerZPoissonRegress test;
-    EXPECT_THROW(calc_test::Calculate(test, kAPriori, {{"expb1", "1.000001"}}), QuorixError);
+    const auto run = calc_test::Calculate(test, kAPriori, {{"expb1", "1.000001"}});
+    EXPECT_EQ(run->status, run->Row("power"));
+    EXPECT_EQ(run->message.substr(0, 21), "The power is at most ");
     EXPECT_EQ(calc_test::Calculate(test, kAPriori, {{"expb1", "1.02"}})->Value("N"), 32462);
+}
+
+// Where the large-sample test takes over from the enumeration at its limit
+// the power falls: N 19 (enumerated) gives 0.43931845, N 20 (large sample)
+// 0.4372154, N 21 0.4438954 (R, enumeration_limit_fall.R). A priori walks
+// on past the fall to the first N that reaches the target.
+TEST(PoissonRegression, APrioriGoesOnPastAFallAtTheEnumerationLimit) {
+    PowerZPoissonRegress test;
+    test.useEnumeration = true;
+    test.enumerationWald = true;
+    test.enumerationMaxN = 20;
+    test.xDistribution = kXExponential;
+    const auto run = calc_test::Calculate(test, kAPriori,
+                                          {{"tails", "One"},
+                                           {"expb1", "1.238"},
+                                           {"alpha", "0.177"},
+                                           {"power", "0.4393185"},
+                                           {"baserate", "1.31"},
+                                           {"exposure", "2.03"},
+                                           {"xlambda", "2.38"}});
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    EXPECT_EQ(run->Value("N"), 21);
+    EXPECT_NEAR(run->Value("actual"), 0.4438954381, 1e-7);
 }
 
 // The subjects at one covariate value and their counts make one row: the

@@ -250,9 +250,15 @@ double PowerZTetrachoricCorr::SideEnd(double side) {
     // The same design again (a plot over N or alpha): the end found before.
     SideEndKey key{h0Rho, marginalX, marginalY, side, useApproximation};
     if (key == lastSideEnd.key) return lastSideEnd.end;
+    lastPreciseEnd = side * kRhoLimit;
     const double end = FindSideEnd(side);
-    lastSideEnd = {key, end};
+    lastSideEnd = {key, end, lastPreciseEnd};
     return end;
+}
+
+double PowerZTetrachoricCorr::SideEndUnrounded(double side) {
+    SideEnd(side);
+    return lastSideEnd.precise;
 }
 
 double PowerZTetrachoricCorr::FindSideEnd(double side) {
@@ -264,13 +270,17 @@ double PowerZTetrachoricCorr::FindSideEnd(double side) {
     // distance to +-1 in logarithms, where the end may lie within 1e-5 of 1.
     double in = std::fabs(side - h0Rho), out = 1.0 - kRhoLimit;
     auto at = [side](double distance) { return side * (1.0 - distance); };
-    for (int i = 0; i < 200 && in - out > 1e-10; ++i) {
+    // To the last digits of the distance: Post hoc takes every correlation
+    // up to that end, and the power may climb steeply within its last
+    // 1e-10 (0.475 to 0.477 within 5e-8 at margins 0.6 / 0.3).
+    for (int i = 0; i < 200 && in - out > 1e-15 * in; ++i) {
         if (IsCancelled()) throw CancelledError();
         const double mid = std::sqrt(in * out);
         if (!(mid < in && mid > out)) break;
         (AdmitsH1(at(mid)) ? in : out) = mid;
     }
     const double end = at(in);
+    lastPreciseEnd = end;
     // Seven decimals towards rho0: a root shown with them then lies inside.
     const double shown = side > 0.0 ? std::floor(end * 1e7) / 1e7 : std::ceil(end * 1e7) / 1e7;
     if ((shown - h0Rho) * side > 0.0 && AdmitsH1(shown)) return shown;
@@ -316,7 +326,20 @@ double PowerZTetrachoricCorr::SolveEffectSize(double alphaValue, double powerVal
             return ComputePower(rho, alphaValue, n);
         },
         from, to);
-    if (!(top.power >= powerValue)) throw PowerBelowTarget(std::max(largest, top.power));
+    if (!(top.power >= powerValue)) {
+        // The side ends at seven decimals, so that an answer types back as
+        // shown; Post hoc takes the correlations beyond them up to the last
+        // the model computes, whose power a refusal names too.
+        const double precise = SideEndUnrounded(side);
+        if (precise != end) {
+            try {
+                const double atEnd = ComputePower(precise, alphaValue, n);
+                if (std::isfinite(atEnd)) largest = std::max(largest, atEnd);
+            } catch (const QuorixError&) {
+            }
+        }
+        throw PowerBelowTarget(std::max(largest, top.power));
+    }
     // A root between rho0, whose power lies below the target, and that peak.
     alpha = alphaValue;
     power = powerValue;
@@ -333,6 +356,9 @@ double PowerZTetrachoricCorr::SolveSampleSize(double effect, double alphaValue, 
     constexpr double largest = kLargestTotalSampleSize;
     const double top = ComputePower(effect, alphaValue, largest);
     if (!(top >= powerValue)) {
+        // The power grows with N: the largest total's is the most any
+        // gives, and the refusal names it.
+        if (!std::isnan(top)) throw TotalBeyondLargest(top);
         throw QuorixError("No sample size found that reaches the target power.",
                           QuorixError::kAboveUpperBound, top);
     }
@@ -481,7 +507,7 @@ CalculateStatus PowerZTetrachoricCorr::Calculate(AnalysisType type, PropertyList
                          CheckEffectSize(type, v.effect) &&
                          StandardErrorComputable(v.effect, marginalX, marginalY, "H1");
               }}},
-            {SampleSizeAtLeast(*this, 2)});
+            {SampleSizeAtLeast(*this, 2), TotalSampleSizeIn(*this, 2, kLargestTotalSampleSize)});
     });
     path.afterSampleSize = [this](double n, const GivenValues& v) {
         sampleSize = n;
@@ -504,6 +530,14 @@ CalculateStatus PowerZTetrachoricCorr::Calculate(AnalysisType type, PropertyList
                     ClearMessage();
                     WritePowerBelowAlphaTop(top);
                     return v.Row(Given::kPower);
+                }
+            }
+            if (type == kCompromise) {
+                const double top = ComputeBeta(v.effect, kLargestAlphaInput, n);
+                if (!(top <= v.ratio * kLargestAlphaInput)) {
+                    ClearMessage();
+                    WriteRatioAboveAtAlphaTop(top / kLargestAlphaInput);
+                    return v.Row(Given::kRatio);
                 }
             }
             const double floorPower = ComputePower(v.effect, kSmallestAlphaInput, n);

@@ -139,6 +139,11 @@ class PowerZTetrachoricCorr : public PowerZ {
     struct {
         SideEndKey key;
         double end = 0.0;
+        double precise = 0.0;  // before its rounding to seven decimals
     } lastSideEnd;
+    // The end FindSideEnd found last, before that rounding.
+    double lastPreciseEnd = 0.0;
+    // SideEnd before its rounding to seven decimals.
+    double SideEndUnrounded(double side);
     void ReportCriticalR();
 };

@@ -326,10 +326,10 @@ TEST(TetrachoricTest, SearchesEndWhereTheInputsEnd) {
         T test;
         test.useApproximation = true;
         const auto run = RunAsShown(test, kAPriori, apriori);
-        calc_test::ExpectRefused(
-            *run, kPower,
-            "No sample size gives the power asked for\nwith this effect size and $\\alpha$.",
-            "A priori");
+        calc_test::ExpectRefused(*run, kPower,
+                                 "The power is at most 0.578024 at every total sample size\nup "
+                                 "to 2147483646: no sample size gives the power asked for.",
+                                 "A priori");
         T post;
         post.useApproximation = true;
         auto texts = apriori;
@@ -387,15 +387,17 @@ TEST(TetrachoricTest, SearchesEndWhereTheInputsEnd) {
         calc_test::ExpectRefused(*run, floor.row, floor.message, floor.message);
     }
     // Compromise: beta/alpha falls as alpha grows, and at the largest alpha
-    // it is 0.499999999999358/0.9999999, above 1/2.
+    // it is 0.499999999999358/0.9999999, above 1/2: the refusal names it,
+    // rounded down.
     {
         T test;
         const auto run =
             RunAsShown(test, kCompromise,
                        With(kNearOne, {{kRho1, "0.9997"}, {"$\\beta$/$\\alpha$ ratio", "0.5"}}));
         calc_test::ExpectRefused(*run, "$\\beta$/$\\alpha$ ratio",
-                                 "No $\\alpha$ meets the $\\beta$/$\\alpha$ ratio asked "
-                                 "for\nwith this effect size and sample size.",
+                                 "$\\beta$/$\\alpha$ is at least 0.5 at every $\\alpha$ up to "
+                                 "0.9999999:\nno $\\alpha$ meets the $\\beta$/$\\alpha$ ratio "
+                                 "asked for.",
                                  "Compromise");
     }
 }
@@ -435,6 +437,17 @@ TEST(TetrachoricTest, SensitivityRefusalsNameTheLargestPowerOfTheSide) {
                          {kMarginY, "0.2979"},
                          {kPower, "0.685041"}}),
          "0.0105513"},
+        // At an end of H0 the power climbs steeply within the side's last
+        // 1e-7, past the seven decimals its end is shown with: Post hoc at
+        // 0.9997825506 gives 0.47715603 (mpmath, h0_ends.tsv); the refusal
+        // named 0.475241, the power at 0.9997825.
+        {false,
+         With(standard, {{kAlpha, "0.05"},
+                         {kTotal, "100"},
+                         {kRho0, "-0.99997345"},
+                         {kMarginX, "0.6"},
+                         {kMarginY, "0.3"}}),
+         "0.477158"},
     };
     for (const Case& c : cases) {
         T test;

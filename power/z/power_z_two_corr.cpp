@@ -125,9 +125,8 @@ CalculateStatus PowerZTwoCorr::Calculate(AnalysisType type, PropertyList* inputs
                                       return false;
                                   }});
         }
-        return FamilyChecks(
-            {EffectInRange("q", -10.0, 10.0)},
-            JoinChecks({afterPower, GroupSizeChecks(*this, 2 * kMinGroup, kMinGroup)}));
+        return FamilyChecks({EffectInRange("q", -10.0, 10.0)},
+                            JoinChecks({afterPower, GroupChecks(2 * kMinGroup, kMinGroup)}));
     });
     path.afterSampleSize = [this](double, const GivenValues& v) {
         StepDownAPrioriTotal(v.allocationRatio, kMinGroup, v.effect, v.alpha, v.power);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/property.h"
 
 namespace {
@@ -119,8 +120,27 @@ void PowerZTwoDepCorrNCI::BracketEffectSize() {
 double PowerZTwoDepCorrNCI::SolveEffectSize(double alphaValue, double powerValue, double n) {
     sideEnd = SideEnd();
     const bool up = effectDirection > 0.0;
-    double effect =
-        SolveEffectUpToLargestPower(alphaValue, powerValue, n, correlations[kAb], sideEnd);
+    const double none = correlations[kAb];
+    double effect;
+    try {
+        effect = SolveEffectUpToLargestPower(alphaValue, powerValue, n, none, sideEnd);
+    } catch (const PowerBelowTarget& refusal) {
+        // The power may fall away from no difference (an H1 standard error
+        // below the H0 one): the largest power of the side is then the one
+        // next to it, closer than any grid's step, and "at most" names it.
+        double nextToNone = refusal.GetValue();
+        for (int k = 4; k <= 13; ++k) {
+            try {
+                const double x = none + (sideEnd - none) * std::pow(10.0, -k);
+                if (x != none) nextToNone = std::max(nextToNone, ComputePower(x, alphaValue, n));
+            } catch (const QuorixError&) {
+            }
+        }
+        if (nextToNone > refusal.GetValue()) {
+            throw PowerBelowTarget(nextToNone, refusal.partlyWithoutModel);
+        }
+        throw;
+    }
     // Within the solver's tolerance of the end the root may come out a hair
     // beyond it; and an end where the matrix stops being valid has more
     // digits than an output shows, so that an answer next to it may show

@@ -250,6 +250,33 @@ TEST(DependentCorrelations, SensitivityEndsWhereTheMatrixStopsBeingValid) {
     }
 }
 
+// Where the H1 standard error falls below the H0 one, the power falls away
+// from no difference: the largest power of the side is alpha, next to
+// rho_ab (mpmath, dep_corr_side_end.py: 0.0122 at 1e-13 of the side, and
+// 0.0121999861 at -0.058129, which a user can type), and the refusal names
+// it, not the largest power of a grid.
+TEST(DependentCorrelations, RefusalNamesThePowerNextToNoDifference) {
+    const Texts texts = {{"tails", "Two"},    {"direction", Direction(false, "up")},
+                         {"alpha", "0.0122"}, {"size", "5"},
+                         {"rab", "-0.05813"}, {"rac", "0.1331"},
+                         {"rad", "-0.8441"},  {"rbc", "0.2238"},
+                         {"rbd", "0.485"},    {"power", "0.5915904"}};
+    PowerZTwoDepCorrNCI test;
+    const auto refused = Calculate(test, kSensitivity, texts);
+    calc_test::ExpectRefused(*refused, calc_test::Label(test, "power"),
+                             "The power is at most 0.0122 at every effect size on the side "
+                             "searched:\nno effect size gives the power asked for.",
+                             "next to rho_ab");
+    Texts postHoc = texts;
+    postHoc.erase("direction");
+    postHoc.erase("power");
+    postHoc["rcd1"] = "-0.058129";
+    PowerZTwoDepCorrNCI judge;
+    const auto next = Calculate(judge, kPostHoc, postHoc);
+    ASSERT_EQ(next->status, kCalculateDone) << next->message;
+    EXPECT_NEAR(judge.power, 0.0121999861, 1e-9);
+}
+
 // The checks the X-Y plot makes per point.
 TEST(DependentCorrelations, PointChecks) {
     PowerZTwoDepCorrNCI test;

@@ -473,7 +473,7 @@ CalculateStatus PowerZTwoProp::Calculate(AnalysisType type, PropertyList* inputs
                                   return false;
                               }});
         }
-        return FamilyChecks(std::move(effect), GroupSizeChecks(*this, 3));
+        return FamilyChecks(std::move(effect), GroupChecks(3));
     });
     // The terms and critical values of the alpha found.
     path.afterCriterion = [this](const GivenValues& v) {

@@ -123,6 +123,9 @@ TEST(TwoProportions, RejectedInputsNameTheirRowAndReason) {
          groupMessage},
         {false, kPostHoc, With(kPostHocTexts, {{"n2", "-1"}}), "n2", groupMessage},
         {false, kCriterion, With(kCriterionTexts, {{"n1", "1"}, {"n2", "1"}}), "n1", totalMessage},
+        // A total beyond the largest: on the row of the larger group.
+        {false, kPostHoc, With(kPostHocTexts, {{"n1", "50"}, {"n2", "2147483647"}}), "n2",
+         totalMessage},
         {false, kCompromise, With(kCompromiseTexts, {{"q", "0"}, {"n2", "0"}}), "n2", groupMessage},
         {false, kCompromise, With(kCompromiseTexts, {{"q", "0.005"}}), "q",
          "$\\beta$/$\\alpha$ ratio is outside the admissible range (0.01, 100)"},

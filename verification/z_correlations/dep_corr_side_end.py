@@ -13,7 +13,8 @@ principal minors checked positive there; for the common index it is also
 rho_ab rho_bc +- sqrt((1 - rho_ab^2)(1 - rho_bc^2)). The power is the normal
 model of the two Fisher z values (Steiger's covariance), written anew here;
 the largest power on the side is a scan of 4,000 points from next to rho_ab
-to the end, refined by golden sections around the best. "at most" is that
+to the end, refined by golden sections around the best, and the points
+10^-4 to 10^-13 of the side from rho_ab. "at most" is that
 power rounded up to six significant digits.
 
 Columns: case, test (306 common index, 307 no common index), the inputs,
@@ -97,7 +98,10 @@ def largest(f, none, end):
             b = x2
         else:
             a = x1
-    for x in (a, b, end):
+    # Next to rho_ab, closer than any grid's step: where the power falls
+    # away from no difference, its largest value lies there.
+    near = [none + (end - none) * mp.mpf(10) ** -k for k in range(4, 14)]
+    for x in [a, b, end] + near:
         p = f(x)
         if p > best:
             best, at = p, x
@@ -119,6 +123,11 @@ CASES = [
     ("nci one tail up ab -0.006029 ac 0.59 ad -0.6642 bc 0.3293 bd 0.1982 N 51", 307,
      {"ab": "-0.006029", "ac": "0.59", "ad": "-0.6642", "bc": "0.3293", "bd": "0.1982"},
      True, "0.04301", 51, 1),
+    # The power falls away from rho_ab (the H1 standard error below the H0
+    # one): its largest value is alpha, next to no difference.
+    ("nci two tails up ab -0.05813 ac 0.1331 ad -0.8441 bc 0.2238 bd 0.485 N 5", 307,
+     {"ab": "-0.05813", "ac": "0.1331", "ad": "-0.8441", "bc": "0.2238", "bd": "0.485"},
+     True, "0.0122", 5, 2),
 ]
 
 

@@ -7,7 +7,8 @@
 // likelihood ratio).
 //
 // SensitivityPastThePeak times the Sensitivity searches of several z tests
-// that must find the largest power of their side; LogisticEnumerationN5000
+// that must find the largest power of their side; RegressionEnds the
+// regressions at the ends of the ranges their inputs admit; LogisticEnumerationN5000
 // and LogisticEnumerationRareOutcome the enumeration method's Sensitivity at
 // N 5,000.
 //
@@ -230,6 +231,45 @@ void SensitivityPastThePeak(benchmark::State& state) {
     }
 }
 BENCHMARK(SensitivityPastThePeak)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The regressions at the ends of what their inputs admit, each on a new
+// object: 0 and 1 logistic regression by enumeration (Wald), the
+// probabilities as the effect, X Poisson with lambda 7.45, Pr(Y=1|X=1) H0
+// 0.393, two tails, alpha 0.05, Sensitivity at power 0.9999999 and N 500
+// (refused) and 87; 2 Poisson regression's Sensitivity with a normal X of
+// sigma 218.672 (the largest whose variances can be computed) and 3 of
+// sigma 1e8 (refused: the variance of the slope cannot be computed), the
+// standard design otherwise; 4 to 7 A priori with a normal X of sigma
+// 7.46e-155 and 1.34e154, Poisson then logistic regression.
+void RegressionEnds(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    if (which <= 1) {
+        bench::RunFresh<PowerZLogisticRegress>(state, kSensitivity,
+                                               {{"Tail(s)", "Two"},
+                                                {"$\\alpha$ err prob", "0.05"},
+                                                {"Power (1-$\\beta$ err prob)", "0.9999999"},
+                                                {"Pr(Y=1|X=1) H0", "0.393"},
+                                                {kN, which == 0 ? "500" : "87"},
+                                                {"X parm $\\lambda$", "7.45"}},
+                                               [](PowerZLogisticRegress& test) {
+                                                   test.xDistribution = kXPoisson;
+                                                   test.useEnumeration = true;
+                                                   test.enumerationWald = true;
+                                                   test.SetOddsRatioInput(false);
+                                               });
+        return;
+    }
+    const bool sensitivity = which <= 3;
+    const char* sigma[] = {"218.672", "1e8", "7.46e-155", "1.34e154", "7.46e-155", "1.34e154"};
+    const Texts texts = {{"Tail(s)", "Two"}, {"X parm $\\sigma$", sigma[which - 2]}};
+    const AnalysisType type = sensitivity ? kSensitivity : kAPriori;
+    if (which <= 5) {
+        bench::RunFresh<PowerZPoissonRegress>(state, type, texts, [](PowerZPoissonRegress&) {});
+    } else {
+        bench::RunFresh<PowerZLogisticRegress>(state, type, texts, [](PowerZLogisticRegress&) {});
+    }
+}
+BENCHMARK(RegressionEnds)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
