@@ -462,6 +462,22 @@ bool PutPoint(PowerAnalysis& test, const PlotSettings& plot, const std::array<do
     return true;
 }
 
+// The inputs as typed into another list of the same layout: texts, and the
+// options of the selections.
+void CopyTyped(const PropertyList& typed, PropertyList* inputs) {
+    for (const Property* from : typed) {
+        Property* to = inputs->Find(from->name);
+        if (!to) continue;
+        const auto* selected = dynamic_cast<const PropertySelection*>(from);
+        auto* selection = dynamic_cast<PropertySelection*>(to);
+        if (selected && selection) {
+            selection->SetIndex(selected->index);
+        } else {
+            to->SetText(from->text);
+        }
+    }
+}
+
 // A value off the design's for parameter `p` of the plot: the plot must
 // vary it, so that what it draws there is the analysis at that value. Both
 // ways for the effect and the total (a move that the analysis refuses on
@@ -505,8 +521,7 @@ Compared CompareMovedPoint(PowerAnalysis& calculated, AnalysisType type, const P
     std::unique_ptr<PowerAnalysis> analysis(calculated.Clone());
     PropertyList inputs;
     analysis->BuildInputList(type, &inputs);
-    for (size_t row = 0; row < inputs.size() && row < typed.size(); ++row)
-        inputs[row]->SetText(typed[row]->text);
+    CopyTyped(typed, &inputs);
     if (!PutPoint(*analysis, plot, point, &inputs)) return result;
     CalculateStatus status = kCalculateDone;
     try {
