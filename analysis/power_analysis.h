@@ -209,7 +209,11 @@ class PowerAnalysis : public Root {
     void StepDownAPrioriTotal(double allocation, double minGroup, double effect, double alphaValue,
                               double target);
 
-    // Whether the power at maxSampleSize stays strictly below the target.
+    // Whether no total reaches the target, where a test can tell without
+    // its A priori search (the X-Y plot then leaves the point out). The
+    // base cannot: a power at maxSampleSize below the target says nothing
+    // of the larger totals the search walks to, nor of a power that falls
+    // and rises again with N.
     virtual bool IsTargetPowerUnreachable(const double* effect, double alpha, double targetPower);
     virtual bool AdjustSensitivityEffect(double*) { return true; }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/catalogue.h"
 #include "analysis/ids.h"
@@ -108,9 +109,10 @@ TEST(PlotRanges, TheExactCorrelationShowsTheTrueHeightOfItsH0Peak) {
 // the two happens does not matter here.
 TEST(PlotRanges, AHugeDesignIsDrawnOrCannotBeDrawn) {
     InstallTestFamilies();
+    const std::vector<int> ids = InstalledTestIds();
     BuildTestCatalogue();
-    int plotted = 0;
-    for (const int id : InstalledTestIds()) {
+    int plotted = 0, cannotBeDrawn = 0;
+    for (const int id : ids) {
         SCOPED_TRACE(id);
         std::unique_ptr<PowerAnalysis> test(FindTest(id)->Clone());
         PropertyList inputs;
@@ -137,6 +139,7 @@ TEST(PlotRanges, AHugeDesignIsDrawnOrCannotBeDrawn) {
             MakeBoundedDistributionPlot(test.get(), &plot, 0.05);
         } catch (const QuorixError& e) {
             EXPECT_STREQ(e.what(), kDistributionsCannotBeDrawn);
+            ++cannotBeDrawn;
             continue;
         } catch (const std::exception& e) {
             ADD_FAILURE() << "the plot failed: " << e.what();
@@ -150,6 +153,8 @@ TEST(PlotRanges, AHugeDesignIsDrawnOrCannotBeDrawn) {
         }
     }
     EXPECT_GT(plotted, 0);
+    // Among them the ANOVA's F at N 1e8, whose quantiles fail.
+    EXPECT_GT(cannotBeDrawn, 0);
     ClearTestCatalogue();
 }
 

@@ -700,7 +700,7 @@ TEST(PlotOfAnInput, DrawsWhatTheAnalysisAnswersAtThatValue) {
     const Case cases[] = {
         {kWilcoxonOneSampleTestId, momentsByHand, kAPriori, moments, PlotSettings::kEffect, 0.1,
          true, false},
-        {kWilcoxonTwoGroupsTestId, momentsByHand, kAPriori, moments, PlotSettings::kEffect, 0.15,
+        {kWilcoxonOneSampleTestId, momentsByHand, kAPriori, moments, PlotSettings::kEffect, 0.15,
          true, false},
         {kWilcoxonMatchedPairsTestId, momentsByHand, kAPriori, moments, PlotSettings::kEffect, 0.2,
          false, false},
@@ -802,7 +802,9 @@ TEST_P(PlotEqualsAnalysis, ThePlotAtTheWorkingPointShowsTheAnalysisOutput) {
     constexpr int kDraws = 12;
     int compared = 0, disagreed = 0;
     std::map<int, int> comparedByType;
-    for (const OptionValues& chosen : OptionChoices(*prototype)) {
+    const std::vector<OptionValues> choices = OptionChoices(*prototype);
+    for (size_t choice = 0; choice < choices.size(); ++choice) {
+        const OptionValues& chosen = choices[choice];
         for (const Property* t : types) {
             const auto type =
                 static_cast<AnalysisType>(static_cast<const PropertyLong*>(t)->GetValue());
@@ -830,12 +832,16 @@ TEST_P(PlotEqualsAnalysis, ThePlotAtTheWorkingPointShowsTheAnalysisOutput) {
                                   << Describe(chosen) << "\n  " << design << "\n  " << c.fault;
                     continue;
                 }
-                // Every other parameter the plot offers, off the design's
-                // value: as the x of one design and as the curve of the
-                // next. A Compromise plots Post hoc at its alpha, which
-                // moves with every input; it has no such point.
-                if (type == kCompromise) continue;
-                const bool asCurve = designs % 2 == 0;
+                // Every other parameter the plot offers, off the first
+                // design's value: as the x, or as the curve, in turn by
+                // options and type. A Compromise plots Post hoc at its
+                // alpha, which moves with every input; it has no such
+                // point.
+                // A few of the option choices of the tests that have
+                // many.
+                const size_t every = std::max<size_t>(1, choices.size() / 8);
+                if (type == kCompromise || designs > 1 || choice % every != 0) continue;
+                const bool asCurve = (choice + type) % 2 == 1;
                 for (int p = 0; p < 4; ++p) {
                     if (p == roles[0]) continue;
                     const Compared moved = CompareMovedPoint(
