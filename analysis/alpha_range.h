@@ -5,3 +5,5 @@
 // it, so that Post hoc takes the answer back.
 inline constexpr double kSmallestAlphaInput = 1e-7;
 inline constexpr double kLargestAlphaInput = 0.9999999;
+// The least alpha a row of seven digits shows as 1.0000000.
+inline constexpr double kAlphaShownAsOne = 0.99999995;

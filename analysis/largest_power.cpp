@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "analysis/alpha_range.h"
 #include "analysis/power_analysis.h"
 
 namespace {
@@ -226,6 +227,14 @@ void WriteAlphaTopBelowTarget(std::ostream& out, double powerAtTop) {
     // The alpha as its input shows it: six digits would print 1.
     out << "The power is at most " << PowerAtMostText(powerAtTop)
         << " at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power asked for.";
+}
+
+double AlphaBelowShownAsOne(double found, double target,
+                            const std::function<double(double)>& powerAt) {
+    if (found < kAlphaShownAsOne) return found;
+    const double top = powerAt(kLargestAlphaInput);
+    if (!(top >= target)) throw AlphaTopBelowTarget(top);
+    return kLargestAlphaInput;
 }
 
 void WriteTotalBeyondLargest(std::ostream& out, double powerAtLargest) {

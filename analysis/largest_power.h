@@ -67,6 +67,21 @@ class AlphaTopBelowTarget : public QuorixError {
 // Why: "The power is at most <power> at every alpha up to 0.9999999: ...".
 void WriteAlphaTopBelowTarget(std::ostream& out, double powerAtTop);
 
+// The refusal of a Criterion whose target every alpha down to the smallest
+// input already passes: GetValue() is the power at that alpha.
+class AlphaFloorPassed : public QuorixError {
+  public:
+    explicit AlphaFloorPassed(double powerAtFloor)
+        : QuorixError("Every alpha passes the target power.", kBelowLowerBound, powerAtFloor) {}
+};
+
+// A Criterion's alpha as the analysis answers it: one that would show as
+// 1.0000000, which no type takes, gives way to the largest alpha input
+// where the power there (`powerAt`) reaches the target, else is refused
+// (AlphaTopBelowTarget); any other is returned as found.
+double AlphaBelowShownAsOne(double found, double target,
+                            const std::function<double(double)>& powerAt);
+
 // A largest power as a refusal names it: rounded up to the six digits
 // shown, so that "at most" holds.
 std::string PowerAtMostText(double power);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 
 #include "analysis/power_analysis.h"
 #include "numerics/cancel.h"
@@ -312,18 +313,23 @@ void MakeBoundedDistributionPlot(PowerAnalysis* test, PlotData* plot, double bud
             test->MakeDistributionPlot(plot);
         } catch (const CancelledError&) {
             if (!overBudget || test->IsCancelled()) throw;
+        } catch (const std::exception&) {
+            // A quantile or density that fails far out: the user learns
+            // that the distributions cannot be drawn, not which routine
+            // gave up.
+            *plot = PlotData();
+            throw QuorixError(kDistributionsCannotBeDrawn, QuorixError::kOutOfRange, 0.0);
         }
     }
     if (overBudget) {
         *plot = PlotData();
-        throw QuorixError("The distributions take too long to draw.", QuorixError::kNoConvergence,
-                          budgetSeconds);
+        throw QuorixError(kDistributionsCannotBeDrawn, QuorixError::kNoConvergence, budgetSeconds);
     }
     const bool drawable = Drawable(plot->centralCurve) && Drawable(plot->noncentralCurve) &&
                           std::isfinite(plot->criticalValue) && std::isfinite(plot->criticalValue2);
     if (!plot->centralCurve.empty() && !drawable) {
         *plot = PlotData();
-        throw QuorixError("The distributions cannot be drawn.", QuorixError::kOutOfRange, 0.0);
+        throw QuorixError(kDistributionsCannotBeDrawn, QuorixError::kOutOfRange, 0.0);
     }
 }
 

@@ -45,11 +45,16 @@ class PowerAnalysis;
 // How long a distribution plot may take before it is given up, in seconds.
 constexpr double kPlotTimeBudget = 0.5;
 
+// Why a distribution plot failed, whatever failed: the text of every
+// QuorixError of MakeBoundedDistributionPlot.
+inline constexpr const char* kDistributionsCannotBeDrawn = "The distributions cannot be drawn.";
+
 // The plot worker's entry: fills `plot` through the test's
 // MakeDistributionPlot, polling the test's cancel flag (CancelledError) and
 // a time budget throughout. Densities far out in the noncentrality or the
 // degrees of freedom cost so much that a plot could take minutes; such a
-// plot, and one whose curves are not numbers, is reported as a QuorixError:
-// the distributions cannot be drawn for these inputs.
+// plot, one whose curves are not numbers and one whose quantiles or
+// densities fail is reported as a QuorixError: the distributions cannot be
+// drawn for these inputs.
 void MakeBoundedDistributionPlot(PowerAnalysis* test, PlotData* plot,
                                  double budgetSeconds = kPlotTimeBudget);

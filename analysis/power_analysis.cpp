@@ -233,6 +233,29 @@ double PowerAnalysis::SolveAlpha2(double effect, double powerValue, double n1, d
     return SolveAlpha(effect, powerValue, n1 + n2);
 }
 
+double PowerAnalysis::CriterionAlpha2(double effect, double powerValue, double n1, double n2) {
+    auto powerAt = [&](double a) { return ComputePower2(effect, a, n1, n2); };
+    double found = 0.0;
+    try {
+        found = SolveAlpha2(effect, powerValue, n1, n2);
+    } catch (const QuorixError& e) {
+        // The search ran to an end of alpha: the refusal names the power
+        // there where the model has one, else the search's failure stands.
+        const int code = e.GetCode();
+        const bool atFloor = code == QuorixError::kBelowLowerBound;
+        if (!atFloor && code != QuorixError::kAboveUpperBound) throw;
+        double end = NAN;
+        try {
+            end = powerAt(atFloor ? kSmallestAlphaInput : kLargestAlphaInput);
+        } catch (const QuorixError&) {
+        }
+        if (atFloor && end >= powerValue) throw AlphaFloorPassed(end);
+        if (!atFloor && end < powerValue) throw AlphaTopBelowTarget(end);
+        throw;
+    }
+    return AlphaBelowShownAsOne(found, powerValue, powerAt);
+}
+
 double PowerAnalysis::SolveCompromise(double effect, double q, double n) {
     effectSize = effect;
     ratio = q;
@@ -252,9 +275,8 @@ double PowerAnalysis::RoundSampleSize(double n) {
     return std::ceil(std::floor(n * 1e10 + 0.5) / 1e10);
 }
 
-bool PowerAnalysis::IsTargetPowerUnreachable(const double* effect, double alphaValue,
-                                             double targetPower) {
-    return ComputePower(*effect, alphaValue, maxSampleSize) < targetPower;
+bool PowerAnalysis::IsTargetPowerUnreachable(const double*, double, double) {
+    return false;
 }
 
 // ------------------------------------------------------------ brackets

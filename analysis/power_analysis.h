@@ -109,6 +109,13 @@ class PowerAnalysis : public Root {
     virtual double ComputeBeta(double effect, double alpha, double n);
     virtual double SolveAlpha(double effect, double power, double n);
     virtual double SolveAlpha2(double effect, double power, double n1, double n2);
+    // The alpha a Criterion answers for the design, for whoever drives the
+    // solvers as the main window's Criterion does (the X-Y plot): only an
+    // alpha that a user can type back. A target that every alpha down to
+    // the smallest input passes is refused with AlphaFloorPassed, one that
+    // no alpha up to the largest reaches with AlphaTopBelowTarget, each
+    // naming the power at that end; other failures of the search propagate.
+    virtual double CriterionAlpha2(double effect, double power, double n1, double n2);
     virtual double SolveCompromise(double effect, double q, double n);
     virtual double SolveCompromise2(double effect, double q, double n1, double n2);
     virtual double SolveSampleSize(double effect, double alpha, double power, bool round);
@@ -202,7 +209,11 @@ class PowerAnalysis : public Root {
     void StepDownAPrioriTotal(double allocation, double minGroup, double effect, double alphaValue,
                               double target);
 
-    // Whether the power at maxSampleSize stays strictly below the target.
+    // Whether no total reaches the target, where a test can tell without
+    // its A priori search (the X-Y plot then leaves the point out). The
+    // base cannot: a power at maxSampleSize below the target says nothing
+    // of the larger totals the search walks to, nor of a power that falls
+    // and rises again with N.
     virtual bool IsTargetPowerUnreachable(const double* effect, double alpha, double targetPower);
     virtual bool AdjustSensitivityEffect(double*) { return true; }
 

@@ -274,14 +274,15 @@ TEST(PowerAnalysisBase, EvaluateDispatchesOnTheAnalysisType) {
     }
 }
 
-TEST(PowerAnalysisBase, TargetPowerUnreachableAtMaxSampleSize) {
+// A power below the target at maxSampleSize leaves the target reachable:
+// a larger total reaches it, and the A priori search finds that total.
+TEST(PowerAnalysisBase, APowerBelowTheTargetAtMaxSampleSizeLeavesItReachable) {
     ZTest test;
     test.maxSampleSize = 44;
     const double effect = 0.5;
-    const double reachable = test.ComputePower(effect, 0.05, 44);
-    EXPECT_FALSE(test.IsTargetPowerUnreachable(&effect, 0.05, reachable));
-    EXPECT_TRUE(test.IsTargetPowerUnreachable(&effect, 0.05, reachable + 1e-9));
-    EXPECT_EQ(test.sampleSize, 44.0);
+    const double beyond = test.ComputePower(effect, 0.05, 44) + 1e-3;
+    EXPECT_FALSE(test.IsTargetPowerUnreachable(&effect, 0.05, beyond));
+    EXPECT_GT(test.SolveSampleSize(effect, 0.05, beyond, true), 44.0);
 }
 
 TEST(PowerAnalysisBase, DefaultsOfATestThatOverridesOnlyClone) {

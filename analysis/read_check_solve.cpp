@@ -143,9 +143,6 @@ void GiveTableStorage(void* block, std::size_t bytes) noexcept {
 
 namespace {
 
-// The least alpha a row of seven digits shows as 1.0000000.
-constexpr double kAlphaShownAsOne = 0.99999995;
-
 // An A priori total beyond the largest every type takes (a tiny effect,
 // a sigma_x of 1e-6) is no answer: the largest design that every type
 // takes, the groups in the allocation ratio, answers where it reaches the
@@ -216,15 +213,10 @@ void SolveByType(PowerAnalysis& test, AnalysisType type, const ReadCheckSolve& p
         case kCriterion:
             test.alpha = twoGroups ? test.SolveAlpha2(v.effect, v.power, n1, n2)
                                    : test.SolveAlpha(v.effect, v.power, n);
-            if (test.alpha >= kAlphaShownAsOne) {
-                // No type takes an alpha shown as 1.0000000: the largest
-                // alpha input answers where it reaches the target.
-                const double top = twoGroups
-                                       ? test.ComputePower2(v.effect, kLargestAlphaInput, n1, n2)
-                                       : test.ComputePower(v.effect, kLargestAlphaInput, n);
-                if (!(top >= v.power)) throw AlphaTopBelowTarget(top);
-                test.alpha = kLargestAlphaInput;
-            }
+            test.alpha = AlphaBelowShownAsOne(test.alpha, v.power, [&](double a) {
+                return twoGroups ? test.ComputePower2(v.effect, a, n1, n2)
+                                 : test.ComputePower(v.effect, a, n);
+            });
             if (path.afterCriterion) path.afterCriterion(v);
             break;
         case kCompromise:

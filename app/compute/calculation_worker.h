@@ -21,9 +21,9 @@ inline constexpr const char* kUnknownErrorCaption = "Unknown internal error";
 inline constexpr const char* kInputError = "Input error";
 inline constexpr const char* kPleaseNote = "Please note";
 inline constexpr const char* kPlotInterrupted = "Generation of distribution plot interrupted!";
+// Whatever stopped the distribution plot: the outputs stay.
 inline constexpr const char* kPlotFailed =
-    "Quorix encountered an error during the generation of\nthe plot of central and noncentral "
-    "distributions.\nThe graph is omitted!";
+    "The central and noncentral distributions cannot be drawn\nfor these input parameters.";
 }  // namespace calc_messages
 
 // How a worker's job ended.

@@ -174,7 +174,7 @@ void CMainFrame::RunDistributionPlot(
     } else if (outcome.status != WorkerStatus::kFinished) {
         SetPlotValid(false);
         plotTarget_->SetPlotFailed(true);
-        report(kPlotFailed, kMathErrorCaption, platform::MessageIcon::Error);
+        report(kPlotFailed, kPleaseNote, platform::MessageIcon::Information);
     } else {
         *graph = std::move(fresh);
         SetPlotValid(true);

@@ -201,7 +201,7 @@ TEST_F(Driver, EveryEndOfACalculationIsReportedAsItShouldBe) {
         {"Esc during the plot", Returning(kCalculateDone), plotWaitsForCancel, nullptr, true,
          msg::kPlotInterrupted, msg::kInterruption, MessageIcon::Error, "1.5", true, false, -1},
         {"plot failure", Returning(kCalculateDone), plotFails, nullptr, false, msg::kPlotFailed,
-         msg::kMathErrorCaption, MessageIcon::Error, "1.5", true, false, -1},
+         msg::kPleaseNote, MessageIcon::Information, "1.5", true, false, -1},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "analysis/plot_data.h"
+#include "app/compute/calculation_worker.h"
 #include "app/widgets/graph_view.h"
 
 class DistributionGraph;
@@ -71,8 +72,7 @@ class CDistGraphView : public CGraphView {
 };
 
 // Shown in the pane when the distributions cannot be drawn.
-inline constexpr const char* kCannotDrawText =
-    "The central and noncentral distributions cannot be drawn\nfor these input parameters.";
+inline constexpr const char* kCannotDrawText = calc_messages::kPlotFailed;
 // Shown in the pane after a calculation of a test that draws no distributions
 // (the exact tests that enumerate their outcomes).
 inline constexpr const char* kNoPlotText =

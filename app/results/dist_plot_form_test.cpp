@@ -263,6 +263,7 @@ TEST(ResultPaneWithTheProgramsTests, ExtremeInputsKeepTheOutputsAndThePaneSaysIt
         {400, "Df", "2147483648"},
         {100, "Noncentrality parameter $\\lambda$", "1e10"},
         {400, "Noncentrality parameter $\\lambda$", "1e9"},
+        {101, "Total sample size", "12000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.testId) + " " + c.label + " " + c.text);
@@ -289,6 +290,7 @@ TEST(ResultPaneWithTheProgramsTests, ExtremeInputsKeepTheOutputsAndThePaneSaysIt
         EXPECT_TRUE(frame->ResultTabs()->Graph()->Failed());
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text.toStdString(), calc_messages::kPlotFailed);
+        EXPECT_EQ(dialogs.messages[0].caption.toStdString(), calc_messages::kPleaseNote);
     }
 }
 

@@ -6,9 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "analysis/catalogue.h"
+#include "analysis/ids.h"
+#include "analysis/parameter_names.h"
+#include "analysis/power_analysis.h"
 #include "analysis/property.h"
+#include "app/frame/installed_families.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
 #include "app/results/dist_graph_view.h"
@@ -94,6 +101,61 @@ TEST(PlotRanges, TheExactCorrelationShowsTheTrueHeightOfItsH0Peak) {
         const double shown = Highest(frame->ResultTabs()->Graph()->Data().centralCurve);
         EXPECT_NEAR(shown, peak, 0.02 * peak) << size;
     }
+}
+
+// Every test of the catalogue at a huge sample size (and the generic tests
+// at a huge noncentrality): its distributions are drawn, or the plot says
+// that they cannot be, never which routine failed. A short budget: which of
+// the two happens does not matter here.
+TEST(PlotRanges, AHugeDesignIsDrawnOrCannotBeDrawn) {
+    InstallTestFamilies();
+    const std::vector<int> ids = InstalledTestIds();
+    BuildTestCatalogue();
+    int plotted = 0, cannotBeDrawn = 0;
+    for (const int id : ids) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<PowerAnalysis> test(FindTest(id)->Clone());
+        PropertyList inputs;
+        test->BuildInputList(kPostHoc, &inputs);
+        for (Property* input : inputs) {
+            const std::string& name = input->name;
+            if (name == ParameterNames[kTotalSampleSizeId]) input->SetText("100000000");
+            if (name == ParameterNames[kSampleSizeGroup1Id] ||
+                name == ParameterNames[kSampleSizeGroup2Id])
+                input->SetText("50000000");
+            if (name.rfind("Noncentrality parameter", 0) == 0) input->SetText("1e9");
+        }
+        CalculateStatus status = kCalculateDone;
+        try {
+            status = CalculateAsShown(test.get(), kPostHoc, &inputs);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (status >= 0 || status == kCalculateDoneWithNoteNoPlot || !test->HasDistributionPlot())
+            continue;
+        ++plotted;
+        PlotData plot;
+        try {
+            MakeBoundedDistributionPlot(test.get(), &plot, 0.05);
+        } catch (const QuorixError& e) {
+            EXPECT_STREQ(e.what(), kDistributionsCannotBeDrawn);
+            ++cannotBeDrawn;
+            continue;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the plot failed: " << e.what();
+            continue;
+        }
+        EXPECT_GT(plot.centralCurve.size(), 100u);
+        for (const std::vector<PlotPoint>* curve : {&plot.centralCurve, &plot.noncentralCurve}) {
+            for (const PlotPoint& point : *curve) {
+                ASSERT_TRUE(std::isfinite(point.x) && !std::isnan(point.y));
+            }
+        }
+    }
+    EXPECT_GT(plotted, 0);
+    // Among them the ANOVA's F at N 1e8, whose quantiles fail.
+    EXPECT_GT(cannotBeDrawn, 0);
+    ClearTestCatalogue();
 }
 
 }  // namespace

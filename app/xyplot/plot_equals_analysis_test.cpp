@@ -35,6 +35,7 @@
 #include "app/xyplot/xy_plot_settings.h"
 #include "numerics/rounding.h"
 #include "power/exact/power_exact.h"
+#include "power/t/power_t_wilcoxon.h"
 
 namespace {
 
@@ -290,49 +291,43 @@ struct Compared {
     std::string fault;
 };
 
-Compared CompareAtWorkingPoint(PowerAnalysis& test, AnalysisType type, PropertyList* inputs) {
-    Compared result;
-    CalculateStatus status = kCalculateDone;
-    try {
-        status = CalculateWithInputErrors(&test, type, inputs);
-    } catch (const std::exception&) {
-        return result;
-    }
-    if (status >= 0 || status == kCalculateDoneWithNoteNoPlot) return result;
-    result.calculated = true;
-    PropertyList outputs;
-    test.BuildOutputList(type, &outputs);
-    test.GetOutputs(type, &outputs);
-
-    std::array<int, 4> roles{};
-    if (!XYPlotRolesFor(type, test.IsGenericTest(), &roles)) return result;
-    PlotSettings plot;
-    plot.InitFromAnalysis(&test, roles[0], roles[1], roles[2], roles[3]);
-
-    // The working point: what the user typed, but for what the analysis
-    // solved (a Compromise's alpha is its answer).
+// The working point of a calculated design: what the user typed, but for
+// what the analysis solved (a Compromise's alpha is its answer).
+std::array<double, 4> TypedPoint(const PropertyList& inputs, const PlotSettings& plot) {
     std::array<double, 4> point = plot.value;
     bool found = false;
-    const double alpha = InputValue(*inputs, Label(kAlphaId), &found);
+    const double alpha = InputValue(inputs, Label(kAlphaId), &found);
     if (found) point[PlotSettings::kAlpha] = alpha;
-    const double power = InputValue(*inputs, Label(kPowerId), &found);
+    const double power = InputValue(inputs, Label(kPowerId), &found);
     if (found) point[PlotSettings::kPower] = power;
-    const double effect = InputValue(*inputs, plot.names[PlotSettings::kEffect], &found);
+    const double effect = InputValue(inputs, plot.names[PlotSettings::kEffect], &found);
     if (found) point[PlotSettings::kEffect] = effect;
     bool found1 = false, found2 = false;
-    double total = InputValue(*inputs, Label(kTotalSampleSizeId), &found);
-    if (!found) total = InputValue(*inputs, kSampleSizeLabel, &found);
-    const double n1 = InputValue(*inputs, Label(kSampleSizeGroup1Id), &found1);
-    const double n2 = InputValue(*inputs, Label(kSampleSizeGroup2Id), &found2);
+    double total = InputValue(inputs, Label(kTotalSampleSizeId), &found);
+    if (!found) total = InputValue(inputs, kSampleSizeLabel, &found);
+    const double n1 = InputValue(inputs, Label(kSampleSizeGroup1Id), &found1);
+    const double n2 = InputValue(inputs, Label(kSampleSizeGroup2Id), &found2);
     if (found) {
         point[PlotSettings::kTotalSampleSize] = total;
     } else if (found1 && found2) {
         point[PlotSettings::kTotalSampleSize] = n1 + n2;
     }
+    return point;
+}
+
+// The plot, with its roles as they stand, evaluated at `point` (its x, its
+// one curve's value and its constant's) against the output the analysis
+// shows there.
+Compared ComparePlotPoint(PlotSettings& plot, AnalysisType type, const PropertyList& outputs,
+                          const std::array<double, 4>& point) {
+    Compared result;
+    result.calculated = true;
     plot.value = point;
-    plot.layerSingleValue = point[roles[2]];
-    plot.constantValue = point[roles[3]];
-    const double x = point[roles[1]];
+    plot.curveCount = 1;
+    if (plot.layerRole >= 0 && plot.layerRole < 4) plot.layerSingleValue = point[plot.layerRole];
+    if (plot.constantRole >= 0 && plot.constantRole < 4)
+        plot.constantValue = point[plot.constantRole];
+    const double x = point[plot.xRole];
     plot.SetXRange(x, x, 1);
 
     const std::string label = YOutputLabel(type, plot);
@@ -384,11 +379,195 @@ Compared CompareAtWorkingPoint(PowerAnalysis& test, AnalysisType type, PropertyL
     }
     if (!agree) {
         fault.precision(10);
-        fault << "the plot draws " << label << " " << y << (at.valid ? "" : " (no point)")
-              << " at x " << x << ", the analysis shows " << shown.text;
+        fault << "the plot draws " << label << " " << y << (at.valid ? "" : " (no point)") << " at "
+              << plot.names[plot.xRole] << " " << x;
+        if (plot.layerRole >= 0 && plot.layerRole < 4)
+            fault << ", " << plot.names[plot.layerRole] << " " << point[plot.layerRole];
+        fault << ", the analysis shows " << shown.text;
         result.fault = fault.str();
     }
     return result;
+}
+
+Compared CompareAtWorkingPoint(PowerAnalysis& test, AnalysisType type, PropertyList* inputs) {
+    Compared result;
+    CalculateStatus status = kCalculateDone;
+    try {
+        status = CalculateWithInputErrors(&test, type, inputs);
+    } catch (const std::exception&) {
+        return result;
+    }
+    if (status >= 0 || status == kCalculateDoneWithNoteNoPlot) return result;
+    PropertyList outputs;
+    test.BuildOutputList(type, &outputs);
+    test.GetOutputs(type, &outputs);
+
+    std::array<int, 4> roles{};
+    if (!XYPlotRolesFor(type, test.IsGenericTest(), &roles)) return result;
+    PlotSettings plot;
+    plot.InitFromAnalysis(&test, roles[0], roles[1], roles[2], roles[3]);
+    return ComparePlotPoint(plot, type, outputs, TypedPoint(*inputs, plot));
+}
+
+// A value as the window's fields show it (seven digits) and read it back.
+double AsShownInField(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.7g", v);
+    return std::strtod(text, nullptr);
+}
+
+void SetNumber(Property* input, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    input->SetText(text);
+}
+
+// The typed inputs with the values of one point of the plot put in: its x,
+// its layer's and its constant's. A total goes into a total's row, else
+// into the two groups as the plot splits it. False where an input has no
+// row to take it.
+bool PutPoint(PowerAnalysis& test, const PlotSettings& plot, const std::array<double, 4>& point,
+              PropertyList* inputs) {
+    for (const int p : {plot.xRole, plot.layerRole, plot.constantRole}) {
+        if (p < 0 || p > 3) continue;
+        const double v = point[p];
+        if (p == PlotSettings::kTotalSampleSize) {
+            Property* total = inputs->Find(Label(kTotalSampleSizeId));
+            if (!total) total = inputs->Find(kSampleSizeLabel);
+            if (total) {
+                SetNumber(total, v);
+                continue;
+            }
+            Property* g1 = inputs->Find(Label(kSampleSizeGroup1Id));
+            Property* g2 = inputs->Find(Label(kSampleSizeGroup2Id));
+            if (!g1 || !g2) return false;
+            // As the plot splits it: the exact tests' first group the
+            // total's share rounded, the second the rest.
+            double n1 = v * 0.5, n2 = v * 0.5;
+            if (test.exactFlag) {
+                n1 = RoundTo(v / (test.allocationRatio + 1.0), 0);
+                n2 = v - n1;
+            }
+            SetNumber(g1, n1);
+            SetNumber(g2, n2);
+            continue;
+        }
+        const std::string label = p == PlotSettings::kAlpha   ? Label(kAlphaId)
+                                  : p == PlotSettings::kPower ? Label(kPowerId)
+                                                              : plot.names[PlotSettings::kEffect];
+        Property* input = inputs->Find(label);
+        if (!input) return false;
+        SetNumber(input, v);
+    }
+    return true;
+}
+
+// The inputs as typed into another list of the same layout: texts, and the
+// options of the selections.
+void CopyTyped(const PropertyList& typed, PropertyList* inputs) {
+    for (const Property* from : typed) {
+        Property* to = inputs->Find(from->name);
+        if (!to) continue;
+        const auto* selected = dynamic_cast<const PropertySelection*>(from);
+        auto* selection = dynamic_cast<PropertySelection*>(to);
+        if (selected && selection) {
+            selection->SetIndex(selected->index);
+        } else {
+            to->SetText(from->text);
+        }
+    }
+}
+
+// A value off the design's for parameter `p` of the plot: the plot must
+// vary it, so that what it draws there is the analysis at that value. Both
+// ways for the effect and the total (a move that the analysis refuses on
+// another row than the power's is not compared); an even total, which the
+// plot and the analysis split alike.
+double MovedValue(int p, double v, bool up) {
+    switch (p) {
+        case PlotSettings::kAlpha:
+            return v * (up ? 1.5 : 0.6);
+        case PlotSettings::kPower:
+            return v < 0.8 ? v + 0.1 : v - 0.1;
+        case PlotSettings::kEffect:
+            return v == 0 ? 0.1 : v * (up ? 1.25 : 0.8);
+        default:
+            return std::max(2.0, 2.0 * std::round(v * (up ? 0.75 : 0.35)));
+    }
+}
+
+// The plot of a calculated analysis with parameter `p` as its x (or, with
+// `asCurve`, as its one curve) at the value `move` gives for the design's,
+// the other parameters at the design's: where the analysis, given that
+// value, answers, the plot draws its answer; where it refuses on the row of
+// the power, the plot leaves the point out. `refused` tells which it was.
+Compared CompareMovedPoint(PowerAnalysis& calculated, AnalysisType type, const PropertyList& typed,
+                           int p, const std::function<double(double)>& move, bool asCurve,
+                           bool* refused = nullptr) {
+    Compared result;
+    std::array<int, 4> roles{};
+    if (!XYPlotRolesFor(type, calculated.IsGenericTest(), &roles)) return result;
+    PlotSettings plot;
+    plot.InitFromAnalysis(&calculated, roles[0], roles[1], roles[2], roles[3]);
+    if (p == plot.yRole || p >= plot.ParameterCount()) return result;
+    std::array<double, 4> point = TypedPoint(typed, plot);
+    if (asCurve) {
+        plot.SetLayerRole(p);
+    } else {
+        plot.SetXRole(p);
+    }
+    point[p] = move(point[p]);
+
+    std::unique_ptr<PowerAnalysis> analysis(calculated.Clone());
+    PropertyList inputs;
+    analysis->BuildInputList(type, &inputs);
+    CopyTyped(typed, &inputs);
+    if (!PutPoint(*analysis, plot, point, &inputs)) return result;
+    CalculateStatus status = kCalculateDone;
+    try {
+        status = CalculateAsShown(analysis.get(), type, &inputs);
+    } catch (const std::exception&) {
+        return result;
+    }
+    if (status == kCalculateDoneWithNoteNoPlot) return result;
+    if (status >= 0) {
+        int powerRow = -1;
+        inputs.FindWithIndex(Label(kPowerId), &powerRow);
+        if (status != powerRow) return result;
+        // Refused on the row of the power: the plot leaves the point out.
+        if (refused) *refused = true;
+        result.calculated = true;
+        plot.value = point;
+        plot.curveCount = 1;
+        if (plot.layerRole >= 0 && plot.layerRole < 4)
+            plot.layerSingleValue = point[plot.layerRole];
+        if (plot.constantRole >= 0 && plot.constantRole < 4)
+            plot.constantValue = point[plot.constantRole];
+        plot.SetXRange(point[plot.xRole], point[plot.xRole], 1);
+        try {
+            plot.BuildSeries();
+        } catch (const std::exception& e) {
+            result.fault = std::string("the plot failed: ") + e.what();
+            return result;
+        }
+        if (!plot.tableCurves.empty() && !plot.tableCurves[0].empty() &&
+            plot.tableCurves[0][0].valid) {
+            std::ostringstream fault;
+            fault.precision(10);
+            fault << "the plot draws " << plot.tableCurves[0][0].y << " at "
+                  << plot.names[plot.xRole] << " " << point[plot.xRole];
+            if (plot.layerRole >= 0 && plot.layerRole < 4)
+                fault << ", " << plot.names[plot.layerRole] << " " << point[plot.layerRole];
+            fault << ", where the analysis refuses: " << analysis->GetMessage();
+            result.fault = fault.str();
+        }
+        return result;
+    }
+    if (refused) *refused = false;
+    PropertyList outputs;
+    analysis->BuildOutputList(type, &outputs);
+    analysis->GetOutputs(type, &outputs);
+    return ComparePlotPoint(plot, type, outputs, point);
 }
 
 // ------------------------------------------------------------ pinned cases
@@ -474,6 +653,133 @@ TEST(PlotOfAMeasure, ShowsTheAnalysisOutputOfTheUnconditionalTests) {
     ClearTestCatalogue();
 }
 
+// A design typed into the inputs of `type`: a text per label; a tails row
+// takes "One" or "Two".
+void TypeDesign(PowerAnalysis& test, AnalysisType type, const OptionValues& options,
+                const std::vector<std::pair<std::string, std::string>>& texts,
+                PropertyList* inputs) {
+    WriteOptions(test, type, options);
+    test.BuildInputList(type, inputs);
+    for (const auto& [label, text] : texts) {
+        Property* input = inputs->Find(label);
+        ASSERT_NE(input, nullptr) << test.GetTestId() << " has no input " << label;
+        if (auto* selection = dynamic_cast<PropertySelection*>(input)) {
+            selection->SetIndex(text == "One" ? 0 : 1);
+        } else {
+            input->SetText(text);
+        }
+    }
+}
+
+// An input the plot offers other than alpha, power, effect and N as the
+// analysis reads them: the rank tests' moment p1 typed by hand, which the
+// plot must put into the moments, and the exact tests' Criterion, whose
+// alpha outside the inputs' range the analysis refuses.
+TEST(PlotOfAnInput, DrawsWhatTheAnalysisAnswersAtThatValue) {
+    InstallTestFamilies();
+    BuildTestCatalogue();
+    struct Case {
+        TestId id;
+        OptionValues options;
+        AnalysisType type;
+        std::vector<std::pair<std::string, std::string>> texts;
+        int parameter;  // of the plot
+        double value;
+        bool asCurve;
+        bool refused;  // by the analysis at that value, on the power's row
+    };
+    const std::string tails = Label(kTailsId);
+    const OptionValues momentsByHand = {{kWilcoxonPageOption, 1}, {kWilcoxonInputMethodOption, 1}};
+    const std::vector<std::pair<std::string, std::string>> moments = {
+        {tails, "One"},
+        {Label(kMomentP1Id), "0.5064"},
+        {Label(kMomentP2Id), "0.5333"},
+        {Label(kMomentP3Id), "0.4014"},
+        {Label(kAlphaId), "0.1725"},
+        {Label(kPowerId), "0.6"}};
+    const Case cases[] = {
+        {kWilcoxonOneSampleTestId, momentsByHand, kAPriori, moments, PlotSettings::kEffect, 0.1,
+         true, false},
+        {kWilcoxonOneSampleTestId, momentsByHand, kAPriori, moments, PlotSettings::kEffect, 0.15,
+         true, false},
+        {kWilcoxonMatchedPairsTestId, momentsByHand, kAPriori, moments, PlotSettings::kEffect, 0.2,
+         false, false},
+        // alpha 2.4e-13 at p2 0.1, below every alpha an input takes.
+        {kGenericBinomialTestId,
+         {},
+         kCriterion,
+         {{tails, "One"},
+          {Label(kProportionP1Id), "0.5"},
+          {Label(kProportionP2Id), "0.3"},
+          {Label(kTotalSampleSizeId), "100"},
+          {Label(kPowerId), "0.95"}},
+         PlotSettings::kEffect,
+         0.1,
+         false,
+         true},
+        // The approximation's alpha would show as 1 at 10 pairs.
+        {kMcNemarTestId,
+         {{kExactApproximationOption, 1}},
+         kCriterion,
+         {{Label(kTotalSampleSizeId), "50"}},
+         PlotSettings::kTotalSampleSize,
+         10,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(c.id) + " type " + std::to_string(c.type);
+        if (!FindTest(c.id)) GTEST_SKIP() << "this build lacks " << c.id;
+        std::unique_ptr<PowerAnalysis> test(FindTest(c.id)->Clone());
+        PropertyList inputs;
+        TypeDesign(*test, c.type, c.options, c.texts, &inputs);
+        const CalculateStatus status = CalculateAsShown(test.get(), c.type, &inputs);
+        ASSERT_LT(status, 0) << where << ": " << test->GetMessage();
+        bool refused = !c.refused;
+        const Compared compared = CompareMovedPoint(
+            *test, c.type, inputs, c.parameter, [&](double) { return c.value; }, c.asCurve,
+            &refused);
+        ASSERT_TRUE(compared.calculated) << where;
+        EXPECT_EQ(refused, c.refused) << where;
+        EXPECT_EQ(compared.fault, "") << where;
+    }
+    ClearTestCatalogue();
+}
+
+// A Criterion plot whose points every alpha from the smallest passes says
+// so in its note, as the analysis does, not that no alpha gives the power.
+TEST(PlotOfACriterion, SaysWhichWayItsLeftOutPointsMissTheTarget) {
+    InstallTestFamilies();
+    BuildTestCatalogue();
+    std::unique_ptr<PowerAnalysis> test(FindTest(kTwoMeansTestId)->Clone());
+    PropertyList inputs;
+    TypeDesign(*test, kCriterion, {},
+               {{Label(kEffectSizeDId), "2"},
+                {Label(kSampleSizeGroup1Id), "50"},
+                {Label(kSampleSizeGroup2Id), "50"},
+                {Label(kPowerId), "0.5"}},
+               &inputs);
+    ASSERT_GE(CalculateAsShown(test.get(), kCriterion, &inputs), 0);
+    // The analysis refuses; the plot opens on a smaller effect and is
+    // then given that one as its constant.
+    inputs.Find(Label(kEffectSizeDId))->SetText("0.2");
+    ASSERT_LT(CalculateAsShown(test.get(), kCriterion, &inputs), 0) << test->GetMessage();
+    std::array<int, 4> roles{};
+    ASSERT_TRUE(XYPlotRolesFor(kCriterion, false, &roles));
+    PlotSettings plot;
+    plot.InitFromAnalysis(test.get(), roles[0], roles[1], roles[2], roles[3]);
+    ASSERT_EQ(plot.constantRole, PlotSettings::kEffect);
+    plot.SetConstantValue(2);
+    ASSERT_EQ(plot.Validate(), -1) << plot.message;
+    ASSERT_TRUE(plot.BuildSeries());
+    std::string note;
+    for (const PlotSettings::NoteLine& line : plot.leftOutNote) note += line.text + "\n";
+    EXPECT_NE(note.find("The power is at least 0.5"), std::string::npos) << note;
+    EXPECT_NE(note.find("at every $\\alpha$ down to 1e-07"), std::string::npos) << note;
+    EXPECT_EQ(note.find("No $\\alpha$"), std::string::npos) << note;
+    ClearTestCatalogue();
+}
+
 // ------------------------------------------------------------ the sweep
 
 class PlotEqualsAnalysis : public ::testing::TestWithParam<TestId> {
@@ -496,7 +802,9 @@ TEST_P(PlotEqualsAnalysis, ThePlotAtTheWorkingPointShowsTheAnalysisOutput) {
     constexpr int kDraws = 12;
     int compared = 0, disagreed = 0;
     std::map<int, int> comparedByType;
-    for (const OptionValues& chosen : OptionChoices(*prototype)) {
+    const std::vector<OptionValues> choices = OptionChoices(*prototype);
+    for (size_t choice = 0; choice < choices.size(); ++choice) {
+        const OptionValues& chosen = choices[choice];
         for (const Property* t : types) {
             const auto type =
                 static_cast<AnalysisType>(static_cast<const PropertyLong*>(t)->GetValue());
@@ -522,6 +830,45 @@ TEST_P(PlotEqualsAnalysis, ThePlotAtTheWorkingPointShowsTheAnalysisOutput) {
                     ++disagreed;
                     ADD_FAILURE() << "test " << id << " type " << type << " options "
                                   << Describe(chosen) << "\n  " << design << "\n  " << c.fault;
+                    continue;
+                }
+                // Every other parameter the plot offers, off the first
+                // design's value: as the x, or as the curve, in turn by
+                // options and type. A Compromise plots Post hoc at its
+                // alpha, which moves with every input; it has no such
+                // point.
+                // A few of the option choices of the tests that have
+                // many.
+                const size_t every = std::max<size_t>(1, choices.size() / 8);
+                if (type == kCompromise || designs > 1 || choice % every != 0) continue;
+                const bool asCurve = (choice + type) % 2 == 1;
+                for (int p = 0; p < 4; ++p) {
+                    if (p == roles[0]) continue;
+                    const Compared moved = CompareMovedPoint(
+                        *test, type, inputs, p, [&](double v) { return MovedValue(p, v, asCurve); },
+                        asCurve);
+                    if (moved.fault.empty()) continue;
+                    ++disagreed;
+                    ADD_FAILURE() << "test " << id << " type " << type << " options "
+                                  << Describe(chosen) << "\n  " << design << "\n  "
+                                  << (asCurve ? "curve " : "x ") << p << ": " << moved.fault;
+                }
+                // A Criterion far out, where its alpha lies below the
+                // smallest input or the target is met at every alpha.
+                if (type == kCriterion) {
+                    const int p = test->IsGenericTest() ? PlotSettings::kEffect
+                                                        : PlotSettings::kTotalSampleSize;
+                    const Compared far = CompareMovedPoint(
+                        *test, type, inputs, p,
+                        [&](double v) {
+                            return p == PlotSettings::kEffect ? 4 * v : 2 * std::round(5 * v);
+                        },
+                        false);
+                    if (far.fault.empty()) continue;
+                    ++disagreed;
+                    ADD_FAILURE() << "test " << id << " type " << type << " options "
+                                  << Describe(chosen) << "\n  " << design << "\n  far " << p << ": "
+                                  << far.fault;
                 }
             }
         }
@@ -543,59 +890,6 @@ TEST_P(PlotEqualsAnalysis, ThePlotAtTheWorkingPointShowsTheAnalysisOutput) {
 }
 
 // ------------------------------------------------------------ the default plots
-
-// A value as the window's fields show it (seven digits) and read it back.
-double AsShownInField(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.7g", v);
-    return std::strtod(text, nullptr);
-}
-
-void SetNumber(Property* input, double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    input->SetText(text);
-}
-
-// The typed inputs with the values of one point of the plot put in: its x,
-// its layer's and its constant's. A total goes into a total's row, else
-// into the two groups as the plot splits it. False where an input has no
-// row to take it.
-bool PutPoint(PowerAnalysis& test, const PlotSettings& plot, const std::array<double, 4>& point,
-              PropertyList* inputs) {
-    for (const int p : {plot.xRole, plot.layerRole, plot.constantRole}) {
-        if (p < 0 || p > 3) continue;
-        const double v = point[p];
-        if (p == PlotSettings::kTotalSampleSize) {
-            Property* total = inputs->Find(Label(kTotalSampleSizeId));
-            if (!total) total = inputs->Find(kSampleSizeLabel);
-            if (total) {
-                SetNumber(total, v);
-                continue;
-            }
-            Property* g1 = inputs->Find(Label(kSampleSizeGroup1Id));
-            Property* g2 = inputs->Find(Label(kSampleSizeGroup2Id));
-            if (!g1 || !g2) return false;
-            // As the plot splits it: the exact tests' first group the
-            // total's share rounded, the second the rest.
-            double n1 = v * 0.5, n2 = v * 0.5;
-            if (test.exactFlag) {
-                n1 = RoundTo(v / (test.allocationRatio + 1.0), 0);
-                n2 = v - n1;
-            }
-            SetNumber(g1, n1);
-            SetNumber(g2, n2);
-            continue;
-        }
-        const std::string label = p == PlotSettings::kAlpha   ? Label(kAlphaId)
-                                  : p == PlotSettings::kPower ? Label(kPowerId)
-                                                              : plot.names[PlotSettings::kEffect];
-        Property* input = inputs->Find(label);
-        if (!input) return false;
-        SetNumber(input, v);
-    }
-    return true;
-}
 
 // The plot the window proposes for the standard design of every test in
 // every analysis type it opens on draws: a point without an answer is left
@@ -653,8 +947,20 @@ TEST_P(PlotEqualsAnalysis, TheProposedPlotOfTheStandardDesignDrawsEveryPointWith
             }
             ASSERT_EQ(plot.tableCurves.size(), 1u) << where;
             if (!plot.AnyPointAnswered()) ++nothingDrawn;
+            // Whether the analysis refuses some left-out point because
+            // every alpha down to the smallest passes the target, or
+            // because none up to the largest reaches it.
+            bool passedAtFloor = false, missedAtTop = false;
             for (const PlotPoint& at : plot.tableCurves[0]) {
-                if (at.valid) continue;
+                if (at.valid) {
+                    // No type takes an alpha outside the inputs' range: a
+                    // Criterion does not answer one.
+                    if (type == kCriterion) {
+                        EXPECT_TRUE(1e-7 <= at.y && at.y <= 0.9999999)
+                            << where << ": alpha " << at.y << " drawn at x " << at.x;
+                    }
+                    continue;
+                }
                 ++leftOut;
                 std::array<double, 4> point = plot.value;
                 point[plot.xRole] = at.x;
@@ -679,6 +985,25 @@ TEST_P(PlotEqualsAnalysis, TheProposedPlotOfTheStandardDesignDrawsEveryPointWith
                 }
                 EXPECT_GE(refused, 0) << where << ": the point at x " << at.x
                                       << " is left out, but the analysis answers there";
+                const bool atFloor = analysis->GetMessage().find("down to") != std::string::npos;
+                passedAtFloor = passedAtFloor || atFloor;
+                missedAtTop = missedAtTop || !atFloor;
+            }
+            // The note of a Criterion says which way each point misses, in
+            // the words of the analysis' refusals.
+            if (type == kCriterion && plot.AnyPointAnswered()) {
+                std::string note;
+                for (const PlotSettings::NoteLine& line : plot.leftOutNote)
+                    note += line.text + "\n";
+                EXPECT_EQ(note.find("No $\\alpha$ gives"), std::string::npos) << where << note;
+                EXPECT_EQ(passedAtFloor,
+                          note.find("at every $\\alpha$ down to 1e-07") != std::string::npos)
+                    << where << "\n"
+                    << note;
+                EXPECT_EQ(missedAtTop,
+                          note.find("at every $\\alpha$ up to 0.9999999") != std::string::npos)
+                    << where << "\n"
+                    << note;
             }
             // A plot with no point at all draws nothing, for a reason the
             // window can say: every point a target no value meets.

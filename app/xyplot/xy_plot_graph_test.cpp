@@ -182,14 +182,13 @@ TEST_F(XYPlotGraphTest, MarkersAndValueLabelsFollowTheOptions) {
 
 // A note too long for a narrow picture breaks between words and stays
 // whole inside it, below the plot area: sample size against d with one
-// curve per alpha, where no total up to 400 reaches the power at d 0.1.
+// curve per alpha, where no total reaches the power at d 0.
 TEST_F(XYPlotGraphTest, ANoteTooLongForThePictureWrapsInsideIt) {
-    test.maxSampleSize = 400;
     settings.InitFromAnalysis(&test, 3, 2, 0, 1);
     settings.curveCount = 2;
     settings.SetLayerRange(0.05, 0.05);
     settings.SetConstantValue(0.95);
-    settings.SetXRange(0.1, 1.0, 0.3);
+    settings.SetXRange(0, 0.9, 0.3);
     ASSERT_TRUE(settings.BuildSeries());
     ASSERT_EQ(settings.leftOutNote.size(), 3u);
     QString said;
@@ -197,7 +196,7 @@ TEST_F(XYPlotGraphTest, ANoteTooLongForThePictureWrapsInsideIt) {
         said += (said.isEmpty() ? "" : " ") + ToDisplayLabel(line.text);
     EXPECT_EQ(said.toStdString(),
               "No sample size gives the power asked for at Effect size d: "
-              "α err prob = 0.05: 0.1 α err prob = 0.1: 0.1");
+              "α err prob = 0.05: 0 α err prob = 0.1: 0");
 
     const QRectF narrow(0, 0, 180, 300);
     QImage image(180, 300, QImage::Format_RGB32);
@@ -211,7 +210,6 @@ TEST_F(XYPlotGraphTest, ANoteTooLongForThePictureWrapsInsideIt) {
     EXPECT_GT(graph.NoteRect().top(), graph.PlotArea().bottom());
 
     // Every point answered: no note.
-    test.maxSampleSize = 100000;
     settings.InitFromAnalysis(&test, 3, 2, 0, 1);
     ASSERT_TRUE(settings.BuildSeries());
     graph.Draw(&p, narrow, &settings, shown);

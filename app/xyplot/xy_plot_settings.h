@@ -90,7 +90,7 @@ class PlotSettings {
     bool AnyPointAnswered() const;
     // Why no point has one, for the user, where every point is a target
     // that no value of the y axis meets (failedPoints 0): what the search
-    // could not find.
+    // could not find, or which way a Criterion's points all miss.
     std::string NoPointAnsweredText() const;
 
     // One line of the note under the graph on the points its lines leave
@@ -140,6 +140,17 @@ class PlotSettings {
     double constantValue = 0;
 
     bool pointFailed = false;
+    // Which way a Criterion point without an answer misses, where the
+    // search knows: every alpha down to the smallest input passes its
+    // target (+1), or none up to the largest reaches it (-1), with the
+    // power at that end of alpha; 0 otherwise.
+    struct Miss {
+        int end = 0;
+        double power = 0;
+    };
+    // Of the last EvaluateAt, and of every point of drawCurves.
+    Miss pointMiss;
+    std::vector<std::vector<Miss>> drawMisses;
     // Points of the last BuildSeries without a value for another reason
     // than a target no value meets: the computation failed there.
     int failedPoints = 0;
@@ -156,6 +167,10 @@ class PlotSettings {
     void WidenRange(const XYCurve& curve, bool first);
     void WriteTitles();
     void WriteLeftOutNote();
+    // The sentence of the note before the x values of the points missing
+    // at `end` (as Miss::end; 0 for any other point without an answer).
+    std::string LeftOutWhy(int end) const;
+    std::string NoPointAnsweredPlainText() const;
     // What the y axis holds where a search looks for it: "effect size".
     std::string SoughtName() const;
 

@@ -379,10 +379,10 @@ TEST(XYPlotSeries, APrioriSampleSizeAgainstEffectMatchesTheReference) {
 
 TEST(XYPlotSeries, AnUnreachablePowerLeavesAGapAndTheCurveGoesOn) {
     auto test = TwoMeans();
-    test->maxSampleSize = 400;  // d 0.1 needs some 2600, d 0.4 some 330
+    // d 0 has the power alpha at every total; d 0.3 needs some 580.
     PlotSettings s;
     s.InitFromAnalysis(test.get(), 3, 2, 0, 1);
-    s.SetXRange(0.1, 1.0, 0.3);
+    s.SetXRange(0, 0.9, 0.3);
     s.SetLayerValue(0.05);
     s.SetConstantValue(0.95);
     ASSERT_TRUE(s.BuildSeries());
@@ -396,7 +396,7 @@ TEST(XYPlotSeries, AnUnreachablePowerLeavesAGapAndTheCurveGoesOn) {
     // The graph says where the gap is and why.
     ASSERT_EQ(s.leftOutNote.size(), 1u);
     EXPECT_EQ(s.leftOutNote[0].text,
-              "No sample size gives the power asked for at Effect size d = 0.1.");
+              "No sample size gives the power asked for at Effect size d = 0.");
 }
 
 // A rank test's p1 below 1/2 gives the power of its mirror image, but the

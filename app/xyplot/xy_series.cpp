@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/alpha_range.h"
+#include "analysis/largest_power.h"
 #include "app/xyplot/xy_plot_settings.h"
 #include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
@@ -45,14 +47,18 @@ bool TargetUnmet(AnalysisType type, int code) {
     }
 }
 
-// The x values of `curve`'s points without an answer, each run of
-// neighbours as its ends: "10 to 25, 35". Past four runs the middle ones
-// give way to "...", so that the note keeps to a line or two.
-std::string LeftOutRuns(const XYCurve& curve) {
+// The x values of `curve`'s points without an answer that miss at `end`
+// (as PlotSettings::Miss), each run of neighbours as its ends: "10 to 25,
+// 35". Past four runs the middle ones give way to "...", so that the note
+// keeps to a line or two.
+std::string LeftOutRuns(const XYCurve& curve, const std::vector<PlotSettings::Miss>& misses,
+                        int end) {
     std::vector<std::pair<double, double>> runs;
     bool inRun = false;
-    for (const PlotPoint& point : curve) {
-        if (point.valid) {
+    for (size_t i = 0; i < curve.size(); ++i) {
+        const PlotPoint& point = curve[i];
+        const int pointEnd = i < misses.size() ? misses[i].end : 0;
+        if (point.valid || pointEnd != end) {
             inRun = false;
         } else if (inRun) {
             runs.back().second = point.x;
@@ -79,8 +85,17 @@ std::string LeftOutRuns(const XYCurve& curve) {
 double PlotSettings::EvaluateAt(double x) {
     if (xWorking) *xWorking = x;
     pointFailed = false;
+    pointMiss = Miss();
     try {
         return Solve();
+    } catch (const AlphaFloorPassed& e) {
+        pointFailed = true;
+        pointMiss = {+1, e.GetValue()};
+        return 0;
+    } catch (const AlphaTopBelowTarget& e) {
+        pointFailed = true;
+        pointMiss = {-1, e.GetValue()};
+        return 0;
     } catch (const QuorixError& e) {
         // A point without an answer is left out, and the rest drawn. A test
         // may refuse more than its search's own failures (a model that has
@@ -122,7 +137,8 @@ double PlotSettings::Solve() {
         case kPostHoc:
             return t.ComputePower2(effect, alphaValue, t.groupSize1, t.groupSize2);
         case kCriterion:
-            return t.SolveAlpha2(effect, powerValue, t.groupSize1, t.groupSize2);
+            // The main window's Criterion: an alpha a user can type back.
+            return t.CriterionAlpha2(effect, powerValue, t.groupSize1, t.groupSize2);
         default:
             return 0;
     }
@@ -160,6 +176,8 @@ bool PlotSettings::BuildSeries() {
     constantWorking = pointer(constantRole);
     *constantWorking = constantValue;
     tableCurves.clear();
+    drawMisses.clear();
+    std::vector<std::vector<Miss>> tableMisses;
     leftOutNote.clear();
     failedPoints = 0;
 
@@ -188,15 +206,18 @@ bool PlotSettings::BuildSeries() {
             *layerWorking = layer;
             curveLabels[k] = " = " + Number6(layer);
             XYCurve curve;
+            std::vector<Miss> misses;
             curve.reserve(tablePoints);
             for (int i = 0; i < tablePoints; ++i) {
                 const double x = tableX(i);
                 const double y = EvaluateAt(x);
                 curve.push_back({x, pointFailed ? 0.0 : y, 0.0, 0.0, !pointFailed});
+                misses.push_back(pointMiss);
                 if (cancelled()) return false;
             }
             WidenRange(curve, k == 0);
             tableCurves.push_back(std::move(curve));
+            tableMisses.push_back(std::move(misses));
         }
 
         drawCurves.clear();
@@ -204,27 +225,35 @@ bool PlotSettings::BuildSeries() {
             *layerWorking = LayerValueOf(k);
             const XYCurve& table = tableCurves[k];
             XYCurve curve;
+            std::vector<Miss> misses;
             if (copyTable) {
                 curve = table;
+                misses = tableMisses[k];
                 if (table.empty() || table.back().x < xTo) {
                     const double y = EvaluateAt(xTo);
                     curve.push_back({xTo, pointFailed ? 0.0 : y, 0.0, 0.0, !pointFailed});
+                    misses.push_back(pointMiss);
                 }
             } else {
                 size_t j = 0;
                 for (int i = 0; i < finePoints; ++i) {
                     const double x = xFrom + i * fineStep;
                     if (j < table.size() && table[j].x <= x) {
-                        if (x - table[j].x > 1e-10) curve.push_back(table[j]);
+                        if (x - table[j].x > 1e-10) {
+                            curve.push_back(table[j]);
+                            misses.push_back(tableMisses[k][j]);
+                        }
                         ++j;
                     }
                     const double y = EvaluateAt(x);
                     curve.push_back({x, pointFailed ? 0.0 : y, 0.0, 0.0, !pointFailed});
+                    misses.push_back(pointMiss);
                     if (cancelled()) return false;
                 }
             }
             WidenRange(curve, false);
             drawCurves.push_back(std::move(curve));
+            drawMisses.push_back(std::move(misses));
         }
     } catch (const CancelledError&) {
         return false;
@@ -255,34 +284,80 @@ std::string PlotSettings::SoughtName() const {
 }
 
 std::string PlotSettings::NoPointAnsweredText() const {
+    // Where every point of a Criterion misses the same way, the sentence
+    // of that way.
+    int end = 0;
+    for (size_t k = 0; k < drawMisses.size(); ++k) {
+        for (size_t i = 0; i < drawMisses[k].size(); ++i) {
+            const int e = drawMisses[k][i].end;
+            if (e == 0 || (end != 0 && e != end)) return NoPointAnsweredPlainText();
+            end = e;
+        }
+    }
+    if (end == 0) return NoPointAnsweredPlainText();
+    return LeftOutWhy(end) + " every point of the plot:\nthere is nothing to draw.";
+}
+
+std::string PlotSettings::NoPointAnsweredPlainText() const {
     return "No " + SoughtName() +
            " gives the power asked for at any point of the plot:\nthere is nothing to draw.";
 }
 
+std::string PlotSettings::LeftOutWhy(int end) const {
+    if (end == 0) {
+        // Where only targets went unmet the note says which value was
+        // sought; a failed computation among them leaves the plainer words.
+        return failedPoints == 0 ? "No " + SoughtName() + " gives the power asked for at"
+                                 : std::string("No value could be computed at");
+    }
+    // The power at that end of alpha, as the analysis' refusal names it:
+    // the least of the points' where each passes the target, the largest
+    // where each misses it.
+    double power = end > 0 ? 1.0 : 0.0;
+    for (const std::vector<Miss>& misses : drawMisses) {
+        for (const Miss& miss : misses) {
+            if (miss.end != end || std::isnan(miss.power)) continue;
+            power = end > 0 ? std::min(power, miss.power) : std::max(power, miss.power);
+        }
+    }
+    if (end > 0) {
+        std::ostringstream text;
+        text << (power >= 0.9999995 ? std::string("The power is 1")
+                                    : "The power is at least " + PowerAtLeastText(power))
+             << " at every $\\alpha$ down to " << kSmallestAlphaInput << " at";
+        return text.str();
+    }
+    return "The power is at most " + PowerAtMostText(power) +
+           " at every $\\alpha$ up to 0.9999999 at";
+}
+
 void PlotSettings::WriteLeftOutNote() {
     leftOutNote.clear();
-    std::vector<std::pair<int, std::string>> runs;
-    for (size_t k = 0; k < drawCurves.size(); ++k) {
-        std::string text = LeftOutRuns(drawCurves[k]);
-        if (!text.empty()) runs.push_back({static_cast<int>(k), std::move(text)});
-    }
-    if (runs.empty()) return;
-    // Where only targets went unmet the note says which value was sought;
-    // a failed computation among them leaves the plainer words.
-    const std::string where =
-        (failedPoints == 0 ? "No " + SoughtName() + " gives the power asked for at "
-                           : std::string("No value could be computed at ")) +
-        (xRole >= 0 && xRole < 4 ? names[xRole] : std::string("x"));
-    if (drawCurves.size() == 1) {
-        leftOutNote.push_back({where + " = " + runs[0].second + ".", -1});
-        return;
-    }
-    // Several curves: a line for each curve with points left out, marked
-    // by its colour and named by its layer value as in the legend.
-    leftOutNote.push_back({where + ":", -1});
+    const std::string xName = xRole >= 0 && xRole < 4 ? names[xRole] : std::string("x");
     const std::string layer = layerRole >= 0 && layerRole < 4 ? names[layerRole] : std::string();
-    for (const auto& [k, text] : runs)
-        leftOutNote.push_back({layer + curveLabels[k] + ": " + text, k});
+    // A block for each way points miss: a Criterion's points that every
+    // alpha passes, those no alpha reaches, then any other.
+    for (const int end : {+1, -1, 0}) {
+        std::vector<std::pair<int, std::string>> runs;
+        for (size_t k = 0; k < drawCurves.size(); ++k) {
+            const std::vector<Miss> none;
+            std::string text =
+                LeftOutRuns(drawCurves[k], k < drawMisses.size() ? drawMisses[k] : none, end);
+            if (!text.empty()) runs.push_back({static_cast<int>(k), std::move(text)});
+        }
+        if (runs.empty()) continue;
+        const std::string where = LeftOutWhy(end) + " " + xName;
+        if (drawCurves.size() == 1) {
+            leftOutNote.push_back({where + " = " + runs[0].second + ".", -1});
+            continue;
+        }
+        // Several curves: a line for each curve with points left out,
+        // marked by its colour and named by its layer value as in the
+        // legend.
+        leftOutNote.push_back({where + ":", -1});
+        for (const auto& [k, text] : runs)
+            leftOutNote.push_back({layer + curveLabels[k] + ": " + text, k});
+    }
 }
 
 void PlotSettings::WriteTitles() {

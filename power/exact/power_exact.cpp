@@ -13,6 +13,22 @@ int PowerExact::TargetRow(AnalysisType type, PropertyList* inputs) const {
     return row;
 }
 
+template <class Answer>
+CalculateStatus PowerExact::CriterionOrRefusal(PropertyList* inputs, CalculateStatus done,
+                                               Answer answer) {
+    try {
+        answer();
+    } catch (const AlphaFloorPassed& e) {
+        WriteReachedAtAlphaFloor(kCriterion, e.GetValue(), kSmallestAlphaInput);
+        return TargetRow(kCriterion, inputs);
+    } catch (const AlphaTopBelowTarget& e) {
+        ClearMessage();
+        WriteAlphaTopBelowTarget(messages, e.GetValue());
+        return TargetRow(kCriterion, inputs);
+    }
+    return done;
+}
+
 CalculateStatus PowerExact::SearchOutOfAlphaRange(AnalysisType type, PropertyList* inputs,
                                                   const QuorixError& failure) {
     const int code = failure.GetCode();
@@ -25,13 +41,8 @@ CalculateStatus PowerExact::SearchOutOfAlphaRange(AnalysisType type, PropertyLis
     }
     int row = -1;
     const double target = ReadDouble(inputs, kPowerId, &row);
-    if (code == QuorixError::kBelowLowerBound)
-        return CriterionFromSmallestAlpha(inputs, target, true);
-    // No alpha up to the largest reaches the target: where the power there
-    // indeed misses it, the refusal names that power.
-    const double top = PowerOfDesignAt(kLargestAlphaInput);
-    if (!(top < target)) throw;
-    return RefuseAboveLargestAlpha(inputs, top, target);
+    return CriterionOrRefusal(inputs, kCalculateDone,
+                              [&] { CriterionAfterFailure(failure, target); });
 }
 
 CalculateStatus PowerExact::AnswerInAlphaRange(AnalysisType type, PropertyList* inputs,
@@ -65,29 +76,56 @@ CalculateStatus PowerExact::AnswerInAlphaRange(AnalysisType type, PropertyList* 
     if (kSmallestAlphaInput <= alpha && alpha < kLargestAlphaInput) return done;
     int row = -1;
     const double target = ReadDouble(inputs, kPowerId, &row);
-    if (alpha < kSmallestAlphaInput) return CriterionFromSmallestAlpha(inputs, target, false);
+    return CriterionOrRefusal(inputs, done, [&] { CriterionWithinRange(target); });
+}
+
+double PowerExact::CriterionAlpha2(double effect, double powerValue, double n1, double n2) {
+    // The design whose power at an end of the range a refusal names.
+    effectSize = effect;
+    groupSize1 = n1;
+    groupSize2 = n2;
+    sampleSize = n1 + n2;
+    try {
+        alpha = SolveAlpha2(effect, powerValue, n1, n2);
+    } catch (const QuorixError& e) {
+        return CriterionAfterFailure(e, powerValue);
+    }
+    return CriterionWithinRange(powerValue);
+}
+
+double PowerExact::CriterionAfterFailure(const QuorixError& failure, double target) {
+    const int code = failure.GetCode();
+    if (code != QuorixError::kBelowLowerBound && code != QuorixError::kAboveUpperBound) throw;
+    if (code == QuorixError::kBelowLowerBound) return CriterionFromSmallestAlpha(target, true);
+    // No alpha up to the largest reaches the target: where the power there
+    // indeed misses it, the refusal names that power.
+    const double top = PowerOfDesignAt(kLargestAlphaInput);
+    if (!(top < target)) throw;
+    return CriterionAboveLargestAlpha(top, target);
+}
+
+double PowerExact::CriterionWithinRange(double target) {
+    if (kSmallestAlphaInput <= alpha && alpha < kLargestAlphaInput) return alpha;
+    if (alpha < kSmallestAlphaInput) return CriterionFromSmallestAlpha(target, false);
     // An alpha at or above the largest input: shown as 1.0000000 where the
     // smallest region that reaches the target is (nearly) every outcome, or
     // a root rounded to the largest alpha. The answer stands only where the
     // power at the largest alpha reaches the target.
     const double top = PowerOfDesignAt(kLargestAlphaInput);
-    if (top < target) return RefuseAboveLargestAlpha(inputs, top, target);
+    if (top < target) return CriterionAboveLargestAlpha(top, target);
     // The last evaluation, at the largest alpha, is the answer's.
     alpha = kLargestAlphaInput;
     power = target;
     actualPower = top;
-    return done;
+    return alpha;
 }
 
-CalculateStatus PowerExact::CriterionFromSmallestAlpha(PropertyList* inputs, double target,
-                                                       bool handlingFailure) {
+double PowerExact::CriterionFromSmallestAlpha(double target, bool handlingFailure) {
     const double atSmallest = PowerOfDesignAt(kSmallestAlphaInput);
     if (atSmallest >= target) {
         // "At least" holds at every alpha of the range, not only at its
         // end.
-        WriteReachedAtAlphaFloor(kCriterion, LeastPowerFrom(kSmallestAlphaInput),
-                                 kSmallestAlphaInput);
-        return TargetRow(kCriterion, inputs);
+        throw AlphaFloorPassed(LeastPowerFrom(kSmallestAlphaInput));
     }
     // The power fell again between the smallest alpha that reaches the
     // target and 1e-7: the smallest alpha shown from 1e-7 up that reaches
@@ -106,7 +144,7 @@ CalculateStatus PowerExact::CriterionFromSmallestAlpha(PropertyList* inputs, dou
         if (hi == kLargestAlphaInput) {
             // The search's own failure stands where it was one.
             if (handlingFailure) throw;
-            return RefuseAboveLargestAlpha(inputs, largest, target);
+            return CriterionAboveLargestAlpha(largest, target);
         }
         lo = hi;
     }
@@ -116,7 +154,7 @@ CalculateStatus PowerExact::CriterionFromSmallestAlpha(PropertyList* inputs, dou
     actualPower = PowerOfDesignAt(shown);
     alpha = shown;
     power = target;
-    return kCalculateDone;
+    return alpha;
 }
 
 CalculateStatus PowerExact::RefuseBelowSmallestAlpha(PropertyList* inputs) {
@@ -127,8 +165,7 @@ CalculateStatus PowerExact::RefuseBelowSmallestAlpha(PropertyList* inputs) {
     return TargetRow(kCompromise, inputs);
 }
 
-CalculateStatus PowerExact::RefuseAboveLargestAlpha(PropertyList* inputs, double largestPower,
-                                                    double target) {
+double PowerExact::CriterionAboveLargestAlpha(double largestPower, double target) {
     // Under alpha balancing the regions of growing alpha are not nested:
     // the power can fall again as alpha grows, and its largest value lies
     // anywhere in the range a user can type. Where a peak reaches the
@@ -144,15 +181,10 @@ CalculateStatus PowerExact::RefuseAboveLargestAlpha(PropertyList* inputs, double
         actualPower = PowerOfDesignAt(shown);
         alpha = shown;
         power = target;
-        return kCalculateDone;
+        return alpha;
     }
-    if (scanned.power > largestPower) largestPower = scanned.power;
-    ClearMessage();
-    // The power rounded up, so that "at most" holds; the alpha as its input
-    // shows it: six digits would print 1.
-    messages << "The power is at most " << PowerAtMostText(largestPower)
-             << " at every $\\alpha$ up to 0.9999999:\nno $\\alpha$ gives the power asked for.";
-    return TargetRow(kCriterion, inputs);
+    // The refusal names the largest power met, by the scan or before it.
+    throw AlphaTopBelowTarget(std::max(largestPower, scanned.power));
 }
 
 void PowerExact::WithinLargestTotal(double target,

@@ -68,6 +68,10 @@ class PowerExact : public PowerAnalysis {
     // alpha grows, and the power falls below its value at alphaValue.
     virtual double LeastPowerFrom(double alphaValue) { return PowerOfDesignAt(alphaValue); }
 
+    // The test's Criterion search kept to the range of alpha inputs, as
+    // Calculate keeps it (below).
+    double CriterionAlpha2(double effect, double power, double n1, double n2) override;
+
   protected:
     // An A priori answer of two groups (groupSize1 + groupSize2) beyond the
     // largest total every type takes is no answer: the largest total whose
@@ -109,11 +113,20 @@ class PowerExact : public PowerAnalysis {
                                           const QuorixError& failure);
     CalculateStatus AnswerInAlphaRange(AnalysisType type, PropertyList* inputs,
                                        CalculateStatus done);
-    CalculateStatus CriterionFromSmallestAlpha(PropertyList* inputs, double target,
-                                               bool handlingFailure);
+    // The Criterion's answer within the range, from a search that failed
+    // at an end of alpha (called while `failure` is handled), or from the
+    // alpha a search found: the alpha answered, with the members of the
+    // answer; a target every alpha from the smallest passes throws
+    // AlphaFloorPassed, one no alpha up to the largest reaches
+    // AlphaTopBelowTarget.
+    double CriterionAfterFailure(const QuorixError& failure, double target);
+    double CriterionWithinRange(double target);
+    double CriterionFromSmallestAlpha(double target, bool handlingFailure);
+    double CriterionAboveLargestAlpha(double largestPower, double target);
+    // Runs `answer` and writes its refusal on the power's row.
+    template <class Answer>
+    CalculateStatus CriterionOrRefusal(PropertyList* inputs, CalculateStatus done, Answer answer);
     CalculateStatus RefuseBelowSmallestAlpha(PropertyList* inputs);
-    CalculateStatus RefuseAboveLargestAlpha(PropertyList* inputs, double largestPower,
-                                            double target);
     int TargetRow(AnalysisType type, PropertyList* inputs) const;
 
   protected:

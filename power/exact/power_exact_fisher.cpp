@@ -240,8 +240,10 @@ double PowerExactFisherTwoProp::SolveCompromise(double p1, double q, double n) {
 
 bool PowerExactFisherTwoProp::IsTargetPowerUnreachable(const double* p1, double alphaValue,
                                                        double target) {
+    // At the largest total the test admits: the A priori search answers
+    // totals far beyond the range it searches exactly.
     double n1, n2;
-    Split(maxSampleSize, &n1, &n2);
+    Split(static_cast<double>(kLargestExactTotalSampleSize), &n1, &n2);
     return ApproximatePower(*p1, alphaValue, n1, n2) < target;
 }
 

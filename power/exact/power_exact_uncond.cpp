@@ -1221,9 +1221,13 @@ double PowerExactUncondTwoProp::ShownEffectOfRoot(
 
 bool PowerExactUncondTwoProp::IsTargetPowerUnreachable(const double* effect, double alphaValue,
                                                        double target) {
-    const double n1 = RoundTo(maxSampleSize / (allocationRatio + 1.0), 0);
-    const double n2 = RoundTo(n1 * allocationRatio, 0);
-    return LargeSamplePower(Convert23(*effect), alphaValue, n1, n2) < target;
+    // At the largest total the test admits: the A priori search answers
+    // totals far beyond the range it searches exactly. The effect as the
+    // solvers take it: p1, already converted.
+    const double largest = static_cast<double>(kLargestExactTotalSampleSize);
+    const double n1 = RoundTo(largest / (allocationRatio + 1.0), 0);
+    const double n2 = largest - n1;
+    return LargeSamplePower(*effect, alphaValue, n1, n2) < target;
 }
 
 // Three subjects at least: the t statistic has N - 2 df.

@@ -398,6 +398,10 @@ double PowerTWilcoxon<Base, kSamples>::ComputePower2(double effect, double alpha
         wilcoxon.shift = ShiftOf(*this, wilcoxon, effect, kSamples);
         WilcoxMomentsOfShift(wilcoxon.shift, kSamples, wilcoxon.lehmannParentCode,
                              &wilcoxon.momentP1, &wilcoxon.momentP2, &wilcoxon.momentP3);
+    } else {
+        // Moments typed by hand: the effect is p1 itself, whoever varies it
+        // (the X-Y plot's curves), beside the p2 and p3 typed.
+        wilcoxon.momentP1 = effect;
     }
     SetRankMoments(alphaValue, n1, n2, wilcoxon.momentP1, wilcoxon.momentP2, wilcoxon.momentP3);
     if (!wilcoxon.manualInput && 1.0 - wilcoxon.momentP1 < kComplementsBelow) {

@@ -375,6 +375,19 @@ double PowerZTetrachoricCorr::SolveAlpha(double effect, double powerValue, doubl
     return alpha;
 }
 
+double PowerZTetrachoricCorr::CriterionAlpha2(double effect, double powerValue, double n1,
+                                              double n2) {
+    RefuseAtAlphaEnds(effect, powerValue, n1 + n2);
+    return SolveAlpha2(effect, powerValue, n1, n2);
+}
+
+void PowerZTetrachoricCorr::RefuseAtAlphaEnds(double effect, double powerValue, double n) {
+    const double top = ComputePower(effect, kLargestAlphaInput, n);
+    if (!(top >= powerValue)) throw AlphaTopBelowTarget(top);
+    const double floorPower = ComputePower(effect, kSmallestAlphaInput, n);
+    if (floorPower > powerValue) throw AlphaFloorPassed(floorPower);
+}
+
 double PowerZTetrachoricCorr::SolveCompromise(double effect, double q, double n) {
     // beta/alpha falls as alpha grows: where it stays above q at the
     // largest alpha an input takes, no alpha meets it.
@@ -521,32 +534,37 @@ CalculateStatus PowerZTetrachoricCorr::Calculate(AnalysisType type, PropertyList
     // takes misses is refused, naming the power there, and one that the
     // smallest already passes (alpha answers of 1.0000000 and 1e-19 were
     // shown, which no input takes); beta/alpha falls as alpha grows.
-    if (type == kCriterion || type == kCompromise) {
+    if (type == kCriterion) {
+        path.checkTaken = [this](const GivenValues& v) {
+            const double n = static_cast<double>(v.sampleSize);
+            try {
+                // The refusals that the X-Y plot's Criterion makes as well.
+                RefuseAtAlphaEnds(v.effect, v.power, n);
+            } catch (const AlphaTopBelowTarget& e) {
+                ClearMessage();
+                WritePowerBelowAlphaTop(e.GetValue());
+                return v.Row(Given::kPower);
+            } catch (const AlphaFloorPassed& e) {
+                WriteReachedAtAlphaFloor(kCriterion, e.GetValue(), kSmallestAlphaInput);
+                return v.Row(Given::kPower);
+            }
+            return -1;
+        };
+    }
+    if (type == kCompromise) {
         path.checkTaken = [this, type](const GivenValues& v) {
             const double n = static_cast<double>(v.sampleSize);
-            if (type == kCriterion) {
-                const double top = ComputePower(v.effect, kLargestAlphaInput, n);
-                if (!(top >= v.power)) {
-                    ClearMessage();
-                    WritePowerBelowAlphaTop(top);
-                    return v.Row(Given::kPower);
-                }
-            }
-            if (type == kCompromise) {
-                const double top = ComputeBeta(v.effect, kLargestAlphaInput, n);
-                if (!(top <= v.ratio * kLargestAlphaInput)) {
-                    ClearMessage();
-                    WriteRatioAboveAtAlphaTop(top / kLargestAlphaInput);
-                    return v.Row(Given::kRatio);
-                }
+            const double top = ComputeBeta(v.effect, kLargestAlphaInput, n);
+            if (!(top <= v.ratio * kLargestAlphaInput)) {
+                ClearMessage();
+                WriteRatioAboveAtAlphaTop(top / kLargestAlphaInput);
+                return v.Row(Given::kRatio);
             }
             const double floorPower = ComputePower(v.effect, kSmallestAlphaInput, n);
-            const bool passed = type == kCriterion ? floorPower > v.power
-                                                   : ComputeBeta(v.effect, kSmallestAlphaInput, n) <
-                                                         v.ratio * kSmallestAlphaInput;
-            if (!passed) return -1;
+            if (!(ComputeBeta(v.effect, kSmallestAlphaInput, n) < v.ratio * kSmallestAlphaInput))
+                return -1;
             WriteReachedAtAlphaFloor(type, floorPower, kSmallestAlphaInput);
-            return v.Row(type == kCriterion ? Given::kPower : Given::kRatio);
+            return v.Row(Given::kRatio);
         };
     }
     const CalculateStatus outcome = RunReadCheckSolve(*this, type, inputs, path);

@@ -42,6 +42,12 @@ class PowerZTetrachoricCorr : public PowerZ {
     double SolveSampleSize(double effect, double alpha, double power, bool round) override;
     // Alpha answers up to the largest alpha an input takes.
     double SolveAlpha(double effect, double power, double n) override;
+    // The power grows with alpha: a target that the largest alpha an input
+    // takes misses, or that the smallest already passes, is refused,
+    // naming the power there.
+    double CriterionAlpha2(double effect, double power, double n1, double n2) override;
+    // Those refusals (AlphaTopBelowTarget, AlphaFloorPassed) at N.
+    void RefuseAtAlphaEnds(double effect, double power, double n);
     double SolveCompromise(double effect, double q, double n) override;
 
     std::string GetTestName() override { return "Correlation: Tetrachoric model"; }

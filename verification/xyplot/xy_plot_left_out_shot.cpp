@@ -1,13 +1,15 @@
-// Opens the X-Y plot window on a test's Sensitivity the way a user would
-// (Tests menu, Sensitivity, Calculate, "X-Y plot for a range of values"),
-// types the power of the first curve, the step to a second curve and the
-// end of the x range where given,
+// Opens the X-Y plot window on a test's Sensitivity (or the analysis type
+// named) the way a user would (Tests menu, the type, Calculate, "X-Y plot
+// for a range of values"), types the value of the first curve, the step to
+// a second curve, the end of the x range and the constant's value where
+// given,
 // presses "Draw plot" and saves a picture of the window: a graph that
 // leaves points without an answer out and says which, or the window's
 // word that there is nothing to draw. Prints what the graph or the window
 // says.
 // Usage (on a display, e.g. run_left_out_shot.sh):
 //   xy_plot_left_out_shot <test id> <power or -> <step or -> <x to or -> out.png
+//                         [analysis type [constant]]
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
     const QString power = QString::fromLocal8Bit(argv[2]);
     const QString step = QString::fromLocal8Bit(argv[3]);
     const QString xTo = QString::fromLocal8Bit(argv[4]);
+    const QString type = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QStringLiteral("Sensitivity");
+    const QString constant = argc > 7 ? QString::fromLocal8Bit(argv[7]) : QStringLiteral("-");
     auto application = platform::CreateApplication(argc, argv);
     CQuorixNTApp app;
     if (!app.InitInstance()) {
@@ -79,8 +83,7 @@ int main(int argc, char** argv) {
     }
     item->trigger();
     Settle(300);
-    if (!Pick(frame->TestSelectionForm()->List(CTestSelectCompForm::kTypeList), "Sensitivity"))
-        return 3;
+    if (!Pick(frame->TestSelectionForm()->List(CTestSelectCompForm::kTypeList), type)) return 3;
     Settle(200);
     frame->CommandForm()->Button(form_tables::kCalculateButton)->click();
     Settle(500);
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     }
     if (power != QLatin1String("-")) window->Form()->SetControlText(kLayerFrom, power);
     if (xTo != QLatin1String("-")) window->Form()->SetControlText(kXTo, xTo);
+    if (constant != QLatin1String("-")) window->Form()->SetControlText(kConstantValue, constant);
     window->Form()->Button(kDrawPlot)->click();
     window->raise();
     window->activateWindow();
