@@ -64,6 +64,15 @@ class AlphaTopBelowTarget : public QuorixError {
         : QuorixError("No alpha reaches the target power.", kAboveUpperBound, powerAtTop) {}
 };
 
+// The refusal of a Criterion or Compromise whose search found its target
+// passed at every alpha down to the smallest input: GetValue() is the
+// power there, the least any admitted alpha gives.
+class AlphaFloorAboveTarget : public QuorixError {
+  public:
+    explicit AlphaFloorAboveTarget(double powerAtFloor)
+        : QuorixError("Every alpha passes the target.", kBelowLowerBound, powerAtFloor) {}
+};
+
 // Why: "The power is at most <power> at every alpha up to 0.9999999: ...".
 void WriteAlphaTopBelowTarget(std::ostream& out, double powerAtTop);
 

@@ -92,9 +92,14 @@ TEST(TwoMeans, RejectedInputsNameTheirRowAndReason) {
         {kSensitivity, With(kSensitivityTexts, {{"n1", "0"}, {"n2", "0"}}), "n1", groupMessage},
         {kPostHoc, With(kPostHocTexts, {{"n2", "-4"}}), "n2", groupMessage},
         {kPostHoc, With(kPostHocTexts, {{"n1", "1"}, {"n2", "1"}}), "n1", totalMessage},
-        // Two 32-bit sizes whose sum does not fit one.
+        // Sizes whose total passes the largest every type takes: on the row
+        // of the group that carries it past.
         {kPostHoc, With(kPostHocTexts, {{"n1", "2147483647"}, {"n2", "2147483647"}}), "n1",
-         totalMessage},
+         "Sample size group 1 must not exceed 2147483645,\nso that the total sample size does "
+         "not exceed 2147483646."},
+        {kCriterion, With(kCriterionTexts, {{"n1", "50"}, {"n2", "2147483597"}}), "n2",
+         "Sample size group 2 must not exceed 2147483596 with this group 1,\nso that the total "
+         "sample size does not exceed 2147483646."},
         {kPostHoc, With(kPostHocTexts, {{"d", "-20.01"}, {"alpha", "0"}}), "d", rangeMessage},
         {kCriterion, With(kCriterionTexts, {{"d", "21"}}), "d", rangeMessage},
         {kCriterion, With(kCriterionTexts, {{"power", "0"}, {"n1", "0"}}), "power",
