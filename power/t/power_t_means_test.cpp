@@ -184,6 +184,24 @@ TEST(TwoMeans, APrioriBeyondTheLargestTotalIsRefused) {
 }
 
 // The checks the X-Y plot makes per point.
+// A Criterion whose power passes the target at every alpha down to 1e-7,
+// the smallest every type takes, is refused as the window shows it naming
+// the power there, rounded down (verification/one_range/near_none_and_floor.R,
+// R: 0.9999580632).
+TEST(TwoMeans, CriterionPassedAtEveryAlphaNamesThePowerThere) {
+    PowerTMeans test;
+    PropertyList inputs;
+    test.BuildInputList(kCriterion, &inputs);
+    for (const auto& [key, text] : With(kCriterionTexts, {{"d", "2"}, {"power", "0.5"}}))
+        inputs.Find(calc_test::Label(test, key))->SetText(text);
+    const CalculateStatus status = CalculateAsShown(&test, kCriterion, &inputs);
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(inputs[status]->name, calc_test::Label(test, "power"));
+    EXPECT_EQ(test.GetMessage(),
+              "The power is at least 0.999958 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ "
+              "gives the power asked for.");
+}
+
 TEST(TwoMeans, PointChecks) {
     PowerTMeans test;
     EXPECT_TRUE(test.CheckGroupSizes(kPostHoc, 1, 1));
