@@ -29,6 +29,13 @@ inline constexpr double kLargestLambda = 1e10;
 // it took a minute on the far side; the power has long been 0 or 1.
 inline constexpr double kLargestDelta = 1e4;
 
+// The range of a variance ratio var1/var0 every analysis type takes: the
+// Sensitivity searches reach both its ends, and A priori refuses only the
+// ratios next to 1 besides. A ratio beyond it drives the power to 0 or 1
+// at every alpha a row shows.
+inline constexpr double kSmallestVarianceRatio = 1e-6;
+inline constexpr double kLargestVarianceRatio = 1e6;
+
 // The standard quantities an analysis type takes as given. Every test
 // shows them in this order (effect, alpha, power, beta/alpha ratio) ahead
 // of its own design inputs; A priori computes the sample size, the other

@@ -196,6 +196,15 @@ bool PowerAnalysis::CheckAtLeastOnePredictor(int p) {
     return false;
 }
 
+bool PowerAnalysis::CheckPredictorsFitLargestTotal(long p) {
+    const long largest = kLargestTotalSampleSize - 2L;
+    if (p <= largest) return true;
+    messages << "Number of predictors is outside the admissible range (1, " << largest << "):\n"
+             << "the total sample size must exceed it by 2 and not exceed "
+             << kLargestTotalSampleSize << ".";
+    return false;
+}
+
 bool PowerAnalysis::CheckNonsphericity(double epsilon, int m) {
     // With one measurement the lower bound is infinite and every epsilon fails.
     const double lower = 1.0 / (static_cast<double>(m) - 1.0);

@@ -67,8 +67,8 @@ class AlphaTopBelowTarget : public QuorixError {
 // Why: "The power is at most <power> at every alpha up to 0.9999999: ...".
 void WriteAlphaTopBelowTarget(std::ostream& out, double powerAtTop);
 
-// The refusal of a Criterion whose target every alpha down to the smallest
-// input already passes: GetValue() is the power at that alpha.
+// The refusal of a Criterion or Compromise whose target every alpha down to
+// the smallest input already passes: GetValue() is the power at that alpha.
 class AlphaFloorPassed : public QuorixError {
   public:
     explicit AlphaFloorPassed(double powerAtFloor)

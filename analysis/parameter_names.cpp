@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "analysis/alpha_range.h"
 #include "analysis/ids.h"
+#include "analysis/largest_power.h"
+#include "analysis/power_analysis.h"
 #include "analysis/property_input.h"
 #include "numerics/quorix_error.h"
 #include "numerics/rounding.h"
@@ -508,7 +511,11 @@ CalculateStatus CalculateAsShown(PowerAnalysis* analysis, AnalysisType type, Pro
         const char* target = ParameterNames[type == kCompromise ? kRatioId : kPowerId];
         if (reason == nullptr || !inputs->FindWithIndex(target, &row)) throw;
         analysis->ClearMessage();
-        analysis->messages << reason;
+        if (const auto* floor = dynamic_cast<const AlphaFloorPassed*>(&e)) {
+            analysis->WriteReachedAtAlphaFloor(type, floor->GetValue(), kSmallestAlphaInput);
+        } else {
+            analysis->messages << reason;
+        }
         return row;
     }
 }

@@ -330,6 +330,26 @@ void PowerAnalysis::BracketSampleSizeFrom(double lo, double hi) {
     bracketHigh = upper;
 }
 
+void PowerAnalysis::BracketEffectFromNone(double start) {
+    constexpr double kWalkEnd = 1e-6;
+    BracketSampleSizeFrom(kWalkEnd, start);
+    if (bracketLow > kWalkEnd || !(Probe(bracketLow) > 0.0)) return;
+    // Below the walk's end by factors of 1000; the doubles' smallest
+    // normal numbers end it at 0 itself.
+    double upper = bracketLow, lower = upper;
+    for (;;) {
+        lower = upper * 1e-3;
+        if (lower < 1e-300) {
+            lower = 0.0;
+            break;
+        }
+        if (!(Probe(lower) > 0.0)) break;
+        upper = lower;
+    }
+    bracketLow = lower;
+    bracketHigh = upper;
+}
+
 void PowerAnalysis::BracketFromStart(double lo, double hi, double start) {
     double lower, upper;
     if (Probe(start) > 0.0) {

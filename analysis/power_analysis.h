@@ -239,6 +239,12 @@ class PowerAnalysis : public Root {
     // ---- bracket procedures for the tests' own bracket operations
     void BracketSampleSizeFrom(double lo, double hi);
     void BracketFromStart(double lo, double hi, double start);
+    // The bracket of an effect whose no difference is 0 and whose power
+    // grows with it from alpha there, from `start`: the walk of
+    // BracketSampleSizeFrom down to 1e-6, and below that on to next to no
+    // effect, so that the search reaches every effect above 0 Post hoc
+    // takes (at 0 the power is alpha, at most the target).
+    void BracketEffectFromNone(double start);
 
     // ---- non-virtual input checks: true when admissible, else the message
     // is appended to `messages` (numbers in the stream's default format).
@@ -262,6 +268,9 @@ class PowerAnalysis : public Root {
     bool CheckPowerAboveAlpha(double alpha, double power);
     bool CheckPowerRange(double power);
     bool CheckAtLeastOnePredictor(int p);
+    // p predictors leave room for the smallest total they need, p + 2, up
+    // to the largest total every type takes.
+    bool CheckPredictorsFitLargestTotal(long p);
     bool CheckNamedRangeInclusive(std::string name, double value, double margin);
     bool CheckProportion(std::string name, double p);
     // lo <= value <= hi; the message names the input by `name`, its label.

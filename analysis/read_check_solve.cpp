@@ -1,11 +1,13 @@
 #include "analysis/read_check_solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "analysis/alpha_range.h"
 #include "analysis/family_support.h"
 #include "analysis/largest_power.h"
+#include "analysis/parameter_names.h"
 
 namespace {
 
@@ -179,6 +181,31 @@ double LargestAPrioriTotal(PowerAnalysis& test, const ReadCheckSolve& path, cons
     return total;
 }
 
+// An alpha search whose target is passed at every alpha down to the
+// smallest input fails naming the power there, the least any alpha it
+// could answer gives: the search's own failure names no number. A test
+// that refuses such a search in its own words still can (the failure keeps
+// its code); else the refusal names that power.
+template <class Search>
+double PassedAtAlphaFloor(PowerAnalysis& test, bool twoGroups, const GivenValues& v, double n,
+                          Search search) {
+    try {
+        return search();
+    } catch (const QuorixError& e) {
+        if (e.GetCode() != QuorixError::kBelowLowerBound) throw;
+        double atFloor = NAN;
+        try {
+            atFloor = twoGroups ? test.ComputePower2(v.effect, kSmallestAlphaInput,
+                                                     static_cast<double>(v.sampleSize1),
+                                                     static_cast<double>(v.sampleSize2))
+                                : test.ComputePower(v.effect, kSmallestAlphaInput, n);
+        } catch (const QuorixError&) {
+        }
+        if (!std::isfinite(atFloor)) throw;
+        throw AlphaFloorPassed(atFloor);
+    }
+}
+
 }  // namespace
 
 void SolveByType(PowerAnalysis& test, AnalysisType type, const ReadCheckSolve& path,
@@ -211,8 +238,10 @@ void SolveByType(PowerAnalysis& test, AnalysisType type, const ReadCheckSolve& p
                                    : test.ComputePower(v.effect, v.alpha, n);
             break;
         case kCriterion:
-            test.alpha = twoGroups ? test.SolveAlpha2(v.effect, v.power, n1, n2)
-                                   : test.SolveAlpha(v.effect, v.power, n);
+            test.alpha = PassedAtAlphaFloor(test, twoGroups, v, n, [&] {
+                return twoGroups ? test.SolveAlpha2(v.effect, v.power, n1, n2)
+                                 : test.SolveAlpha(v.effect, v.power, n);
+            });
             test.alpha = AlphaBelowShownAsOne(test.alpha, v.power, [&](double a) {
                 return twoGroups ? test.ComputePower2(v.effect, a, n1, n2)
                                  : test.ComputePower(v.effect, a, n);
@@ -220,8 +249,10 @@ void SolveByType(PowerAnalysis& test, AnalysisType type, const ReadCheckSolve& p
             if (path.afterCriterion) path.afterCriterion(v);
             break;
         case kCompromise:
-            test.alpha = twoGroups ? test.SolveCompromise2(v.effect, v.ratio, n1, n2)
-                                   : test.SolveCompromise(v.effect, v.ratio, n);
+            test.alpha = PassedAtAlphaFloor(test, twoGroups, v, n, [&] {
+                return twoGroups ? test.SolveCompromise2(v.effect, v.ratio, n1, n2)
+                                 : test.SolveCompromise(v.effect, v.ratio, n);
+            });
             test.power = twoGroups ? test.ComputePower2(v.effect, test.alpha, n1, n2)
                                    : test.ComputePower(v.effect, test.alpha, n);
             break;
@@ -266,9 +297,36 @@ void ReadBelowGiven(const ReadCheckSolve& path, GivenValues& values) {
     if (path.sample == SampleInputs::kFixedTotal) values.sampleSize = path.fixedSize;
 }
 
+// The largest total every analysis type takes, as A priori answers it:
+// a total or a pair of groups beyond it is refused on the row that carries
+// it past, after the test's own checks (which name its smallest sizes).
+// Returns that row, or -1.
+int TotalBeyondLargestRow(PowerAnalysis& test, const ReadCheckSolve& path,
+                          const GivenValues& values) {
+    constexpr long kLargest = kLargestTotalSampleSize;
+    if (values.Row(Given::kSampleSize) >= 0 && values.sampleSize > kLargest) {
+        test.ClearMessage();
+        test.messages << ParameterNames[path.sampleSizeId] << " must not exceed " << kLargest
+                      << ".";
+        return values.Row(Given::kSampleSize);
+    }
+    if (values.Row(Given::kSampleSize1) < 0 || values.Row(Given::kSampleSize2) < 0) return -1;
+    const long long n1 = values.sampleSize1, n2 = values.sampleSize2;
+    if (n1 + n2 <= kLargest) return -1;
+    test.ClearMessage();
+    // A first group that leaves no room for a second is its own fault.
+    const bool first = n1 >= kLargest;
+    test.messages << ParameterNames[first ? kSampleSizeGroup1Id : kSampleSizeGroup2Id]
+                  << " must not exceed " << (first ? kLargest - 1 : kLargest - n1)
+                  << (first ? "" : " with this group 1")
+                  << ",\nso that the total sample size does not exceed " << kLargest << ".";
+    return values.Row(first ? Given::kSampleSize1 : Given::kSampleSize2);
+}
+
 // After the table's checks: the design's checks, taking it, and the solve.
 CalculateStatus CheckTakeSolve(PowerAnalysis& test, AnalysisType type, const ReadCheckSolve& path,
                                GivenValues& values) {
+    if (const int row = TotalBeyondLargestRow(test, path, values); row >= 0) return row;
     if (path.checkDesign) {
         if (const int row = path.checkDesign(values); row >= 0) return row;
     }
@@ -427,19 +485,13 @@ InputTable GroupSizeChecks(PowerAnalysis& test, int smallestTotal, int smallestG
          [&test, smallestGroup](const GivenValues& v) {
              return test.CheckSampleSizeMinimum(static_cast<int>(v.sampleSize2), smallestGroup);
          }},
-        // A total beyond the largest is refused on the row of the larger
-        // group, which makes it so.
-        {Given::kSampleSize2,
-         [&test, smallestTotal](const GivenValues& v) {
-             const int sum = GroupSizeSum(v.sampleSize1, v.sampleSize2);
-             return sum <= kLargestTotalSampleSize || v.sampleSize2 <= v.sampleSize1 ||
-                    test.CheckTotalSampleSize(sum, smallestTotal, kLargestTotalSampleSize);
-         },
-         Given::kSampleSize1},
+        // The largest total is checked after the table, on the row that
+        // carries the total past it.
         {Given::kSampleSize1,
          [&test, smallestTotal](const GivenValues& v) {
-             return test.CheckTotalSampleSize(GroupSizeSum(v.sampleSize1, v.sampleSize2),
-                                              smallestTotal, kLargestTotalSampleSize);
+             return test.CheckTotalSampleSize(
+                 std::min(GroupSizeSum(v.sampleSize1, v.sampleSize2), kLargestTotalSampleSize),
+                 smallestTotal, kLargestTotalSampleSize);
          },
          Given::kSampleSize2},
     };

@@ -253,6 +253,8 @@ InputCheck OwnInputCheck(const int& row, CheckFunction passes);
 InputCheck EffectPasses(SmallFunction<bool(double), 32> passes);
 // The total N read, as the int count the checks take, passes `passes`.
 InputCheck SampleSizePasses(SmallFunction<bool(int), 32> passes);
-// Each group at least smallestGroup subjects, then the total in
-// [smallestTotal, kLargestTotalSampleSize] on the row of N1.
+// Each group at least smallestGroup subjects, then the total at least
+// smallestTotal on the row of N1. A total beyond kLargestTotalSampleSize
+// is refused after every table, by RunReadCheckSolve, on the row of the
+// group that carries it past (as a single total is on its own row).
 InputTable GroupSizeChecks(PowerAnalysis& test, int smallestTotal, int smallestGroup = 1);

@@ -1216,6 +1216,14 @@ MixtureTerms* MRCDistribution::TermsForParameters() {
             return &terms_[i];
         }
     }
+    // Keeping costs more than it saves for parameters asked once (a
+    // search over rho^2 asks each for one tail): their first tail is summed
+    // without keeping, and a set is given over only to parameters asked
+    // again.
+    if (!(lastAsked_[0] == p[0] && lastAsked_[1] == p[1] && lastAsked_[2] == p[2])) {
+        lastAsked_[0] = p[0], lastAsked_[1] = p[1], lastAsked_[2] = p[2];
+        return nullptr;
+    }
     MixtureTerms* given = &terms_[olderTerms_];
     given->Reset(p[0], p[1], p[2]);
     olderTerms_ = 1 - olderTerms_;

@@ -133,6 +133,8 @@ class MRCDistribution : public NoncentralDistribution {
     // Two sets: a search alternates between the H0 and the H1 rho^2.
     MixtureTerms terms_[2];
     int olderTerms_ = 0;
+    // The parameters of the last tail summed without a kept set.
+    double lastAsked_[3] = {-1.0, 0.0, 0.0};
 };
 
 // Inverts the R^2 distribution in rho^2. Mode 0: target - Cdf(x) of the

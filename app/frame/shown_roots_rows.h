@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1891,6 +1892,42 @@ inline std::vector<FixedRow> IssueRows() {
          {marginY, "0.3"},
          {kPower, "0.95"}},
         "H1 corr $\\rho$", -0.99997345, 0.5));
+    // Sensitivity of the variance-ratio tests to the ends of the range
+    // every type takes, 1e-6 and 1e6, where the power misses these targets
+    // (verification/one_range, mpmath: the roots 1000013.44, 1000001.70
+    // and 9.99998e-7 lie beyond).
+    const char* const ratio = ParameterNames[kRatioVar1Var0Id];
+    rows.push_back(sensitivity("402 one tail, alpha 7.58e-07, N 2: past the largest ratio",
+                               kVarianceTestId, {}, {{kTails, "One"}},
+                               {{kAlpha, "7.58e-07"}, {kTotal, "2"}, {kPower, "0.9960538"}}, ratio,
+                               1.0, 2.0));
+    for (const auto& [direction, n1, n2, to] :
+         {std::tuple<const char*, const char*, const char*, double>{"var1$\\ge$var0", "2", "19082",
+                                                                    2.0},
+          {"var1$\\le$var0", "19082", "2", 0.5}}) {
+        rows.push_back(sensitivity(
+            std::string("105 two tails, alpha 5.87e-07, ") + direction + ": past the range's end",
+            kVarianceRatioTestId, {}, {{kTails, "Two"}, {kDirection, direction}},
+            {{kAlpha, "5.87e-07"}, {kGroup1, n1}, {kGroup2, n2}, {kPower, "0.9959074"}}, ratio, 1.0,
+            to));
+    }
+    // A design whose smallest total already needs a noncentrality beyond
+    // the F distribution's: refused as Post hoc refuses that total.
+    {
+        FixedRow row{"110 A priori, f 50, correlation 0.9999989, 2 groups, 4 measurements",
+                     kRepeatedInteractionTestId,
+                     kAPriori,
+                     {},
+                     {},
+                     {{"Effect size f", "50"},
+                      {"Corr among rep measures", "0.9999989"},
+                      {kAlpha, "0.05"},
+                      {kPower, "0.95"},
+                      {"Number of groups", "2"},
+                      {"Number of measurements", "4"}}};
+        row.refusedRow = "Number of measurements";
+        rows.push_back(row);
+    }
     return rows;
 }
 

@@ -19,7 +19,7 @@ class PowerChiCont : public PowerChi {
         return lambda / (effectSize * effectSize);
     }
     void BracketSampleSize() override { BracketSampleSizeFrom(1.0, 100.0); }
-    void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.5); }
+    void BracketEffectSize() override { BracketEffectFromNone(0.5); }
 
     std::string GetTestName() override { return "Goodness-of-fit tests: Contingency tables"; }
     bool IsGenericTest() override { return false; }

@@ -1,6 +1,7 @@
 #include "power/chi/power_chi_one_var.h"
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/standard_inputs.h"
 #include "distributions/chi.h"
 #include "numerics/quorix_error.h"
@@ -74,10 +75,22 @@ bool PowerChiOneVar::CheckSampleSize(int, double n) {
 bool PowerChiOneVar::CheckEffectSize(int type, double r) {
     ClearMessage();
     if (type == kAPriori) {
-        return CheckEffectSizeAbove("var1/var0", r, 1e-6) &&
+        return CheckEffectSizeAbove("var1/var0", r, kSmallestVarianceRatio) &&
+               CheckEffectSizeRange("var1/var0", r, kSmallestVarianceRatio,
+                                    kLargestVarianceRatio) &&
                CheckEffectSizeOutside("var1/var0", r, 0.999, 1.001);
     }
-    return CheckEffectSizeNonNegative("v", r);
+    return CheckEffectSizeNonNegative("v", r) &&
+           CheckEffectSizeRange("var1/var0", r, kSmallestVarianceRatio, kLargestVarianceRatio);
+}
+
+double PowerChiOneVar::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    // The search runs above 1, where the power grows towards the last
+    // ratio every type takes: where it misses the target there, no ratio
+    // of the side gives it.
+    const double top = ComputePower(kLargestVarianceRatio, alphaValue, n);
+    if (!(top >= powerValue)) throw PowerBelowTarget(top);
+    return PowerAnalysis::SolveEffectSize(alphaValue, powerValue, n);
 }
 
 void PowerChiOneVar::BuildInputList(AnalysisType type, PropertyList* inputs) {
@@ -96,8 +109,7 @@ OutputTable PowerChiOneVar::Outputs(AnalysisType type) {
 }
 
 CalculateStatus PowerChiOneVar::Calculate(AnalysisType type, PropertyList* inputs) {
-    int tails = 0, ratioRow = -1;
-    double ratioGiven = 1.0;
+    int tails = 0;
     ReadCheckSolve path;
     path.effectId = kRatioVar1Var0Id;
     path.readDesign = [&] {
@@ -118,8 +130,6 @@ CalculateStatus PowerChiOneVar::Calculate(AnalysisType type, PropertyList* input
         // zero would otherwise turn 1/r into -inf further on.
         if (v.effect == 0.0) v.effect = 0.0;
         oneTailed = tails == 0;
-        ratioGiven = v.effect;
-        ratioRow = v.Row(Given::kEffect);
     };
     // The critical values of the ratio found, or of the alpha found, on the
     // side and with the tails of the test.
@@ -129,15 +139,5 @@ CalculateStatus PowerChiOneVar::Calculate(AnalysisType type, PropertyList* input
     path.afterCriterion = [this](const GivenValues& v) {
         ComputePower(v.effect, alpha, static_cast<double>(v.sampleSize));
     };
-    try {
-        return RunReadCheckSolve(*this, type, inputs, path);
-    } catch (const QuorixError&) {
-        // Below the ratio A priori admits, the power is 1 at nearly every
-        // alpha and the alpha asked for lies below the searches' floor: the
-        // ratio is refused as A priori refuses it.
-        if ((type != kCriterion && type != kCompromise) || !(ratioGiven < 1e-6)) throw;
-        ClearMessage();
-        CheckEffectSizeAbove("var1/var0", ratioGiven, 1e-6);
-        return ratioRow;
-    }
+    return RunReadCheckSolve(*this, type, inputs, path);
 }

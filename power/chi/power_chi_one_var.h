@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/family_support.h"
 #include "power/chi/power_chi.h"
 
 class ChiDistribution;
@@ -28,7 +29,10 @@ class PowerChiOneVar : public PowerChi {
     // beta of this test's own power, summed on its own side.
     double ComputeBeta(double r, double alphaValue, double n) override;
     void BracketSampleSize() override { BracketSampleSizeFrom(2.0, 100.0); }
-    void BracketEffectSize() override { BracketFromStart(1e-6, 1000000.0, 1.0); }
+    void BracketEffectSize() override {
+        BracketFromStart(kSmallestVarianceRatio, kLargestVarianceRatio, 1.0);
+    }
+    double SolveEffectSize(double alpha, double power, double n) override;
 
     std::string GetTestName() override {
         return "Variance: Difference from constant (one sample case)";

@@ -14,6 +14,7 @@ namespace {
 
 using calc_test::Calculate;
 using calc_test::OutputValue;
+using calc_test::Texts;
 using namespace calc_test::label;
 using namespace f_chi_test;
 
@@ -74,17 +75,44 @@ TEST(OneVariance, RefusedInputsNameTheirRow) {
         EXPECT_EQ(test.effectSize, 1.5) << context;
         EXPECT_EQ(test.sampleSize, 100.0) << context;
     }
-    // Near 0 the power is 1 at nearly every alpha: where Criterion and
-    // Compromise find no alpha, the ratio is refused as in A priori.
-    for (AnalysisType type : {kCriterion, kCompromise}) {
-        for (const char* v : {"0", "1e-300"}) {
+    // Every type takes the ratios from 1e-6 to 1e6, the ends the
+    // Sensitivity search reaches; A priori besides refuses those next to 1.
+    const std::string range =
+        "Effect size var1/var0 is outside the admissible range (1e-06, 1e+06).";
+    for (AnalysisType type : {kAPriori, kPostHoc, kCriterion, kCompromise}) {
+        for (const char* v : {"0", "1e-7", "9.99999e-7", "1000001", "1e300"}) {
+            if (type == kAPriori && std::stod(v) < 1e-6) continue;
             PowerChiOneVar test;
             const auto result = Calculate(test, type, {{"v", v}});
-            calc_test::ExpectRefused(*result, kEffect,
-                                     "Effect size var1/var0 must be greater 1e-06.",
-                                     std::to_string(type) + " v " + v);
+            calc_test::ExpectRefused(*result, kEffect, range, std::to_string(type) + " v " + v);
         }
     }
+    for (const char* v : {"1e-6", "1e6"}) {
+        PowerChiOneVar test;
+        const auto result = Calculate(test, kPostHoc, {{"v", v}});
+        EXPECT_EQ(result->status, kCalculateDone) << v << ": " << result->message;
+    }
+}
+
+// The Sensitivity search reaches the largest ratio every type takes: where
+// the power there misses the target it refuses naming that power, and a
+// target a unit of the seventh digit lower is met next to that end
+// (verification/one_range/ends_of_side.py, mpmath: the root 1000013.44
+// lies beyond it, the power at 1e6 is 0.9960537735).
+TEST(OneVariance, SensitivityReachesTheEndOfTheRange) {
+    const Texts design = {{"tails", "One"}, {"alpha", "7.58e-07"}, {"N", "2"}};
+    PowerChiOneVar test;
+    Texts texts = design;
+    texts["power"] = "0.9960538";
+    auto result = Calculate(test, kSensitivity, texts);
+    calc_test::ExpectRefused(*result, kPower,
+                             "The power is at most 0.996054 at every effect size on the side "
+                             "searched:\nno effect size gives the power asked for.",
+                             "power 0.9960538");
+    texts["power"] = "0.9960537";
+    result = Calculate(test, kSensitivity, texts);
+    ASSERT_EQ(result->status, kCalculateDone) << result->message;
+    calc_test::ExpectOutput(result->outputs, kEffect, 999962.763409, "power 0.9960537");
 }
 
 // The df are N - 1, or N where the mean is known; a clone keeps the choice.

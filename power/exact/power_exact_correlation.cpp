@@ -1021,7 +1021,8 @@ CalculateStatus PowerExactMRC::Calculate(AnalysisType type, PropertyList* inputs
         rho0 = ReadDouble(inputs, kH0Rho2Id, &rho0Row);
         if (!CheckProportion("H0 $\\rho$$^2$", rho0)) return rho0Row;
         p = ReadCountById(inputs, kNumberOfPredictorsId, &predictorsRow);
-        if (!CheckAtLeastOnePredictor(static_cast<int>(p))) return predictorsRow;
+        if (!CheckAtLeastOnePredictor(static_cast<int>(p)) || !CheckPredictorsFitLargestTotal(p))
+            return predictorsRow;
         // Below an H0 under the smallest H1 rho^2 no effect is admitted:
         // the side holds nothing to search.
         if (type == kSensitivity && rho0 < kSmallestRho2) {

@@ -119,7 +119,15 @@ double PowerF::SolveSampleSize(double effect, double alphaValue, double powerVal
         return NoncentralityFromEffect(effectSize);
     };
     try {
-        BoundSearch(lambdaAt, 1.0);
+        const double smallest = SmallestSearchedTotal();
+        if (boundsSearches && !(lambdaAt(smallest) <= kLargestLambda)) {
+            // Even the smallest total the design takes asks for more than
+            // the F distribution computes: no total is one Post hoc takes.
+            distribution->SetNoncentrality(lambdaAt(smallest));
+            throw QuorixError("Solver: the smallest total lies beyond the largest noncentrality",
+                              QuorixError::kOutOfRange, distribution->GetNoncentrality());
+        }
+        BoundSearch(lambdaAt, smallest);
     } catch (...) {
         sampleSize = shownN;
         UpdateDf();
@@ -300,9 +308,12 @@ InputTable PowerF::GroupChecks(int smallest, SmallFunction<bool(int total), 32> 
          [this, smallest](const GivenValues& v) {
              return CheckSampleSizeMinimum(static_cast<int>(v.sampleSize2), smallest);
          }},
+        // A total beyond the largest is refused after the table, on the
+        // row of the group that carries it past.
         {Given::kSampleSize1,
          [totalPasses = std::move(totalPasses)](const GivenValues& v) {
-             return totalPasses(GroupSizeSum(v.sampleSize1, v.sampleSize2));
+             return totalPasses(
+                 std::min(GroupSizeSum(v.sampleSize1, v.sampleSize2), kLargestTotalSampleSize));
          },
          Given::kSampleSize2},
     };

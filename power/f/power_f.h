@@ -42,6 +42,9 @@ class PowerF : public PowerAnalysis {
     // default). A Sensitivity answer must be one that Post hoc takes back:
     // where the power at this effect misses the target, no effect gives it.
     virtual double LargestEffect() { return std::numeric_limits<double>::infinity(); }
+    // The smallest total an A priori search of a test that bounds its
+    // searches tries: the low end of its bracket, where the design has df.
+    virtual double SmallestSearchedTotal() { return 1.0; }
 
     // Recomputes the df members and the distribution's df from the design
     // and the stored N; a test whose df do not follow N leaves them.

@@ -22,7 +22,7 @@ class PowerFAnovaGlobal : public PowerF {
     void BracketSampleSize() override {
         BracketSampleSizeFrom(groupCount + 1.0, groupCount + 100.0);
     }
-    void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
+    void BracketEffectSize() override { BracketEffectFromNone(0.3); }
     // Up to the next multiple of k.
     double RoundSampleSize(double n) override;
 

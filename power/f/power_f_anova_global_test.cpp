@@ -125,6 +125,18 @@ TEST(AnovaOneWay, TotalThatIsNoMultipleOfTheGroupsGivesANote) {
     }
 }
 
+// Sensitivity reaches next to no effect: a power a unit above alpha at two
+// million subjects is met at an f below 1e-6, which Post hoc takes
+// (verification/one_range/anova_near_none.py, mpmath: 6.606740e-7).
+TEST(AnovaOneWay, SensitivityReachesNextToNoEffect) {
+    PowerFAnovaGlobal test;
+    const auto result =
+        Calculate(test, kSensitivity,
+                  {{"k", "2"}, {"N", "2000000"}, {"alpha", "0.05"}, {"power", "0.0500001"}});
+    ASSERT_EQ(result->status, kCalculateDone) << result->message;
+    calc_test::ExpectOutput(result->outputs, "Effect size f", 6.60673992454e-7, "f");
+}
+
 // The A priori total is the smallest multiple of k whose power reaches the
 // target, and never below two per group.
 TEST(AnovaOneWay, APrioriTotalIsTheSmallestSufficientMultipleOfTheGroups) {

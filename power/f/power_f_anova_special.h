@@ -23,7 +23,8 @@ class PowerFAnovaSpecial : public PowerF {
     void BracketSampleSize() override {
         BracketSampleSizeFrom(ErrorTerms() + 1.0, ErrorTerms() + 100.0);
     }
-    void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
+    double SmallestSearchedTotal() override { return ErrorTerms() + 1.0; }
+    void BracketEffectSize() override { BracketEffectFromNone(0.3); }
 
     std::string GetTestName() override {
         return "ANOVA: Fixed effects, special, main effects and interactions";

@@ -23,7 +23,7 @@ class PowerFHotellingT2One : public PowerF {
     void BracketSampleSize() override {
         BracketSampleSizeFrom(extraCount + 1.0, extraCount + 100.0);
     }
-    void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
+    void BracketEffectSize() override { BracketEffectFromNone(0.3); }
 
     std::string GetTestName() override { return "Hotellings T$^2$: One group mean vector"; }
     bool IsGenericTest() override { return false; }
@@ -67,7 +67,7 @@ class PowerFHotellingT2Two : public PowerF {
     void BracketSampleSize() override {
         BracketSampleSizeFrom(extraCount + 2.0, extraCount + 100.0);
     }
-    void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
+    void BracketEffectSize() override { BracketEffectFromNone(0.3); }
 
     std::string GetTestName() override { return "Hotellings T$^2$: Two group mean vectors"; }
     bool IsGenericTest() override { return false; }

@@ -109,7 +109,7 @@ class PowerFManovaGlobal : public PowerFMultivariate {
 
     double EffectFromNoncentrality(double lambda) override;
     double NoncentralityFromEffect(double f2) override;
-    void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
+    void BracketEffectSize() override { BracketEffectFromNone(0.3); }
     // Up to the next multiple of k.
     double RoundSampleSize(double n) override;
 
@@ -184,7 +184,7 @@ class PowerFRepMMultiBetween : public PowerFMultivariate {
     double EffectFromNoncentrality(double lambda) override;
     double NoncentralityFromEffect(double f) override;
     double SampleSizeFromNoncentrality(double lambda) override;
-    void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
+    void BracketEffectSize() override { BracketEffectFromNone(0.3); }
     double RoundSampleSize(double n) override;
 
     std::string GetTestName() override;

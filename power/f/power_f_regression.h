@@ -20,7 +20,7 @@ class PowerFMRCGlobal : public PowerF {
     void BracketSampleSize() override {
         BracketSampleSizeFrom(predictorCount + 2.0, predictorCount + 100.0);
     }
-    void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
+    void BracketEffectSize() override { BracketEffectFromNone(0.3); }
 
     std::string GetTestName() override {
         return "Linear multiple regression: Fixed model, R$^2$ deviation from zero";

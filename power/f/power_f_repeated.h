@@ -31,7 +31,8 @@ class PowerFRepMBetween : public PowerF {
     void BracketSampleSize() override {
         BracketSampleSizeFrom(groupCount + 1.0, groupCount + 100.0);
     }
-    void BracketEffectSize() override { BracketSampleSizeFrom(1e-6, 0.3); }
+    double SmallestSearchedTotal() override { return groupCount + 1.0; }
+    void BracketEffectSize() override { BracketEffectFromNone(0.3); }
     // Up to the next multiple of k.
     double RoundSampleSize(double n) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/standard_inputs.h"
 #include "distributions/f.h"
 #include "numerics/quorix_error.h"
@@ -125,10 +126,23 @@ bool PowerFTwoVar::CheckGroupSizes(int, double n1, double n2) {
 bool PowerFTwoVar::CheckEffectSize(int type, double r) {
     ClearMessage();
     if (type == kAPriori) {
-        return CheckEffectSizeAbove("var1/var0", r, 1e-6) &&
+        return CheckEffectSizeAbove("var1/var0", r, kSmallestVarianceRatio) &&
+               CheckEffectSizeRange("var1/var0", r, kSmallestVarianceRatio,
+                                    kLargestVarianceRatio) &&
                CheckEffectSizeOutside("var1/var0", r, 0.999, 1.001);
     }
-    return CheckEffectSizeNonNegative("var1/var0", r);
+    return CheckEffectSizeNonNegative("var1/var0", r) &&
+           CheckEffectSizeRange("var1/var0", r, kSmallestVarianceRatio, kLargestVarianceRatio);
+}
+
+double PowerFTwoVar::SolveEffectSize2(double alphaValue, double powerValue, double n1, double n2) {
+    // The power grows towards the end of the side searched, the last ratio
+    // every type takes: where it misses the target there, no ratio of the
+    // side gives it.
+    const double end = effectDirection > 0.0 ? kLargestVarianceRatio : kSmallestVarianceRatio;
+    const double top = ComputePower2(end, alphaValue, n1, n2);
+    if (!(top >= powerValue)) throw PowerBelowTarget(top);
+    return PowerAnalysis::SolveEffectSize2(alphaValue, powerValue, n1, n2);
 }
 
 // ------------------------------------------------------------ lists
@@ -161,8 +175,7 @@ OutputTable PowerFTwoVar::Outputs(AnalysisType type) {
 // ------------------------------------------------------------- the run
 
 CalculateStatus PowerFTwoVar::Calculate(AnalysisType type, PropertyList* inputs) {
-    int tails = 0, direction = 1, ratioRow = -1;
-    double ratioGiven = 1.0;
+    int tails = 0, direction = 1;
     ReadCheckSolve path;
     path.effectId = kRatioVar1Var0Id;
     path.sample = SampleInputs::kGroups;
@@ -176,26 +189,30 @@ CalculateStatus PowerFTwoVar::Calculate(AnalysisType type, PropertyList* inputs)
         if (type == kSensitivity) direction = ReadEffectDirection(inputs, &row);
     };
     path.typeChecks = &checkTables.Of(type, path.sample, 0, [this, type] {
-        return JoinChecks({{AllocationRatioAbove(*this, 0.01), EffectPasses([this, type](double r) {
-                                if (type != kAPriori) return CheckEffectSizeNonNegative("v", r);
-                                return CheckEffectSizeAbove("v", r, 1e-6) &&
-                                       CheckEffectSizeOutside("var1/var0", r, 0.999, 1.001);
-                            })},
-                           AlphaPowerChecks(*this),
-                           GroupChecks(2,
-                                       [this](int total) {
-                                           return CheckTotalSampleSize(total, 3,
-                                                                       kLargestTotalSampleSize);
-                                       }),
-                           {RatioInRange(*this, 0.01, 100.0)}});
+        return JoinChecks(
+            {{AllocationRatioAbove(*this, 0.01), EffectPasses([this, type](double r) {
+                  if (type != kAPriori) {
+                      return CheckEffectSizeNonNegative("v", r) &&
+                             CheckEffectSizeRange("var1/var0", r, kSmallestVarianceRatio,
+                                                  kLargestVarianceRatio);
+                  }
+                  return CheckEffectSizeAbove("v", r, kSmallestVarianceRatio) &&
+                         CheckEffectSizeRange("var1/var0", r, kSmallestVarianceRatio,
+                                              kLargestVarianceRatio) &&
+                         CheckEffectSizeOutside("var1/var0", r, 0.999, 1.001);
+              })},
+             AlphaPowerChecks(*this),
+             GroupChecks(2,
+                         [this](int total) {
+                             return CheckTotalSampleSize(total, 3, kLargestTotalSampleSize);
+                         }),
+             {RatioInRange(*this, 0.01, 100.0)}});
     });
     path.takeDesign = [&](GivenValues& v) {
         // "-0" is the ratio 0, refused or taken as "0" is; the sign of a
         // zero would otherwise turn 1/r into -inf further on.
         if (v.effect == 0.0) v.effect = 0.0;
         oneTailed = tails == 0;
-        ratioGiven = v.effect;
-        ratioRow = v.Row(Given::kEffect);
         if (type == kAPriori) {
             allocationRatio = v.allocationRatio;
         } else {
@@ -222,15 +239,5 @@ CalculateStatus PowerFTwoVar::Calculate(AnalysisType type, PropertyList* inputs)
         ComputePower2(v.effect, alpha, static_cast<double>(v.sampleSize1),
                       static_cast<double>(v.sampleSize2));
     };
-    try {
-        return RunReadCheckSolve(*this, type, inputs, path);
-    } catch (const QuorixError&) {
-        // Below the ratio A priori admits, the power is 1 at nearly every
-        // alpha and the alpha asked for lies below the searches' floor: the
-        // ratio is refused as A priori refuses it.
-        if ((type != kCriterion && type != kCompromise) || !(ratioGiven < 1e-6)) throw;
-        ClearMessage();
-        CheckEffectSizeAbove("v", ratioGiven, 1e-6);
-        return ratioRow;
-    }
+    return RunReadCheckSolve(*this, type, inputs, path);
 }

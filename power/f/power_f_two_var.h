@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/family_support.h"
 #include "power/f/power_f.h"
 
 class FDistribution;
@@ -38,7 +39,10 @@ class PowerFTwoVar : public PowerF {
     // From the smallest total that leaves each group two subjects at the
     // allocation ratio, so that no df the search tries is below one.
     void BracketSampleSize() override;
-    void BracketEffectSize() override { BracketFromStart(1e-6, 1000000.0, 1.0); }
+    void BracketEffectSize() override {
+        BracketFromStart(kSmallestVarianceRatio, kLargestVarianceRatio, 1.0);
+    }
+    double SolveEffectSize2(double alpha, double power, double n1, double n2) override;
 
     std::string GetTestName() override { return "Variance: Test of equality (two sample case)"; }
     bool IsGenericTest() override { return false; }

@@ -16,6 +16,7 @@ namespace {
 
 using calc_test::Calculate;
 using calc_test::OutputValue;
+using calc_test::Texts;
 using namespace calc_test::label;
 using namespace f_chi_test;
 
@@ -105,15 +106,55 @@ TEST(TwoVariances, RefusedInputsNameTheirRow) {
         EXPECT_EQ(test.effectSize, 1.5) << context;
         EXPECT_EQ(test.groupSize1, 50.0) << context;
     }
-    // Near 0 the power is 1 at nearly every alpha: where Criterion and
-    // Compromise find no alpha, the ratio is refused as in A priori.
-    for (AnalysisType type : {kCriterion, kCompromise}) {
-        for (const char* v : {"0", "1e-300"}) {
+    // Every type takes the ratios from 1e-6 to 1e6, the ends the
+    // Sensitivity searches reach; A priori besides refuses those next to 1.
+    const std::string range =
+        "Effect size var1/var0 is outside the admissible range (1e-06, 1e+06).";
+    for (AnalysisType type : {kAPriori, kPostHoc, kCriterion, kCompromise}) {
+        for (const char* v : {"0", "1e-7", "9.99999e-7", "1000001", "1e300"}) {
+            if (type == kAPriori && std::stod(v) < 1e-6) continue;
             PowerFTwoVar test;
             const auto result = Calculate(test, type, {{"v", v}});
-            calc_test::ExpectRefused(*result, kEffect, "Effect size v must be greater 1e-06.",
-                                     std::to_string(type) + " v " + v);
+            calc_test::ExpectRefused(*result, kEffect, range, std::to_string(type) + " v " + v);
         }
+    }
+    for (const char* v : {"1e-6", "1e6"}) {
+        PowerFTwoVar test;
+        const auto result = Calculate(test, kPostHoc, {{"v", v}});
+        EXPECT_EQ(result->status, kCalculateDone) << v << ": " << result->message;
+    }
+}
+
+// The Sensitivity search reaches the ends of the range every type takes,
+// on either side: where the power there misses the target it refuses
+// naming that power, and a target a unit of the seventh digit lower is met
+// next to that end (verification/one_range/ends_of_side.py, mpmath: the
+// roots 1000001.70 and 9.99998e-7 lie beyond the ends, where the power is
+// 0.9959073965).
+TEST(TwoVariances, SensitivityReachesTheEndsOfTheRange) {
+    struct Case {
+        const char* direction;
+        const char* n1;
+        const char* n2;
+        double root;  // at power 0.9959073
+    };
+    const Case cases[] = {
+        {"var1$\\ge$var0", "2", "19082", 999952.828787},
+        {"var1$\\le$var0", "19082", "2", 1.00004717344e-6},
+    };
+    for (const Case& c : cases) {
+        Texts texts = {{"tails", "Two"}, {"dir", c.direction}, {"alpha", "5.87e-07"},
+                       {"n1", c.n1},     {"n2", c.n2},         {"power", "0.9959074"}};
+        PowerFTwoVar test;
+        auto result = Calculate(test, kSensitivity, texts);
+        calc_test::ExpectRefused(*result, kPower,
+                                 "The power is at most 0.995908 at every effect size on the side "
+                                 "searched:\nno effect size gives the power asked for.",
+                                 c.direction);
+        texts["power"] = "0.9959073";
+        result = Calculate(test, kSensitivity, texts);
+        ASSERT_EQ(result->status, kCalculateDone) << c.direction << ": " << result->message;
+        calc_test::ExpectOutput(result->outputs, kEffect, c.root, c.direction);
     }
 }
 

@@ -64,7 +64,7 @@ void PowerTLinReg2::BracketSampleSize() {
 }
 
 void PowerTLinReg2::BracketEffectSize() {
-    BracketSampleSizeFrom(1e-6, EffectBracketStart());
+    BracketEffectFromNone(EffectBracketStart());
 }
 
 double PowerTLinReg2::RoundSampleSize(double n) {
@@ -105,7 +105,9 @@ bool PowerTLinReg2::CheckEffectSize(int type, double difference) {
         }
         return CheckEffectSizeRange("d", difference, 0.0, kLargestDifference);
     }
-    return CheckEffectSizeRange("d", difference, SmallestDifference(), kLargestDifference);
+    // The input is the size of the difference, |delta|: no type takes a
+    // negative one.
+    return CheckEffectSizeRange("d", difference, 0.0, kLargestDifference);
 }
 
 double PowerTLinReg2::SearchEnd() {
@@ -208,12 +210,6 @@ std::vector<PowerTLinReg2::DesignInput> PowerTLinReg2Slopes::DesignInputs() cons
 double PowerTLinReg2Slopes::SlopeDifferenceSE(double r) const {
     const double sdX1 = sigmaX1, sdX2 = sigmaX2;
     return sigmaResidual * std::sqrt(r / (sdX1 * sdX1) + 1.0 / (sdX2 * sdX2));
-}
-
-// A negative difference is tested on the lower side; its magnitude meets
-// the same overflow of delta as a positive one.
-double PowerTLinReg2Slopes::SmallestDifference() const {
-    return -kLargestDifference;
 }
 
 // ------------------------------------------------------------ intercepts

@@ -55,9 +55,6 @@ class PowerTLinReg2 : public PowerT {
     virtual std::vector<DesignInput> DesignInputs() const = 0;
     // S for the allocation ratio r = N2/N1.
     virtual double StandardErrorFactor(double r) const = 0;
-    // The smallest difference outside A priori: a negative slope difference
-    // is tested on the lower side; an intercept difference is its size.
-    virtual double SmallestDifference() const = 0;
     // The bracket of the Sensitivity search starts at this difference.
     virtual double EffectBracketStart() const = 0;
 
@@ -94,7 +91,6 @@ class PowerTLinReg2Slopes : public PowerTLinReg2 {
   protected:
     std::vector<DesignInput> DesignInputs() const override;
     double StandardErrorFactor(double r) const override { return SlopeDifferenceSE(r); }
-    double SmallestDifference() const override;
     double EffectBracketStart() const override { return 1.0; }
 };
 
@@ -116,6 +112,5 @@ class PowerTLinReg2Interc : public PowerTLinReg2 {
   protected:
     std::vector<DesignInput> DesignInputs() const override;
     double StandardErrorFactor(double r) const override { return InterceptDifferenceSE(r); }
-    double SmallestDifference() const override { return 0.0; }
     double EffectBracketStart() const override { return 0.3; }
 };

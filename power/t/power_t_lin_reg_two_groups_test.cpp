@@ -127,17 +127,16 @@ TEST(TwoRegressions, RejectedInputsNameTheirRowAndReason) {
         {true, kAPriori, SlopeTexts(kAPriori, {{"dslope", "-0.5"}}), "dslope", positive},
         {true, kAPriori, SlopeTexts(kAPriori, {{"power", "0.01"}}), "power",
          "Power must be greater than or equal to alpha."},
-        // Outside A priori an intercept difference is a size; a slope
-        // difference may be negative.
+        // Every type takes either difference as a size, |delta|, short of
+        // an infinite delta.
         {false, kPostHoc, InterceptTexts(kPostHoc, {{"dint", "-1"}}), "dint", positive},
         {true, kPostHoc, SlopeTexts(kPostHoc, {{"dslope", "nan"}}), "dslope",
          "Input error (number out of range)"},
-        // A negative slope difference meets the same bound as a positive
-        // one, short of an infinite delta.
-        {true, kPostHoc, SlopeTexts(kPostHoc, {{"dslope", "-1e308"}}), "dslope",
-         "Effect size d is outside the admissible range (-1e+150, 1e+150)."},
-        {true, kCompromise, SlopeTexts(kCompromise, {{"dslope", "-1e151"}}), "dslope",
-         "Effect size d is outside the admissible range (-1e+150, 1e+150)."},
+        {true, kPostHoc, SlopeTexts(kPostHoc, {{"dslope", "-0.02"}}), "dslope", positive},
+        {true, kCriterion, SlopeTexts(kCriterion, {{"dslope", "-0.5"}}), "dslope", positive},
+        {true, kCompromise, SlopeTexts(kCompromise, {{"dslope", "-0.5"}}), "dslope", positive},
+        {true, kPostHoc, SlopeTexts(kPostHoc, {{"dslope", "-1e308"}}), "dslope", positive},
+        {true, kCompromise, SlopeTexts(kCompromise, {{"dslope", "1e151"}}), "dslope", positive},
         // The groups: each at least one, then at least five in all.
         {true, kSensitivity, SlopeTexts(kSensitivity, {{"n1", "0"}, {"n2", "0"}}), "n1", group},
         {false, kPostHoc, InterceptTexts(kPostHoc, {{"n2", "0"}}), "n2", group},
@@ -160,13 +159,13 @@ TEST(TwoRegressions, RejectedInputsNameTheirRowAndReason) {
         calc_test::ExpectRefused(*Calculate(*test, r.type, r.texts), calc_test::Label(*test, r.row),
                                  r.message, calc_test::Describe(r.type, r.texts));
     }
-    // Accepted: the smallest groups, a negative mean, a negative slope
+    // Accepted: the smallest groups, a negative mean, the largest slope
     // difference and no difference at all outside A priori.
     const std::pair<bool, Texts> accepted[] = {
         {true, SlopeTexts(kPostHoc, {{"n1", "2"}, {"n2", "3"}})},
         {false, InterceptTexts(kPostHoc, {{"mx1", "-5"}, {"dint", "0"}})},
-        {true, SlopeTexts(kPostHoc, {{"dslope", "-0.02"}})},
-        {true, SlopeTexts(kPostHoc, {{"dslope", "-1e150"}})},
+        {true, SlopeTexts(kPostHoc, {{"dslope", "0"}})},
+        {true, SlopeTexts(kPostHoc, {{"dslope", "1e150"}})},
         // Small but not vanishing.
         {true, SlopeTexts(kPostHoc, {{"sd", "1e-100"}})},
     };
@@ -252,7 +251,7 @@ TEST(TwoRegressions, PointChecks) {
     EXPECT_FALSE(intercepts.CheckGroupSizes(kPostHoc, 0, 10));
     EXPECT_TRUE(intercepts.CheckSampleSize(kPostHoc, 5));
     EXPECT_FALSE(intercepts.CheckSampleSize(kPostHoc, 4));
-    EXPECT_TRUE(slopes.CheckEffectSize(kPostHoc, -1.0));
+    EXPECT_FALSE(slopes.CheckEffectSize(kPostHoc, -1.0));
     EXPECT_FALSE(intercepts.CheckEffectSize(kPostHoc, -1.0));
     EXPECT_FALSE(slopes.CheckEffectSize(kAPriori, -1.0));
 }

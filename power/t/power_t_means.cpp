@@ -77,7 +77,7 @@ void PowerTMeans::BracketSampleSize() {
 }
 
 void PowerTMeans::BracketEffectSize() {
-    BracketSampleSizeFrom(1e-6, 0.3);
+    BracketEffectFromNone(0.3);
 }
 
 double PowerTMeans::RoundSampleSize(double n) {

@@ -92,9 +92,14 @@ TEST(TwoMeans, RejectedInputsNameTheirRowAndReason) {
         {kSensitivity, With(kSensitivityTexts, {{"n1", "0"}, {"n2", "0"}}), "n1", groupMessage},
         {kPostHoc, With(kPostHocTexts, {{"n2", "-4"}}), "n2", groupMessage},
         {kPostHoc, With(kPostHocTexts, {{"n1", "1"}, {"n2", "1"}}), "n1", totalMessage},
-        // Two 32-bit sizes whose sum does not fit one.
+        // Sizes whose total passes the largest every type takes: on the row
+        // of the group that carries it past.
         {kPostHoc, With(kPostHocTexts, {{"n1", "2147483647"}, {"n2", "2147483647"}}), "n1",
-         totalMessage},
+         "Sample size group 1 must not exceed 2147483645,\nso that the total sample size does "
+         "not exceed 2147483646."},
+        {kCriterion, With(kCriterionTexts, {{"n1", "50"}, {"n2", "2147483597"}}), "n2",
+         "Sample size group 2 must not exceed 2147483596 with this group 1,\nso that the total "
+         "sample size does not exceed 2147483646."},
         {kPostHoc, With(kPostHocTexts, {{"d", "-20.01"}, {"alpha", "0"}}), "d", rangeMessage},
         {kCriterion, With(kCriterionTexts, {{"d", "21"}}), "d", rangeMessage},
         {kCriterion, With(kCriterionTexts, {{"power", "0"}, {"n1", "0"}}), "power",
@@ -179,6 +184,24 @@ TEST(TwoMeans, APrioriBeyondTheLargestTotalIsRefused) {
 }
 
 // The checks the X-Y plot makes per point.
+// A Criterion whose power passes the target at every alpha down to 1e-7,
+// the smallest every type takes, is refused as the window shows it naming
+// the power there, rounded down (verification/one_range/near_none_and_floor.R,
+// R: 0.9999580632).
+TEST(TwoMeans, CriterionPassedAtEveryAlphaNamesThePowerThere) {
+    PowerTMeans test;
+    PropertyList inputs;
+    test.BuildInputList(kCriterion, &inputs);
+    for (const auto& [key, text] : With(kCriterionTexts, {{"d", "2"}, {"power", "0.5"}}))
+        inputs.Find(calc_test::Label(test, key))->SetText(text);
+    const CalculateStatus status = CalculateAsShown(&test, kCriterion, &inputs);
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(inputs[status]->name, calc_test::Label(test, "power"));
+    EXPECT_EQ(test.GetMessage(),
+              "The power is at least 0.999958 at every $\\alpha$ down to 1e-07:\nno $\\alpha$ "
+              "gives the power asked for.");
+}
+
 TEST(TwoMeans, PointChecks) {
     PowerTMeans test;
     EXPECT_TRUE(test.CheckGroupSizes(kPostHoc, 1, 1));

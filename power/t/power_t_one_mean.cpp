@@ -67,7 +67,7 @@ void PowerTOneMean::BracketSampleSize() {
 }
 
 void PowerTOneMean::BracketEffectSize() {
-    BracketSampleSizeFrom(1e-6, 0.3);
+    BracketEffectFromNone(0.3);
 }
 
 // --------------------------------------------------------------- checks

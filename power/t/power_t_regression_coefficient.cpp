@@ -65,7 +65,7 @@ void PowerTMRC1Pred::BracketSampleSize() {
 }
 
 void PowerTMRC1Pred::BracketEffectSize() {
-    BracketSampleSizeFrom(1e-6, 0.3);
+    BracketEffectFromNone(0.3);
 }
 
 bool PowerTMRC1Pred::CheckSampleSize(int, double n) {
@@ -100,7 +100,9 @@ CalculateStatus PowerTMRC1Pred::Calculate(AnalysisType type, PropertyList* input
     auto readPredictors = [&] {
         int pRow = -1;
         p = ReadCount(inputs, &pRow, kNumberOfPredictorsId);
-        return CheckAtLeastOnePredictor(static_cast<int>(p)) ? -1 : pRow;
+        return CheckAtLeastOnePredictor(static_cast<int>(p)) && CheckPredictorsFitLargestTotal(p)
+                   ? -1
+                   : pRow;
     };
     ReadCheckSolve path =
         FamilyPath(type, inputs, SampleInputs::kTotal, tails, readPredictors,

@@ -60,6 +60,9 @@ TEST(RegressionCoefficient, RejectedInputsNameTheirRowAndReason) {
         "In an a priori analysis, the absolute value of the\neffect size be greater than 0.00001.";
     const std::string range = "Effect size f$^2$ is outside the admissible range (0, 20).";
     const std::string total = "Total sample size is outside the admissible range (4, 2147483646)";
+    const std::string tooMany =
+        "Number of predictors is outside the admissible range (1, 2147483644):\nthe total sample "
+        "size must exceed it by 2 and not exceed 2147483646.";
     const Rejection rejections[] = {
         // The predictors come first, whatever else is wrong.
         {kPostHoc, With(kPostHocTexts, {{"preds", "0"}, {"f2", "-1"}, {"n", "1"}}), "preds",
@@ -81,6 +84,11 @@ TEST(RegressionCoefficient, RejectedInputsNameTheirRowAndReason) {
         {kCompromise, With(kCompromiseTexts, {{"n", "3"}, {"q", "0"}}), "n", total},
         {kCompromise, With(kCompromiseTexts, {{"q", "0"}}), "q",
          "$\\beta$/$\\alpha$ ratio is outside the admissible range (0.01, 100)"},
+        // Predictors that leave no total every type takes are refused on
+        // their own row, in every type.
+        {kPostHoc, With(kPostHocTexts, {{"preds", "2147483645"}}), "preds", tooMany},
+        {kAPriori, With(kAPrioriTexts, {{"preds", "2147483647"}}), "preds", tooMany},
+        {kSensitivity, With(kSensitivityTexts, {{"preds", "2147483645"}}), "preds", tooMany},
     };
     for (const Rejection& r : rejections) {
         PowerTMRC1Pred test;
@@ -112,6 +120,21 @@ TEST(RegressionCoefficient, APrioriWithManyPredictors) {
         check.predictorCount = std::stod(p);
         EXPECT_LT(check.ComputePower(0.15, 0.05, run->Value("n") - 1.0), 0.95) << p;
     }
+}
+
+// The Sensitivity search reaches next to no effect: a power just above
+// alpha is met at an f2 far below 1e-6 (verification/one_range, mpmath and
+// R: 1.504195e-7).
+TEST(RegressionCoefficient, SensitivityNextToNoEffect) {
+    PowerTMRC1Pred test;
+    const auto run = Calculate(test, kSensitivity,
+                               {{"tails", "Two"},
+                                {"alpha", "0.0188"},
+                                {"power", "0.0188411"},
+                                {"n", "4608"},
+                                {"preds", "7"}});
+    ASSERT_EQ(run->status, kCalculateDone) << run->message;
+    calc_test::ExpectOutput(run->outputs, "Effect size f$^2$", 1.504195227e-07, "f2");
 }
 
 TEST(RegressionCoefficient, PointChecks) {

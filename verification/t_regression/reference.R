@@ -305,11 +305,11 @@ two_case(208, 0, 2, list(sd = 1, sx1 = 2, sx2 = 1), d = 0.4, alpha = 0.05, power
 two_case(208, 1, 2, slopes, alpha = 0.05, power = 0.95, n1 = 100, n2 = 200)
 two_case(208, 1, 1, list(sd = 2, sx1 = 1, sx2 = 1), alpha = 0.01, power = 0.8, n1 = 30, n2 = 30)
 two_case(208, 2, 2, slopes, d = 0.015, alpha = 0.05, n1 = 500, n2 = 500)
-two_case(208, 2, 1, slopes, d = -0.015, alpha = 0.05, n1 = 400, n2 = 300)
+two_case(208, 2, 1, slopes, d = 0.015, alpha = 0.05, n1 = 400, n2 = 300)
 two_case(208, 2, 2, slopes, d = 0, alpha = 0.05, n1 = 50, n2 = 50)
 two_case(208, 2, 2, list(sd = 0.5, sx1 = 2, sx2 = 2), d = 1, alpha = 0.05, n1 = 2, n2 = 3)
 two_case(208, 3, 2, slopes, d = 0.015, power = 0.8, n1 = 500, n2 = 500)
-two_case(208, 3, 1, slopes, d = -0.02, power = 0.9, n1 = 300, n2 = 600)
+two_case(208, 3, 1, slopes, d = 0.02, power = 0.9, n1 = 300, n2 = 600)
 two_case(208, 4, 2, slopes, d = 0.015, q = 1, n1 = 500, n2 = 500)
 
 interc <- list(sd = 2, sx1 = 4, sx2 = 3, mx1 = 5, mx2 = 7)
