@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <algorithm>
+#include <utility>
 
 #include "analysis/ids.h"
 #include "analysis/parameter_names.h"
@@ -175,6 +176,8 @@ void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
                 return;
             }
             if (error) {
+                // Kept for its mode, it comes back when that mode does.
+                keptValues_[lastMode_] = inputs.text[prop::kValue];
                 inputs.calcMode = mode;
                 if (auto message = prop::UpdateValue(&inputs, roles_)) messages.push_back(*message);
             } else {
@@ -182,6 +185,17 @@ void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
                     messages.push_back(std::move(message));
             }
             typedLast_ = -1;
+            // A value this mode refused when it was left is shown again in
+            // place of the one the proportions give, and reported as its
+            // reading would.
+            if (std::optional<std::string> kept = std::exchange(keptValues_[mode], std::nullopt)) {
+                inputs.text[prop::kValue] = *kept;
+                ShowInputs(inputs);
+                MarkResultUnknown();
+                if (const auto refusal = prop::Check(inputs, roles_))
+                    ShowFieldError(kFieldIds[refusal->field], refusal->message);
+                return;
+            }
             ShowInputs(inputs);
             MarkResultUnknown();
             ShowMessages(messages);
