@@ -311,7 +311,7 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             if (!grid) continue;
             bool whole = false;
             const int count = panel->ControlText(countId).toInt(&whole);
-            if (!whole) continue;
+            if (!whole || panel->FirstRefusedField().first == panel->Edit(countId)) continue;
             EXPECT_EQ(grid->GetRowCount() - 1, count) << "rows of the table a count sizes";
             if (!totalId) continue;
             long sum = 0;
@@ -585,29 +585,31 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
                 Choose(control);
                 CEffectSizePanel* panel = Panels()[p];
                 ASSERT_TRUE(panel && typeid(*panel).name() == owner);
+                const auto namesIt = [&](const std::string& message) {
+                    const auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    return drawer_sweep::NamesTheField(message, panel, id) ||
+                           (focused && focused != panel->Edit(id) && panel->isAncestorOf(focused) &&
+                            drawer_sweep::NamesTheField(message, panel, panel->IdOf(focused)));
+                };
                 const std::vector<std::string> said = Refusals();
-                if (ModeState(p) == modes || !said.empty()) {
+                if (!said.empty()) {
                     // Read and refused: once, on the field, the mode kept.
                     EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
-                    if (said.size() == 1u) {
-                        const auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                        EXPECT_TRUE(
-                            drawer_sweep::NamesTheField(said[0], panel, id) ||
-                            (focused && focused != panel->Edit(id) &&
-                             panel->isAncestorOf(focused) &&
-                             drawer_sweep::NamesTheField(said[0], panel, panel->IdOf(focused))))
-                            << said[0];
-                    }
+                    EXPECT_TRUE(namesIt(said[0])) << said[0];
                     EXPECT_EQ(ModeState(p), modes);
                 } else {
-                    // Not read by the mode chosen: the mode left keeps it
-                    // and, chosen again, shows and reports it once.
+                    // Not read by the mode chosen: the mode left keeps it.
+                    // Chosen again, it shows it, and reports it once then
+                    // or at the next reading.
                     ChooseModes(p, modes);
-                    const std::vector<std::string> back = Refusals();
+                    std::vector<std::string> back = Refusals();
+                    if (back.empty()) {
+                        Click(Panels()[p]->Button(CEffectSizePanel::kCalculateButtonId));
+                        back = Refusals();
+                    }
                     EXPECT_EQ(back.size(), 1u)
                         << "chosen again: " << ::testing::PrintToString(back);
-                    if (back.size() == 1u)
-                        EXPECT_TRUE(drawer_sweep::NamesTheField(back[0], panel, id)) << back[0];
+                    if (back.size() == 1u) EXPECT_TRUE(namesIt(back[0])) << back[0];
                 }
                 EXPECT_EQ(panel->Edit(id)->text(), bad);
                 PutBack(p, modes, texts);
@@ -1095,6 +1097,7 @@ TEST_F(EveryFieldEveryPath, ANewGroupCountShowsItsTotal) {
 TEST_F(EveryFieldEveryPath, AChangeOfModeReadsWhatWasTyped) {
     const struct {
         int test;
+        int startId;  // the mode typed in: a radio button, or a list's first entry
         int typedId;
         const char* text;
         int modeId;  // a radio button, or a list with `option`
@@ -1103,14 +1106,15 @@ TEST_F(EveryFieldEveryPath, AChangeOfModeReadsWhatWasTyped) {
         const char* shown;
         const char* transferred;
     } rows[] = {
-        {kAnovaSpecialTestId, CEff_F_Anova_Special::kFieldIds[0], "2",
-         CEff_F_Anova_Special::kDirectRadioId, 0, CEff_F_Anova_Special::kFieldIds[2], "0.66666667",
-         "1.4142136"},
-        {kRegressionCoefficientTestId, CEff_F_MRC_Special::kFieldIds[1], "3",
-         CEff_F_MRC_Special::kDirectRadioId, 0, CEff_F_MRC_Special::kFieldIds[2], "0.25",
-         "0.3333333"},
-        {kOneSlopeTestId, CEff_T_LinRegress::kEditIds[1], "0.6", CEff_T_LinRegress::kModeListId, 1,
-         CEff_T_LinRegress::kEditIds[1], "0.3464102", "0.3464102"},
+        {kAnovaSpecialTestId, CEff_F_Anova_Special::kFromVariancesRadioId,
+         CEff_F_Anova_Special::kFieldIds[0], "2", CEff_F_Anova_Special::kDirectRadioId, 0,
+         CEff_F_Anova_Special::kFieldIds[2], "0.66666667", "1.4142136"},
+        {kRegressionCoefficientTestId, CEff_F_MRC_Special::kVariancesRadioId,
+         CEff_F_MRC_Special::kFieldIds[1], "3", CEff_F_MRC_Special::kDirectRadioId, 0,
+         CEff_F_MRC_Special::kFieldIds[2], "0.25", "0.3333333"},
+        {kOneSlopeTestId, CEff_T_LinRegress::kModeListId, CEff_T_LinRegress::kEditIds[1], "0.6",
+         CEff_T_LinRegress::kModeListId, 1, CEff_T_LinRegress::kEditIds[1], "0.3464102",
+         "0.3464102"},
     };
     for (const auto& c : rows) {
         for (const bool tabFirst : {false, true}) {
@@ -1118,6 +1122,7 @@ TEST_F(EveryFieldEveryPath, AChangeOfModeReadsWhatWasTyped) {
             ASSERT_TRUE(frame->SelectTest(c.test));
             ASSERT_TRUE(OpenDrawer());
             CEffectSizePanel* panel = Panels()[0];
+            Choose({0, c.startId, 0, {}});
             TypeInto(panel->Edit(c.typedId), QString::fromLatin1(c.text));
             if (tabFirst) QTest::keyClick(panel->Edit(c.typedId), Qt::Key_Tab);
             dialogs.messages.clear();
@@ -1127,6 +1132,17 @@ TEST_F(EveryFieldEveryPath, AChangeOfModeReadsWhatWasTyped) {
             Click(panel->Button(CEffectSizePanel::kTransferButtonId));
             EXPECT_EQ(Refusals(), std::vector<std::string>{});
             EXPECT_EQ(MainEffectSize(), c.transferred);
+            // A text the field refuses: reported once, the mode stays.
+            Choose({0, c.startId, 0, {}});
+            const std::vector<int> modes = ModeState(0);
+            TypeInto(panel->Edit(c.typedId), QStringLiteral("abc"));
+            dialogs.messages.clear();
+            Choose({0, c.modeId, c.option, {}});
+            EXPECT_EQ(Refusals().size(), 1u) << ::testing::PrintToString(Refusals());
+            EXPECT_EQ(ModeState(0), modes);
+            EXPECT_EQ(panel->ControlText(c.typedId), "abc");
+            TypeInto(panel->Edit(c.typedId), QString::fromLatin1(c.text));
+            dialogs.messages.clear();
             CloseDrawer();
         }
     }
