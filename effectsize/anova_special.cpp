@@ -74,6 +74,30 @@ Result Compute(const Inputs& inputs) {
     return result;
 }
 
+std::optional<FieldError> SwitchMode(Inputs* inputs, int mode) {
+    if (auto error = Check(*inputs)) return error;
+    Inputs derived = *inputs;
+    derived.mode = mode;
+    if (mode != inputs->mode) {
+        // Written with the digits that give the same f in the new mode.
+        const double f = Compute(*inputs).f;
+        const int field = mode == kDirect ? kEta2 : kEffectVariance;
+        const auto sameF = [&](const std::string& text) {
+            Inputs probe = derived;
+            probe.text[field] = text;
+            return !Check(probe) && ShowAlike(Compute(probe).f, f);
+        };
+        const double eta2 = Value(*inputs, kEta2);
+        const double value = mode == kDirect
+                                 ? Compute(*inputs).eta2
+                                 : Value(*inputs, kErrorVariance) * (eta2 / (1.0 - eta2));
+        derived.text[field] = FormatFewestDigits(value, sameF);
+    }
+    if (Check(derived)) derived.text = inputs->text;
+    *inputs = derived;
+    return std::nullopt;
+}
+
 void Save(const Inputs& inputs, PropertyList* store) {
     if (!store) return;
     for (int field = 0; field < kFieldCount; ++field)

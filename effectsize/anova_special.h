@@ -51,6 +51,14 @@ struct Result {
 };
 Result Compute(const Inputs& inputs);
 
+// A change of mode to `mode` reads the fields of the mode shown until
+// then (inputs->mode) as a calculation would: the first error, with nothing
+// changed; else the mode chosen starts from what they give. Partial eta
+// squared follows the variances; from eta squared, the effect variance
+// becomes the one that gives it over the error variance as it stands. A
+// derived text the new mode's check would refuse is not written.
+std::optional<FieldError> SwitchMode(Inputs* inputs, int mode);
+
 // 4. "fas_varerr", "fas_varspecial", "fas_inmode", "fas_eta2", "fas_type".
 void Save(const Inputs& inputs, PropertyList* store);
 // A store without "fas_inmode" restores mode 0; any other missing key leaves

@@ -350,4 +350,49 @@ TEST(AnovaSpecial, StoreRoundTripAndAMissingModeMeansVariances) {
     EXPECT_TRUE(special::PlanTransfer(0.75).writes.empty());
 }
 
+// A change of mode reads the fields of the mode left: a refusal changes
+// nothing; else eta squared follows the variances (2 over 1: 2/3, with the
+// digits that give f = sqrt(2) to seven decimals), or the effect variance
+// follows eta squared over the error variance (0.75 / 0.25 * 1 = 3).
+TEST(AnovaSpecial, AChangeOfModeReadsTheModeLeftAndDerivesTheNewOne) {
+    const struct {
+        std::array<std::string, special::kFieldCount> texts;
+        int from;
+        int to;
+        int refusedField;  // -1: the change goes through
+        std::array<std::string, special::kFieldCount> after;
+    } cases[] = {
+        {{"2", "1", "0.5"},
+         special::kFromVariances,
+         special::kDirect,
+         -1,
+         {"2", "1", "0.66666667"}},
+        {{"1", "1", "0.75"}, special::kDirect, special::kFromVariances, -1, {"3", "1", "0.75"}},
+        {{"1", "4", "0.2"},
+         special::kFromVariances,
+         special::kFromVariances,
+         -1,
+         {"1", "4", "0.2"}},
+        {{"abc", "1", "0.5"},
+         special::kFromVariances,
+         special::kDirect,
+         special::kEffectVariance,
+         {"abc", "1", "0.5"}},
+        {{"1", "1", "1"},
+         special::kDirect,
+         special::kFromVariances,
+         special::kEta2,
+         {"1", "1", "1"}},
+    };
+    for (const auto& c : cases) {
+        special::Inputs in;
+        in.text = c.texts;
+        in.mode = c.from;
+        const auto error = special::SwitchMode(&in, c.to);
+        EXPECT_EQ(error ? error->field : -1, c.refusedField) << c.texts[0];
+        EXPECT_EQ(in.mode, c.refusedField < 0 ? c.to : c.from);
+        EXPECT_EQ(in.text, c.after);
+    }
+}
+
 }  // namespace

@@ -39,6 +39,31 @@ void SaveNumberField(PropertyList* store, const char* key, const std::string& te
     if (auto* entry = dynamic_cast<PropertyDouble*>(store->Find(key))) entry->text = text;
 }
 
+std::string FormatSevenDigits(double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.7g", value);
+    return buffer;
+}
+
+std::string FormatFewestDigits(double value, const std::function<bool(const std::string&)>& good) {
+    char buffer[40];
+    for (int digits = 7; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (good(buffer)) return buffer;
+    }
+    return buffer;
+}
+
+bool ShowAlike(double a, double b) {
+    char shown[2][2][64];
+    const double values[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(shown[i][0], sizeof shown[i][0], "%.7g", values[i]);
+        std::snprintf(shown[i][1], sizeof shown[i][1], "%.7f", values[i]);
+    }
+    return std::strcmp(shown[0][0], shown[1][0]) == 0 && std::strcmp(shown[0][1], shown[1][1]) == 0;
+}
+
 const char* NotANumberMessage(const std::string& text) {
     for (const char c : text) {
         if (!std::isspace(static_cast<unsigned char>(c))) return kNotANumberMessage;

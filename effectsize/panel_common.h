@@ -29,6 +29,15 @@ inline constexpr const char* kEmptyFieldMessage = "Input error (empty field)";
 // The message refusing `text` as a number: kEmptyFieldMessage for a blank
 // text, else kNotANumberMessage.
 const char* NotANumberMessage(const std::string& text);
+// A value a panel derives into a field, as it shows it: "%.7g".
+std::string FormatSevenDigits(double value);
+// A value a panel derives into a field that another mode reads: written
+// with the fewest significant digits, seven at least, whose text `good`
+// takes; with seventeen where none does.
+std::string FormatFewestDigits(double value, const std::function<bool(const std::string&)>& good);
+// Whether two effect sizes look alike where they are shown: to seven
+// significant digits in a panel and to seven decimals in the main window.
+bool ShowAlike(double a, double b);
 
 // A number field kept in a test's input store: its text exactly as typed (an
 // emptied field stays empty) on a real-valued entry under `key`.

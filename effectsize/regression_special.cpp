@@ -58,6 +58,30 @@ Result Compute(const Inputs& inputs) {
     return result;
 }
 
+std::optional<FieldError> SwitchMode(Inputs* inputs, int mode) {
+    if (auto error = Check(*inputs)) return error;
+    Inputs derived = *inputs;
+    derived.mode = mode;
+    if (mode != inputs->mode) {
+        // Written with the digits that give the same f squared in the new
+        // mode.
+        const Result read = Compute(*inputs);
+        const int field = mode == kDirect ? kPartialR2 : kEffectVariance;
+        const auto sameF2 = [&](const std::string& text) {
+            Inputs probe = derived;
+            probe.text[field] = text;
+            return !Check(probe) && ShowAlike(Compute(probe).f2, read.f2);
+        };
+        double residual = 0.0;
+        ReadPanelNumber(inputs->text[kResidualVariance], &residual);
+        const double value = mode == kDirect ? read.partialR2 : residual * read.f2;
+        derived.text[field] = FormatFewestDigits(value, sameF2);
+    }
+    if (Check(derived)) derived.text = inputs->text;
+    *inputs = derived;
+    return std::nullopt;
+}
+
 void Save(const Inputs& inputs, PropertyList* store) {
     if (!store) return;
     SetNamedLong(store, "fms_inmode", inputs.mode);

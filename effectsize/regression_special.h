@@ -47,6 +47,14 @@ struct Result {
 };
 Result Compute(const Inputs& inputs);
 
+// A change of mode to `mode` reads the fields of the mode shown until
+// then (inputs->mode) as a calculation would: the first error, with nothing
+// changed; else the mode chosen starts from what they give. Partial R
+// squared follows the variances; from R squared, the effect variance
+// becomes the one that gives it over the residual variance as it stands.
+// A derived text the new mode's check would refuse is not written.
+std::optional<FieldError> SwitchMode(Inputs* inputs, int mode);
+
 // 4. "fms_inmode", "fms_r2", "fms_vareff", "fms_varres".
 void Save(const Inputs& inputs, PropertyList* store);
 void Restore(PropertyList* store, Inputs* inputs);

@@ -105,4 +105,32 @@ TEST(RegressionSpecial, StoreKeepsTextsAndModeAndTransferIsF2Alone) {
     EXPECT_EQ(plan.effectSize, 1.0);
 }
 
+// A change of mode reads the fields of the mode left: a refusal changes
+// nothing; else R squared follows the variances (1 explained, 3 residual:
+// 1/4), or the effect variance follows R squared over the residual
+// variance (0.2 / 0.8 * 2 = 0.5).
+TEST(RegressionSpecial, AChangeOfModeReadsTheModeLeftAndDerivesTheNewOne) {
+    const struct {
+        std::array<std::string, kFieldCount> texts;
+        int from;
+        int to;
+        int refusedField;
+        std::array<std::string, kFieldCount> after;
+    } cases[] = {
+        {{"1", "3", "0.5"}, kFromVariances, kDirect, -1, {"1", "3", "0.25"}},
+        {{"1", "2", "0.2"}, kDirect, kFromVariances, -1, {"0.5", "2", "0.2"}},
+        {{"1", "", "0.5"}, kFromVariances, kDirect, kResidualVariance, {"1", "", "0.5"}},
+        {{"1", "1", "0"}, kDirect, kFromVariances, kPartialR2, {"1", "1", "0"}},
+    };
+    for (const auto& c : cases) {
+        Inputs in;
+        in.text = c.texts;
+        in.mode = c.from;
+        const auto error = SwitchMode(&in, c.to);
+        EXPECT_EQ(error ? error->field : -1, c.refusedField) << c.texts[1];
+        EXPECT_EQ(in.mode, c.refusedField < 0 ? c.to : c.from);
+        EXPECT_EQ(in.text, c.after);
+    }
+}
+
 }  // namespace

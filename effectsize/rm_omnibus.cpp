@@ -94,6 +94,11 @@ std::optional<FieldError> Check(const Inputs& inputs, int specification) {
             return FieldError{kCorrelation, kCorrelationMessage};
         if (auto error = CountError(inputs.text[kMeasurements], kMeasurements, 2, kMaxMeasurements))
             return error;
+        // m measurements correlated by rho have a variance of their mean of
+        // 1 + (m - 1) rho over m: none at or below -1/(m - 1).
+        const double m = Value(inputs.text[kMeasurements]);
+        if (!((m - 1.0) * rho + 1.0 > 0.0))
+            return FieldError{kCorrelation, CorrelationBoundMessage(m)};
     }
     long total = 0;
     for (int i = 0; i < inputs.groups; ++i) {
@@ -112,6 +117,15 @@ std::optional<FieldError> Check(const Inputs& inputs, int specification) {
     if (!std::isfinite(result.f))
         return FieldError{MeanField(0), "The effect size is not a finite number."};
     return std::nullopt;
+}
+
+std::string CorrelationBoundMessage(double measurements) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The correlation $\\rho$ among repeated measures must be greater\nthan "
+                  "-1/(m-1) = %.7g at m = %.0f measurements",
+                  -1.0 / (measurements - 1.0), measurements);
+    return text;
 }
 
 double ConvertFromPlain(double f0, int specification, double m, double k, double rho, double n) {

@@ -42,6 +42,8 @@ inline constexpr const char* kSigmaMessage =
 inline constexpr const char* kCorrelationMessage =
     "The correlation $\\rho$ among repeated measures must\nlie in the range [-0.9999999, "
     "0.9999999]";
+// The refusal of a correlation at or below -1/(m - 1), with m and the bound.
+std::string CorrelationBoundMessage(double measurements);
 // The most measurements the form's spin offers.
 inline constexpr int kMaxMeasurements = 200;
 inline constexpr const char* kSizeMessage = "The size of each group must be greater or equal 1";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 #include "analysis/property.h"
 #include "effectsize/rm_manova_reference_test_support.h"
@@ -170,6 +171,33 @@ TEST(RmOmnibus, TransferAsksBeforeEachDifferentCount) {
               "is different\nfrom the one in the main window (30)!\n\nDo you want to adjust the "
               "value in the main window?");
     EXPECT_EQ(plan.effectSize, 0.5);
+}
+
+// The correlation among repeated measures is bounded by their number:
+// 1 + (m - 1) rho > 0, above -1/3 at 4 measurements, in every
+// specification that reads it.
+TEST(RmOmnibus, TheCorrelationIsBoundedByTheMeasurements) {
+    const struct {
+        int spec;
+        const char* measurements;
+        const char* rho;
+        bool refused;
+    } cases[] = {{1, "4", "-0.34", true},  {2, "4", "-0.34", true},  {3, "4", "-0.34", true},
+                 {3, "4", "-0.33", false}, {3, "3", "-0.34", false}, {3, "2", "-0.9", false},
+                 {0, "4", "-0.9", false}};
+    for (const auto& c : cases) {
+        omni::Inputs in;
+        in.text[omni::kMeasurements] = c.measurements;
+        in.text[omni::kCorrelation] = c.rho;
+        const auto error = omni::Check(in, c.spec);
+        EXPECT_EQ(error.has_value(), c.refused) << c.spec << " " << c.measurements << " " << c.rho;
+        if (!error) continue;
+        EXPECT_EQ(error->field, omni::kCorrelation);
+        EXPECT_EQ(error->message, omni::CorrelationBoundMessage(std::stod(c.measurements)));
+    }
+    EXPECT_EQ(omni::CorrelationBoundMessage(4),
+              "The correlation $\\rho$ among repeated measures must be greater\nthan -1/(m-1) = "
+              "-0.3333333 at m = 4 measurements");
 }
 
 }  // namespace

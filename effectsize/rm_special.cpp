@@ -96,6 +96,12 @@ Result Compute(const Inputs& inputs, const TestContext& context) {
             result.error = FieldError{kCorrelation, kCorrelationMessage};
             return result;
         }
+        // m measurements correlated by rho have a variance of their mean
+        // of 1 + (m - 1) rho over m: none below -1/(m - 1).
+        if (between && !((m - 1.0) * rho + 1.0 > 0.0)) {
+            result.error = FieldError{kCorrelation, CorrelationBoundMessage(m)};
+            return result;
+        }
         a = between ? m / ((m - 1.0) * rho + 1.0) : m / (1.0 - rho);
     } else if (context.specification == 2) {
         if (!between) {
@@ -144,6 +150,50 @@ Result Compute(const Inputs& inputs, const TestContext& context) {
     const double f2 = f * f;
     result.eta2 = f2 > 1.0 ? 1.0 / (1.0 + 1.0 / f2) : f2 / (f2 + 1.0);
     return result;
+}
+
+std::string CorrelationBoundMessage(double measurements) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The correlation between measurements must be greater\nthan -1/(m-1) = %.7g at "
+                  "m = %.0f measurements",
+                  -1.0 / (measurements - 1.0), measurements);
+    return text;
+}
+
+std::optional<FieldError> SwitchMode(Inputs* inputs, const TestContext& context, int mode) {
+    const Result read = Compute(*inputs, context);
+    if (read.error) return read.error;
+    Inputs derived = *inputs;
+    derived.mode = mode;
+    if (mode != inputs->mode) {
+        // Written with the digits that give the same f in the new mode.
+        const int field = mode == 1 ? kEta2 : kEffectVariance;
+        const auto sameF = [&](const std::string& text) {
+            Inputs probe = derived;
+            probe.text[field] = text;
+            const Result result = Compute(probe, context);
+            return !result.error && ShowAlike(result.f, read.f);
+        };
+        double value = read.eta2;
+        if (mode == 0) {
+            // The specification's factor on the ratio of the variances: f
+            // of two equal variances.
+            Inputs equal = derived;
+            equal.text[kEffectVariance] = equal.text[kErrorVariance];
+            const Result factor = Compute(equal, context);
+            double error = 0.0;
+            std::string message;
+            value =
+                !factor.error && ReadPanelFormula(inputs->text[kErrorVariance], &error, &message)
+                    ? error * (read.f * read.f) / (factor.f * factor.f)
+                    : std::nan("");
+        }
+        derived.text[field] = FormatFewestDigits(value, sameF);
+    }
+    if (Compute(derived, context).error) derived.text = inputs->text;
+    *inputs = derived;
+    return std::nullopt;
 }
 
 void Save(const Inputs& inputs, PropertyList* store) {

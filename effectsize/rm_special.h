@@ -71,6 +71,19 @@ struct Result {
 };
 Result Compute(const Inputs& inputs, const TestContext& context);
 
+// The refusal of a correlation between measurements at or below
+// -1/(m - 1), with m and the bound.
+std::string CorrelationBoundMessage(double measurements);
+
+// A change of mode to `mode` reads the fields of the mode shown until then
+// (inputs->mode) as a calculation would: the first error, with nothing
+// changed; else the mode chosen starts from what they give. Partial eta
+// squared follows the variances; from eta squared, the effect variance
+// becomes the one that gives it over the error variance as it stands, in
+// the specification's rows. A derived text the new mode would refuse is
+// not written.
+std::optional<FieldError> SwitchMode(Inputs* inputs, const TestContext& context, int mode);
+
 // 4. Every field's text as typed, "frmms_inmode" and "frmms_type".
 void Save(const Inputs& inputs, PropertyList* store);
 void Restore(PropertyList* store, Inputs* inputs);

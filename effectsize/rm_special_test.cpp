@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "analysis/ids.h"
 #include "analysis/property.h"
@@ -155,6 +156,54 @@ TEST(RmSpecial, TransferAsksOnlyInModeZeroForTheCountsOfTheSpecification) {
     plan = special::PlanTransfer(in, 0.4, {2, 110}, main);
     EXPECT_TRUE(plan.writes.empty());
     EXPECT_EQ(plan.effectSize, 0.4);
+}
+
+// The correlation between the measurements of the between factor is
+// bounded by their number: 1 + (m - 1) rho > 0, above -1/3 at the default
+// 4 measurements and above -1/2 at 3.
+TEST(RmSpecial, TheCorrelationIsBoundedByTheMeasurements) {
+    const struct {
+        const char* measurements;
+        const char* rho;
+        bool refused;
+    } cases[] = {{"4", "-0.34", true},  {"4", "-0.3333333334", true}, {"4", "-0.33", false},
+                 {"3", "-0.34", false}, {"3", "-0.5", true},          {"1", "-0.9", false}};
+    for (const auto& c : cases) {
+        special::Inputs in;
+        in.text[special::kMeasurements] = c.measurements;
+        in.text[special::kCorrelation] = c.rho;
+        const special::Result r = special::Compute(in, {1, kRepeatedBetweenTestId});
+        EXPECT_EQ(r.error.has_value(), c.refused) << c.measurements << " " << c.rho;
+        if (!r.error) continue;
+        EXPECT_EQ(r.error->field, special::kCorrelation);
+        EXPECT_EQ(r.error->message, special::CorrelationBoundMessage(std::stod(c.measurements)));
+    }
+    EXPECT_EQ(special::CorrelationBoundMessage(4),
+              "The correlation between measurements must be greater\nthan -1/(m-1) = -0.3333333 "
+              "at m = 4 measurements");
+}
+
+// A change of mode reads the fields of the mode left and derives the new
+// one's. Specification 1 of the between factor, 4 measurements correlated
+// 0.5: a = 4 / (1 + 3 * 0.5) = 1.6, so variances 1 and 2 give f² = 0.8 and
+// eta² = 0.8 / 1.8 = 4/9 (with the digits that give f to seven decimals);
+// eta² 0.5 is f² = 1, an effect variance of 2 * 1 / 1.6 = 1.25.
+TEST(RmSpecial, AChangeOfModeReadsTheModeLeftAndDerivesTheNewOne) {
+    const special::TestContext context{1, kRepeatedBetweenTestId};
+    special::Inputs in;
+    ASSERT_FALSE(special::SwitchMode(&in, context, 1));
+    EXPECT_EQ(in.mode, 1);
+    EXPECT_EQ(in.text[special::kEta2], "0.44444444");
+    in.text[special::kEta2] = "0.5";
+    ASSERT_FALSE(special::SwitchMode(&in, context, 0));
+    EXPECT_EQ(in.mode, 0);
+    EXPECT_EQ(in.text[special::kEffectVariance], "1.25");
+    EXPECT_EQ(in.text[special::kErrorVariance], "2");
+    in.text[special::kCorrelation] = "-0.34";
+    const auto error = special::SwitchMode(&in, context, 1);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->field, special::kCorrelation);
+    EXPECT_EQ(in.mode, 0);
 }
 
 }  // namespace

@@ -86,6 +86,9 @@ void DrawerFieldTexts::PutBack() {
         if (following.count(field.panel) && setUp != field.restored) continue;
         field.edit->setText(*shown);
     }
+    for (const auto& [panel, before] : reports_) {
+        if (panel) panel->FollowFieldTexts();
+    }
     if (mainInputs_) {
         for (const Property* input : *mainInputs_)
             effectsize::SaveTextField(store_, MainKey(*input).c_str(), input->text);

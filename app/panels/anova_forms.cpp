@@ -212,6 +212,15 @@ bool CEff_F_Anova_Omni::ApplyGroupCount() {
     return true;
 }
 
+void CEff_F_Anova_Omni::FollowFieldTexts() {
+    const std::optional<int> typed = omni::TypedGroupCount(Inputs());
+    if (!typed || *typed == model_.groups) return;
+    model_ = Inputs();
+    omni::SetGroupCount(&model_, *typed);
+    RebuildGrid();
+    ShowTotal(omni::TotalN(model_));
+}
+
 void CEff_F_Anova_Omni::StepGroupCount(int step) {
     const std::optional<int> typed = omni::TypedGroupCount(Inputs());
     const int count =
@@ -384,7 +393,21 @@ void CEff_F_Anova_Special::ApplyMode(int mode) {
     }
     // Partial eta squared is shown in both modes; it is typed only in "Direct".
     if (QLineEdit* eta2 = Edit(kFieldIds[special::kEta2])) eta2->setReadOnly(!direct);
+    mode_ = direct ? special::kDirect : special::kFromVariances;
     MarkResultUnknown();
+}
+
+void CEff_F_Anova_Special::ChooseMode(int mode) {
+    // The click has moved the radio already; the fields are read as the
+    // mode shown until then reads them, and a field refused keeps it.
+    special::Inputs inputs = Inputs();
+    inputs.mode = mode_;
+    if (const auto error = special::SwitchMode(&inputs, mode)) {
+        SetRadioIndex(kFromVariancesRadioId, mode_);
+        ShowFieldError(kFieldIds[error->field], error->message);
+        return;
+    }
+    ShowInputs(inputs);
 }
 
 void CEff_F_Anova_Special::SetUpAfterOpening(int testId) {
@@ -395,7 +418,7 @@ void CEff_F_Anova_Special::SetUpAfterOpening(int testId) {
 void CEff_F_Anova_Special::OnControlEvent(int id, platform::ControlEvent event) {
     if (event == platform::ControlEvent::Clicked &&
         (id == kFromVariancesRadioId || id == kDirectRadioId)) {
-        ApplyMode(id == kDirectRadioId ? special::kDirect : special::kFromVariances);
+        ChooseMode(id == kDirectRadioId ? special::kDirect : special::kFromVariances);
         return;
     }
     CEffectSizePanel::OnControlEvent(id, event);

@@ -47,6 +47,8 @@ class CEff_F_Anova_Omni : public CEffectSizePanel, public IGridOwner {
     std::string FieldName(int controlId) const override;
     // "Equal n" is read by its button.
     bool ReadByCalculate(int controlId) const override { return controlId != kEqualNId; }
+    // The table takes the count the field shows again, where it is one.
+    void FollowFieldTexts() override;
 
   protected:
     void OnInitialUpdate() override;
@@ -105,8 +107,13 @@ class CEff_F_Anova_Special : public CEffectSizePanel {
   private:
     void ShowInputs(const effectsize::anova_special::Inputs& inputs);
     void ApplyMode(int mode);
+    // A click on a mode's radio button: a reading of the fields under the
+    // mode shown until then, which stays where it refuses one.
+    void ChooseMode(int mode);
 
     int varianceType_ = 0;
+    // The mode applied last.
+    int mode_ = effectsize::anova_special::kFromVariances;
 };
 
 // The choice of the ANOVA procedure (form 189) above its panel in the

@@ -308,8 +308,9 @@ TEST_F(SpecialForm, ModesCalculateAndRefuseAnInfiniteF) {
 
 TEST_F(SpecialForm, StoreRoundTripKeepsModeTypeAndTexts) {
     form->SetVarianceType(1);
-    Type(Field(special::kEffectVariance), "");
     form->Button(CEff_F_Anova_Special::kDirectRadioId)->click();
+    // Emptied before: a change of mode would have refused it.
+    Field(special::kEffectVariance)->setText("");
     Type(Field(special::kEta2), "=1/4");
     ASSERT_TRUE(form->SaveInputs(&host.store));
 

@@ -81,7 +81,8 @@ QString FieldMessage(const QLineEdit* edit, const std::string& message, const QS
     const QString text = ToDisplayLabel(message);
     const bool nameless =
         message.rfind("Input error", 0) == 0 || message.rfind("Syntax error", 0) == 0 ||
-        message.rfind("Math error", 0) == 0 || message.rfind("Please enter", 0) == 0;
+        message.rfind("Math error", 0) == 0 || message.rfind("Please enter", 0) == 0 ||
+        message.rfind("Illeagal input", 0) == 0;
     const QString caption = !nameless ? QString() : !name.isEmpty() ? name : FieldCaption(edit);
     return caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
 }
@@ -166,6 +167,8 @@ void CEffectSizePanel::OnEnter(QLineEdit* edit) {
 bool CEffectSizePanel::Calculate() {
     double effect = 0.0;
     if (!CalculateEffectSize(&effect)) return false;
+    // -0 from a typed -0 is 0.
+    if (effect == 0.0) effect = 0.0;
     // A formula that overflowed is no effect size.
     if (!std::isfinite(effect)) {
         platform::ShowMessage(window(), QStringLiteral("The effect size is not a finite number."),
@@ -233,17 +236,20 @@ bool CEffectSizePanel::RunTransfer(const effectsize::TransferPlan& plan) {
             if (answer == platform::MessageAnswer::Cancel) return false;
             if (answer == platform::MessageAnswer::No) continue;
         }
-        if (write.asTyped || ShownInAField(write.value)) {
-            host_->SetParameterValueAsTyped(write.label, write.value);
+        // A typed -0 is the number 0: the main window shows no sign on it.
+        const double value = write.value == 0.0 ? 0.0 : write.value;
+        if (write.asTyped || ShownInAField(value)) {
+            host_->SetParameterValueAsTyped(write.label, value);
         } else {
-            host_->SetParameterValue(write.label, write.value);
+            host_->SetParameterValue(write.label, value);
         }
     }
     if (plan.effectSize) {
-        if (plan.effectAsTyped || ShownInAField(*plan.effectSize)) {
-            host_->SetEffectSizeAsTyped(*plan.effectSize);
+        const double effect = *plan.effectSize == 0.0 ? 0.0 : *plan.effectSize;
+        if (plan.effectAsTyped || ShownInAField(effect)) {
+            host_->SetEffectSizeAsTyped(effect);
         } else {
-            host_->SetEffectSize(*plan.effectSize);
+            host_->SetEffectSize(effect);
         }
     }
     return true;

@@ -49,6 +49,11 @@ class CEffectSizePanel : public CFormViewEx, public FocusOutScope {
     // (copying a main-window value into the panel, choosing a variant).
     // Nothing by default.
     virtual void SetUpAfterOpening(int testId) { (void)testId; }
+    // After the drawer put the fields' texts back as the user left them
+    // (app/drawer/field_texts.h): what follows a field's text (a table a
+    // count sizes) is brought in line with it, without a message; a text
+    // its rule refuses is reported after this. Nothing by default.
+    virtual void FollowFieldTexts() {}
 
     // "Calculate": checks and computes; on success shows the effect size
     // with "%.7g" and returns true. A failed check has shown its message and

@@ -13,10 +13,16 @@
 // every path, and a transfer brings that effect size to the main window. A
 // text the field takes, typed without Enter, is what is used after every
 // way of leaving the field (through each other field, the close box, Esc
-// and "Determine =>") and every reading. Every opening puts the focus in a
-// number field, its text selected. The tests and their panels come from
-// the drawer's panel table and the fields and modes from the forms, so that
-// a panel, mode or field added later is swept too.
+// and "Determine =>") and every reading. Every mode control of the field's
+// panel (each radio button, each entry of an input-mode list) leaves the
+// field too: a refused text is reported once with the mode kept, or, where
+// the mode chosen does not read it, kept for its own mode and reported when
+// that mode is chosen again; a text the field takes, typed without Enter,
+// is read by the change of mode as it is after Enter. Every opening puts
+// the focus in a number field, its text selected, and shows a table sized
+// by a count with as many rows as the count and their total. The tests and
+// their panels come from the drawer's panel table and the fields and modes
+// from the forms, so that a panel, mode or field added later is swept too.
 
 #include <gtest/gtest.h>
 
@@ -39,10 +45,15 @@
 
 #include "app/panels/drawer_sweep_test_support.h"
 #include "app/panels/proportions_form.h"
+#include "app/panels/regression_slope_form.h"
+#include "app/panels/regression_special_form.h"
+#include "app/panels/two_slopes_form.h"
 #include "effectsize/leading_number.h"
 #include "effectsize/panel_table.h"
 #include "platform/widget_test_main.h"
 #include "power/f/power_f_multivariate.h"
+#include "power/f/power_f_repeated.h"
+#include "ui/grid/grid_ctrl.h"
 
 namespace {
 
@@ -273,9 +284,41 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             << "the focus is on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "nothing");
+        ExpectTablesFollowTheirCounts();
         if (!edit || edit->isReadOnly()) return;
         EXPECT_EQ(edit->selectedText(), edit->text());
         ++openings;
+    }
+    // A table sized by a count has as many rows as the count its field
+    // shows, where that is one, and the total below it is theirs.
+    void ExpectTablesFollowTheirCounts() {
+        for (CEffectSizePanel* panel : Panels()) {
+            CGridCtrl* grid = nullptr;
+            int countId = 0;
+            int totalId = 0;
+            if (auto* means = dynamic_cast<CEff_F_Anova_Omni*>(panel)) {
+                grid = means->Grid();
+                countId = CEff_F_Anova_Omni::kGroupCountId;
+                totalId = CEff_F_Anova_Omni::kTotalId;
+            } else if (auto* rm = dynamic_cast<CEff_F_RMM_Omni*>(panel)) {
+                grid = rm->Grid();
+                countId = CEff_F_RMM_Omni::kGroupCountId;
+                totalId = CEff_F_RMM_Omni::kTotalId;
+            } else if (auto* cells = dynamic_cast<CEff_CHI_GoF_Cont*>(panel)) {
+                grid = cells->Grid();
+                countId = CEff_CHI_GoF_Cont::kCellsId;
+            }
+            if (!grid) continue;
+            bool whole = false;
+            const int count = panel->ControlText(countId).toInt(&whole);
+            if (!whole || panel->FirstRefusedField().first == panel->Edit(countId)) continue;
+            EXPECT_EQ(grid->GetRowCount() - 1, count) << "rows of the table a count sizes";
+            if (!totalId) continue;
+            long sum = 0;
+            for (int row = 1; row < grid->GetRowCount(); ++row)
+                sum += grid->GetItemText(row, 2).toLong();
+            EXPECT_EQ(panel->ControlText(totalId).toLong(), sum) << "the total of the table";
+        }
     }
     void ExpectReadyToTypeOver() {
         ExpectReadyToType();
@@ -408,6 +451,187 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             }
             if (reader == kEnter) TakenWhereverLeft(p, id);
             if (HasFatalFailure()) return;
+            LeftByEveryModeControl(p, id, refusedByReader);
+            if (HasFatalFailure()) return;
+        }
+    }
+
+    // The mode controls of panel `p`: each radio button shown and enabled,
+    // and each entry of an input-mode list (the drawer's list of procedures
+    // stands on a panel of its own and switches panels; it is swept apart).
+    std::vector<Choice> ModeControls(int p) {
+        std::vector<Choice> controls;
+        CEffectSizePanel* panel = Panels()[p];
+        for (QWidget* control : panel->Controls()) {
+            if (!control->isVisible() || !control->isEnabled()) continue;
+            const int id = panel->IdOf(control);
+            if (qobject_cast<QRadioButton*>(control)) {
+                controls.push_back({p, id, 1, "radio " + std::to_string(id)});
+            } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+                for (int i = 0; i < list->count(); ++i)
+                    controls.push_back(
+                        {p, id, i, "list " + std::to_string(id) + " entry " + std::to_string(i)});
+            }
+        }
+        return controls;
+    }
+    // Which radio buttons of panel `p` are checked and which entry each
+    // list shows.
+    std::vector<int> ModeState(int p) {
+        std::vector<int> state;
+        for (QWidget* control : Panels()[p]->Controls()) {
+            if (auto* radio = qobject_cast<QRadioButton*>(control))
+                state.push_back(radio->isChecked());
+            if (auto* list = qobject_cast<QComboBox*>(control))
+                state.push_back(list->currentIndex());
+        }
+        return state;
+    }
+    // A mode control chosen as the mouse chooses it: the control takes the
+    // focus as the button goes down on it, and a field that checks itself
+    // when left reports there and keeps the mode.
+    void Choose(const Choice& control) {
+        CEffectSizePanel* panel = Panels()[control.panel];
+        if (QComboBox* list = panel->List(control.id)) {
+            const size_t before = dialogs.messages.size();
+            list->setFocus(Qt::MouseFocusReason);
+            if (dialogs.messages.size() != before) return;
+            list->setCurrentIndex(control.option);
+            emit list->activated(control.option);
+            return;
+        }
+        Click(panel->Button(control.id));
+    }
+    // The modes of panel `p` as `state` had them, chosen again one by one.
+    void ChooseModes(int p, const std::vector<int>& state) {
+        for (int attempt = 0; attempt < 3 && ModeState(p) != state; ++attempt) {
+            size_t at = 0;
+            CEffectSizePanel* panel = Panels()[p];
+            for (QWidget* control : panel->Controls()) {
+                if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+                    if (state[at++] && !radio->isChecked() && radio->isVisible())
+                        Choose({p, panel->IdOf(radio), 1, {}});
+                } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+                    if (list->currentIndex() != state[at])
+                        Choose({p, panel->IdOf(list), state[at], {}});
+                    ++at;
+                }
+            }
+        }
+    }
+    // The texts panel `p` shows in its fields and the effect size.
+    std::vector<std::string> PanelShows(int p) {
+        std::vector<std::string> texts;
+        for (QWidget* control : Panels()[p]->Controls()) {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            if (edit && edit->isVisible()) texts.push_back(edit->text().toStdString());
+        }
+        texts.push_back(Result().toStdString());
+        return texts;
+    }
+    // Panel `p` back to `modes` and the fields to `texts`, typed in, then
+    // calculated.
+    void PutBack(int p, const std::vector<int>& modes, const std::vector<QString>& texts) {
+        dialogs.messages.clear();
+        ChooseModes(p, modes);
+        CEffectSizePanel* panel = Panels()[p];
+        size_t at = 0;
+        for (QWidget* control : panel->Controls()) {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            if (!edit || edit->isReadOnly() || panel->IdOf(edit) == CEffectSizePanel::kEffectSizeId)
+                continue;
+            const QString& text = texts[at++];
+            if (edit->text() == text) continue;
+            if (edit->isVisible() && edit->isEnabled()) {
+                TypeInto(edit, text);
+            } else {
+                edit->setText(text);
+            }
+        }
+        Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+        dialogs.messages.clear();
+    }
+    std::vector<QString> InputTexts(int p) {
+        std::vector<QString> texts;
+        CEffectSizePanel* panel = Panels()[p];
+        for (QWidget* control : panel->Controls()) {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            if (edit && !edit->isReadOnly() && panel->IdOf(edit) != CEffectSizePanel::kEffectSizeId)
+                texts.push_back(edit->text());
+        }
+        return texts;
+    }
+
+    // Field `id` of panel `p` left by each mode control of its panel: with
+    // a text its reading refused (the first of `refused`), and with a text
+    // it takes, typed without Enter and, to compare, read by Enter first.
+    void LeftByEveryModeControl(
+        int p, int id,
+        const std::vector<std::pair<std::string, std::vector<std::string>>>& refused) {
+        const std::vector<Choice> controls = ModeControls(p);
+        if (controls.empty()) return;
+        const std::string owner = typeid(*Panels()[p]).name();
+        const QString taken = TakenText(p, id);
+        const std::vector<int> modes = ModeState(p);
+        const std::vector<QString> texts = InputTexts(p);
+        for (const Choice& control : controls) {
+            SCOPED_TRACE(control.key);
+            ++modeCases;
+            if (!refused.empty()) {
+                const QString bad = QString::fromStdString(refused.front().first);
+                SCOPED_TRACE("\"" + refused.front().first + "\" typed, then the mode control");
+                TypeInto(Panels()[p]->Edit(id), bad);
+                dialogs.messages.clear();
+                Choose(control);
+                CEffectSizePanel* panel = Panels()[p];
+                ASSERT_TRUE(panel && typeid(*panel).name() == owner);
+                const auto namesIt = [&](const std::string& message) {
+                    const auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    return drawer_sweep::NamesTheField(message, panel, id) ||
+                           (focused && focused != panel->Edit(id) && panel->isAncestorOf(focused) &&
+                            drawer_sweep::NamesTheField(message, panel, panel->IdOf(focused)));
+                };
+                const std::vector<std::string> said = Refusals();
+                if (!said.empty()) {
+                    // Read and refused: once, on the field, the mode kept.
+                    EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+                    EXPECT_TRUE(namesIt(said[0])) << said[0];
+                    EXPECT_EQ(ModeState(p), modes);
+                } else {
+                    // Not read by the mode chosen: the mode left keeps it.
+                    // Chosen again, it shows it, and reports it once then
+                    // or at the next reading.
+                    ChooseModes(p, modes);
+                    std::vector<std::string> back = Refusals();
+                    if (back.empty()) {
+                        Click(Panels()[p]->Button(CEffectSizePanel::kCalculateButtonId));
+                        back = Refusals();
+                    }
+                    EXPECT_EQ(back.size(), 1u)
+                        << "chosen again: " << ::testing::PrintToString(back);
+                    if (back.size() == 1u) EXPECT_TRUE(namesIt(back[0])) << back[0];
+                }
+                EXPECT_EQ(panel->Edit(id)->text(), bad);
+                PutBack(p, modes, texts);
+            }
+            if (taken.isEmpty()) continue;
+            SCOPED_TRACE("\"" + taken.toStdString() + "\" typed, then the mode control");
+            // Without Enter, then with Enter first.
+            std::vector<std::string> shown[2];
+            std::vector<std::string> said[2];
+            for (const bool enterFirst : {false, true}) {
+                CEffectSizePanel* panel = Panels()[p];
+                TypeInto(panel->Edit(id), taken);
+                if (enterFirst) Read(panel, id);
+                dialogs.messages.clear();
+                Choose(control);
+                Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+                shown[enterFirst] = PanelShows(p);
+                said[enterFirst] = Refusals();
+                PutBack(p, modes, texts);
+            }
+            EXPECT_EQ(said[0], said[1]);
+            EXPECT_EQ(shown[0], shown[1]) << "typed without Enter, then after Enter";
         }
     }
 
@@ -672,6 +896,7 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
     int switches = 0;
     int takenCases = 0;
     int openings = 0;
+    int modeCases = 0;
 };
 
 TEST_F(EveryFieldEveryPath, RefusedNamingTheFieldAndKeptOrCalculatedAlike) {
@@ -691,8 +916,9 @@ TEST_F(EveryFieldEveryPath, RefusedNamingTheFieldAndKeptOrCalculatedAlike) {
     EXPECT_GT(takenCases, 1000);
     std::printf(
         "%d fields, %d cases, %d reopenings, %d procedure switches, %d texts taken wherever "
-        "left, %d openings ready to type; test ids without a test here: %s\n",
-        fields, cases, reopenings, switches, takenCases, openings,
+        "left, %d openings ready to type, %d field and mode control pairs; test ids without a "
+        "test here: %s\n",
+        fields, cases, reopenings, switches, takenCases, openings, modeCases,
         ::testing::PrintToString(skipped).c_str());
 }
 
@@ -779,6 +1005,111 @@ TEST_F(EveryFieldEveryPath, AModeThatDoesNotReadARefusedValueIsChosen) {
     CloseDrawer();
 }
 
+// A value its mode refused, left by choosing another mode, is the ratio's
+// or odds ratio's again when that mode is chosen again: shown as typed and
+// reported once, in the words of its reading.
+TEST_F(EveryFieldEveryPath, AModeChosenAgainBringsBackTheValueItRefused) {
+    const char* const refused[] = {"0,5", "", "1e999", "inf", "nan", "-0.5", "-5"};
+    for (const int test : {kProportionTestId, kFisherTestId}) {
+        ASSERT_TRUE(frame->SelectTest(test));
+        ASSERT_TRUE(OpenDrawer());
+        CEffectSizePanel* panel = Panels()[0];
+        QLineEdit* value = panel->Edit(CEffProportionsForm::kValueId);
+        for (const int mode : {1, 2}) {
+            for (const char* text : refused) {
+                for (const int away : {0, 3 - mode}) {
+                    SCOPED_TRACE(std::to_string(test) + ", mode " + std::to_string(mode) + ", \"" +
+                                 text + "\", away to mode " + std::to_string(away));
+                    Click(panel->Button(CEffProportionsForm::kModeIds[mode]));
+                    TypeInto(value, QString::fromLatin1(text));
+                    dialogs.messages.clear();
+                    QTest::keyClick(value, Qt::Key_Return);
+                    const std::vector<std::string> reading = Refusals();
+                    ASSERT_EQ(reading.size(), 1u);
+                    dialogs.messages.clear();
+                    Click(panel->Button(CEffProportionsForm::kModeIds[away]));
+                    EXPECT_EQ(Refusals(), std::vector<std::string>{});
+                    Click(panel->Button(CEffProportionsForm::kModeIds[mode]));
+                    EXPECT_EQ(Refusals(), reading);
+                    EXPECT_EQ(value->text().toStdString(), text);
+                    TypeInto(value, QStringLiteral("1"));
+                    dialogs.messages.clear();
+                }
+            }
+        }
+        CloseDrawer();
+    }
+}
+
+// A base proportion the odds ratio has no value for: 0, -0 (which is 0)
+// and the subnormals, whose odds ratio overflows. In the odds-ratio mode
+// it is refused once on its field by Enter, "Calculate", the transfer and
+// the next opening, and nothing arrives; the difference takes it, and it
+// arrives as typed (to seven digits at least, as every typed value), -0 as
+// 0: the main window shows no sign on it.
+TEST_F(EveryFieldEveryPath, ABaseProportionOfZeroInEachMode) {
+    const struct {
+        int test;
+        int field;
+        int parameter;
+        const char* message;
+    } panels[] = {{kProportionTestId, CEffProportionsForm::kP1Id, kConstantProportionId,
+                   "Odds ratio not defined for P1=0, P1=1 or P2=1"},
+                  {kFisherTestId, CEffProportionsForm::kP2Id, kProportionP2Id,
+                   "Odds ratio not defined for P2=0, P2=1 or P1=1"}};
+    const struct {
+        const char* typed;
+        const char* arrived;
+    } rows[] = {{"-0", "0.0000000"},
+                {"4.9e-324", "4.940656e-324"},
+                {"1e-310", "1e-310"},
+                {"0", "0.0000000"}};
+    for (const auto& c : panels) {
+        ASSERT_TRUE(frame->SelectTest(c.test));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::to_string(c.test) + " " + row.typed);
+            ASSERT_TRUE(OpenDrawer());
+            CEffectSizePanel* panel = Panels()[0];
+            QLineEdit* base = panel->Edit(c.field);
+            TypeInto(base, QStringLiteral("0.5"));
+            Click(panel->Button(CEffProportionsForm::kModeIds[2]));
+            TypeInto(base, QString::fromLatin1(row.typed));
+            const std::vector<std::string> before = MainTexts();
+            for (const Path path : {kEnter, kCalculate, kTransferClicked}) {
+                SCOPED_TRACE(kPathNames[path]);
+                dialogs.messages.clear();
+                if (path == kEnter) {
+                    QTest::keyClick(base, Qt::Key_Return);
+                } else {
+                    Click(panel->Button(path == kCalculate ? CEffectSizePanel::kCalculateButtonId
+                                                           : CEffectSizePanel::kTransferButtonId));
+                }
+                EXPECT_EQ(Refusals(), std::vector<std::string>{c.message});
+                EXPECT_EQ(QApplication::focusWidget(), base);
+                EXPECT_EQ(base->text().toStdString(), row.typed);
+                EXPECT_EQ(MainTexts(), before);
+            }
+            // Left so, it is reported once at the next opening.
+            dialogs.messages.clear();
+            CloseDrawer();
+            ASSERT_TRUE(OpenDrawer());
+            panel = Panels()[0];
+            base = panel->Edit(c.field);
+            EXPECT_EQ(Refusals(), std::vector<std::string>{c.message});
+            EXPECT_EQ(QApplication::focusWidget(), base);
+            EXPECT_EQ(base->text().toStdString(), row.typed);
+            EXPECT_EQ(MainTexts(), before);
+            Click(panel->Button(CEffProportionsForm::kModeIds[0]));
+            dialogs.messages.clear();
+            Click(panel->Button(CEffectSizePanel::kTransferButtonId));
+            EXPECT_EQ(Refusals(), std::vector<std::string>{});
+            EXPECT_EQ(MainText(c.parameter), row.arrived);
+            EXPECT_EQ(MainEffectSize().find('-'), std::string::npos) << MainEffectSize();
+            CloseDrawer();
+        }
+    }
+}
+
 // Enter in "Number of groups" sizes the table and shows its total at once:
 // the total "Calculate" then shows is the one already there.
 TEST_F(EveryFieldEveryPath, ANewGroupCountShowsItsTotal) {
@@ -798,6 +1129,191 @@ TEST_F(EveryFieldEveryPath, ANewGroupCountShowsItsTotal) {
         Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
         EXPECT_EQ(Refusals(), std::vector<std::string>{});
         EXPECT_EQ(panel->ControlText(CEff_F_Anova_Omni::kTotalId), shown);
+        CloseDrawer();
+    }
+}
+
+// A change of mode reads what was typed without Enter, with the values a
+// user reads: variances of 2 over 1 give eta squared 2/3 and f = sqrt(2);
+// a residual variance of 3 under 1 explained gives R² = 1/4 and f² = 1/3;
+// a residual SD of 0.6 at rho 0.5 and an SD of x of 1 give an SD of y of
+// 0.6 / sqrt(0.75) and a slope of rho times that (verification/drawer_modes).
+TEST_F(EveryFieldEveryPath, AChangeOfModeReadsWhatWasTyped) {
+    const struct {
+        int test;
+        int startId;  // the mode typed in: a radio button, or a list's first entry
+        int typedId;
+        const char* text;
+        int modeId;  // a radio button, or a list with `option`
+        int option;
+        int shownId;
+        const char* shown;
+        const char* transferred;
+    } rows[] = {
+        {kAnovaSpecialTestId, CEff_F_Anova_Special::kFromVariancesRadioId,
+         CEff_F_Anova_Special::kFieldIds[0], "2", CEff_F_Anova_Special::kDirectRadioId, 0,
+         CEff_F_Anova_Special::kFieldIds[2], "0.66666667", "1.4142136"},
+        {kRegressionCoefficientTestId, CEff_F_MRC_Special::kVariancesRadioId,
+         CEff_F_MRC_Special::kFieldIds[1], "3", CEff_F_MRC_Special::kDirectRadioId, 0,
+         CEff_F_MRC_Special::kFieldIds[2], "0.25", "0.3333333"},
+        {kOneSlopeTestId, CEff_T_LinRegress::kModeListId, CEff_T_LinRegress::kEditIds[1], "0.6",
+         CEff_T_LinRegress::kModeListId, 1, CEff_T_LinRegress::kEditIds[1], "0.3464102",
+         "0.3464102"},
+    };
+    for (const auto& c : rows) {
+        for (const bool tabFirst : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.test) + (tabFirst ? ", Tab first" : ""));
+            ASSERT_TRUE(frame->SelectTest(c.test));
+            ASSERT_TRUE(OpenDrawer());
+            CEffectSizePanel* panel = Panels()[0];
+            Choose({0, c.startId, 0, {}});
+            TypeInto(panel->Edit(c.typedId), QString::fromLatin1(c.text));
+            if (tabFirst) QTest::keyClick(panel->Edit(c.typedId), Qt::Key_Tab);
+            dialogs.messages.clear();
+            Choose({0, c.modeId, c.option, {}});
+            EXPECT_EQ(Refusals(), std::vector<std::string>{});
+            EXPECT_EQ(panel->ControlText(c.shownId).toStdString(), c.shown);
+            Click(panel->Button(CEffectSizePanel::kTransferButtonId));
+            EXPECT_EQ(Refusals(), std::vector<std::string>{});
+            EXPECT_EQ(MainEffectSize(), c.transferred);
+            // A text the field refuses: reported once, the mode stays.
+            Choose({0, c.startId, 0, {}});
+            const std::vector<int> modes = ModeState(0);
+            TypeInto(panel->Edit(c.typedId), QStringLiteral("abc"));
+            dialogs.messages.clear();
+            Choose({0, c.modeId, c.option, {}});
+            EXPECT_EQ(Refusals().size(), 1u) << ::testing::PrintToString(Refusals());
+            EXPECT_EQ(ModeState(0), modes);
+            EXPECT_EQ(panel->ControlText(c.typedId), "abc");
+            TypeInto(panel->Edit(c.typedId), QString::fromLatin1(c.text));
+            dialogs.messages.clear();
+            CloseDrawer();
+        }
+    }
+}
+
+// The two regressions' mode of the slopes starts from the slopes the other
+// modes' values give (SD of y times rho over SD of x: 1 * 0.5 / 5), so that
+// it opens on values it takes; a slope that gives a correlation beyond 1 is
+// refused naming the slope's field.
+TEST_F(EveryFieldEveryPath, TheSlopesModeOpensOnSlopesItTakes) {
+    ASSERT_TRUE(frame->SelectTest(kTwoSlopesTestId));
+    ASSERT_TRUE(OpenDrawer());
+    CEffectSizePanel* panel = Panels()[0];
+    QLineEdit* sdX1 = panel->Edit(CEff_T_LinRegress2G::kEditIds[0][0]);
+    TypeInto(sdX1, QStringLiteral("5"));
+    dialogs.messages.clear();
+    Choose({0, CEff_T_LinRegress2G::kModeListId, 1, {}});
+    EXPECT_EQ(Refusals(), std::vector<std::string>{});
+    EXPECT_EQ(panel->ControlText(CEff_T_LinRegress2G::kEditIds[0][2]), "0.1");
+    Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+    EXPECT_EQ(Refusals(), std::vector<std::string>{});
+    TypeInto(panel->Edit(CEff_T_LinRegress2G::kEditIds[0][2]), QStringLiteral("6"));
+    dialogs.messages.clear();
+    Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+    EXPECT_EQ(Refusals(), std::vector<std::string>{
+                              "Slope group 1: Illeagal input in first regression leading to\n"
+                              "correlation coefficient outside the interval [-1, 1]"});
+    EXPECT_EQ(QApplication::focusWidget(), panel->Edit(CEff_T_LinRegress2G::kEditIds[0][2]));
+    CloseDrawer();
+}
+
+// The correlation among the measurements of the between factor has a bound
+// that the number of measurements sets: 1 + (m - 1) rho > 0, -1/3 at 4
+// measurements and -1/2 at 3. Below it the field is refused in its own
+// words on every reading and at the next opening; above it it calculates.
+TEST_F(EveryFieldEveryPath, ACorrelationBoundByTheMeasurements) {
+    const struct {
+        int specification;
+        int procedure;  // 0 from means, 1 from variances
+        int measurementsId;
+        int correlationId;
+        const char* measurements;
+        const char* correlation;
+        const char* refusal;  // empty where it calculates
+    } rows[] = {
+        {1, 0, CEff_F_RMM_Omni::kMeasurementsId, CEff_F_RMM_Omni::kCorrelationId, "4", "-0.34",
+         "The correlation ρ among repeated measures must be greater\nthan -1/(m-1) = -0.3333333 "
+         "at m = 4 measurements"},
+        {2, 0, CEff_F_RMM_Omni::kMeasurementsId, CEff_F_RMM_Omni::kCorrelationId, "4", "-0.34",
+         "The correlation ρ among repeated measures must be greater\nthan -1/(m-1) = -0.3333333 "
+         "at m = 4 measurements"},
+        {3, 0, CEff_F_RMM_Omni::kMeasurementsId, CEff_F_RMM_Omni::kCorrelationId, "4", "-0.34",
+         "The correlation ρ among repeated measures must be greater\nthan -1/(m-1) = -0.3333333 "
+         "at m = 4 measurements"},
+        {3, 0, CEff_F_RMM_Omni::kMeasurementsId, CEff_F_RMM_Omni::kCorrelationId, "3", "-0.34", ""},
+        {1, 1, CEff_F_RM_Special::kRowEditIds[0], CEff_F_RM_Special::kRowEditIds[1], "4", "-0.34",
+         "The correlation between measurements must be greater\nthan -1/(m-1) = -0.3333333 at m = "
+         "4 measurements"},
+        {1, 1, CEff_F_RM_Special::kRowEditIds[0], CEff_F_RM_Special::kRowEditIds[1], "3", "-0.34",
+         ""},
+    };
+    for (const auto& c : rows) {
+        SCOPED_TRACE("specification " + std::to_string(c.specification) + ", procedure " +
+                     std::to_string(c.procedure) + ", m " + c.measurements);
+        ASSERT_TRUE(frame->SelectTest(kRepeatedBetweenTestId));
+        auto* test = dynamic_cast<PowerFRepMBetween*>(frame->CurrentTest());
+        ASSERT_TRUE(test);
+        test->effectSizeSpecification = c.specification;
+        ASSERT_TRUE(OpenDrawer());
+        QComboBox* procedures = ProcedureList();
+        ASSERT_TRUE(procedures);
+        if (procedures->currentIndex() != c.procedure) ChooseProcedure(c.procedure);
+        CEffectSizePanel* panel = Panels()[1];
+        TypeInto(panel->Edit(c.measurementsId), QString::fromLatin1(c.measurements));
+        TypeInto(panel->Edit(c.correlationId), QString::fromLatin1(c.correlation));
+        const std::vector<std::string> expected =
+            *c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{};
+        const std::vector<std::string> main = MainTexts();
+        for (const int button : {-1, int(CEffectSizePanel::kCalculateButtonId),
+                                 int(CEffectSizePanel::kTransferButtonId)}) {
+            dialogs.messages.clear();
+            if (button < 0) {
+                QTest::keyClick(panel->Edit(c.correlationId), Qt::Key_Return);
+            } else {
+                Click(panel->Button(button));
+            }
+            EXPECT_EQ(Refusals(), expected) << button;
+            if (*c.refusal) EXPECT_EQ(MainTexts(), main);
+        }
+        if (*c.refusal) {
+            // Closed and opened again, it is reported once, kept as typed.
+            dialogs.messages.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_TRUE(OpenDrawer());
+            EXPECT_EQ(Refusals(), expected);
+            EXPECT_EQ(Panels()[1]->ControlText(c.correlationId).toStdString(), c.correlation);
+            TypeInto(Panels()[1]->Edit(c.correlationId), QStringLiteral("0.5"));
+        }
+        dialogs.messages.clear();
+        CloseDrawer();
+        test = dynamic_cast<PowerFRepMBetween*>(frame->CurrentTest());
+        if (test) test->effectSizeSpecification = 0;
+    }
+}
+
+// The group count typed over the one shown and left for another field
+// sizes the table at once (3 groups of 20); closed by Esc and opened again,
+// the count, its table and their total still agree.
+TEST_F(EveryFieldEveryPath, ATypedCountReopensWithItsTable) {
+    for (const int test : {kAnovaGlobalTestId, kRepeatedBetweenTestId}) {
+        SCOPED_TRACE(test);
+        ASSERT_TRUE(frame->SelectTest(test));
+        ASSERT_TRUE(OpenDrawer());
+        CEffectSizePanel* panel = Panels()[1];
+        QLineEdit* count = panel->Edit(CEff_F_Anova_Omni::kGroupCountId);
+        ASSERT_TRUE(count);
+        const QString typed = count->text() == "3" ? QStringLiteral("4") : QStringLiteral("3");
+        TypeInto(count, typed);
+        QTest::mouseClick(panel->Edit(CEff_F_Anova_Omni::kSigmaId), Qt::LeftButton);
+        const QString total = panel->ControlText(CEff_F_Anova_Omni::kTotalId);
+        ExpectTablesFollowTheirCounts();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(OpenDrawer());
+        panel = Panels()[1];
+        EXPECT_EQ(panel->ControlText(CEff_F_Anova_Omni::kGroupCountId), typed);
+        EXPECT_EQ(panel->ControlText(CEff_F_Anova_Omni::kTotalId), total);
+        ExpectTablesFollowTheirCounts();
         CloseDrawer();
     }
 }

@@ -81,6 +81,9 @@ class CEffProportionsForm : public CEffectSizePanel {
     // the value. -1 where none was. Kept in the store, so that the drawer
     // opened again reads what the user typed last.
     int typedLast_ = -1;
+    // A value a mode refused when another mode was chosen, for each mode:
+    // shown and reported again when its mode is chosen.
+    std::optional<std::string> keptValues_[3];
 };
 
 // The effect size g = P2 - P1 of the test of one proportion against a

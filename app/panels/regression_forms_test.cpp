@@ -159,8 +159,11 @@ TEST_F(OneSlopeForm, StartsFromTheMainWindowAndTransfersTheSdsAsTyped) {
     host.Show("Std dev $\\sigma$_y", 3.0);
     Open();
     ChooseMode(2);  // rho, sd x, sd y
+    // The mode starts from the regression the first mode's values give:
+    // sd y = 0.3 / sqrt(1 - 0.5^2).
     EXPECT_EQ(form->Edit(1178)->text(), "2");
-    EXPECT_EQ(form->Edit(1179)->text(), "3");
+    EXPECT_EQ(form->Edit(1179)->text(), "0.3464102");
+    Type(1179, "3");
     Type(1045, "0.3");
     Type(1178, "0.123456789");
     Click(CEffectSizePanel::kTransferButtonId);
@@ -173,6 +176,7 @@ TEST_F(OneSlopeForm, StartsFromTheMainWindowAndTransfersTheSdsAsTyped) {
     ChooseMode(1);
     Type(1045, "0");
     ExpectRefusal(1045, rg::kOneSlopeSmallCorrelationMessage);
+    Type(1045, "0.3");
     ChooseMode(4);
     Type(1045, "4");
     ExpectRefusal(1045, rg::kResidualAboveSdYMessage);
@@ -211,10 +215,13 @@ TEST_F(TwoSlopesForm, SampleSizesSetTheRatioAndTheTransferWritesFourInputs) {
     EXPECT_EQ(form->Edit(CEff_T_LinRegress2G::kRatioId)->text(), "1.5");
     EXPECT_EQ(Text(1180), QString::fromUtf8("|\u0394 slope|"));
 
-    // Right after opening, mode 1 shows sd x, sd y and the default slopes.
+    // Right after opening, mode 1 shows sd x, sd y and the slopes their
+    // correlations give (1 * 0.5 / 1); slope 1 typed as 1.
     ChooseMode(1);
     EXPECT_EQ(Text(1191), "0.5");
+    EXPECT_EQ(Text(1179), "0.5");
     EXPECT_EQ(Text(1204), QString::fromUtf8("Correlation \u03c11"));
+    Type(1179, "1");
     Type(CEff_T_LinRegress2G::kRatioId, "1");
     Click(CEffectSizePanel::kTransferButtonId);
     EXPECT_EQ(Text(1202), "1");
@@ -227,10 +234,11 @@ TEST_F(TwoSlopesForm, SampleSizesSetTheRatioAndTheTransferWritesFourInputs) {
     EXPECT_EQ(host.effectSizes, std::vector<double>{0.5});
 
     Type(1045, "2");  // sd x 1 = 2, sd y 1 = 1, slope 1 = 1: rho 2
-    ExpectRefusal(1179, rg::kFirstRegressionMessage);
+    ExpectRefusal(1179, std::string("Slope group 1: ") + rg::kFirstRegressionMessage);
     Type(1045, "1");
     Type(CEff_T_LinRegress2G::kRatioId, "-1");
     ExpectRefusal(CEff_T_LinRegress2G::kRatioId, rg::kRatioMessage);
+    Type(CEff_T_LinRegress2G::kRatioId, "1");
     ChooseMode(2);
     Type(1178, "0.5");  // rho 1 was computed as 1 in mode 1
     Type(1189, "0");    // rho 2
@@ -264,6 +272,7 @@ TEST_F(TwoInterceptsForm, InterceptsMakeTheEffectAndTheRegressionItsCompanions) 
     Open();
     EXPECT_EQ(form->Edit(CEff_T_LinRegress2GI::kIntercept1Id)->text(), "0.75");
     ChooseMode(2);  // sd x, rho, slope
+    Type(1179, "1");
     Type(CEff_T_LinRegress2GI::kIntercept1Id, "1");
     Type(CEff_T_LinRegress2GI::kIntercept2Id, "3");
     Click(CEffectSizePanel::kTransferButtonId);
@@ -305,6 +314,12 @@ TEST_F(SpecialForm, RadioChoosesTheFieldsAndF2IsTheOnlyTransfer) {
     EXPECT_EQ(host.effectSizes, std::vector<double>{0.25});
     Type(ids[rs::kEffectVariance], "0");
     ExpectRefusal(ids[rs::kEffectVariance], rs::kEffectVarianceMessage);
+    // A change of mode reads the variances first: refused, the mode stays.
+    dialogs.messages.clear();
+    Click(CEff_F_MRC_Special::kDirectRadioId);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(form->Edit(ids[rs::kPartialR2])->isReadOnly());
+    Type(ids[rs::kEffectVariance], "1");
 
     Click(CEff_F_MRC_Special::kDirectRadioId);
     EXPECT_FALSE(form->Edit(ids[rs::kEffectVariance])->isEnabled());
@@ -325,7 +340,7 @@ TEST_F(SpecialForm, RadioChoosesTheFieldsAndF2IsTheOnlyTransfer) {
     ASSERT_TRUE(coefficient.RestoreInputs(&host.store));
     EXPECT_TRUE(coefficient.Button(CEff_F_MRC_Special::kDirectRadioId)->isChecked());
     EXPECT_EQ(coefficient.Edit(ids[rs::kPartialR2])->text(), "");
-    EXPECT_EQ(coefficient.Edit(ids[rs::kEffectVariance])->text(), "0");
+    EXPECT_EQ(coefficient.Edit(ids[rs::kEffectVariance])->text(), "1");
     EXPECT_FALSE(coefficient.Edit(ids[rs::kEffectVariance])->isEnabled());
 }
 

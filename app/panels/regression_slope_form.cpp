@@ -119,9 +119,19 @@ bool CEff_T_LinRegress::RestoreInputs(PropertyList* store) {
 
 void CEff_T_LinRegress::OnControlEvent(int id, platform::ControlEvent event) {
     if (id == kModeListId && event == platform::ControlEvent::SelectionChanged) {
-        // The shown members are kept before the edits take the new mode's.
+        // A change of mode reads the edits as the mode shown until then
+        // reads them: a text refused keeps that mode, and the mode chosen
+        // starts from the regression they complete.
         os::Inputs inputs = Inputs();
-        if (const QComboBox* list = List(kModeListId)) inputs.mode = list->currentIndex();
+        QComboBox* list = List(kModeListId);
+        const int chosen = list ? list->currentIndex() : inputs.mode;
+        if (const auto error = os::Check(inputs)) {
+            if (list) list->setCurrentIndex(inputs.mode);
+            ShowFieldError(EditOf(error->field), error->message);
+            return;
+        }
+        os::KeepComputed(os::Compute(inputs), &inputs);
+        inputs.mode = chosen;
         ShowInputs(inputs);
         return;
     }

@@ -81,7 +81,21 @@ void CEff_F_MRC_Special::ApplyMode(int mode) {
     }
     // Partial R squared is typed directly, else it shows the variances' share.
     if (QLineEdit* r2 = Edit(kFieldIds[rs::kPartialR2])) r2->setReadOnly(mode != rs::kDirect);
+    mode_ = mode == rs::kDirect ? rs::kDirect : rs::kFromVariances;
     MarkResultUnknown();
+}
+
+void CEff_F_MRC_Special::ChooseMode(int mode) {
+    // The click has moved the radio already; the fields are read as the
+    // mode shown until then reads them, and a field refused keeps it.
+    rs::Inputs inputs = Inputs();
+    inputs.mode = mode_;
+    if (const auto error = rs::SwitchMode(&inputs, mode)) {
+        SetRadioIndex(kVariancesRadioId, mode_);
+        ShowFieldError(kFieldIds[error->field], error->message);
+        return;
+    }
+    ShowInputs(inputs);
 }
 
 void CEff_F_MRC_Special::OnInitialUpdate() {
@@ -106,7 +120,7 @@ bool CEff_F_MRC_Special::RestoreInputs(PropertyList* store) {
 void CEff_F_MRC_Special::OnControlEvent(int id, platform::ControlEvent event) {
     if (event == platform::ControlEvent::Clicked &&
         (id == kVariancesRadioId || id == kDirectRadioId)) {
-        ApplyMode(id == kDirectRadioId ? rs::kDirect : rs::kFromVariances);
+        ChooseMode(id == kDirectRadioId ? rs::kDirect : rs::kFromVariances);
         return;
     }
     CEffectSizePanel::OnControlEvent(id, event);

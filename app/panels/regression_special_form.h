@@ -36,6 +36,12 @@ class CEff_F_MRC_Special : public CEffectSizePanel {
     void ShowInputs(const effectsize::regression_special::Inputs& inputs);
     // The variances in mode 0, partial R squared typed in mode 1.
     void ApplyMode(int mode);
+    // A click on a mode's radio button: a reading of the fields under the
+    // mode shown until then, which stays where it refuses one.
+    void ChooseMode(int mode);
+
+    // The mode applied last.
+    int mode_ = effectsize::regression_special::kFromVariances;
 };
 
 // f squared of one regression coefficient (form 234, test 210): the panel

@@ -209,6 +209,15 @@ bool CEff_F_RMM_Omni::ApplyGroupCount() {
     return true;
 }
 
+void CEff_F_RMM_Omni::FollowFieldTexts() {
+    const std::optional<int> typed = omni::TypedGroupCount(Inputs());
+    if (!typed || *typed == model_.groups) return;
+    model_ = Inputs();
+    omni::SetGroupCount(&model_, *typed);
+    RebuildGrid();
+    SetDlgItemLong(kTotalId, omni::TotalN(model_));
+}
+
 long CEff_F_RMM_Omni::OnGridNotify(const GridNotify& note) {
     if (note.code == kNotifyEndLabelEdit) {
         model_ = Inputs();
@@ -450,7 +459,21 @@ void CEff_F_RM_Special::ApplyMode(int mode) {
         }
     }
     if (QLineEdit* eta2 = Edit(kEta2Id)) eta2->setReadOnly(fromVariances);
+    mode_ = fromVariances ? 0 : 1;
     MarkResultUnknown();
+}
+
+void CEff_F_RM_Special::ChooseMode(int mode) {
+    // The click has moved the radio already; the fields are read as the
+    // mode shown until then reads them, and a field refused keeps it.
+    special::Inputs inputs = Inputs();
+    inputs.mode = mode_;
+    if (const auto error = special::SwitchMode(&inputs, Context(), mode)) {
+        SetRadioIndex(kFromVariancesRadioId, mode_);
+        ShowFieldError(EditOf(error->field), error->message);
+        return;
+    }
+    ShowInputs(inputs);
 }
 
 void CEff_F_RM_Special::OnInitialUpdate() {
@@ -512,7 +535,7 @@ void CEff_F_RM_Special::SetUpAfterOpening(int testId) {
 void CEff_F_RM_Special::OnControlEvent(int id, platform::ControlEvent event) {
     if (event == platform::ControlEvent::Clicked &&
         (id == kFromVariancesRadioId || id == kDirectRadioId)) {
-        ApplyMode(id == kDirectRadioId ? 1 : 0);
+        ChooseMode(id == kDirectRadioId ? 1 : 0);
         return;
     }
     CEffectSizePanel::OnControlEvent(id, event);

@@ -50,6 +50,8 @@ class CEff_F_RMM_Omni : public CEffectSizePanel, public IGridOwner {
     std::string FieldName(int controlId) const override;
     // "Equal n" is read by its button.
     bool ReadByCalculate(int controlId) const override { return controlId != kEqualNId; }
+    // The table takes the count the field shows again, where it is one.
+    void FollowFieldTexts() override;
 
   protected:
     void OnInitialUpdate() override;
@@ -122,8 +124,13 @@ class CEff_F_RM_Special : public CEffectSizePanel {
     void ShowInputs(const effectsize::rm_special::Inputs& inputs);
     void ApplyLayout();
     void ApplyMode(int mode);
+    // A click on a mode's radio button: a reading of the fields under the
+    // mode shown until then, which stays where it refuses one.
+    void ChooseMode(int mode);
 
     int testId_ = 0;
+    // The mode applied last.
+    int mode_ = 0;
     int varianceType_ = 0;
     // Fields of rows the specification does not show keep their texts.
     effectsize::rm_special::Inputs model_;

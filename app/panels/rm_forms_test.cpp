@@ -185,10 +185,18 @@ TEST_F(RmSpecialForm, DirectModeAndAFailedRowCheck) {
     EXPECT_EQ(LastMessage(), "Number of measurements: Please enter an integer between 1 and 200.");
     EXPECT_EQ(panel->focusWidget(), Edit(1022));
     EXPECT_TRUE(host.effectSizes.empty());
+    // A change of mode reads the rows first: refused, the mode stays.
+    dialogs.messages.clear();
+    Click(CEff_F_RM_Special::kDirectRadioId);
+    EXPECT_EQ(LastMessage(), "Number of measurements: Please enter an integer between 1 and 200.");
+    EXPECT_TRUE(Edit(1022)->isEnabled());
+    Type(Edit(1022), "4");
     Click(CEff_F_RM_Special::kDirectRadioId);
     EXPECT_FALSE(Edit(1022)->isEnabled());
     Click(CEffectSizePanel::kTransferButtonId);
-    EXPECT_EQ(Result(), "1");
+    // Eta squared from the variances 1 and 2 at 4 measurements correlated
+    // 0.5: f = sqrt(1/2 * 4 / (1 + 3 * 0.5)) = sqrt(0.8).
+    EXPECT_EQ(Result(), "0.8944272");
     ASSERT_EQ(host.effectSizes.size(), 1u);
     EXPECT_TRUE(host.writes.empty());
 }
@@ -212,9 +220,10 @@ TEST_F(RmSpecialForm, TransferAsksForTheCountsOfSpecificationTwo) {
 
 TEST_F(RmSpecialForm, StoreKeepsFormulasEmptyFieldsAndTheMode) {
     OpenWith(0, kRepeatedWithinTestId);
-    Type(Edit(CEff_F_RM_Special::kEffectVarianceId), "=0.5*3");
-    Type(Edit(CEff_F_RM_Special::kErrorVarianceId), "");
     Click(CEff_F_RM_Special::kDirectRadioId);
+    // Typed before: a change of mode would have refused the empty one.
+    Edit(CEff_F_RM_Special::kEffectVarianceId)->setText("=0.5*3");
+    Edit(CEff_F_RM_Special::kErrorVarianceId)->setText("");
     panel->SaveInputs(&host.store);
     OpenWith(0, kRepeatedWithinTestId);
     panel->RestoreInputs(&host.store);

@@ -134,8 +134,19 @@ bool CEff_T_LinRegress2G::RestoreInputs(PropertyList* store) {
 
 void CEff_T_LinRegress2G::OnControlEvent(int id, platform::ControlEvent event) {
     if (id == kModeListId && event == platform::ControlEvent::SelectionChanged) {
+        // A change of mode reads the edits as the mode shown until then
+        // reads them: a text refused keeps that mode, and the mode chosen
+        // starts from the regression they complete.
         ts::Inputs inputs = Inputs();
-        if (const QComboBox* list = List(kModeListId)) inputs.mode = list->currentIndex();
+        QComboBox* list = List(kModeListId);
+        const int chosen = list ? list->currentIndex() : inputs.mode;
+        if (const auto error = ts::Check(inputs)) {
+            if (list) list->setCurrentIndex(inputs.mode);
+            ShowFieldError(EditOf(error->field), error->message);
+            return;
+        }
+        ts::KeepComputed(ts::Compute(inputs), &inputs);
+        inputs.mode = chosen;
         ShowInputs(inputs);
         return;
     }
