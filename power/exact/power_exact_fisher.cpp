@@ -243,7 +243,7 @@ bool PowerExactFisherTwoProp::IsTargetPowerUnreachable(const double* p1, double 
     // At the largest total the test admits: the A priori search answers
     // totals far beyond the range it searches exactly.
     double n1, n2;
-    Split(static_cast<double>(kLargestExactTotalSampleSize), &n1, &n2);
+    Split(static_cast<double>(kLargestTotalSampleSize), &n1, &n2);
     return ApproximatePower(*p1, alphaValue, n1, n2) < target;
 }
 

@@ -1224,7 +1224,7 @@ bool PowerExactUncondTwoProp::IsTargetPowerUnreachable(const double* effect, dou
     // At the largest total the test admits: the A priori search answers
     // totals far beyond the range it searches exactly. The effect as the
     // solvers take it: p1, already converted.
-    const double largest = static_cast<double>(kLargestExactTotalSampleSize);
+    const double largest = static_cast<double>(kLargestTotalSampleSize);
     const double n1 = RoundTo(largest / (allocationRatio + 1.0), 0);
     const double n2 = largest - n1;
     return LargeSamplePower(*effect, alphaValue, n1, n2) < target;
