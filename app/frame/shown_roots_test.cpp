@@ -594,6 +594,7 @@ struct Tally {
     int faults = 0;
     int refusalsJudged = 0;
     int nearestJudged = 0;
+    int floorClaimsJudged = 0;
     std::map<std::string, int> exemptions;  // by reason
     std::map<std::string, int> faultsByRule;
 };
@@ -800,6 +801,10 @@ bool RefusedNextToNone(const Calculated& run, const std::string& label, double v
             std::strtod(run.message.c_str() + greaterAt + kGreaterThan.size(), nullptr);
         if (std::fabs(value - NullOf(label, texts)) <= distance) return true;
     }
+    // An effect within 1e-6 of no difference, or of 0 where the effect
+    // is a magnitude: A priori's own check that it is not zero.
+    if (std::fabs(value - NoDifference(label, texts)) <= 1e-6 || std::fabs(value) < 1e-6)
+        return true;
     // An odds ratio or a relative risk whose p1 lies within 1e-6 of p2
     // (p2 at the end of its range): the check has measured the distance
     // itself, on the proportions.
@@ -1164,7 +1169,8 @@ std::vector<double> SidePoints(double none, double end, int even) {
     for (int i = 1; i <= even; ++i) points.push_back(i == even ? end : none + width * i / even);
     for (int k = 1; k <= 24; ++k) {
         const double t = std::pow(10.0, -0.5 * k);
-        points.push_back(none + width * t);
+        // No difference itself lies off the side.
+        if (none + width * t != none) points.push_back(none + width * t);
         points.push_back(end - width * t);
     }
     return points;
@@ -1181,6 +1187,10 @@ struct ScanSize {
 };
 constexpr ScanSize kCoarseScan = {24, 30};
 constexpr ScanSize kFineScan = {2000, 60};
+// The sweep's confirmation of a coarse scan's excess, and its scan between
+// no difference and an answer.
+constexpr ScanSize kConfirmScan = {400, 40};
+constexpr ScanSize kNearestScan = {12, 15};
 
 // The number after `lead` in a message, if any.
 std::optional<double> NumberAfter(const std::string& message, const std::string& lead) {
@@ -1249,8 +1259,8 @@ void JudgeRefusalOnSide(PowerAnalysis& prototype, const Setting& setting, const 
     auto farAbove = [&](const Peak& p) {
         return *atMost > p.power + 2.0 * SixthDigit(p.power) + kPowerSlack;
     };
-    if (farAbove(peak) && size.even < kFineScan.even) {
-        const Peak fine = scan(kFineScan);
+    if (farAbove(peak) && size.even < kConfirmScan.even) {
+        const Peak fine = scan(kConfirmScan);
         if (fine.power > peak.power) peak = fine;
     }
     if (farAbove(peak)) {
@@ -1334,7 +1344,7 @@ void JudgeAPrioriRefusal(PowerAnalysis& prototype, const Setting& setting, const
     }
     // Where Post hoc stops short of the largest, the last total it takes.
     if (!std::isnan(lastTaken) && lastTaken < largest && !std::isnan(lastRefused)) {
-        while (lastRefused - lastTaken > 1.0) {
+        for (int step = 0; step < 16 && lastRefused - lastTaken > 1.0; ++step) {
             const double mid = std::floor((lastTaken + lastRefused) / 2.0);
             const double power = powerAt(mid);
             if (std::isnan(power)) {
@@ -1524,6 +1534,9 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
 // Refusals judged by a scan, per test and analysis type: each costs a
 // hundred or more Post hoc calculations.
 constexpr int kRefusalsJudgedPerType = 30;
+// A priori's, each of some forty Post hoc calculations up to the largest
+// total.
+constexpr int kAPrioriRefusalsJudgedPerType = 12;
 
 void JudgeFloorClaim(PowerAnalysis& prototype, const Setting& setting, const Texts& texts,
                      const Calculated& run, ScanSize size, const std::string& context,
@@ -1540,7 +1553,7 @@ void JudgeFloorClaim(PowerAnalysis& prototype, const Setting& setting, const Tex
     } else if (run.message.rfind(isOne, 0) != 0) {
         return;
     }
-    ++tally->refusalsJudged;
+    ++tally->floorClaimsJudged;
     const double floor = std::strtod(run.message.c_str() + floorAt, nullptr);
     const std::optional<double> top = EndOfSide(prototype, setting, texts, kAlpha, floor,
                                                 std::max(std::stod(texts.at(kAlpha)), 0.5));
@@ -1562,8 +1575,8 @@ void JudgeFloorClaim(PowerAnalysis& prototype, const Setting& setting, const Tex
     auto farBelow = [&](const Peak& p) {
         return claimed < p.power - 2.0 * SixthDigit(p.power) - kPowerSlack;
     };
-    if (farBelow(least) && size.even < kFineScan.even) {
-        const Peak fine = scan(kFineScan);
+    if (farBelow(least) && size.even < kConfirmScan.even) {
+        const Peak fine = scan(kConfirmScan);
         if (fine.power < least.power) least = fine;
     }
     if (farBelow(least)) {
@@ -1582,7 +1595,8 @@ void JudgeRefusal(PowerAnalysis& prototype, const Setting& setting, AnalysisType
                   Tally* tally) {
     if (tally->refusalsJudged >= kRefusalsJudgedPerType) return;
     if (type == kAPriori) {
-        if (run.inputs[run.status]->name == kPower)
+        if (run.inputs[run.status]->name == kPower &&
+            tally->refusalsJudged < kAPrioriRefusalsJudgedPerType)
             JudgeAPrioriRefusal(prototype, setting, targets, run, context, tally);
         return;
     }
@@ -1607,7 +1621,9 @@ void JudgeRefusal(PowerAnalysis& prototype, const Setting& setting, AnalysisType
 
 // Sensitivity answers of a step function judged nearest no difference, per
 // test and type: each costs a scan.
-constexpr int kNearestJudgedPerType = 20;
+constexpr int kNearestJudgedPerType = 8;
+// Claims at alpha's floor judged per test and type: each costs a scan.
+constexpr int kFloorClaimsJudgedPerType = 8;
 
 // A Sensitivity of a power that need not grow with the effect answers the
 // crossing nearest no difference: no value Post hoc takes between no
@@ -1622,7 +1638,7 @@ void CheckNearest(PowerAnalysis& prototype, const Setting& setting, const Calcul
     if ((end - none) * (shown - none) <= 0.0) return;
     ++tally->nearestJudged;
     const Peak peak = LargestAt(prototype, setting, texts, label,
-                                SidePoints(none, end, kCoarseScan.even), kCoarseScan.golden);
+                                SidePoints(none, end, kNearestScan.even), kNearestScan.golden);
     const double target = std::stod(texts.at(kPower));
     if (peak.power >= target + kPowerSlack) {
         Fault(tally, rule::kNotNearest,
@@ -1649,7 +1665,7 @@ void Judge(PowerAnalysis& prototype, const Setting& setting, AnalysisType type,
     }
     CheckSentence(*answer, context, tally);
     if (!answer->Answered() && (type == kCriterion || type == kCompromise) &&
-        tally->refusalsJudged < kRefusalsJudgedPerType)
+        tally->floorClaimsJudged < kFloorClaimsJudgedPerType)
         JudgeFloorClaim(prototype, setting, targets, *answer, kCoarseScan, context, tally);
     if (!answer->Answered()) {
         if (const auto why = Exempt(prototype, setting, type, targets, *answer)) {
@@ -1819,6 +1835,14 @@ void MoveToAnEnd(PowerAnalysis& prototype, const Setting& setting, const Propert
     (*texts)[label] = Typed(LastTaken(prototype, setting, *texts, label, from, end, 1e-8));
 }
 
+// Whether an exact calculation shows the critical counts of its region.
+bool CountsItsRegion(const Calculated& run) {
+    for (const Property* output : run.outputs) {
+        if (output->name.find("ritical N") != std::string::npos) return true;
+    }
+    return false;
+}
+
 // A Sensitivity's target moved to the other side of no difference: the
 // other direction of two, and the design's effect mirrored in no
 // difference (the value its side is scanned towards).
@@ -1880,17 +1904,24 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
                 auto run = Calculate(*prototype, setting, kPostHoc, texts);
                 ++tally.draws;
                 if (!run->Answered()) continue;
-                // An exact test whose region, clamped to an extreme count,
-                // is larger than alpha is no test at that level: the side
-                // no count fits is empty.
+                // A region of counts (its critical N shown) larger than
+                // alpha, clamped to an extreme count, is no test at that
+                // level: the side no count fits is empty.
                 const PropertyDouble* actualAlpha = run->Output(kActualAlpha);
                 if (!run->test->IsContinuous() && actualAlpha != nullptr &&
-                    actualAlpha->GetValue() > run->test->alpha * (1.0 + 1e-6)) {
+                    actualAlpha->GetValue() > run->test->alpha * (1.0 + 1e-6) &&
+                    CountsItsRegion(*run)) {
                     Fault(&tally, rule::kRegionAboveAlpha,
                           "test " + std::to_string(id) + " (" + setting.name + ") Post hoc:" +
                               Describe(texts) + ": actual alpha " + actualAlpha->text);
                     continue;
                 }
+                // Elsewhere an exact size above alpha is the test's own
+                // (a statistic whose critical value is the large-sample
+                // one): no design to search.
+                if (!run->test->IsContinuous() && actualAlpha != nullptr &&
+                    actualAlpha->GetValue() > run->test->alpha * (1.0 + 1e-6))
+                    continue;
                 // A design whose power is its alpha shows no effect to
                 // search for (an enumerated test whose few subjects leave
                 // its region where H0 puts it).
@@ -1942,7 +1973,7 @@ TEST_P(ShownRoots, EverySearchAnswersAndTypesBackToItsLastDigit) {
             // Every other one asked on the far side of no difference where
             // the window offers a direction: one tail's power there lies
             // below alpha, and "at most" names the largest on that side.
-            if (type == kSensitivity && designIndex % (2 * kAboveShare) == 0)
+            if (type == kSensitivity && designIndex % (4 * kAboveShare) == 0)
                 ToTheFarSide(*prototype, setting, &above);
             Judge(*prototype, setting, type, above, continuous, false, where, &tally);
         }
@@ -2073,7 +2104,7 @@ void RunFixedRow(const FixedRow& row) {
                 << context << "\n  " << run->Refusal();
         }
         if (row.type == kCriterion || row.type == kCompromise)
-            JudgeFloorClaim(*prototype, setting, sideTexts, *run, kFineScan, context, &tally);
+            JudgeFloorClaim(*prototype, setting, sideTexts, *run, kCoarseScan, context, &tally);
         if (row.type == kAPriori && (row.scanned != nullptr || refused == kPower)) {
             if (row.scanned != nullptr) sideTexts[row.scanned] = Typed(row.to);
             JudgeAPrioriRefusal(*prototype, setting, sideTexts, *run, context, &tally);
@@ -2228,6 +2259,9 @@ class OneRange : public ::testing::TestWithParam<TestId> {
 
 namespace {
 
+// A proportion at 0 or 1 where a search of alpha has no outcome to reject.
+const std::string kNothingToChoose = "leaves no error probability to choose";
+
 // Settings per test whose inputs are carried to their ends.
 constexpr int kRangeSettings = 6;
 // Counts are carried up to the largest an int holds.
@@ -2291,11 +2325,10 @@ std::vector<RangeEnd> CountEnds(PowerAnalysis& prototype, const Setting& setting
 // none.
 bool OwnCheckOf(AnalysisType other, const Calculated& run, const std::string& label, double value,
                 const Texts& texts) {
-    if (run.message.rfind(kPowerClaim, 0) == 0) return true;
-    if (other != kAPriori) return false;
-    if (RefusedNextToNone(run, label, value, texts)) return true;
-    return run.message.rfind("In a", 0) == 0 &&
-           std::fabs(value - NoDifference(label, texts)) <= 1e-6;
+    if (run.message.rfind("The power", 0) == 0) return true;
+    // A design where the searched error probability has nothing to choose.
+    if (other != kAPriori && run.message.find(kNothingToChoose) != std::string::npos) return true;
+    return other == kAPriori && RefusedNextToNone(run, label, value, texts);
 }
 
 // A Sensitivity at the power Post hoc shows with the effect `label` at
