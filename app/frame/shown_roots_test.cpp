@@ -2323,11 +2323,17 @@ std::vector<RangeEnd> CountEnds(PowerAnalysis& prototype, const Setting& setting
 // Whether `other`'s refusal on its row of a value Post hoc takes is a check
 // of that type's own: of its target, or A priori's of an effect next to
 // none.
-bool OwnCheckOf(AnalysisType other, const Calculated& run, const std::string& label, double value,
-                const Texts& texts) {
+bool OwnCheckOf(PowerAnalysis& prototype, const Setting& setting, AnalysisType other,
+                const Calculated& run, const std::string& label, double value, const Texts& texts) {
     if (run.message.rfind("The power", 0) == 0) return true;
-    // A design where the searched error probability has nothing to choose.
-    if (other != kAPriori && run.message.find(kNothingToChoose) != std::string::npos) return true;
+    // A design whose region is empty under H0 (Post hoc shows an actual
+    // alpha of 0 there) leaves a search nothing to choose.
+    if (other != kAPriori && run.message.find(kNothingToChoose) != std::string::npos) {
+        const auto postHoc = PostHocAt(prototype, setting, texts, {{label, Typed(value)}});
+        const PropertyDouble* actual =
+            postHoc->Answered() ? postHoc->Output(kActualAlpha) : nullptr;
+        return actual != nullptr && actual->GetValue() == 0.0;
+    }
     return other == kAPriori && RefusedNextToNone(run, label, value, texts);
 }
 
@@ -2462,7 +2468,8 @@ TEST_P(OneRange, EveryTypeTakesTheRangePostHocTakes) {
                     if (!checked->failed && checked->status >= 0) {
                         CheckSentence(*checked, context, &tally);
                         if (checked->inputs[checked->status]->name == label &&
-                            !OwnCheckOf(type, *checked, label, end.taken, texts))
+                            !OwnCheckOf(*prototype, setting, type, *checked, label, end.taken,
+                                        texts))
                             Fault(&tally, rule::kRangeDiffers,
                                   context + ": Post hoc takes it, this type " + checked->Refusal());
                     }
