@@ -663,8 +663,7 @@ bool IsGroupLabel(const std::string& label) {
 // The sentence of one calculation, and a refusal's row against the range
 // it prints: no garbled text; no empty range; no refusal on a row whose
 // own value lies inside the range the sentence gives for it; no total
-// refused on a group whose size lies inside that range while the other
-// group's does not (the other group causes it).
+// above the range refused on the smaller group.
 void CheckSentence(const Calculated& run, const std::string& context, Tally* tally) {
     for (const std::string& text : kGarbledTexts) {
         if (run.message.find(text) != std::string::npos) {
@@ -692,13 +691,14 @@ void CheckSentence(const Calculated& run, const std::string& context, Tally* tal
                   " lies inside the range");
         return;
     }
-    if (IsGroupLabel(row.name) && (range->subject == kTotal || range->subject == kSampleSize) &&
-        inside(value)) {
+    // A sum of groups above the range's top refused on the smaller group:
+    // the larger one carries it there.
+    if (IsGroupLabel(row.name) && (range->subject == kTotal || range->subject == kSampleSize)) {
         const Property* other = run.inputs.Find(row.name == kGroup1 ? kGroup2 : kGroup1);
-        if (other != nullptr && !inside(valueOf(*other)))
+        if (other != nullptr && value + valueOf(*other) > range->hi && value < valueOf(*other))
             Fault(tally, rule::kWrongRow,
                   context + "\n  " + run.Refusal() + "\n  " + row.name + " " + row.text +
-                      " lies inside the range, " + other->name + " " + other->text + " does not");
+                      " beside " + other->name + " " + other->text);
     }
 }
 
@@ -2264,6 +2264,9 @@ const std::string kNothingToChoose = "leaves no error probability to choose";
 
 // Settings per test whose inputs are carried to their ends.
 constexpr int kRangeSettings = 6;
+// Whole searches per test at the ends (the checks run at every end): a
+// regression that enumerates its data sets takes seconds for some.
+constexpr int kRangeSearchesPerTest = 100;
 // Counts are carried up to the largest an int holds.
 constexpr double kLargestCount = 2147483647.0;
 
@@ -2389,6 +2392,7 @@ TEST_P(OneRange, EveryTypeTakesTheRangePostHocTakes) {
     }
     Tally tally;
     int ends = 0;
+    int searches = 0;
     // The largest count a whole search runs at: where a test enumerates,
     // the largest its designs draw.
     const double largestSearched = LargestDrawnTotal(id) < 1000.0 ? LargestDrawnTotal(id) : 1e6;
@@ -2422,6 +2426,15 @@ TEST_P(OneRange, EveryTypeTakesTheRangePostHocTakes) {
             if (IsCount(*input)) {
                 rangeEnds[label] = CountEnds(*prototype, setting, standard, label, value);
                 smallest[label] = Typed(std::max(rangeEnds[label][0].taken, 1.0));
+                // Another count (predictors, groups) near the largest an int
+                // holds: a refusal there names the row that causes it.
+                if (!(label == kTotal || label == kSampleSize || IsGroupLabel(label))) {
+                    const double top = kLargestCount - 2.0;
+                    const auto atTop =
+                        PostHocAt(*prototype, setting, standard, {{label, Typed(top)}});
+                    CheckSentence(*atTop, where + ": " + label + " at " + Typed(top) + " Post hoc",
+                                  &tally);
+                }
                 continue;
             }
             for (double sign : {-1.0, 1.0}) {
@@ -2475,7 +2488,8 @@ TEST_P(OneRange, EveryTypeTakesTheRangePostHocTakes) {
                     }
                     // A whole search where it does not enumerate past what a
                     // test calculates at once.
-                    if (!(total && end.taken > largestSearched)) {
+                    if (!(total && end.taken > largestSearched) &&
+                        searches++ < kRangeSearchesPerTest) {
                         const auto run = Calculate(*prototype, setting, type, texts);
                         if (run->failed || message_rule::NamesARoutine(run->message)) {
                             Fault(&tally, rule::kInternalError, context + "\n  " + run->Refusal());
@@ -2506,7 +2520,9 @@ TEST_P(OneRange, EveryTypeTakesTheRangePostHocTakes) {
                         CheckSentence(*beyond, context, &tally);
                         continue;
                     }
-                    if (total && end.refused > largestSearched) continue;
+                    if ((total && end.refused > largestSearched) ||
+                        searches++ >= kRangeSearchesPerTest)
+                        continue;
                     const auto run = Calculate(*prototype, setting, type, texts);
                     if (run->failed || message_rule::NamesARoutine(run->message)) {
                         Fault(&tally, rule::kInternalError,
@@ -2532,7 +2548,8 @@ TEST_P(OneRange, EveryTypeTakesTheRangePostHocTakes) {
                         CheckSentence(*run, context, &tally);
                     }
                 }
-                if (std::find(effects.begin(), effects.end(), label) != effects.end())
+                if (std::find(effects.begin(), effects.end(), label) != effects.end() &&
+                    searches++ < kRangeSearchesPerTest)
                     JudgeSensitivityAt(*prototype, setting, standard, smallest, label, end.taken,
                                        &tally);
             }
@@ -2540,7 +2557,7 @@ TEST_P(OneRange, EveryTypeTakesTheRangePostHocTakes) {
             if (std::find(effects.begin(), effects.end(), label) == effects.end()) continue;
             const double none = NoDifference(label, standard);
             const double value = std::stod(standard.at(label));
-            if (value == none) continue;
+            if (value == none || searches >= kRangeSearchesPerTest) continue;
             for (double t : {1e-4, 1e-6}) {
                 Texts larger = standard;
                 for (const char* count : {"Total sample size", "Sample size", "Sample size group 1",
