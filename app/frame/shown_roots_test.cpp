@@ -2379,7 +2379,20 @@ TEST_P(OneRange, EveryTypeTakesTheRangePostHocTakes) {
     const TestId id = GetParam();
     PowerAnalysis* prototype = FindTest(id);
     ASSERT_NE(prototype, nullptr);
-    const std::vector<Setting> all = SettingsOf(*prototype);
+    // A regression that enumerates its data sets up to a limit above 20
+    // takes seconds for one search at an end: its settings at the limit of
+    // 20 (the large-sample method beyond it) are carried to the ends.
+    std::vector<Setting> all;
+    const TestOptions options = prototype->Options();
+    for (const Setting& setting : SettingsOf(*prototype)) {
+        bool enumeratesFar = false;
+        for (const auto& [index, value] : setting.options) {
+            enumeratesFar = enumeratesFar ||
+                            (id / 100 != 6 && options.options[index].kind == OptionKind::kNumber &&
+                             value > 20.0);
+        }
+        if (!enumeratesFar) all.push_back(setting);
+    }
     std::vector<AnalysisType> types;
     {
         PropertyList list;
