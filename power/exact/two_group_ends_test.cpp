@@ -238,9 +238,8 @@ TEST(TwoGroupEndsTest, CompromiseMetFarBelowTheSmallestAlphaIsRefused) {
 }
 
 // Group sizes whose total exceeds the largest every type takes: refused on
-// the row of the larger group, the range named as every type has it.
+// the row of the larger group, naming the largest total every type takes.
 TEST(TwoGroupEndsTest, GroupsBeyondTheLargestTotalAreRefusedOnTheirRow) {
-    const std::string range = "Total sample size is outside the admissible range (3, 2147483646)";
     struct Case {
         const char* n1;
         const char* n2;
@@ -258,7 +257,9 @@ TEST(TwoGroupEndsTest, GroupsBeyondTheLargestTotalAreRefusedOnTheirRow) {
                 SCOPED_TRACE(test->GetTestName() + " type " + std::to_string(type) + " " + c.n1 +
                              " / " + c.n2);
                 EXPECT_EQ(run->status, run->Row(c.row)) << run->message;
-                EXPECT_EQ(run->message, range);
+                EXPECT_NE(run->message.find("total sample size does not exceed 2147483646"),
+                          std::string::npos)
+                    << run->message;
             }
         }
     }

@@ -79,8 +79,7 @@ TEST(TwoCorrelations, RejectedInputsNameTheirRowAndReason) {
         {kPostHoc, With(kPostHocTexts, {{"qr", "-10.5"}, {"n1", "3"}}), "qr", rangeMessage},
         {kPostHoc, With(kPostHocTexts, {{"n2", "3"}}), "n2", groupMessage},
         {kPostHoc, With(kPostHocTexts, {{"n1", "2147483647"}, {"n2", "2147483647"}}), "n1",
-         "Sample size group 1 must not exceed 2147483645,\nso that the total sample size does "
-         "not exceed 2147483646."},
+         "Total sample size is outside the admissible range (8, 2147483646)"},
         // The larger group puts the total beyond the largest.
         {kPostHoc, With(kPostHocTexts, {{"n1", "50"}, {"n2", "2147483647"}}), "n2",
          "Total sample size is outside the admissible range (8, 2147483646)"},
