@@ -217,18 +217,7 @@ void SolveByType(PowerAnalysis& test, AnalysisType type, const ReadCheckSolve& p
     const double n2 = static_cast<double>(v.sampleSize2);
     switch (type) {
         case kAPriori: {
-            double total = 0.0;
-            try {
-                total = test.SolveSampleSize(v.effect, v.alpha, v.power, true);
-            } catch (const QuorixError& e) {
-                // A search that found no total up to its end: the largest
-                // design every type takes decides, and a refusal names its
-                // power.
-                if (e.GetCode() != QuorixError::kAboveUpperBound) throw;
-                total = LargestAPrioriTotal(test, path, v);
-                if (path.afterSampleSize) path.afterSampleSize(total, v);
-                break;
-            }
+            double total = test.SolveSampleSize(v.effect, v.alpha, v.power, true);
             const bool groups = path.sample == SampleInputs::kGroups;
             if (groups)
                 test.SplitAPrioriTotal(total, v.allocationRatio, v.effect, v.alpha, v.power);

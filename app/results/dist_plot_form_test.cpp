@@ -263,7 +263,6 @@ TEST(ResultPaneWithTheProgramsTests, ExtremeInputsKeepTheOutputsAndThePaneSaysIt
         {400, "Df", "2147483648"},
         {100, "Noncentrality parameter $\\lambda$", "1e10"},
         {400, "Noncentrality parameter $\\lambda$", "1e9"},
-        {101, "Total sample size", "12000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.testId) + " " + c.label + " " + c.text);
