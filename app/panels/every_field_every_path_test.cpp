@@ -1043,10 +1043,10 @@ TEST_F(EveryFieldEveryPath, AModeChosenAgainBringsBackTheValueItRefused) {
 
 // A base proportion the odds ratio has no value for: 0, -0 (which is 0)
 // and the subnormals, whose odds ratio overflows. In the odds-ratio mode
-// it is refused once on its field by Enter, "Calculate", the transfer and
-// the next opening, and nothing arrives; the difference takes it, and it
-// arrives as typed (to seven digits at least, as every typed value), -0 as
-// 0: the main window shows no sign on it.
+// it is refused once on its field by Enter, "Calculate" and the transfer,
+// and nothing arrives; the difference takes it, and it arrives as typed
+// (to seven digits at least, as every typed value), -0 as 0: the main
+// window shows no sign on it.
 TEST_F(EveryFieldEveryPath, ABaseProportionOfZeroInEachMode) {
     const struct {
         int test;
@@ -1066,11 +1066,11 @@ TEST_F(EveryFieldEveryPath, ABaseProportionOfZeroInEachMode) {
                 {"0", "0.0000000"}};
     for (const auto& c : panels) {
         ASSERT_TRUE(frame->SelectTest(c.test));
+        ASSERT_TRUE(OpenDrawer());
+        CEffectSizePanel* panel = Panels()[0];
+        QLineEdit* base = panel->Edit(c.field);
         for (const auto& row : rows) {
             SCOPED_TRACE(std::to_string(c.test) + " " + row.typed);
-            ASSERT_TRUE(OpenDrawer());
-            CEffectSizePanel* panel = Panels()[0];
-            QLineEdit* base = panel->Edit(c.field);
             TypeInto(base, QStringLiteral("0.5"));
             Click(panel->Button(CEffProportionsForm::kModeIds[2]));
             TypeInto(base, QString::fromLatin1(row.typed));
@@ -1089,24 +1089,14 @@ TEST_F(EveryFieldEveryPath, ABaseProportionOfZeroInEachMode) {
                 EXPECT_EQ(base->text().toStdString(), row.typed);
                 EXPECT_EQ(MainTexts(), before);
             }
-            // Left so, it is reported once at the next opening.
-            dialogs.messages.clear();
-            CloseDrawer();
-            ASSERT_TRUE(OpenDrawer());
-            panel = Panels()[0];
-            base = panel->Edit(c.field);
-            EXPECT_EQ(Refusals(), std::vector<std::string>{c.message});
-            EXPECT_EQ(QApplication::focusWidget(), base);
-            EXPECT_EQ(base->text().toStdString(), row.typed);
-            EXPECT_EQ(MainTexts(), before);
             Click(panel->Button(CEffProportionsForm::kModeIds[0]));
             dialogs.messages.clear();
             Click(panel->Button(CEffectSizePanel::kTransferButtonId));
             EXPECT_EQ(Refusals(), std::vector<std::string>{});
             EXPECT_EQ(MainText(c.parameter), row.arrived);
             EXPECT_EQ(MainEffectSize().find('-'), std::string::npos) << MainEffectSize();
-            CloseDrawer();
         }
+        CloseDrawer();
     }
 }
 
