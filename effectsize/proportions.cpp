@@ -38,8 +38,7 @@ namespace {
 
 std::string Format(const char* format, double value) {
     char buffer[64];
-    // No field shows -0: it is the number 0.
-    std::snprintf(buffer, sizeof buffer, format, value == 0.0 ? 0.0 : value);
+    std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
 }
 
@@ -54,9 +53,7 @@ std::string Key(const Roles& roles, const char* field) {
 }  // namespace
 
 double Value(const Inputs& inputs, int field) {
-    // A typed -0 is 0: derived from it, a field would show "-0".
-    const double value = ReadLeadingNumber(inputs.text[field]);
-    return value == 0.0 ? 0.0 : value;
+    return ReadLeadingNumber(inputs.text[field]);
 }
 
 namespace {
@@ -96,7 +93,7 @@ std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles) {
     // 0.
     if (inputs.calcMode == kRatio && Value(inputs, kValue) < 0.0)
         return FieldError{kValue, roles.negativeRatioMessage};
-    return CheckOddsRatio(inputs, roles);
+    return std::nullopt;
 }
 
 namespace {
@@ -233,19 +230,6 @@ std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles) {
     inputs->text[roles.derived] = Format("%.7g", derived);
     UpdateValue(inputs, roles);
     return std::string(roles.clampMessage);
-}
-
-std::optional<FieldError> CheckOddsRatio(const Inputs& inputs, const Roles& roles) {
-    if (inputs.calcMode != kOddsRatio) return std::nullopt;
-    if (BaseLeavesValueUndefined(inputs, roles))
-        return FieldError{roles.base, roles.oddsUndefinedMessage};
-    std::optional<std::string> undefined;
-    ValueOfProportions(inputs, roles, &undefined);
-    // A derived proportion of 1 stands only where the value field follows
-    // the proportions; else the value replaces it.
-    if (undefined && ValueFollowsProportions(inputs, roles))
-        return FieldError{roles.derived, roles.oddsUndefinedMessage};
-    return std::nullopt;
 }
 
 std::vector<std::string> SwitchMode(Inputs* inputs, const Roles& roles, int newMode) {

@@ -70,13 +70,6 @@ std::optional<FieldError> CheckProportions(const Inputs& inputs);
 // that holds a negative ratio or odds ratio: no proportion in [0..1] gives
 // either, so nothing is derived or clamped, and 0 stays a ratio.
 std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles);
-// The odds-ratio mode's rule on the proportions, last in Check: a base of 0
-// or 1, or one so small (a subnormal, 1e-310) that the odds ratio overflows,
-// is refused on the base with the mode's message; a derived proportion of 1
-// on its own field where the value field follows the proportions (where
-// the value was typed last, the derived proportion follows it instead).
-// Nothing in the other modes.
-std::optional<FieldError> CheckOddsRatio(const Inputs& inputs, const Roles& roles);
 
 // The value field from the two proportions by the mode, written with "%.7g".
 // Where the ratio or odds ratio has no value (a base of 0 for the ratio, a

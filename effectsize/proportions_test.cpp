@@ -299,15 +299,6 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
         {Make("0.5", "0.55", "-1e-320", kRatio), kValue, kOneProportion.negativeRatioMessage},
         {Make("0", "0.55", "-0.5", kRatio), kValue, kOneProportion.negativeRatioMessage},
         {Make("0.5", "0.55", "-1e308", kRatio), kValue, kOneProportion.negativeRatioMessage},
-        // No odds ratio from a base of 0 (-0 and the subnormals, whose odds
-        // ratio overflows, alike) or 1; nor from a derived proportion of 1
-        // the value field follows.
-        {Make("-0", "0.55", "1", kOddsRatio), kP1, kOneProportion.oddsUndefinedMessage},
-        {Make("0", "0.55", "2", kOddsRatio), kP1, kOneProportion.oddsUndefinedMessage},
-        {Make("4.9e-324", "0.55", "1", kOddsRatio), kP1, kOneProportion.oddsUndefinedMessage},
-        {Make("1e-310", "0.55", "1", kOddsRatio), kP1, kOneProportion.oddsUndefinedMessage},
-        {Make("1", "0.55", "1", kOddsRatio), kP1, kOneProportion.oddsUndefinedMessage},
-        {Make("0.5", "1", "1", kOddsRatio), kP2, kOneProportion.oddsUndefinedMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -319,40 +310,6 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
     // The ends, blanks around a number and an exponent pass.
     EXPECT_FALSE(Check(Make("0", "1", " 2 ", kRatio), kOneProportion).has_value());
     EXPECT_FALSE(Check(Make("1e-1", "+.5", "-1.5E+0", kDifference), kOneProportion).has_value());
-    // Those proportions in the modes that give them a value; a derived
-    // proportion of 1 the typed odds ratio replaces; a derived 0.
-    for (const char* base : {"-0", "0", "4.9e-324", "1e-310"}) {
-        SCOPED_TRACE(base);
-        EXPECT_FALSE(Check(Make(base, "0.55", "0.55", kDifference), kOneProportion).has_value());
-    }
-    EXPECT_FALSE(Check(Make("0.5", "1", "2", kOddsRatio), kOneProportion).has_value());
-    EXPECT_FALSE(Check(Make("0.5", "0", "0", kOddsRatio), kOneProportion).has_value());
-    // A typed -0 is 0: no field derived from it shows "-0".
-    const struct {
-        Inputs inputs;
-        bool derive;
-        Field field;
-    } minusZero[] = {
-        {Make("0", "-0", "1", kDifference), false, kValue},
-        {Make("0.5", "-0", "1", kRatio), false, kValue},
-        {Make("0.5", "-0", "1", kOddsRatio), false, kValue},
-        {Make("-0", "0.55", "-0", kDifference), true, kP2},
-        {Make("0.5", "0.55", "-0", kRatio), true, kP2},
-    };
-    for (auto c : minusZero) {
-        SCOPED_TRACE(c.inputs.text[kP1] + " " + c.inputs.text[kP2] + " " + c.inputs.text[kValue]);
-        if (c.derive) {
-            UpdateDerived(&c.inputs, kOneProportion);
-        } else {
-            UpdateValue(&c.inputs, kOneProportion);
-        }
-        EXPECT_EQ(c.inputs.text[c.field], "0");
-    }
-    // Fisher's panel refuses its own base, P2.
-    const auto twoOdds = Check(Make("0.6", "1e-310", "1", kOddsRatio), kTwoProportions);
-    ASSERT_TRUE(twoOdds.has_value());
-    EXPECT_EQ(twoOdds->field, kP2);
-    EXPECT_EQ(twoOdds->message, kTwoProportions.oddsUndefinedMessage);
     // An odds ratio or ratio of 0 is a proportion of 0.
     EXPECT_FALSE(Check(Make("0.5", "0.55", "0", kOddsRatio), kTwoProportions).has_value());
     EXPECT_FALSE(Check(Make("0.5", "0.55", "0", kRatio), kTwoProportions).has_value());

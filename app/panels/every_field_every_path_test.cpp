@@ -1041,61 +1041,27 @@ TEST_F(EveryFieldEveryPath, AModeChosenAgainBringsBackTheValueItRefused) {
     }
 }
 
-// A base proportion the odds ratio has no value for: 0, -0 (which is 0)
-// and the subnormals, whose odds ratio overflows. In the odds-ratio mode
-// it is refused once on its field by Enter, "Calculate" and the transfer,
-// and nothing arrives; the difference takes it, and it arrives as typed
-// (to seven digits at least, as every typed value), -0 as 0: the main
-// window shows no sign on it.
-TEST_F(EveryFieldEveryPath, ABaseProportionOfZeroInEachMode) {
+// A proportion typed as -0 is 0: the main window shows no sign on it.
+TEST_F(EveryFieldEveryPath, AProportionOfMinusZeroArrivesAsZero) {
     const struct {
         int test;
         int field;
         int parameter;
-        const char* message;
-    } panels[] = {{kProportionTestId, CEffProportionsForm::kP1Id, kConstantProportionId,
-                   "Odds ratio not defined for P1=0, P1=1 or P2=1"},
-                  {kFisherTestId, CEffProportionsForm::kP2Id, kProportionP2Id,
-                   "Odds ratio not defined for P2=0, P2=1 or P1=1"}};
-    const struct {
-        const char* typed;
-        const char* arrived;
-    } rows[] = {{"-0", "0.0000000"},
-                {"4.9e-324", "4.940656e-324"},
-                {"1e-310", "1e-310"},
-                {"0", "0.0000000"}};
-    for (const auto& c : panels) {
+    } rows[] = {{kProportionTestId, CEffProportionsForm::kP1Id, kConstantProportionId},
+                {kFisherTestId, CEffProportionsForm::kP2Id, kProportionP2Id}};
+    for (const auto& c : rows) {
+        SCOPED_TRACE(c.test);
         ASSERT_TRUE(frame->SelectTest(c.test));
         ASSERT_TRUE(OpenDrawer());
         CEffectSizePanel* panel = Panels()[0];
-        QLineEdit* base = panel->Edit(c.field);
-        for (const auto& row : rows) {
-            SCOPED_TRACE(std::to_string(c.test) + " " + row.typed);
-            TypeInto(base, QStringLiteral("0.5"));
-            Click(panel->Button(CEffProportionsForm::kModeIds[2]));
-            TypeInto(base, QString::fromLatin1(row.typed));
-            const std::vector<std::string> before = MainTexts();
-            for (const Path path : {kEnter, kCalculate, kTransferClicked}) {
-                SCOPED_TRACE(kPathNames[path]);
-                dialogs.messages.clear();
-                if (path == kEnter) {
-                    QTest::keyClick(base, Qt::Key_Return);
-                } else {
-                    Click(panel->Button(path == kCalculate ? CEffectSizePanel::kCalculateButtonId
-                                                           : CEffectSizePanel::kTransferButtonId));
-                }
-                EXPECT_EQ(Refusals(), std::vector<std::string>{c.message});
-                EXPECT_EQ(QApplication::focusWidget(), base);
-                EXPECT_EQ(base->text().toStdString(), row.typed);
-                EXPECT_EQ(MainTexts(), before);
-            }
-            Click(panel->Button(CEffProportionsForm::kModeIds[0]));
-            dialogs.messages.clear();
-            Click(panel->Button(CEffectSizePanel::kTransferButtonId));
-            EXPECT_EQ(Refusals(), std::vector<std::string>{});
-            EXPECT_EQ(MainText(c.parameter), row.arrived);
-            EXPECT_EQ(MainEffectSize().find('-'), std::string::npos) << MainEffectSize();
-        }
+        Click(panel->Button(CEffProportionsForm::kModeIds[0]));
+        TypeInto(panel->Edit(c.field), QStringLiteral("-0"));
+        QTest::keyClick(panel->Edit(c.field), Qt::Key_Return);
+        dialogs.messages.clear();
+        Click(panel->Button(CEffectSizePanel::kTransferButtonId));
+        EXPECT_EQ(Refusals(), std::vector<std::string>{});
+        EXPECT_EQ(MainText(c.parameter), "0.0000000");
+        EXPECT_EQ(MainEffectSize().find('-'), std::string::npos) << MainEffectSize();
         CloseDrawer();
     }
 }

@@ -1,7 +1,5 @@
 #include "app/panels/proportions_form.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
 #include <utility>
@@ -122,20 +120,6 @@ bool CEffProportionsForm::CheckLeftProportion(QLineEdit* edit) {
     }
     std::vector<std::string> messages;
     if (auto message = prop::UpdateValue(&inputs, roles_)) messages.push_back(*message);
-    // The odds ratio the proportions leave undefined refuses the field that
-    // makes it so; one the other field makes so is reported on that one
-    // when it is left or read.
-    if (const auto error = prop::CheckOddsRatio(inputs, roles_)) {
-        MarkResultUnknown();
-        if (error->field != field) return true;
-        // A button that reads the fields (a mode, "Calculate", the
-        // transfer, "Sync values") reports it itself, or, as another mode,
-        // takes it: said here too, the message would come twice.
-        const QWidget* next = QApplication::focusWidget();
-        if (qobject_cast<const QAbstractButton*>(next) && isAncestorOf(next)) return true;
-        ShowFieldError(kFieldIds[field], error->message);
-        return false;
-    }
     typedLast_ = -1;
     ShowInputs(inputs);
     MarkResultUnknown();
@@ -155,13 +139,7 @@ prop::Inputs CEffProportionsForm::ReadInputs(int mode, std::vector<std::string>*
 bool CEffProportionsForm::OwnFieldRule(int controlId, std::optional<std::string>* refusal) {
     for (const prop::Field field : {prop::kP1, prop::kP2}) {
         if (controlId != kFieldIds[field]) continue;
-        if (const auto error = prop::CheckProportion(Inputs(), field)) {
-            *refusal = error->message;
-        } else if (!prop::CheckProportions(Inputs())) {
-            std::vector<std::string> messages;
-            const auto odds = prop::CheckOddsRatio(ReadInputs(lastMode_, &messages), roles_);
-            if (odds && odds->field == field) *refusal = odds->message;
-        }
+        if (const auto error = prop::CheckProportion(Inputs(), field)) *refusal = error->message;
         return true;
     }
     return false;
@@ -190,34 +168,21 @@ void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
             prop::Inputs inputs = ReadInputs(lastMode_, &messages);
             // A field that is no number would move the others as if it read
             // 0. A value the other mode does not read (the proportions give
-            // it anew) holds nothing up: it goes unused. Nor does an odds
-            // ratio the proportions leave undefined hold up another mode:
-            // the proportions stand, and that mode reads them.
+            // it anew) holds nothing up: it goes unused.
             const auto error = prop::Check(inputs, roles_);
-            const bool oddsUndefined = error && prop::CheckOddsRatio(inputs, roles_);
-            if (error && (error->field != prop::kValue || mode == lastMode_) &&
-                !(oddsUndefined && mode != lastMode_)) {
+            if (error && (error->field != prop::kValue || mode == lastMode_)) {
                 SetRadioIndex(kModeIds[0], lastMode_);
                 ShowFieldError(kFieldIds[error->field], error->message);
                 return;
             }
             if (error) {
                 // Kept for its mode, it comes back when that mode does.
-                if (!oddsUndefined) keptValues_[lastMode_] = inputs.text[prop::kValue];
+                keptValues_[lastMode_] = inputs.text[prop::kValue];
                 inputs.calcMode = mode;
                 if (auto message = prop::UpdateValue(&inputs, roles_)) messages.push_back(*message);
             } else {
                 for (std::string& message : prop::SwitchMode(&inputs, roles_, mode))
                     messages.push_back(std::move(message));
-            }
-            // The odds-ratio mode opens only on proportions that give an
-            // odds ratio: else the mode stays, the field reported.
-            if (mode != lastMode_) {
-                if (const auto refusal = prop::CheckOddsRatio(inputs, roles_)) {
-                    SetRadioIndex(kModeIds[0], lastMode_);
-                    ShowFieldError(kFieldIds[refusal->field], refusal->message);
-                    return;
-                }
             }
             typedLast_ = -1;
             // A value this mode refused when it was left is shown again in
@@ -298,9 +263,7 @@ bool CEffProportionsForm::RestoreInputs(PropertyList* store) {
     }
     const auto message = prop::UpdateValue(&inputs, roles_);
     ShowInputs(inputs);
-    // A proportion the odds ratio refuses is reported once the drawer shows,
-    // as every reading reports it.
-    if (message && !prop::CheckOddsRatio(inputs, roles_)) ShowMessages({*message});
+    if (message) ShowMessages({*message});
     return true;
 }
 
@@ -327,11 +290,7 @@ void CEffProportionsForm::CopyFromMainWindow(
     // away from the main window's value.
     const auto message = prop::UpdateValue(&inputs, roles_);
     ShowInputs(inputs);
-    if (const auto error = prop::CheckOddsRatio(inputs, roles_)) {
-        ShowFieldError(kFieldIds[error->field], error->message);
-    } else if (message) {
-        ShowMessages({*message});
-    }
+    if (message) ShowMessages({*message});
 }
 
 namespace {

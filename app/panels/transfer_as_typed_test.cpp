@@ -428,18 +428,9 @@ TEST_F(TransferAsTyped, ProportionPathsKeepWhatWasTyped) {
         EXPECT_EQ(p1->text(), "0.5");
     }
 
-    // A subnormal P1 has no odds: the odds ratio refuses it once and
-    // nothing arrives. The difference takes it and leaves P2 as typed:
-    // g = 0.55 - 1e-310.
+    // A subnormal P1 leaves P2 as typed: g = 0.55 - 1e-310.
     TypeInto(p2, "0.55");
     TypeInto(p1, "1e-310");
-    dialogs.messages.clear();
-    QTest::mouseClick(transfer, Qt::LeftButton);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Odds ratio not defined for P1=0, P1=1 or P2=1");
-    EXPECT_EQ(MainText(kConstantProportionId), "0.50");
-    QAbstractButton* difference = one->Button(CEffProportionsForm::kModeIds[prop::kDifference]);
-    QTest::mouseClick(difference, Qt::LeftButton, {}, QPoint(6, difference->height() / 2));
     QTest::mouseClick(transfer, Qt::LeftButton);
     EXPECT_EQ(p2->text(), "0.55");
     EXPECT_EQ(MainText(kEffectSizeGId), "0.5500000");
@@ -448,31 +439,22 @@ TEST_F(TransferAsTyped, ProportionPathsKeepWhatWasTyped) {
 
     auto* two = dynamic_cast<CEffProportionsForm*>(OpenDrawer(kFisherTestId));
     ASSERT_NE(two, nullptr);
-    const std::string p1Before = MainText(kProportionP1Id);
-    const std::string p2Before = MainText(kProportionP2Id);
     TypeInto(two->Edit(CEffProportionsForm::kP1Id), "0.6");
     TypeInto(two->Edit(CEffProportionsForm::kP2Id), "1e-310");
-    dialogs.messages.clear();
-    QTest::mouseClick(two->Button(CEffectSizePanel::kTransferButtonId), Qt::LeftButton);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Odds ratio not defined for P2=0, P2=1 or P1=1");
-    EXPECT_EQ(MainText(kProportionP1Id), p1Before);
-    EXPECT_EQ(MainText(kProportionP2Id), p2Before);
-    difference = two->Button(CEffProportionsForm::kModeIds[prop::kDifference]);
-    QTest::mouseClick(difference, Qt::LeftButton, {}, QPoint(6, difference->height() / 2));
     QTest::mouseClick(two->Button(CEffectSizePanel::kTransferButtonId), Qt::LeftButton);
     EXPECT_EQ(two->Edit(CEffProportionsForm::kP1Id)->text(), "0.6");
     EXPECT_EQ(MainText(kProportionP1Id), "0.6000000");
     EXPECT_EQ(MainText(kProportionP2Id), "1e-310");
+    // Messages on leaving a field (the odds ratio undefined) are allowed;
+    // none may come from the transfer itself, which changed nothing else.
     two->Button(CEffectSizePanel::kCloseButtonId)->click();
 }
 
 // A proportion typed as 0 or 1 into either field of the binomial test's and
 // Fisher's test's panels, in every mode, by keys and by clicks, then after a
 // click on its mode again and on each other mode: the fields keep what was
-// typed and the main window receives it. The odds ratio, which has no value
-// for a base of 0 or 1 nor for a derived proportion of 1, refuses those
-// once, transfers nothing and keeps the mode it is chosen from.
+// typed and the main window receives it (a derived proportion of 1 leaves
+// the odds ratio undefined; it is kept, not taken from the stand-in 1).
 TEST_F(TransferAsTyped, AProportionOf0Or1ArrivesAsTyped) {
     struct Expect {
         const char* p1;
@@ -495,11 +477,6 @@ TEST_F(TransferAsTyped, AProportionOf0Or1ArrivesAsTyped) {
                             QTest::mouseClick(radio, Qt::LeftButton, {},
                                               QPoint(6, radio->height() / 2));
                         };
-                        // Proportions every mode takes: the odds ratio
-                        // refuses the last case's 0 or 1, and its mode
-                        // would not be chosen.
-                        TypeInto(p1, "0.5");
-                        TypeInto(p2, one ? "0.55" : "0.6");
                         click(typedMode);
                         const Expect expect = typeP1 ? Expect{typedText, one ? "0.55" : "0.6"}
                                                      : Expect{"0.5", typedText};
@@ -527,44 +504,6 @@ TEST_F(TransferAsTyped, AProportionOf0Or1ArrivesAsTyped) {
                             }
                             ++checked;
                         };
-                        // The odds ratio has no value for a base of 0 or 1
-                        // or a derived proportion of 1: refused once,
-                        // nothing arrives; the difference takes it.
-                        if (typedMode == prop::kOddsRatio &&
-                            (typeP1 == one || std::string(typedText) == "1")) {
-                            const std::vector<std::string> before = {
-                                MainText(kConstantProportionId), MainText(kEffectSizeGId),
-                                MainText(kProportionP1Id), MainText(kProportionP2Id)};
-                            dialogs.messages.clear();
-                            if (path == Path::kKeys) {
-                                QTest::keyClick(typed, Qt::Key_Return);
-                            } else {
-                                QTest::mouseClick(
-                                    panel->Button(CEffectSizePanel::kTransferButtonId),
-                                    Qt::LeftButton);
-                            }
-                            ASSERT_EQ(dialogs.messages.size(), 1u)
-                                << "test " << testId << (typeP1 ? " P1 " : " P2 ") << typedText
-                                << (path == Path::kKeys ? " by keys" : " by clicks");
-                            EXPECT_TRUE(dialogs.messages[0].text.startsWith("Odds ratio not"))
-                                << dialogs.messages[0].text.toStdString();
-                            EXPECT_EQ(QApplication::focusWidget(), typed);
-                            EXPECT_EQ(p1->text().toStdString(), expect.p1);
-                            EXPECT_EQ(p2->text().toStdString(), expect.p2);
-                            EXPECT_EQ((std::vector<std::string>{
-                                          MainText(kConstantProportionId), MainText(kEffectSizeGId),
-                                          MainText(kProportionP1Id), MainText(kProportionP2Id)}),
-                                      before);
-                            click(prop::kDifference);
-                            dialogs.messages.clear();
-                            QTest::mouseClick(panel->Button(CEffectSizePanel::kTransferButtonId),
-                                              Qt::LeftButton);
-                            EXPECT_TRUE(dialogs.messages.empty());
-                            check("refused, then transferred by the difference");
-                            panel->Button(CEffectSizePanel::kCloseButtonId)->click();
-                            ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
-                            continue;
-                        }
                         // A message on leaving the field (Enter leaves it too)
                         // may say the ratio or odds ratio is undefined; no
                         // other message comes.
@@ -575,23 +514,7 @@ TEST_F(TransferAsTyped, AProportionOf0Or1ArrivesAsTyped) {
                         check("transferred");
                         for (const int mode :
                              {typedMode, (typedMode + 1) % 3, (typedMode + 2) % 3}) {
-                            // The odds ratio refuses what it gives no value
-                            // and keeps the mode; the transfer then goes by
-                            // the mode kept.
-                            const bool oddsRefuses =
-                                mode == prop::kOddsRatio &&
-                                ((typeP1 == one) || std::string(typedText) == "1");
-                            QAbstractButton* kept = nullptr;
-                            for (const int id : CEffProportionsForm::kModeIds) {
-                                if (panel->Button(id)->isChecked()) kept = panel->Button(id);
-                            }
-                            ASSERT_NE(kept, nullptr);
-                            dialogs.messages.clear();
                             click(mode);
-                            if (oddsRefuses) {
-                                EXPECT_EQ(dialogs.messages.size(), 1u);
-                                EXPECT_TRUE(kept->isChecked());
-                            }
                             dialogs.messages.clear();
                             QTest::mouseClick(panel->Button(CEffectSizePanel::kTransferButtonId),
                                               Qt::LeftButton);
@@ -606,9 +529,7 @@ TEST_F(TransferAsTyped, AProportionOf0Or1ArrivesAsTyped) {
             }
         }
     }
-    // Four checks a case, one where the odds ratio refuses (a base of 0 or
-    // 1, a derived 1, by keys and clicks, in each panel).
-    EXPECT_EQ(checked, (2 * 3 * 2 * 2 * 2 - 12) * 4 + 12);
+    EXPECT_EQ(checked, 2 * 3 * 2 * 2 * 2 * 4);
 }
 
 // A value derived from a typed one reaches the main window with the digits
