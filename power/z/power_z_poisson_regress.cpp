@@ -7,6 +7,7 @@
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
 #include "analysis/plot_data.h"
+#include "analysis/property.h"
 #include "distributions/chi.h"
 #include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
@@ -260,6 +261,15 @@ double PowerZPoissonRegress::SolveEffectSize(double alphaValue, double powerValu
         }
     };
     return SolveOnAdmittedSide(alphaValue, powerValue, n, side);
+}
+
+double PowerZPoissonRegress::EffectNextToNone(int direction) {
+    // A wide covariate can be integrated only next to no difference (a
+    // normal X of sigma 1e8 not at a rate ratio of 1 + 1e-7, where the
+    // rate's moments outgrow what the quadrature settles): the ratio a row
+    // shows one unit of its last digit from 1.
+    const double unit = std::pow(10.0, -kOutputDigits);
+    return ShownOutputValue(direction == 1 ? 1.0 + unit : 1.0 - unit);
 }
 
 double PowerZPoissonRegress::SensitivityObjective(double x) {
