@@ -240,9 +240,24 @@ BENCHMARK(SensitivityPastThePeak)->DenseRange(0, 4)->Unit(benchmark::kMillisecon
 // sigma 218.672 (the largest whose variances can be computed) and 3 of
 // sigma 1e8 (refused: the variance of the slope cannot be computed), the
 // standard design otherwise; 4 to 7 A priori with a normal X of sigma
-// 7.46e-155 and 1.34e154, Poisson then logistic regression.
+// 7.46e-155 and 1.34e154, Poisson then logistic regression; 8 to 12 Poisson
+// regression's Sensitivity with wider covariates whose variances can be
+// computed only next to no difference: a normal X of sigma 1e3, 1e5 and 1e7,
+// an exponential X of lambda 1e-7 and a uniform X over 0 to 1e8.
 void RegressionEnds(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
+    if (which >= 8) {
+        const int covariate = which <= 10 ? kXNormal : which == 11 ? kXExponential : kXUniform;
+        const char* sigma[] = {"1e3", "1e5", "1e7"};
+        Texts texts = {{"Tail(s)", "Two"}};
+        if (which <= 10) texts["X parm $\\sigma$"] = sigma[which - 8];
+        if (which == 11) texts["X parm $\\lambda$"] = "1e-7";
+        if (which == 12) texts["X right border"] = "1e8";
+        bench::RunFresh<PowerZPoissonRegress>(
+            state, kSensitivity, texts,
+            [covariate](PowerZPoissonRegress& test) { test.xDistribution = covariate; });
+        return;
+    }
     if (which <= 1) {
         bench::RunFresh<PowerZLogisticRegress>(state, kSensitivity,
                                                {{"Tail(s)", "Two"},
@@ -269,7 +284,7 @@ void RegressionEnds(benchmark::State& state) {
         bench::RunFresh<PowerZLogisticRegress>(state, type, texts, [](PowerZLogisticRegress&) {});
     }
 }
-BENCHMARK(RegressionEnds)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegressionEnds)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
