@@ -243,14 +243,18 @@ BENCHMARK(SensitivityPastThePeak)->DenseRange(0, 4)->Unit(benchmark::kMillisecon
 // 7.46e-155 and 1.34e154, Poisson then logistic regression; 8 to 12 Poisson
 // regression's Sensitivity with wider covariates whose variances can be
 // computed only next to no difference: a normal X of sigma 1e3, 1e5 and 1e7,
-// an exponential X of lambda 1e-7 and a uniform X over 0 to 1e8.
+// an exponential X of lambda 1e-7 and a uniform X over 0 to 1e8; 13 a normal
+// X of sigma 5.01187e8, where the quadrature settles the variances at some
+// ratios next to 1 and not at others between them.
 void RegressionEnds(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     if (which >= 8) {
-        const int covariate = which <= 10 ? kXNormal : which == 11 ? kXExponential : kXUniform;
-        const char* sigma[] = {"1e3", "1e5", "1e7"};
+        const int covariate = which <= 10 || which == 13 ? kXNormal
+                              : which == 11              ? kXExponential
+                                                         : kXUniform;
+        const char* sigma[] = {"1e3", "1e5", "1e7", "", "", "5.01187e8"};
         Texts texts = {{"Tail(s)", "Two"}};
-        if (which <= 10) texts["X parm $\\sigma$"] = sigma[which - 8];
+        if (covariate == kXNormal) texts["X parm $\\sigma$"] = sigma[which - 8];
         if (which == 11) texts["X parm $\\lambda$"] = "1e-7";
         if (which == 12) texts["X right border"] = "1e8";
         bench::RunFresh<PowerZPoissonRegress>(
@@ -284,7 +288,7 @@ void RegressionEnds(benchmark::State& state) {
         bench::RunFresh<PowerZLogisticRegress>(state, type, texts, [](PowerZLogisticRegress&) {});
     }
 }
-BENCHMARK(RegressionEnds)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegressionEnds)->DenseRange(0, 13)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
