@@ -264,10 +264,9 @@ double PowerZPoissonRegress::SolveEffectSize(double alphaValue, double powerValu
 }
 
 double PowerZPoissonRegress::EffectNextToNone(int direction) {
-    // A wide covariate can be integrated only next to no difference (a
-    // normal X of sigma 1e8 not at a rate ratio of 1 + 1e-7, where the
-    // rate's moments outgrow what the quadrature settles): the ratio a row
-    // shows one unit of its last digit from 1.
+    // The ratio a row shows one unit of its last digit from 1. A covariate
+    // as wide as a normal X of sigma 1e8 has no variances even there: the
+    // rate's moments at 1 + 1e-7 outgrow what the quadrature settles.
     const double unit = std::pow(10.0, -kOutputDigits);
     return ShownOutputValue(direction == 1 ? 1.0 + unit : 1.0 - unit);
 }
