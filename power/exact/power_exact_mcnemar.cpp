@@ -613,17 +613,46 @@ double PowerExactMcNemar::ApproximateSampleSize(double oddsRatio, double alphaVa
     return n;
 }
 
-// From the approximation's N: up by factors 1.2 until the exact power
-// reaches the target, or down by the same factor (at least one pair a step)
-// while it still exceeds it, then bisection over whole N.
+// The power a total shows (exact up to the limit, the approximation's
+// beyond it) is a saw-tooth in N. From the start: a gallop (steps 1, 2,
+// 4, ...) down while the power reaches the target, then every N from the
+// last that misses up; or a gallop up until the power reaches it, then
+// every N it stepped over from the start up. No N the search passes over
+// below the answer reaches the target.
 double PowerExactMcNemar::ExactSampleSize(double oddsRatio, double alphaValue, double target,
                                           double start) {
-    exact_search::SampleSizeRules walk;
-    walk.growth = 1.2;
-    walk.largest = kMaxSampleSize;
-    return exact_search::SampleSizeReaching(
-        [&](double n) { return ExactPower(oddsRatio, alphaValue, n); }, target, start, walk,
-        exact_search::StopCheck(*this), "Exact-McNemar");
+    const auto poll = exact_search::StopCheck(*this);
+    auto reaches = [&](double n) { return ComputePower(oddsRatio, alphaValue, n) >= target; };
+    double from = start, reaching = start;
+    double step = 1.0;
+    if (reaches(start)) {
+        from = 1.0;
+        while (reaching > 1.0) {
+            poll();
+            const double n = std::max(reaching - step, 1.0);
+            if (!reaches(n)) {
+                from = n;
+                break;
+            }
+            reaching = n;
+            step *= 2.0;
+        }
+    } else {
+        for (int i = 0;; ++i) {
+            poll();
+            if (i == exact_search::kMaxSteps || reaching >= kMaxSampleSize)
+                exact_search::NoSampleSize("Exact-McNemar", reaching);
+            reaching = std::min(reaching + step, kMaxSampleSize);
+            if (reaches(reaching)) break;
+            step *= 2.0;
+        }
+    }
+    for (double n = from + 1.0; n < reaching; n += 1.0) {
+        poll();
+        if (reaches(n)) return n;
+    }
+    ComputePower(oddsRatio, alphaValue, reaching);
+    return reaching;
 }
 
 double PowerExactMcNemar::SolveSampleSize(double oddsRatio, double alphaValue, double target,
@@ -643,8 +672,17 @@ double PowerExactMcNemar::SolveSampleSize(double oddsRatio, double alphaValue, d
         // n stays beyond the largest total: decided below.
     }
     try {
-        if (n <= kMaxSampleSize && !Approximates(n))
-            n = ExactSampleSize(oddsRatio, alphaValue, target, n);
+        if (n <= kMaxSampleSize && !useApproximation) {
+            // The approximation's N past the exact limit: the exact power
+            // of the totals below the limit may reach the target first,
+            // where that of the last of them does.
+            double start = n;
+            const double lastExact = std::floor(exactLimit);
+            if (n > lastExact && lastExact >= 1.0 &&
+                ComputePower(oddsRatio, alphaValue, lastExact) >= target)
+                start = lastExact;
+            n = ExactSampleSize(oddsRatio, alphaValue, target, start);
+        }
     } catch (const QuorixError& e) {
         if (e.GetCode() != QuorixError::kAboveUpperBound || !(e.GetValue() >= kMaxSampleSize))
             throw;
