@@ -2391,7 +2391,7 @@ void JudgeSensitivityAt(PowerAnalysis& prototype, const Setting& setting, const 
 // rather than passing them.
 bool RangeFaultsOpen(TestId id) {
     static const std::set<TestId> open = {206, 208, 209, 211, 300, 301, 302, 310,
-                                          601, 602, 603, 604, 605, 606, 608, 611};
+                                          601, 602, 603, 604, 611};
     return open.count(id) != 0;
 }
 
