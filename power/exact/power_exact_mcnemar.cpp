@@ -227,7 +227,9 @@ double PowerExactMcNemar::ExactPower(double oddsRatio, double alphaValue, double
         Poll(*this);
         const double weight = pairs.Exactly(k);
         if (weight == 0.0) continue;
-        powerSum += weight * BinomialPower(oddsRatio, alphaValue, k);
+        const double reach = BinomialPower(oddsRatio, alphaValue, k);
+        if (seenReach_ != nullptr) (*seenReach_)[k] = reach;
+        powerSum += weight * reach;
         alphaSum += weight * actualAlpha;
         if (wantBeta_) betaSum += weight * RememberedBeta(k, LowerShown(), UpperShown());
     }
@@ -542,6 +544,7 @@ double PowerExactMcNemar::LadderPower(double alphaValue, double n, double first,
             size += nullLower.AtMost(lower);
             reach += altLower.AtMost(lower);
         }
+        if (seenReach_ != nullptr) (*seenReach_)[k] = reach;
         powerSum += weight * reach;
         alphaSum += weight * size;
         // beta from fresh tails: the ladders' recurrences cancel in the
@@ -618,11 +621,30 @@ double PowerExactMcNemar::ApproximateSampleSize(double oddsRatio, double alphaVa
 // 4, ...) down while the power reaches the target, then every N from the
 // last that misses up; or a gallop up until the power reaches it, then
 // every N it stepped over from the start up. No N the search passes over
-// below the answer reaches the target.
+// below the answer reaches the target. The exact power of a total stepped
+// over is summed only where a bound lets it reach the target: the same
+// sum over its numbers of pairs, with the conditional powers the
+// evaluations so far have met and 1 for the others.
 double PowerExactMcNemar::ExactSampleSize(double oddsRatio, double alphaValue, double target,
                                           double start) {
     const auto poll = exact_search::StopCheck(*this);
+    std::map<double, double> reached;
+    const Restore<std::map<double, double>*> record(seenReach_, &reached);
     auto reaches = [&](double n) { return ComputePower(oddsRatio, alphaValue, n) >= target; };
+    auto mayReach = [&](double n) {
+        if (Approximates(n)) return true;
+        const BinomialTails pairs(n, discordantProportion);
+        const double first = std::max(1.0, pairs.LowerCount(kNegligibleTail));
+        const double last = std::min(n, pairs.UpperCount(kNegligibleTail));
+        double bound = 0.0;
+        for (double k = first; k <= last; k += 1.0) {
+            const double weight = pairs.Exactly(k);
+            if (weight == 0.0) continue;
+            const auto it = reached.find(k);
+            bound += weight * (it == reached.end() ? 1.0 : it->second);
+        }
+        return bound >= target * (1.0 - 1e-12);
+    };
     double from = start, reaching = start;
     double step = 1.0;
     if (reaches(start)) {
@@ -649,7 +671,7 @@ double PowerExactMcNemar::ExactSampleSize(double oddsRatio, double alphaValue, d
     }
     for (double n = from + 1.0; n < reaching; n += 1.0) {
         poll();
-        if (reaches(n)) return n;
+        if (mayReach(n) && reaches(n)) return n;
     }
     ComputePower(oddsRatio, alphaValue, reaching);
     return reaching;
