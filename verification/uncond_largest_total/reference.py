@@ -32,6 +32,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "unconditional"))
 import offset_reference as ref  # noqa: E402
+import uncond_reference as null  # noqa: E402
 
 P2 = 0.5
 ALPHA = 0.05
@@ -44,6 +45,13 @@ CASES = [
     (1, 7, "0.0500001", "0.05", 10000, "0.95", 60),
     (0, 0, "0.5500001", "0.55", 60, "0.07", 30),
 ]
+
+# The test of equal proportions (607), statistic 4, the case of
+# ../../power/exact/two_group_ends_test.cpp: p1 0.89600270454128317, p2
+# 0.896, alpha 0.0121, one tail, allocation ratio 0.5365804, target
+# 0.987826. The refusal named the large-sample power at the largest
+# total, 0.0197850; totals up to 400 enumerated (the limit is 10000).
+NULL_CASE = ("0.89600270454128317", "0.896", 0.0121, 0.5365804, 400)
 KEYS = {0: ("p1h1", "p1h0"), 1: ("diffh1", "diffh0")}
 
 
@@ -78,6 +86,24 @@ def main():
                     f"{min(limit // 2, scanned)}; above 100 at most {above_100!r}); "
                     f"large-sample ends {ends[0]!r}, {ends[1]!r}")
         rows.append(f"# refused, {inputs}: the power is at most {largest!r}")
+    p1_t, p2_t, alpha, r, totals = NULL_CASE
+    p1, p2 = float(p1_t), float(p2_t)
+    best, best_at, seen = -1.0, None, set()
+    for k in range(4, totals + 1):
+        n1, n2 = null.split(k, r)
+        if n1 < 2 or n2 < 2 or (n1, n2) in seen:
+            continue
+        seen.add((n1, n2))
+        power, _ = null.exact(4, p1, p2, n1, n2, alpha, True)
+        if power > best:
+            best, best_at = power, (n1, n2)
+    top = LARGEST
+    while sum(null.split(top, r)) > LARGEST:
+        top -= 1
+    at_largest = null.large_sample(4, p1, p2, *null.split(top, r), alpha, True)
+    rows.append(f"# 607, statistic 4, p1 {p1_t}, p2 {p2_t}, alpha {alpha}, ratio {r}: exact "
+                f"largest {best!r} at groups {best_at} (totals up to {totals}); "
+                f"large-sample at the largest total {at_largest!r}")
     with open(os.path.join(HERE, "cases.tsv"), "w") as f:
         f.write("# test\ttype\tstatus\tinputs\toutputs\n")
         f.write("# written by reference.py; a refusal is a comment naming the largest power\n")
