@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -614,23 +616,62 @@ double PowerExactOneCorr::WholeSampleSizeFrom(double start, double effect, doubl
     return holds;
 }
 
-// The side ends at the largest correlation every type takes.
+// The side searched holds only the correlations every type takes for
+// rho1: from H0, or from the nearest admitted rho1 where H0 lies beyond it,
+// to the end of the admitted range.
 constexpr double kLargestRhoInput = 0.999999;
 
+namespace {
+
+double NearEndOfSide(double rho0, double direction) {
+    return direction > 0.0 ? std::max(rho0, -kLargestRhoInput) : std::min(rho0, kLargestRhoInput);
+}
+
+}  // namespace
+
 void PowerExactOneCorr::BracketEffectSize() {
-    const double rho0 = NullValue();
+    const double nearEnd = NearEndOfSide(NullValue(), effectDirection);
     if (effectDirection > 0.0) {
-        BracketFromStart(rho0, kLargestRhoInput, (rho0 + kLargestRhoInput) / 2.0);
+        BracketFromStart(nearEnd, kLargestRhoInput, (nearEnd + kLargestRhoInput) / 2.0);
     } else {
-        BracketFromStart(-kLargestRhoInput, rho0, (rho0 - kLargestRhoInput) / 2.0);
+        BracketFromStart(-kLargestRhoInput, nearEnd, (nearEnd - kLargestRhoInput) / 2.0);
     }
 }
 
 // The power grows as rho1 moves away from rho0: where it misses the target
-// at the end of the side, no correlation a user can type reaches it.
+// at the end of the side, no correlation a user can type reaches it. Where
+// the side begins beyond H0, its first rho1 may give more than the target
+// already: the answer then lies where the power dips back to it, if it
+// does, else the least power of the side is refused.
 double PowerExactOneCorr::SolveEffectSize(double alphaValue, double target, double n) {
+    sensitivityLeast_ = std::numeric_limits<double>::quiet_NaN();
+    const double nearEnd = NearEndOfSide(NullValue(), effectDirection);
     const double end = effectDirection > 0.0 ? kLargestRhoInput : -kLargestRhoInput;
-    const double atEnd = ComputePower(end, alphaValue, n);
+    auto powerAt = [&](double x) {
+        if (IsCancelled()) throw CancelledError();
+        return ComputePower(x, alphaValue, n);
+    };
+    if (nearEnd != NullValue()) {
+        const double first = powerAt(nearEnd);
+        if (first > target) {
+            exact_search::Peak dip =
+                exact_search::LargestPower([&](double x) { return -powerAt(x); }, nearEnd, end);
+            if (-dip.power > first) dip = {nearEnd, -first};
+            if (-dip.power > target) {
+                sensitivityLeast_ = -dip.power;
+                throw QuorixError("Solver-EffectSize: the power stays above the target",
+                                  QuorixError::kBelowLowerBound, nearEnd);
+            }
+            alpha = alphaValue;
+            power = target;
+            sampleSize = n;
+            analysisType = kSensitivity;
+            bracketLow = std::min(nearEnd, dip.at);
+            bracketHigh = std::max(nearEnd, dip.at);
+            return SolveInBracket("Solver-EffectSize", 100);
+        }
+    }
+    const double atEnd = powerAt(end);
     if (atEnd < target) throw PowerBelowTarget(atEnd);
     return PowerExact::SolveEffectSize(alphaValue, target, n);
 }
@@ -693,6 +734,21 @@ CalculateStatus PowerExactOneCorr::Calculate(AnalysisType type, PropertyList* in
             messages << "Correlation $\\rho$ H0 is outside the admissible range (-1, 1).";
             return rho0Row;
         }
+        // H0 beyond the largest admitted |rho1| on the side searched: the
+        // side holds no rho1 a user can type.
+        if (type == kSensitivity) {
+            int directionRow = -1;
+            const bool upward = ReadEffectDirection(inputs, &directionRow) != 0;
+            if (upward ? rho0 > kLargestRhoInput : rho0 < -kLargestRhoInput) {
+                std::ostringstream null;
+                null << std::setprecision(12) << rho0;
+                messages << "No Correlation $\\rho$ H1 of the admissible range ("
+                         << -kLargestRhoInput << ", " << kLargestRhoInput << ")\nlies "
+                         << (upward ? "above" : "below")
+                         << " Correlation $\\rho$ H0 = " << null.str() << ".";
+                return directionRow;
+            }
+        }
         return -1;
     };
     // The H0 value enters the check of rho1; the shown one stays until the
@@ -708,9 +764,21 @@ CalculateStatus PowerExactOneCorr::Calculate(AnalysisType type, PropertyList* in
                      return CheckSampleSize(v.Row(Given::kSampleSize),
                                             static_cast<double>(v.sampleSize));
                  }};
+    sensitivityLeast_ = std::numeric_limits<double>::quiet_NaN();
     return WithinAlphaRange(type, inputs, [&] {
-        return RunCorrelationPath(*this, type, inputs, kCorrelationRhoH1Id, readNull, {rho1}, n,
-                                  [&] { rhoH0 = rho0; });
+        try {
+            return RunCorrelationPath(*this, type, inputs, kCorrelationRhoH1Id, readNull, {rho1}, n,
+                                      [&] { rhoH0 = rho0; });
+        } catch (const QuorixError&) {
+            if (type != kSensitivity || std::isnan(sensitivityLeast_)) throw;
+            int row = -1;
+            inputs->FindWithIndex(ParameterNames[kPowerId], &row);
+            ClearMessage();
+            messages << "The power is at least " << PowerAtLeastText(sensitivityLeast_)
+                     << " at every effect size on the side searched:\nno effect size gives the "
+                        "power asked for.";
+            return row;
+        }
     });
 }
 

@@ -97,6 +97,10 @@ class PowerExactOneCorr : public PowerExact {
     // when ComputeBeta asks, so that the searches pay nothing for it.
     double beta_ = 0.0;
     bool wantBeta_ = false;
+    // NaN unless the last Sensitivity search found the power above the
+    // target at every admitted rho1 of its side, which begins beyond H0
+    // (H0 beyond the largest admitted |rho1|): the least power there.
+    double sensitivityLeast_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Test of the squared multiple correlation rho^2 of a criterion with p

@@ -310,6 +310,49 @@ TEST(ExactCorrelationTest, RefusesInadmissibleInputs) {
     kForm.ExpectRefusals<PowerExactOneCorr>(cases);
 }
 
+// Sensitivity searches only the rho1 every type takes, |rho1| <= 0.999999.
+// With H0 beyond that on the side searched there is no rho1 to search: the
+// direction is refused (1.0000000 was shown, which Post hoc refuses). With
+// H0 beyond it on the other side the side begins at the nearest admitted
+// rho1: the answer lies there, or its least power exceeds the target and is
+// named (verification/corr_side, mpmath, Hotelling's density of r).
+TEST(ExactCorrelationTest, SensitivitySearchesTheAdmittedRho1Only) {
+    ExpectTable<PowerExactOneCorr>(605, 2, "verification/corr_side/cases.tsv");
+    const char* above =
+        "No Correlation $\\rho$ H1 of the admissible range (-0.999999, 0.999999)\nlies above "
+        "Correlation $\\rho$ H0 = 0.99999999991.";
+    const char* below =
+        "No Correlation $\\rho$ H1 of the admissible range (-0.999999, 0.999999)\nlies below "
+        "Correlation $\\rho$ H0 = -0.9999995.";
+    using Case = exact_test::Refusal;
+    const Case emptySides[] = {
+        {kSensitivity, {{"rho0", "0.99999999991"}, {"dir", "1"}}, "dir", above},
+        {kSensitivity, {{"rho0", "-0.9999995"}, {"dir", "0"}, {"tails", "Two"}}, "dir", below},
+    };
+    kForm.ExpectRefusals<PowerExactOneCorr>(emptySides);
+    // The least power of the side, rounded down.
+    struct Case2 {
+        const char *rho0, *dir, *n, *least;
+    };
+    for (const Case2& c : {Case2{"0.99999999991", "0", "5", "0.999976"},
+                           Case2{"-0.99999999991", "1", "5", "0.999976"},
+                           Case2{"-0.9999995", "1", "100", "0.962249"}}) {
+        PowerExactOneCorr test;
+        const auto run = Calculate(test, kSensitivity,
+                                   {{"tails", "One"},
+                                    {"rho0", c.rho0},
+                                    {"dir", c.dir},
+                                    {"n", c.n},
+                                    {"alpha", "0.05"},
+                                    {"power", "0.95"}});
+        EXPECT_EQ(run->status, run->Row("power")) << c.rho0 << " " << c.n;
+        EXPECT_EQ(run->message, std::string("The power is at least ") + c.least +
+                                    " at every effect size on the side searched:\nno effect "
+                                    "size gives the power asked for.")
+            << c.rho0 << " " << c.n;
+    }
+}
+
 // The check the X-Y plot calls refuses equal correlations in A priori only,
 // and says so in its answer as well as in its message.
 TEST(ExactCorrelationTest, EffectCheckReturnsTheAPrioriVerdict) {

@@ -725,7 +725,7 @@ bool OneTableCertain(double p1, double p2, double n1, double n2) {
 
 CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyList* inputs) {
     double p2 = 0.0;
-    int p2Row = -1, tails = 0, direction = 1;
+    int p2Row = -1, tails = 0, direction = 1, directionRow = -1;
     ReadCheckSolve path;
     path.effectId = kProportionP1Id;
     path.sample = SampleInputs::kGroups;
@@ -755,7 +755,6 @@ CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyLi
     if (type == kSensitivity) {
         // The direction of the search is read once the sizes are.
         InputCheck readDirection{Given::kSampleSize2, [&](const GivenValues&) {
-                                     int directionRow = -1;
                                      direction = ReadEffectDirection(inputs, &directionRow);
                                      return true;
                                  }};
@@ -772,7 +771,9 @@ CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyLi
     // alpha for Criterion and Compromise to find (they ended in alpha 1 with
     // power 0, or in the generic message). Sensitivity searches p1 on the
     // side the direction names, and with p2 at that end of [0, 1] there is
-    // no p1 left to search, exact or approximate.
+    // no p1 left to search, exact or approximate: alpha is given there and
+    // p2 is one Post hoc takes (its approximation shows the alpha given),
+    // so the direction is refused, not p2.
     path.checkDesign = [&](const GivenValues& v) {
         const double n1 = static_cast<double>(v.sampleSize1);
         const double n2 = static_cast<double>(v.sampleSize2);
@@ -780,7 +781,13 @@ CalculateStatus PowerExactFisherTwoProp::Calculate(AnalysisType type, PropertyLi
         const bool noSide = type == kSensitivity && (direction == 0 ? p2 == 0.0 : p2 == 1.0);
         const bool noSize =
             (type == kCriterion || type == kCompromise) && (p2 == 0.0 || p2 == 1.0) && exact;
-        if (noSide || noSize) {
+        if (noSide) {
+            messages << "With p2 = " << (direction == 0 ? 0 : 1) << " no proportion p1 lies "
+                     << (direction == 0 ? "below" : "above")
+                     << " p2:\nthe effect direction leaves nothing to search.";
+            return directionRow;
+        }
+        if (noSize) {
             messages << "A proportion p2 of 0 or 1 leaves no error probability to choose:\n"
                      << "$\\alpha$ is 0 at every critical value. Please use a proportion in (0, "
                         "1).";

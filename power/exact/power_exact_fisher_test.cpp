@@ -269,12 +269,33 @@ TEST(FisherTest, RefusedInputsNameTheirRow) {
          nullptr},
         // Sensitivity with p2 at the end of [0, 1] its direction searches
         // toward: no p1 is left to search, exact or approximate (these failed
-        // with "no effect size found").
-        {kSensitivity, {{"p2", "0"}, {"dir", "0"}}, "p2", noAlpha},
-        {kSensitivity, {{"p2", "-0"}, {"dir", "0"}, {"approx", "1"}}, "p2", noAlpha},
-        {kSensitivity, {{"p2", "1"}, {"dir", "1"}}, "p2", noAlpha},
+        // with "no effect size found"). The direction is refused, not p2,
+        // which Post hoc takes, and alpha is given: the approximation's
+        // Post hoc shows the alpha given as its actual alpha.
+        {kSensitivity,
+         {{"p2", "0"}, {"dir", "0"}},
+         "dir",
+         "With p2 = 0 no proportion p1 lies below p2:\nthe effect direction leaves nothing to "
+         "search."},
+        {kSensitivity,
+         {{"p2", "-0"}, {"dir", "0"}, {"approx", "1"}},
+         "dir",
+         "With p2 = 0 no proportion p1 lies below p2:\nthe effect direction leaves nothing to "
+         "search."},
+        {kSensitivity,
+         {{"p2", "1"}, {"dir", "1"}, {"tails", "One"}, {"threshold", "20"}},
+         "dir",
+         "With p2 = 1 no proportion p1 lies above p2:\nthe effect direction leaves nothing to "
+         "search."},
     };
     kForm.ExpectRefusals(cases);
+}
+
+// p2 at 0 or 1: the one table under H0 never rejects, and Post hoc shows
+// the size 0 with the power of p1 (verification/fisher_p2_zero, every
+// table enumerated with scipy's Fisher test).
+TEST(FisherTest, PostHocAtAnEndOfP2ShowsSizeZero) {
+    kForm.ExpectReferenceTable("verification/fisher_p2_zero/cases.tsv", 606, 3);
 }
 
 // Proportions near 0 that differ by a factor are an effect however small

@@ -227,7 +227,9 @@ double PowerExactMcNemar::ExactPower(double oddsRatio, double alphaValue, double
         Poll(*this);
         const double weight = pairs.Exactly(k);
         if (weight == 0.0) continue;
-        powerSum += weight * BinomialPower(oddsRatio, alphaValue, k);
+        const double reach = BinomialPower(oddsRatio, alphaValue, k);
+        if (seenReach_ != nullptr) (*seenReach_)[k] = reach;
+        powerSum += weight * reach;
         alphaSum += weight * actualAlpha;
         if (wantBeta_) betaSum += weight * RememberedBeta(k, LowerShown(), UpperShown());
     }
@@ -542,6 +544,7 @@ double PowerExactMcNemar::LadderPower(double alphaValue, double n, double first,
             size += nullLower.AtMost(lower);
             reach += altLower.AtMost(lower);
         }
+        if (seenReach_ != nullptr) (*seenReach_)[k] = reach;
         powerSum += weight * reach;
         alphaSum += weight * size;
         // beta from fresh tails: the ladders' recurrences cancel in the
@@ -613,17 +616,65 @@ double PowerExactMcNemar::ApproximateSampleSize(double oddsRatio, double alphaVa
     return n;
 }
 
-// From the approximation's N: up by factors 1.2 until the exact power
-// reaches the target, or down by the same factor (at least one pair a step)
-// while it still exceeds it, then bisection over whole N.
+// The power a total shows (exact up to the limit, the approximation's
+// beyond it) is a saw-tooth in N. From the start: a gallop (steps 1, 2,
+// 4, ...) down while the power reaches the target, then every N from the
+// last that misses up; or a gallop up until the power reaches it, then
+// every N it stepped over from the start up. No N the search passes over
+// below the answer reaches the target. The exact power of a total stepped
+// over is summed only where a bound lets it reach the target: the same
+// sum over its numbers of pairs, with the conditional powers the
+// evaluations so far have met and 1 for the others.
 double PowerExactMcNemar::ExactSampleSize(double oddsRatio, double alphaValue, double target,
                                           double start) {
-    exact_search::SampleSizeRules walk;
-    walk.growth = 1.2;
-    walk.largest = kMaxSampleSize;
-    return exact_search::SampleSizeReaching(
-        [&](double n) { return ExactPower(oddsRatio, alphaValue, n); }, target, start, walk,
-        exact_search::StopCheck(*this), "Exact-McNemar");
+    const auto poll = exact_search::StopCheck(*this);
+    std::map<double, double> reached;
+    const Restore<std::map<double, double>*> record(seenReach_, &reached);
+    auto reaches = [&](double n) { return ComputePower(oddsRatio, alphaValue, n) >= target; };
+    auto mayReach = [&](double n) {
+        if (Approximates(n)) return true;
+        const BinomialTails pairs(n, discordantProportion);
+        const double first = std::max(1.0, pairs.LowerCount(kNegligibleTail));
+        const double last = std::min(n, pairs.UpperCount(kNegligibleTail));
+        double bound = 0.0;
+        for (double k = first; k <= last; k += 1.0) {
+            const double weight = pairs.Exactly(k);
+            if (weight == 0.0) continue;
+            const auto it = reached.find(k);
+            bound += weight * (it == reached.end() ? 1.0 : it->second);
+        }
+        return bound >= target * (1.0 - 1e-12);
+    };
+    double from = start, reaching = start;
+    double step = 1.0;
+    if (reaches(start)) {
+        from = 1.0;
+        while (reaching > 1.0) {
+            poll();
+            const double n = std::max(reaching - step, 1.0);
+            if (!reaches(n)) {
+                from = n;
+                break;
+            }
+            reaching = n;
+            step *= 2.0;
+        }
+    } else {
+        for (int i = 0;; ++i) {
+            poll();
+            if (i == exact_search::kMaxSteps || reaching >= kMaxSampleSize)
+                exact_search::NoSampleSize("Exact-McNemar", reaching);
+            reaching = std::min(reaching + step, kMaxSampleSize);
+            if (reaches(reaching)) break;
+            step *= 2.0;
+        }
+    }
+    for (double n = from + 1.0; n < reaching; n += 1.0) {
+        poll();
+        if (mayReach(n) && reaches(n)) return n;
+    }
+    ComputePower(oddsRatio, alphaValue, reaching);
+    return reaching;
 }
 
 double PowerExactMcNemar::SolveSampleSize(double oddsRatio, double alphaValue, double target,
@@ -643,8 +694,17 @@ double PowerExactMcNemar::SolveSampleSize(double oddsRatio, double alphaValue, d
         // n stays beyond the largest total: decided below.
     }
     try {
-        if (n <= kMaxSampleSize && !Approximates(n))
-            n = ExactSampleSize(oddsRatio, alphaValue, target, n);
+        if (n <= kMaxSampleSize && !useApproximation) {
+            // The approximation's N past the exact limit: the exact power
+            // of the totals below the limit may reach the target first,
+            // where that of the last of them does.
+            double start = n;
+            const double lastExact = std::floor(exactLimit);
+            if (n > lastExact && lastExact >= 1.0 &&
+                ComputePower(oddsRatio, alphaValue, lastExact) >= target)
+                start = lastExact;
+            n = ExactSampleSize(oddsRatio, alphaValue, target, start);
+        }
     } catch (const QuorixError& e) {
         if (e.GetCode() != QuorixError::kAboveUpperBound || !(e.GetValue() >= kMaxSampleSize))
             throw;

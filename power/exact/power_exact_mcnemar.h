@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,10 @@ class PowerExactMcNemar : public PowerExactBinomial {
     // nothing for it).
     double exactBeta_ = 0.0;
     bool wantBeta_ = false;
+    // Where set, ExactPower records here the conditional power of each
+    // number of pairs it sums (the A priori scan bounds the power of the
+    // totals it steps over by them).
+    std::map<double, double>* seenReach_ = nullptr;
 
     // What the exact Compromise learns per number of pairs k while it runs:
     // the regions of the conditional test at the alphas it tried, and beta

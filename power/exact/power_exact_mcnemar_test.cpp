@@ -25,7 +25,8 @@ using exact_test::Run;
 constexpr const char* kTable = "verification/exact_tests/mcnemar_cases.tsv";
 
 // The rows of McNemar's test; the option "approx" chooses the
-// approximation on ceil(N pd) pairs, "bal" the balancing of two tails.
+// approximation on ceil(N pd) pairs, "bal" the balancing of two tails,
+// "limit" the largest N of the exact power.
 const exact_test::Form<PowerExactMcNemar> kForm(
     {
         {"pd", "Prop discordant pairs"},
@@ -33,7 +34,8 @@ const exact_test::Form<PowerExactMcNemar> kForm(
         {"p21", "Proportion p21"},
     },
     {{"approx", &PowerExactMcNemar::useApproximation},
-     {"bal", &PowerExactBinomial::alphaBalancing}});
+     {"bal", &PowerExactBinomial::alphaBalancing},
+     {"limit", &PowerExactMcNemar::exactLimit}});
 
 std::string LabelOf(const std::string& key) {
     return kForm.LabelOf(key);
@@ -235,6 +237,16 @@ TEST(McNemarTest, ExactCompromiseFindsTheNearestStepOfEveryBalancing) {
 // pd 0.8212, alpha 0.0198), near a power of 1 up to 13 pairs too many.
 TEST(McNemarTest, ExactAPrioriIsTheSmallestNReaching) {
     kForm.ExpectReferenceTable("verification/mcnemar_exact/apriori.tsv", 604, 7);
+}
+
+// Past the exact limit a total shows the approximation's power, a
+// saw-tooth over N that the exact power's walk does not follow: the
+// answer is the smallest N whose power, as Post hoc shows it, reaches the
+// target (verification/mcnemar_limit, every N from 1 up, exact regions).
+// Limit 20, OR 1.36, pd 0.8223, alpha 0.003551, power 0.0124892 answered
+// N 27, whose 23 pairs give 0.01076, where 22 (19 pairs) gives 0.01395.
+TEST(McNemarTest, APrioriPastTheExactLimitIsTheSmallestNReaching) {
+    kForm.ExpectReferenceTable("verification/mcnemar_limit/cases.tsv", 604, 5);
 }
 
 // The exact power carries the conditional tails from one number of pairs to

@@ -661,6 +661,10 @@ double PowerExactUncondTwoProp::SolveSampleSize(double p1, double alphaValue, do
     };
 
     if (UsesLargeSample(n1, n2)) {
+        if (n1 + n2 > kLargestTotalSampleSize) {
+            FirstTotalOrLargestPower(p1, alphaValue, target);
+            return finish(groupSize1, groupSize2);
+        }
         // Rounding a group down can cost a little power: the next splits
         // until one reaches the target.
         for (int extra = 0;; ++extra) {
@@ -699,6 +703,66 @@ double PowerExactUncondTwoProp::SolveSampleSize(double p1, double alphaValue, do
     SplitTotal(answer, &n1, &n2);
     ComputePower2(p1, alphaValue, n1, n2);
     return finish(n1, n2);
+}
+
+double PowerExactUncondTwoProp::FirstTotalOrLargestPower(double p1, double alphaValue,
+                                                         double target) {
+    const double largest = kLargestTotalSampleSize;
+    // The largest total: groups that sum to at most it. Where its power
+    // reaches the target after all, it answers, as it always has.
+    double top = largest, c = 0.0, d = 0.0;
+    for (SplitTotal(top, &c, &d); c + d > largest; SplitTotal(top, &c, &d)) top -= 1.0;
+    double largestPower = UsesLargeSample(c, d) ? LargeSamplePower(p1, alphaValue, c, d) : -1.0;
+    if (largestPower >= target) {
+        groupSize1 = c;
+        groupSize2 = d;
+        actualPower = largestPower;
+        return c + d;
+    }
+    // The exact totals from the smallest up, each split once (with equal
+    // groups each odd total splits as the next even one). Past the first,
+    // a total is asked only whether its power reaches the largest so far
+    // (which lies below the target), and summed whole where it does.
+    const Restore<bool> plainSizes(sizeOnItsSide_, false);
+    double lastN1 = -1.0, lastN2 = -1.0;
+    for (double k = 4.0; k <= std::min(exactLimit, largest); k += 1.0) {
+        double a, b;
+        SplitTotal(k, &a, &b);
+        if (!(a > 1.0 && b > 1.0) || (a == lastN1 && b == lastN2)) continue;
+        lastN1 = a;
+        lastN2 = b;
+        if (UsesLargeSample(a, b)) break;
+        if (IsCancelled()) throw CancelledError();
+        if (largestPower > 0.0) {
+            const Restore<double> decideOnly(decideTarget_, largestPower);
+            if (PowerAt(p1, alphaValue, a, b) < largestPower) continue;
+        }
+        const double exact = PowerAt(p1, alphaValue, a, b);
+        if (exact >= target) {
+            groupSize1 = a;
+            groupSize2 = b;
+            return a + b;
+        }
+        largestPower = std::max(largestPower, exact);
+    }
+    // The large-sample power at the first total past the exact limit; with
+    // that at the largest, the ends of its range.
+    double first = std::max(std::floor(exactLimit) + 1.0, 4.0), a = 0.0, b = 0.0;
+    for (SplitTotal(first, &a, &b); !(a > 1.0 && b > 1.0) || !UsesLargeSample(a, b);
+         SplitTotal(first, &a, &b)) {
+        first += 1.0;
+    }
+    if (a + b <= largest) {
+        const double atFirst = LargeSamplePower(p1, alphaValue, a, b);
+        if (atFirst >= target) {
+            groupSize1 = a;
+            groupSize2 = b;
+            actualPower = atFirst;
+            return a + b;
+        }
+        largestPower = std::max(largestPower, atFirst);
+    }
+    throw TotalBeyondLargest(largestPower);
 }
 
 // ------------------------------------------------------------ Criterion

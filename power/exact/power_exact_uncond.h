@@ -336,6 +336,15 @@ class PowerExactUncondTwoProp : public PowerExact {
     double PowerAt(double p1, double alpha, double n1, double n2);
 
   private:
+    // An A priori search whose large-sample total lies beyond the largest
+    // every type takes: the smallest total, split as A priori splits it,
+    // whose power as Post hoc shows it reaches the target (the exact power
+    // of every total up to the exact limit, a saw-tooth, and the
+    // large-sample power beyond it, which moves one way with N, at the two
+    // ends of its range), its groups set; else TotalBeyondLargest naming
+    // the largest of those powers.
+    double FirstTotalOrLargestPower(double p1, double alpha, double target);
+
     // The binomial masses of one group at one proportion, each computed
     // once (-1 not yet computed).
     struct MassCache {

@@ -51,6 +51,7 @@ const exact_test::Form<PowerExactUncTwoPropOffset> kForm(
         {"index", &PowerExactUncTwoPropOffset::SelectEffectIndex},
         {"stat", &PowerExactUncTwoPropOffset::SetStatistic},
         {"large", &PowerExactUncTwoPropOffset::largeSample},
+        {"limit", &PowerExactUncondTwoProp::exactLimit},
     });
 
 std::unique_ptr<Run> Calculate(PowerExactUncTwoPropOffset& test, AnalysisType type,
@@ -752,6 +753,54 @@ TEST(UnconditionalOffsetTest, APrioriAnswerIsTheFirstSplitThatReaches) {
         EXPECT_EQ(exactPower(n1, n2), test.actualPower) << c.stat;
         EXPECT_GE(test.actualPower, test.power) << c.stat;
         EXPECT_LT(exactPower(n1 - 1.0, r * (n1 - 1.0)), test.power) << c.stat;
+    }
+}
+
+// An effect next to no difference: the large-sample total lies beyond the
+// largest every type takes, and the refusal named the power there
+// (0.0502668), where the exact power of the smallest total, 4, is 0.0756250
+// (the one rejected outcome (2, 0) has mass 0.55^2 0.5^2) and that of 25
+// is 0.0637. It names the largest power of every total as Post hoc shows
+// it, and a target some exact total reaches answers the smallest such
+// total (verification/uncond_largest_total, every outcome enumerated).
+// An exact limit of 60 keeps the scan of every exact total short; at the
+// standard 10000 the harness of the round trip asks the same.
+TEST(UnconditionalOffsetTest, APrioriBeyondTheLargestTotalNamesTheLargestPower) {
+    struct Case {
+        const char *index, *stat, *limit, *target;
+        const char* atMost;  // nullptr: answered with groups of 2
+    };
+    const Case cases[] = {
+        {"0", "0", "60", "0.95", "0.0756251"},
+        {"1", "7", "60", "0.95", "0.0756251"},
+        {"0", "0", "60", "0.07", nullptr},
+    };
+    for (const Case& c : cases) {
+        Texts texts = {{"tails", "One"}, {"index", c.index}, {"stat", c.stat},
+                       {"large", "0"},   {"limit", c.limit}, {"alpha", "0.05"},
+                       {"p2", "0.5"},    {"power", c.target}};
+        if (std::string(c.index) == "0") {
+            texts["p1h1"] = "0.5500001";
+            texts["p1h0"] = "0.55";
+        } else {
+            texts["diffh1"] = "0.0500001";
+            texts["diffh0"] = "0.05";
+        }
+        PowerExactUncTwoPropOffset test;
+        const auto run = Calculate(test, kAPriori, texts);
+        const std::string context = calc_test::Describe(kAPriori, texts);
+        if (c.atMost == nullptr) {
+            ASSERT_EQ(run->status, kCalculateDone) << context << run->message;
+            EXPECT_EQ(run->Value("n1"), 2.0) << context;
+            EXPECT_EQ(run->Value("n2"), 2.0) << context;
+            EXPECT_NEAR(run->Value("actual"), 0.0756250275, 5e-8) << context;
+            continue;
+        }
+        EXPECT_EQ(run->status, run->Row("power")) << context;
+        EXPECT_EQ(run->message, std::string("The power is at most ") + c.atMost +
+                                    " at every total sample size\nup to 2147483646: no sample "
+                                    "size gives the power asked for.")
+            << context;
     }
 }
 

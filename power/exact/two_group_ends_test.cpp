@@ -64,8 +64,12 @@ struct Refused {
 };
 
 // Where no total up to 2147483646 reaches the target, A priori refuses
-// naming the power at the largest total the allocation ratio splits into
-// groups summing to at most it (the searches answered tens of billions);
+// naming the largest power of every total the allocation ratio splits
+// into groups summing to at most it (the searches answered tens of
+// billions): for the unconditional tests the exact power of a total up to
+// the exact limit may exceed the large-sample power at the largest total
+// (607: 0.0200709 at groups 27 and 14, where the largest total gives
+// 0.0197850; verification/uncond_largest_total, every outcome enumerated);
 // and a one-tailed Sensitivity above p0 names the largest power of its own
 // side, not the power at p0 of the region below it.
 TEST(TwoGroupEndsTest, RefusalsNameTheTrueBound) {
@@ -93,7 +97,7 @@ TEST(TwoGroupEndsTest, RefusalsNameTheTrueBound) {
           {"alpha", "0.0121"},
           {"power", "0.987826"},
           {"r", "0.5365804"}},
-         0.0197850},
+         0.0200709},
         {"608 A priori",
          kOffset,
          kAPriori,
