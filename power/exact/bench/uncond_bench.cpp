@@ -113,6 +113,32 @@ BENCHMARK(OffsetAPriori<0, 0>)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetAPriori<8, 1>)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetAPriori<12, 2>)->Unit(benchmark::kMillisecond);
 
+// A priori at an effect next to no difference (p1 0.5500001 against 0.55
+// under H0, or a difference 0.0500001 against 0.05; p2 0.5, power 0.95,
+// one tail): no total up to the largest reaches the target, and the
+// refusal names the largest power of every total, every exact total up to
+// the limit of 10,000 asked in turn.
+template <int Statistic, int Index>
+void APrioriNextToNone(benchmark::State& state) {
+    struct Chosen : PowerExactUncTwoPropOffset {
+        Chosen() {
+            SelectEffectIndex(Index);
+            SetStatistic(Statistic);
+        }
+    };
+    Texts texts = {{kTails, "One"}, {kPower, "0.95"}, {"Proportion p2", "0.5"}};
+    if (Index == 0) {
+        texts["Prop. p1|H1"] = "0.5500001";
+        texts["Prop. p1|H0"] = "0.55";
+    } else {
+        texts["(p1-p2)|H1"] = "0.0500001";
+        texts["(p1-p2)|H0"] = "0.05";
+    }
+    Run<Chosen>(state, kAPriori, texts);
+}
+BENCHMARK(APrioriNextToNone<0, 0>)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(APrioriNextToNone<7, 1>)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Two tails at 5,000 + 5,000 (the A priori answer is 3,162 + 3,162),
 // p1 0.585 against 0.55 under H0, p2 0.5, power 0.8, q 1: each run on a new
 // object, so that nothing a search keeps is carried over from the last
