@@ -671,10 +671,12 @@ double PowerTWilcoxon<Base, kSamples>::PowerAtRealSplit(double effect, double al
 template <class Base, int kSamples>
 TypedMomentsTotal PowerTWilcoxon<Base, kSamples>::SearchTypedMomentsTotal(double effect,
                                                                           double alphaValue,
-                                                                          double target) {
+                                                                          double target,
+                                                                          bool realSplit) {
     // The least total every type takes is 3; two groups split a total of
     // 2 into 1 and 2 under an unequal allocation.
-    const double least = kSamples == 2 ? 2.0 : 3.0;
+    const bool wholeSplit = kSamples == 2 && !realSplit;
+    const double least = wholeSplit ? 2.0 : 3.0;
     const double r = this->allocationRatio;
     const double share = kSamples == 2 ? std::max(r, 1.0 / r) + 1.0 : 1.0;
     // Totals of two groups whose split passes the largest total are none
@@ -689,7 +691,10 @@ TypedMomentsTotal PowerTWilcoxon<Base, kSamples>::SearchTypedMomentsTotal(double
     }
     // Whole totals either side of a refined peak: two rounds of the split.
     const double window = kSamples == 2 ? 2.0 * std::ceil(share) + 2.0 : 1.0;
-    auto at = [&](double total) { return PowerAtTotal(effect, alphaValue, total); };
+    auto at = [&](double total) {
+        return realSplit ? PowerAtRealSplit(effect, alphaValue, total)
+                         : PowerAtTotal(effect, alphaValue, total);
+    };
     auto smooth = [&](double total) { return PowerAtRealSplit(effect, alphaValue, total); };
     TypedMomentsTotal found;
     auto meet = [&found](double p) {
@@ -698,7 +703,7 @@ TypedMomentsTotal PowerTWilcoxon<Base, kSamples>::SearchTypedMomentsTotal(double
     const double wholeUpTo =
         std::min(end, std::max(kWholeTotalsUpTo, kTypedWholeTotalsPerShare * share));
     for (double n = least; n <= wholeUpTo; n += 1.0) {
-        if (kSamples == 2) {
+        if (wholeSplit) {
             double n1 = 0.0, n2 = 0.0;
             PowerAnalysis::SplitTotal(n, r, &n1, &n2);
             if (n1 + n2 < 3.0) continue;
@@ -943,6 +948,26 @@ CalculateStatus PowerTWilcoxon<Base, kSamples>::Calculate(AnalysisType type, Pro
             return p2Short ? method.p2Row : method.p3Row;
         };
         path.solve = [this](const GivenValues& v) {
+            if (kSamples == 2) {
+                // As every two-group A priori answers (and the X-Y plot
+                // draws): the first total at the target on the real split,
+                // rounded, then the whole splits from there up to one at
+                // it. Where the power falls before that, the smallest
+                // whole split at the target.
+                const TypedMomentsTotal real =
+                    SearchTypedMomentsTotal(v.effect, v.alpha, v.power, true);
+                if (!std::isnan(real.total)) {
+                    try {
+                        this->SplitAPrioriTotal(this->RoundSampleSize(real.total),
+                                                v.allocationRatio, v.effect, v.alpha, v.power);
+                        if (this->groupSize1 + this->groupSize2 <= kLargestTotalSampleSize) {
+                            this->power = v.power;
+                            return;
+                        }
+                    } catch (const QuorixError&) {
+                    }
+                }
+            }
             if (std::isnan(typedTotal_.total)) throw TotalBeyondLargest(typedTotal_.largest);
             const double total = typedTotal_.total;
             double n1 = total / 2.0, n2 = total / 2.0;

@@ -212,7 +212,10 @@ class PowerTWilcoxon : public Base {
     // The same on the real split, smooth in the total: where to look
     // between the points of a grid.
     double PowerAtRealSplit(double effect, double alphaValue, double total);
-    TypedMomentsTotal SearchTypedMomentsTotal(double effect, double alphaValue, double target);
+    // On the real split (`realSplit`) the first whole total at the target
+    // there.
+    TypedMomentsTotal SearchTypedMomentsTotal(double effect, double alphaValue, double target,
+                                              bool realSplit = false);
 
     // Takes the model read into the test's state.
     void TakeMethodInputs(const WilcoxonMethodInputs& read);
