@@ -259,6 +259,9 @@ CASES = [
     # Two tails: far beyond the whole totals scanned the power climbs to 1.
     (Design(205, 2, False, "0.05", "0.52", "0.499", "0.3"), "0.9"),
     (Design(206, 2, False, "0.05", "0.4995", "0.3", "0.3", "1"), "0.8"),
+    # Unequal groups: the first total on the real split, then whole splits.
+    (Design(206, 2, True, "0.1", "0.45", "0.3", "0.25", "3.5"), "0.9"),
+    (Design(206, 2, False, "0.05", "0.4995", "0.3", "0.3", "2"), "0.8"),
 ]
 
 if __name__ == "__main__":
