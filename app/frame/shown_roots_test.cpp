@@ -2390,8 +2390,8 @@ void JudgeSensitivityAt(PowerAnalysis& prototype, const Setting& setting, const 
 // faults are known and not yet mended, and the sweep skips them saying so
 // rather than passing them.
 bool RangeFaultsOpen(TestId id) {
-    static const std::set<TestId> open = {208, 209, 211, 300, 301, 302, 310,
-                                          601, 602, 603, 604, 605, 606, 608, 611};
+    static const std::set<TestId> open = {208, 209, 211, 300, 301, 302, 310, 601,
+                                          602, 603, 604, 605, 606, 608, 611};
     return open.count(id) != 0;
 }
 
