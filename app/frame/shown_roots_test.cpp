@@ -2390,7 +2390,7 @@ void JudgeSensitivityAt(PowerAnalysis& prototype, const Setting& setting, const 
 // faults are known and not yet mended, and the sweep skips them saying so
 // rather than passing them.
 bool RangeFaultsOpen(TestId id) {
-    static const std::set<TestId> open = {206, 300, 301, 302, 310, 611};
+    static const std::set<TestId> open = {300, 301, 302, 310, 611};
     return open.count(id) != 0;
 }
 

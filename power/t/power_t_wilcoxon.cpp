@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "analysis/family_support.h"
 #include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "distributions/normal.h"
+#include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
 #include "power/t/wilcoxon_moments.h"
 
@@ -63,11 +65,12 @@ int ReadMethodInputs(PowerAnalysis& test, const WilcoxonOptions& w, PropertyList
         read->code = kManualARECode;
         return -1;
     }
-    int p2Row = -1;
-    read->p3 = test.ReadMomentP3(inputs, &row);
-    read->p2 = test.ReadMomentP2(inputs, &p2Row);
-    if (!test.CheckNamedRangeInclusive(ParameterNames[kMomentP2Id], read->p2, 1e-6)) return p2Row;
-    if (!test.CheckNamedRangeInclusive(ParameterNames[kMomentP3Id], read->p3, 1e-6)) return row;
+    read->p3 = test.ReadMomentP3(inputs, &read->p3Row);
+    read->p2 = test.ReadMomentP2(inputs, &read->p2Row);
+    if (!test.CheckNamedRangeInclusive(ParameterNames[kMomentP2Id], read->p2, 1e-6))
+        return read->p2Row;
+    if (!test.CheckNamedRangeInclusive(ParameterNames[kMomentP3Id], read->p3, 1e-6))
+        return read->p3Row;
     return -1;
 }
 
@@ -204,6 +207,56 @@ constexpr double kComplementsBelow = 1e-6;
 constexpr double kWholeTotalsUpTo = 100.0;
 constexpr double kLargestGridTotal = 1e7;
 constexpr double kTotalGridGrowth = 1.02;
+
+// A priori with moments typed by hand: every whole total up to this many
+// times the larger of the allocation ratio and its inverse, plus one (so
+// that the smaller group passes some 100 subjects, beyond which the
+// rounding of the split moves the power little); beyond, a grid even in the
+// logarithm up to the largest total, each of its local peaks refined
+// between its neighbours, then the whole totals around the peak, some
+// rounds of the split either side.
+constexpr double kTypedWholeTotalsPerShare = 100.0;
+constexpr double kTypedGridGrowth = 1.01;
+
+// Where f is largest between lo and hi: a golden section in the
+// logarithm, the best point it met.
+template <class F>
+double PeakInLog(F f, double lo, double hi) {
+    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+    double a = std::log(lo), b = std::log(hi);
+    double x1 = b - golden * (b - a), x2 = a + golden * (b - a);
+    double f1 = f(std::exp(x1)), f2 = f(std::exp(x2));
+    for (int step = 0; step < kPeakSteps; ++step) {
+        if (!(f1 >= f2)) {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + golden * (b - a);
+            f2 = f(std::exp(x2));
+        } else {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - golden * (b - a);
+            f1 = f(std::exp(x1));
+        }
+    }
+    return std::exp(f1 >= f2 ? x1 : x2);
+}
+
+// The first whole total in (below, at] whose power reaches the target,
+// where it lies below it at `below` and reaches it at `at`: bisection.
+template <class PowerAt>
+double FirstWholeTotalAtTarget(PowerAt powerAt, double below, double at, double target) {
+    while (at - below > 1.0) {
+        const double mid = std::floor((below + at) / 2.0);
+        if (powerAt(mid) >= target)
+            at = mid;
+        else
+            below = mid;
+    }
+    return at;
+}
 
 // The distributions of the rank statistic under H0 and H1 on the normal
 // distribution the plot draws: standardised, or on the scale of T.
@@ -578,6 +631,137 @@ void PowerTWilcoxon<Base, kSamples>::BracketSampleSize() {
 }
 
 template <class Base, int kSamples>
+double PowerTWilcoxon<Base, kSamples>::PowerAtTotal(double effect, double alphaValue,
+                                                    double total) {
+    if (this->IsCancelled()) throw CancelledError();
+    double n1 = total / 2.0, n2 = total / 2.0;
+    if (kSamples == 2) PowerAnalysis::SplitTotal(total, this->allocationRatio, &n1, &n2);
+    try {
+        const double p = ComputePower2(effect, alphaValue, n1, n2);
+        return std::isfinite(p) ? p : NAN;
+    } catch (const QuorixError&) {
+        return NAN;
+    }
+}
+
+template <class Base, int kSamples>
+double PowerTWilcoxon<Base, kSamples>::PowerAtRealSplit(double effect, double alphaValue,
+                                                        double total) {
+    if (kSamples == 1) return PowerAtTotal(effect, alphaValue, total);
+    if (this->IsCancelled()) throw CancelledError();
+    const double n1 = total / (this->allocationRatio + 1.0);
+    try {
+        const double p = ComputePower2(effect, alphaValue, n1, total - n1);
+        return std::isfinite(p) ? p : NAN;
+    } catch (const QuorixError&) {
+        return NAN;
+    }
+}
+
+// With moments typed by hand the mean of the rank statistic under H1 moves
+// from that under H0 like N^2 (p2 - 1/2) (signed rank) or N1 N2 (p1 - 1/2)
+// (rank sum) and its spread like N^1.5: one tail against the direction of
+// the moments takes the power to 0 beyond a peak at small N, and p2 = 1/2
+// levels it off below the target. Neither grows with N, so the totals are
+// looked at from the least in turn, not walked from 100: the whole ones up
+// to where the split moves the power little, then a grid in the logarithm
+// up to the largest total, its local peaks refined on the real split and
+// the whole totals around them looked at once more. The first total at the
+// target answers; else the largest power met is the most any total gives.
+template <class Base, int kSamples>
+TypedMomentsTotal PowerTWilcoxon<Base, kSamples>::SearchTypedMomentsTotal(double effect,
+                                                                          double alphaValue,
+                                                                          double target,
+                                                                          bool realSplit) {
+    // The least total every type takes is 3; two groups split a total of
+    // 2 into 1 and 2 under an unequal allocation.
+    const bool wholeSplit = kSamples == 2 && !realSplit;
+    const double least = wholeSplit ? 2.0 : 3.0;
+    const double r = this->allocationRatio;
+    const double share = kSamples == 2 ? std::max(r, 1.0 / r) + 1.0 : 1.0;
+    // Totals of two groups whose split passes the largest total are none
+    // A priori may answer.
+    double end = kLargestTotalSampleSize;
+    if (kSamples == 2) {
+        double n1 = 0.0, n2 = 0.0;
+        for (PowerAnalysis::SplitTotal(end, r, &n1, &n2); n1 + n2 > kLargestTotalSampleSize;
+             PowerAnalysis::SplitTotal(end, r, &n1, &n2)) {
+            end -= 1.0;
+        }
+    }
+    // Whole totals either side of a refined peak: two rounds of the split.
+    const double window = kSamples == 2 ? 2.0 * std::ceil(share) + 2.0 : 1.0;
+    auto at = [&](double total) {
+        return realSplit ? PowerAtRealSplit(effect, alphaValue, total)
+                         : PowerAtTotal(effect, alphaValue, total);
+    };
+    auto smooth = [&](double total) { return PowerAtRealSplit(effect, alphaValue, total); };
+    TypedMomentsTotal found;
+    auto meet = [&found](double p) {
+        if (!std::isnan(p) && !(p <= found.largest)) found.largest = p;
+    };
+    const double wholeUpTo =
+        std::min(end, std::max(kWholeTotalsUpTo, kTypedWholeTotalsPerShare * share));
+    for (double n = least; n <= wholeUpTo; n += 1.0) {
+        if (wholeSplit) {
+            double n1 = 0.0, n2 = 0.0;
+            PowerAnalysis::SplitTotal(n, r, &n1, &n2);
+            if (n1 + n2 < 3.0) continue;
+        }
+        const double p = at(n);
+        meet(p);
+        if (p >= target) {
+            found.total = n;
+            return found;
+        }
+    }
+    // The whole totals about a peak of the real split at x, the first at
+    // the target answering with the last grid point below it.
+    auto aroundPeak = [&](double from, double x) -> double {
+        const double lo = std::max(wholeUpTo + 1.0, std::floor(x) - window);
+        const double hi = std::min(end, std::ceil(x) + window);
+        for (double n = lo; n <= hi; n += 1.0) {
+            const double p = at(n);
+            meet(p);
+            if (p >= target) return FirstWholeTotalAtTarget(at, from, n, target);
+        }
+        return NAN;
+    };
+    // The grid: whole totals, each at least one above the last.
+    std::vector<double> grid = {wholeUpTo};
+    std::vector<double> shape = {smooth(wholeUpTo)};
+    while (grid.back() < end) {
+        const double n =
+            std::min(end, std::max(grid.back() + 1.0, std::floor(grid.back() * kTypedGridGrowth)));
+        const double p = at(n);
+        meet(p);
+        if (p >= target) {
+            found.total = FirstWholeTotalAtTarget(at, grid.back(), n, target);
+            return found;
+        }
+        grid.push_back(n);
+        shape.push_back(kSamples == 2 ? smooth(n) : p);
+        // A peak of the real split at the point before the last, or at the
+        // end: the golden section between its neighbours.
+        const size_t k = grid.size();
+        const bool last = n == end;
+        for (size_t i : {k - 2, k - 1}) {
+            if (i == 0 || (i == k - 1 && !last)) continue;
+            const double right = i + 1 < k ? shape[i + 1] : -1.0;
+            if (!(shape[i] >= shape[i - 1] && shape[i] >= right)) continue;
+            const double from = grid[i - 1];
+            const double peak = PeakInLog(smooth, from, i + 1 < k ? grid[i + 1] : grid[i]);
+            const double reached = aroundPeak(from, peak);
+            if (!std::isnan(reached)) {
+                found.total = reached;
+                return found;
+            }
+        }
+    }
+    return found;
+}
+
+template <class Base, int kSamples>
 bool PowerTWilcoxon<Base, kSamples>::CheckEffectSize(int type, double effect) {
     return CheckWilcoxonEffect(*this, wilcoxon, type, effect, EffectName());
 }
@@ -746,6 +930,53 @@ CalculateStatus PowerTWilcoxon<Base, kSamples>::Calculate(AnalysisType type, Pro
         }
         return -1;
     };
+    if (type == kAPriori && wilcoxon.manualInput && wilcoxon.UsesLehmann()) {
+        // Every total in turn (SearchTypedMomentsTotal): the design taken
+        // first, so that a total without power anywhere is refused on the
+        // moment that takes it away.
+        path.checkTaken = [this, &method](const GivenValues& v) {
+            typedTotal_ = SearchTypedMomentsTotal(v.effect, v.alpha, v.power);
+            if (!std::isnan(typedTotal_.total) || typedTotal_.largest > 0.0) return -1;
+            // The variance under H1 takes p3 - p2^2 (signed rank), or p2 -
+            // p1^2 and p3 - p1^2 (two groups), with N^3: a moment below
+            // that square leaves the statistic no spread at any total.
+            const double p1 = wilcoxon.momentP1;
+            const bool p2Short = kSamples == 2 && method.p2 < p1 * p1;
+            this->ClearMessage();
+            this->messages << "With these moments the rank statistic has no variance under H1\n"
+                              "at any total sample size: the power is not defined.";
+            return p2Short ? method.p2Row : method.p3Row;
+        };
+        path.solve = [this](const GivenValues& v) {
+            if (kSamples == 2) {
+                // As every two-group A priori answers (and the X-Y plot
+                // draws): the first total at the target on the real split,
+                // rounded, then the whole splits from there up to one at
+                // it. Where the power falls before that, the smallest
+                // whole split at the target.
+                const TypedMomentsTotal real =
+                    SearchTypedMomentsTotal(v.effect, v.alpha, v.power, true);
+                if (!std::isnan(real.total)) {
+                    try {
+                        this->SplitAPrioriTotal(this->RoundSampleSize(real.total),
+                                                v.allocationRatio, v.effect, v.alpha, v.power);
+                        if (this->groupSize1 + this->groupSize2 <= kLargestTotalSampleSize) {
+                            this->power = v.power;
+                            return;
+                        }
+                    } catch (const QuorixError&) {
+                    }
+                }
+            }
+            if (std::isnan(typedTotal_.total)) throw TotalBeyondLargest(typedTotal_.largest);
+            const double total = typedTotal_.total;
+            double n1 = total / 2.0, n2 = total / 2.0;
+            if (kSamples == 2) PowerAnalysis::SplitTotal(total, v.allocationRatio, &n1, &n2);
+            // The critical values and moments shown are those of the answer.
+            this->actualPower = ComputePower2(v.effect, v.alpha, n1, n2);
+            this->power = v.power;
+        };
+    }
     // The critical values of the alpha found.
     path.afterCriterion = [this](const GivenValues&) {
         ComputePower2(this->effectSize, this->alpha, this->groupSize1, this->groupSize2);

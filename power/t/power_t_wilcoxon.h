@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -81,6 +82,19 @@ struct WilcoxonMethodInputs {
     double manualARE = 1.0;
     double p2 = 0.0;
     double p3 = 0.0;
+    // The rows of the moments typed by hand.
+    int p2Row = -1;
+    int p3Row = -1;
+};
+
+// A priori with the moments typed by hand over every total it may answer,
+// from the least to the largest every type takes: the smallest total whose
+// power reaches the target, else the largest power of any total.
+struct TypedMomentsTotal {
+    // NaN where no total reaches the target.
+    double total = NAN;
+    // The largest power met; NaN where no total has one.
+    double largest = NAN;
 };
 
 // A Wilcoxon test on top of the t test whose design it shares (one sample
@@ -109,7 +123,8 @@ class PowerTWilcoxon : public Base {
     // Nor need it grow with N where the moments are typed by hand (a p2
     // below 1/2 with a p1 above it: the power rises at small N and falls
     // towards 0): the smallest total at the target, else the walk of the
-    // t tests beyond the totals looked at.
+    // t tests beyond the totals looked at. The X-Y plot's searches; A
+    // priori looks at every total (SearchTypedMomentsTotal).
     void BracketSampleSize() override;
     // Compromise: the alpha at which beta is q alpha. The beta shown is q
     // times that alpha, the relation that defines the root: where p1 is
@@ -188,6 +203,19 @@ class PowerTWilcoxon : public Base {
     // calculation, where beta is computed at the alpha given.
     double compromiseBeta_ = std::numeric_limits<double>::quiet_NaN();
     double searchEnd_ = Base::kLargestD;
+    // The search of the last A priori with moments typed by hand.
+    TypedMomentsTotal typedTotal_;
+
+    // The power at a whole total as A priori answers it: two groups split
+    // by the allocation ratio; NaN where the model gives none.
+    double PowerAtTotal(double effect, double alphaValue, double total);
+    // The same on the real split, smooth in the total: where to look
+    // between the points of a grid.
+    double PowerAtRealSplit(double effect, double alphaValue, double total);
+    // On the real split (`realSplit`) the first whole total at the target
+    // there.
+    TypedMomentsTotal SearchTypedMomentsTotal(double effect, double alphaValue, double target,
+                                              bool realSplit = false);
 
     // Takes the model read into the test's state.
     void TakeMethodInputs(const WilcoxonMethodInputs& read);

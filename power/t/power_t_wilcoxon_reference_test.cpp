@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -84,36 +85,37 @@ TEST(WilcoxonReferenceCases, TwoGroups) {
 // power misses it.
 // Every Sensitivity answer typed back into Post hoc half a unit of its last
 // digit either side brackets the power asked for.
+// A refusal on the row of the power asked for that names the largest power
+// of the row's "largest", rounded up: its "at most" holds, to the six
+// digits shown.
+void ExpectLargestNamed(const calc_test::Calculation& run, const calc_test::ReferenceCase& c) {
+    const std::string head = "The power is at most ";
+    const std::string tail =
+        c.type == kAPriori
+            ? " at every total sample size\nup to 2147483646: no sample size gives the power "
+              "asked for."
+            : " at every effect size on the side searched:\nno effect size gives the power asked "
+              "for.";
+    EXPECT_EQ(run.status, run.Row("power")) << c.line;
+    ASSERT_EQ(run.message.rfind(head, 0), 0u) << c.line << "\n" << run.message;
+    const size_t end = run.message.find(tail);
+    ASSERT_NE(end, std::string::npos) << c.line << "\n" << run.message;
+    double largest = NAN;
+    for (const auto& [key, value] : c.outputs) {
+        if (key == "largest") largest = value;
+    }
+    const double named = std::stod(run.message.substr(head.size(), end - head.size()));
+    EXPECT_GE(named, largest) << c.line;
+    EXPECT_LE(named, largest * (1.0 + 1e-5)) << c.line;
+}
+
 template <class Test>
 void ExpectSearchRow(int id, const calc_test::ReferenceCase& c) {
     Test test;
     calc_test::Texts texts = TakeOptions(test, c.inputs);
-    if (c.noSolution && c.type == kAPriori) {
-        // No N reaches the target: the search ends beyond its upper end,
-        // which the window words as no sample size giving the power.
-        try {
-            calc_test::Calculate(test, c.type, texts);
-            ADD_FAILURE() << c.line << "\nanswered";
-        } catch (const QuorixError& e) {
-            EXPECT_EQ(e.GetCode(), QuorixError::kAboveUpperBound) << c.line << "\n" << e.what();
-        }
-        return;
-    }
     const auto run = calc_test::Calculate(test, c.type, texts);
     if (c.noSolution) {
-        // The largest power, rounded up: the refusal's "at most" holds.
-        const std::string head = "The power is at most ";
-        const std::string tail =
-            " at every effect size on the side searched:\nno effect size gives the power asked "
-            "for.";
-        EXPECT_EQ(run->status, run->Row("power")) << c.line;
-        ASSERT_EQ(run->message.rfind(head, 0), 0u) << c.line << "\n" << run->message;
-        const size_t end = run->message.find(tail);
-        ASSERT_NE(end, std::string::npos) << c.line << "\n" << run->message;
-        const double largest = c.outputs.at(0).second;
-        const double named = std::stod(run->message.substr(head.size(), end - head.size()));
-        EXPECT_GE(named, largest) << c.line;
-        EXPECT_LE(named, largest * (1.0 + 1e-5)) << c.line;
+        ExpectLargestNamed(*run, c);
         return;
     }
     ASSERT_EQ(run->status, c.status) << c.line << "\n" << run->message;
@@ -161,6 +163,38 @@ TEST(WilcoxonReferenceCases, SearchesAndEdgesOfTheLehmannMethod) {
     ExpectSearchRows<PowerTWilcox1>(205, 20);
     ExpectSearchRows<PowerTWilcox2>(206, 10);
     ExpectSearchRows<PowerTWilcoxPair>(207, 10);
+}
+
+// A priori with the moments typed by hand against
+// verification/wilcoxon_typed_moments/cases.tsv (mpmath over every total
+// from the least to 2147483646): where one tail runs against the moments
+// the power peaks at a few observations and falls towards 0, and p2 = 1/2
+// levels it off, so the answer is the smallest total at the target and a
+// refusal names the largest power of any total, not that of the largest;
+// two tails reach a target far beyond the totals looked at one by one.
+template <class Test>
+void ExpectTypedMomentRows(int id, size_t minimum) {
+    const char table[] = "verification/wilcoxon_typed_moments/cases.tsv";
+    const std::vector<calc_test::ReferenceCase> cases = calc_test::ReadReferenceCases(table, id);
+    ASSERT_GE(cases.size(), minimum) << table << " missing or short for " << id;
+    for (const calc_test::ReferenceCase& c : cases) {
+        Test test;
+        const calc_test::Texts texts = TakeOptions(test, c.inputs);
+        const auto run = calc_test::Calculate(test, c.type, texts);
+        if (c.noSolution) {
+            ExpectLargestNamed(*run, c);
+            continue;
+        }
+        ASSERT_EQ(run->status, c.status) << c.line << "\n" << run->message;
+        for (const auto& [key, expected] : c.outputs)
+            calc_test::ExpectOutput(run->outputs, run->LabelOf(key), expected, c.line);
+    }
+}
+
+TEST(WilcoxonReferenceCases, APrioriWithTypedMomentsOverEveryTotal) {
+    ExpectTypedMomentRows<PowerTWilcox1>(205, 5);
+    ExpectTypedMomentRows<PowerTWilcox2>(206, 8);
+    ExpectTypedMomentRows<PowerTWilcoxPair>(207, 3);
 }
 
 // Criterion and Compromise at alpha far below 1e-16 (verification/
