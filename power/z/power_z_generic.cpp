@@ -125,7 +125,10 @@ double PowerZGeneric::SolveEffectSize(double alphaValue, double powerValue, doub
         if (e.GetCode() != QuorixError::kBelowLowerBound) throw;
         const double least = ComputePower(0.0, alphaValue, n);
         if (!(least >= powerValue)) throw;
-        throw PowerAboveTarget(least);
+        // With no difference some of H1 always lies between the critical
+        // values: a power that rounds to 1 (an H1 SD of 1e23) is named as
+        // the largest double below 1, so that "at least" stays true.
+        throw PowerAboveTarget(std::min(least, std::nextafter(1.0, 0.0)));
     }
 }
 
