@@ -71,6 +71,14 @@ const char* NotANumberMessage(const std::string& text) {
     return kEmptyFieldMessage;
 }
 
+std::string RepeatedCorrelationBoundMessage(const char* subject, double measurements) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The %s must be greater\nthan -1/(m-1) = %.7g at m = %.0f measurements", subject,
+                  -1.0 / (measurements - 1.0), measurements);
+    return text;
+}
+
 namespace {
 
 std::string Significant(double value, int digits) {

@@ -29,6 +29,10 @@ inline constexpr const char* kEmptyFieldMessage = "Input error (empty field)";
 // The message refusing `text` as a number: kEmptyFieldMessage for a blank
 // text, else kNotANumberMessage.
 const char* NotANumberMessage(const std::string& text);
+// The refusal of a correlation among m repeated measures at or below
+// -1/(m-1), below which no set of measures has it: "The <subject> must be
+// greater\nthan -1/(m-1) = <bound> at m = <m> measurements".
+std::string RepeatedCorrelationBoundMessage(const char* subject, double measurements);
 // A value a panel derives into a field, as it shows it: "%.7g".
 std::string FormatSevenDigits(double value);
 // A value a panel derives into a field that another mode reads: written

@@ -120,12 +120,8 @@ std::optional<FieldError> Check(const Inputs& inputs, int specification) {
 }
 
 std::string CorrelationBoundMessage(double measurements) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "The correlation $\\rho$ among repeated measures must be greater\nthan "
-                  "-1/(m-1) = %.7g at m = %.0f measurements",
-                  -1.0 / (measurements - 1.0), measurements);
-    return text;
+    return RepeatedCorrelationBoundMessage("correlation $\\rho$ among repeated measures",
+                                           measurements);
 }
 
 double ConvertFromPlain(double f0, int specification, double m, double k, double rho, double n) {

@@ -153,12 +153,7 @@ Result Compute(const Inputs& inputs, const TestContext& context) {
 }
 
 std::string CorrelationBoundMessage(double measurements) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "The correlation between measurements must be greater\nthan -1/(m-1) = %.7g at "
-                  "m = %.0f measurements",
-                  -1.0 / (measurements - 1.0), measurements);
-    return text;
+    return RepeatedCorrelationBoundMessage("correlation between measurements", measurements);
 }
 
 std::optional<FieldError> SwitchMode(Inputs* inputs, const TestContext& context, int mode) {

@@ -1,11 +1,15 @@
 #include "platform/dialogs.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 
 #include "platform/screen_fit.h"
 
@@ -13,11 +17,53 @@ namespace platform {
 
 namespace {
 
+// A message box that keeps the lines of its text as written. Our messages
+// break their own lines; the box wraps them again at half the width of a
+// small screen (a third of a 1366-pixel one at display scale 2), which
+// tears a line into ragged pieces. Where every written line fits on the
+// screen, the box is widened to hold them.
+class LineKeepingMessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    // The box sizes itself again when shown and on a later layout request
+    // (its text wrapped anew each time): the lines are kept after each.
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) KeepLines();
+        return handled;
+    }
+
+  private:
+    void KeepLines() {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label == nullptr || !label->wordWrap() || layout() == nullptr) return;
+        const QScreen* shown = screen();
+        if (shown == nullptr) return;
+        const int lines =
+            label->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, label->text()).width();
+        const int room = shown->availableGeometry().width() * 9 / 10;
+        if (width() - label->width() + lines > room) return;
+        const QSize before = size();
+        label->setWordWrap(false);
+        label->setMinimumSize(0, 0);
+        label->updateGeometry();
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->invalidate();
+        layout()->activate();
+        setFixedSize(layout()->totalSizeHint());
+        if (isVisible())
+            move(pos() - QPoint((width() - before.width()) / 2, (height() - before.height()) / 2));
+    }
+};
+
 class WidgetMessageBoxes : public MessageBoxService {
   public:
     MessageAnswer Show(QWidget* parent, const QString& text, const QString& caption,
                        MessageIcon icon, MessageButtons buttons) override {
-        QMessageBox box(parent);
+        LineKeepingMessageBox box(parent);
         box.setWindowTitle(caption);
         box.setText(text);
         box.setTextFormat(Qt::PlainText);

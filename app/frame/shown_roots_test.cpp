@@ -2401,7 +2401,7 @@ void JudgeSensitivityAt(PowerAnalysis& prototype, const Setting& setting, const 
 // faults are known and not yet mended, and the sweep skips them saying so
 // rather than passing them.
 bool RangeFaultsOpen(TestId id) {
-    static const std::set<TestId> open = {206, 208, 209, 211, 601, 602, 603, 604, 605, 606, 608};
+    static const std::set<TestId> open = {206, 601, 602, 603, 604, 605, 606, 608};
     return open.count(id) != 0;
 }
 

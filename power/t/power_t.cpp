@@ -179,6 +179,33 @@ double PowerT::TwoGroupAPrioriObjective(double x) {
     return ComputePower2(effectSize, alpha, n1, n2) - power;
 }
 
+double PowerT::SolveSampleSizeWithinLargest(double effect, double alphaValue, double powerValue,
+                                            bool round, bool twoGroups) {
+    try {
+        return PowerAnalysis::SolveSampleSize(effect, alphaValue, powerValue, round);
+    } catch (const QuorixError& e) {
+        // The failure's value is the end the walk grew to.
+        if (e.GetCode() != QuorixError::kAboveUpperBound ||
+            !(e.GetValue() > kLargestTotalSampleSize))
+            throw;
+        double atLargest = NAN;
+        if (twoGroups) {
+            double total = kLargestTotalSampleSize, n1 = 0.0, n2 = 0.0;
+            for (SplitTotal(total, allocationRatio, &n1, &n2); n1 + n2 > kLargestTotalSampleSize;
+                 SplitTotal(total, allocationRatio, &n1, &n2)) {
+                total -= 1.0;
+            }
+            atLargest = ComputePower2(effect, alphaValue, n1, n2);
+        } else {
+            atLargest = ComputePower(effect, alphaValue, kLargestTotalSampleSize);
+        }
+        // The power grows with the total: one the walk passed without
+        // reaching the target cannot reach it at a smaller total.
+        if (!(atLargest < powerValue)) throw;
+        throw TotalBeyondLargest(atLargest);
+    }
+}
+
 // ------------------------------------------------------ read, check, solve
 
 void PowerT::TakeFamilyDesign(AnalysisType type, SampleInputs sample, int tails,

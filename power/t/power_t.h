@@ -95,6 +95,15 @@ class PowerT : public PowerAnalysis {
     virtual double ComputeBeta2(double effect, double alphaValue, double n1, double n2);
     // x is the total N, split by the allocation ratio N2/N1.
     double TwoGroupAPrioriObjective(double x);
+    // A priori as PowerAnalysis solves it, for a test whose power grows
+    // with the total. Where the walk's growth runs past the largest total
+    // every type takes without reaching the target (a standard error of
+    // 1e107 leaves the power at alpha), no total reaches it: the refusal
+    // names the power at that largest total (TotalBeyondLargest), the most
+    // any total gives. Two groups take it in the allocation ratio, split as
+    // A priori splits its answer.
+    double SolveSampleSizeWithinLargest(double effect, double alphaValue, double powerValue,
+                                        bool round, bool twoGroups);
     // The power of the current noncentral distribution against the
     // critical value cv: rejection above cv (upper side) or below it, and
     // with two tails also beyond -cv.

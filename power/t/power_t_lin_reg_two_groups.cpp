@@ -1,5 +1,6 @@
 #include "power/t/power_t_lin_reg_two_groups.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/family_support.h"
@@ -63,8 +64,22 @@ void PowerTLinReg2::BracketSampleSize() {
     BracketSampleSizeFrom(5.0, 100.0);
 }
 
+double PowerTLinReg2::SolveSampleSize(double effect, double alphaValue, double powerValue,
+                                      bool round) {
+    return SolveSampleSizeWithinLargest(effect, alphaValue, powerValue, round, true);
+}
+
 void PowerTLinReg2::BracketEffectSize() {
     BracketEffectFromNone(EffectBracketStart());
+    // A standard error of 1e107 (sigma_x1 at 1e-108; a mean of X at 1e24
+    // in the test of the intercepts) puts the answer far beyond the walk's
+    // growth from its start: on by factors of 1000 up to the largest
+    // difference, whose power SolveEffectSize has found to reach the target.
+    const double end = SearchEnd();
+    while (bracketHigh < end && Probe(bracketHigh) < 0.0) {
+        bracketLow = bracketHigh;
+        bracketHigh = std::min(end, 1e3 * bracketHigh);
+    }
 }
 
 double PowerTLinReg2::RoundSampleSize(double n) {

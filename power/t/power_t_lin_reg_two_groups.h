@@ -18,6 +18,9 @@ class PowerTLinReg2 : public PowerT {
     double SampleSizeFromNoncentrality(double delta) override;
 
     void BracketSampleSize() override;
+    // Refused naming the power at the largest total where no total up to
+    // it reaches the target.
+    double SolveSampleSize(double effect, double alpha, double power, bool round) override;
     // The total rounded up to an even number.
     double RoundSampleSize(double n) override;
 

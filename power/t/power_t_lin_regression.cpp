@@ -134,6 +134,11 @@ void PowerTLinRegression::BracketSampleSize() {
     BracketSampleSizeFrom(3.0, 100.0);
 }
 
+double PowerTLinRegression::SolveSampleSize(double effect, double alphaValue, double powerValue,
+                                            bool round) {
+    return SolveSampleSizeWithinLargest(effect, alphaValue, powerValue, round, false);
+}
+
 void PowerTLinRegression::BracketEffectSize() {
     const double m = std::fabs(sigmaY / sigmaX);
     const double b0 = slopeH0;

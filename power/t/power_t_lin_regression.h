@@ -28,6 +28,9 @@ class PowerTLinRegression : public PowerT {
     double SampleSizeFromNoncentrality(double delta) override;
 
     void BracketSampleSize() override;
+    // Refused naming the power at the largest total where no total up to
+    // it reaches the target.
+    double SolveSampleSize(double effect, double alpha, double power, bool round) override;
     void BracketEffectSize() override;
 
     std::string GetTestName() override;

@@ -1025,6 +1025,14 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
                 return given.powerRow;
             }
         }
+        // Where the slope variances cannot be computed even at the effect
+        // next to no difference that a row shows, no effect a row can show
+        // apart from none has a power: refused before a search walks the
+        // side, where each effect it tries may cost an integral that fails
+        // only after its whole budget.
+        if (const double next = EffectNextToNone(given.direction); !std::isnan(next)) {
+            if (const int bad = CheckSlopeVariances(next, inputs); bad >= 0) return bad;
+        }
         double tried = effectSize;
         try {
             effectSize = RestoringOnFailure(effectSize, [&] {

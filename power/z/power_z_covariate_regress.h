@@ -146,6 +146,10 @@ class PowerZCovariateRegress : public PowerZ {
     bool CheckTotalTaken(long n);
     // The effect of the chosen side whose power at N is `powerValue`.
     virtual double SolveSensitivity(double alphaValue, double powerValue);
+    // The effect next to no difference that a row shows on the side of
+    // `direction` (1 the upper), where Sensitivity checks the slope
+    // variances before it searches; NaN where it checks none.
+    virtual double EffectNextToNone(int) { return NAN; }
 
     // The power of the enumeration method: the chi-square test of the
     // expected data set of `effectiveN` subjects (at most enumerationMaxN).

@@ -7,6 +7,7 @@
 #include "analysis/family_support.h"
 #include "analysis/parameter_names.h"
 #include "analysis/plot_data.h"
+#include "analysis/property.h"
 #include "distributions/chi.h"
 #include "numerics/cancel.h"
 #include "numerics/quorix_error.h"
@@ -260,6 +261,14 @@ double PowerZPoissonRegress::SolveEffectSize(double alphaValue, double powerValu
         }
     };
     return SolveOnAdmittedSide(alphaValue, powerValue, n, side);
+}
+
+double PowerZPoissonRegress::EffectNextToNone(int direction) {
+    // The ratio a row shows one unit of its last digit from 1. A covariate
+    // as wide as a normal X of sigma 1e8 has no variances even there: the
+    // rate's moments at 1 + 1e-7 outgrow what the quadrature settles.
+    const double unit = std::pow(10.0, -kOutputDigits);
+    return ShownOutputValue(direction == 1 ? 1.0 + unit : 1.0 - unit);
 }
 
 double PowerZPoissonRegress::SensitivityObjective(double x) {

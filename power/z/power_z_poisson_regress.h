@@ -75,6 +75,7 @@ class PowerZPoissonRegress : public PowerZCovariateRegress {
     bool CheckEffectInput(AnalysisType type, double effect) override;
     void KeepDesign(double n, double effect) override;
     SensitivityGiven ReadSensitivityGiven(PropertyList* inputs) override;
+    double EffectNextToNone(int direction) override;
     // The mean and standard deviation of the z statistic under H1 for the
     // variances last computed; mean 0 and sd 1 where they carry no
     // information.

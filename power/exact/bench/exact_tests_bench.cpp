@@ -248,9 +248,15 @@ BENCHMARK_CAPTURE(MultipleCorrelationExactSearch, SensitivitySmallN, kSensitivit
     ->Unit(benchmark::kMillisecond);
 // Sensitivity below H0 0.9999988, the other inputs at their standard
 // values: the answer lies some 1e-6 below H0, where the weights of R^2
-// spread over thousands of terms at every step of the search.
+// spread over thousands of terms at every step of the search; the same
+// with two tails, where each step finds both critical values.
 BENCHMARK_CAPTURE(MultipleCorrelationExactSearch, SensitivityNullNearOne, kSensitivity,
                   Texts{{"Effect direction", "$\\rho$$^2$ H1$\\le$H0"}, {kRho2H0, "0.9999988"}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MultipleCorrelationExactSearch, SensitivityNullNearOneTwoTails, kSensitivity,
+                  Texts{{kTails, "Two"},
+                        {"Effect direction", "$\\rho$$^2$ H1$\\le$H0"},
+                        {kRho2H0, "0.9999988"}})
     ->Unit(benchmark::kMillisecond);
 
 // Fisher's exact test: an evaluation walks the margins where the tables have

@@ -237,12 +237,31 @@ BENCHMARK(SensitivityPastThePeak)->DenseRange(0, 4)->Unit(benchmark::kMillisecon
 // probabilities as the effect, X Poisson with lambda 7.45, Pr(Y=1|X=1) H0
 // 0.393, two tails, alpha 0.05, Sensitivity at power 0.9999999 and N 500
 // (refused) and 87; 2 Poisson regression's Sensitivity with a normal X of
-// sigma 218.672 (the largest whose variances can be computed) and 3 of
-// sigma 1e8 (refused: the variance of the slope cannot be computed), the
+// sigma 218.672 and 3 of sigma 1e8 (refused: the variance of the slope
+// cannot be computed, even at the rate ratio next to 1 a row shows), the
 // standard design otherwise; 4 to 7 A priori with a normal X of sigma
-// 7.46e-155 and 1.34e154, Poisson then logistic regression.
+// 7.46e-155 and 1.34e154, Poisson then logistic regression; 8 to 12 Poisson
+// regression's Sensitivity with wider covariates whose variances the
+// integrals settle only next to no difference: a normal X of sigma 1e3,
+// 1e5 and 1e7, an exponential X of lambda 1e-7 and a uniform X over 0 to
+// 1e8; 13 a normal X of sigma 5.01187e8, where the quadrature settles the
+// variances at some ratios next to 1 and not at others between them.
 void RegressionEnds(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
+    if (which >= 8) {
+        const int covariate = which <= 10 || which == 13 ? kXNormal
+                              : which == 11              ? kXExponential
+                                                         : kXUniform;
+        const char* sigma[] = {"1e3", "1e5", "1e7", "", "", "5.01187e8"};
+        Texts texts = {{"Tail(s)", "Two"}};
+        if (covariate == kXNormal) texts["X parm $\\sigma$"] = sigma[which - 8];
+        if (which == 11) texts["X parm $\\lambda$"] = "1e-7";
+        if (which == 12) texts["X right border"] = "1e8";
+        bench::RunFresh<PowerZPoissonRegress>(
+            state, kSensitivity, texts,
+            [covariate](PowerZPoissonRegress& test) { test.xDistribution = covariate; });
+        return;
+    }
     if (which <= 1) {
         bench::RunFresh<PowerZLogisticRegress>(state, kSensitivity,
                                                {{"Tail(s)", "Two"},
@@ -269,7 +288,7 @@ void RegressionEnds(benchmark::State& state) {
         bench::RunFresh<PowerZLogisticRegress>(state, type, texts, [](PowerZLogisticRegress&) {});
     }
 }
-BENCHMARK(RegressionEnds)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegressionEnds)->DenseRange(0, 13)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
