@@ -223,6 +223,12 @@ void WritePowerBelowTarget(std::ostream& out, double largest) {
            "for.";
 }
 
+void WritePowerAboveTarget(std::ostream& out, double least) {
+    out << "The power is at least " << PowerAtLeastText(least)
+        << " at every effect size on the side searched:\nno effect size gives the power asked "
+           "for.";
+}
+
 void WriteAlphaTopBelowTarget(std::ostream& out, double powerAtTop) {
     // The alpha as its input shows it: six digits would print 1.
     out << "The power is at most " << PowerAtMostText(powerAtTop)

@@ -40,6 +40,15 @@ class PowerBelowTarget : public QuorixError {
     bool partlyWithoutModel;
 };
 
+// The refusal of a Sensitivity search whose power passes the target at
+// every effect of the side searched, next to no difference too;
+// GetValue() is the smallest power of the side.
+class PowerAboveTarget : public QuorixError {
+  public:
+    explicit PowerAboveTarget(double least)
+        : QuorixError("Every effect size passes the target power.", kBelowLowerBound, least) {}
+};
+
 // The refusal of an A priori search whose total lies beyond the largest
 // that every type takes (kLargestTotalSampleSize); GetValue() is the power
 // at that largest total, the most any total gives where the power grows
@@ -91,6 +100,10 @@ std::string PowerAtLeastText(double power);
 // Why: "The power is at most <largest> at every effect size ...", the one
 // sentence of every Sensitivity whose side never reaches the target.
 void WritePowerBelowTarget(std::ostream& out, double largest);
+
+// Why: "The power is at least <least> at every effect size ...", the one
+// sentence of every Sensitivity whose side passes the target throughout.
+void WritePowerAboveTarget(std::ostream& out, double least);
 
 // One Sensitivity solve over a side whose power may rise and fall again:
 // `walk` brackets and solves as the test always has; where it fails (no

@@ -333,9 +333,12 @@ void PowerAnalysis::BracketSampleSizeFrom(double lo, double hi) {
 void PowerAnalysis::BracketEffectFromNone(double start) {
     constexpr double kWalkEnd = 1e-6;
     BracketSampleSizeFrom(kWalkEnd, start);
-    if (bracketLow > kWalkEnd || !(Probe(bracketLow) > 0.0)) return;
-    // Below the walk's end by factors of 1000; the doubles' smallest
-    // normal numbers end it at 0 itself.
+    if (bracketLow > kWalkEnd) return;
+    BracketDownTowardsNone();
+}
+
+void PowerAnalysis::BracketDownTowardsNone() {
+    if (!(Probe(bracketLow) > 0.0)) return;
     double upper = bracketLow, lower = upper;
     for (;;) {
         lower = upper * 1e-3;

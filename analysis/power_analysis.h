@@ -245,6 +245,10 @@ class PowerAnalysis : public Root {
     // effect, so that the search reaches every effect above 0 Post hoc
     // takes (at 0 the power is alpha, at most the target).
     void BracketEffectFromNone(double start);
+    // Where the objective at bracketLow is already positive: the bracket
+    // goes on down towards 0 by factors of 1000, ending at 0 itself below
+    // the doubles' smallest normal numbers.
+    void BracketDownTowardsNone();
 
     // ---- non-virtual input checks: true when admissible, else the message
     // is appended to `messages` (numbers in the stream's default format).

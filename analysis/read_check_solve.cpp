@@ -346,6 +346,10 @@ CalculateStatus CheckTakeSolve(PowerAnalysis& test, AnalysisType type, const Rea
         test.ClearMessage();
         WritePowerBelowTarget(test.messages, e.GetValue());
         return values.Row(Given::kPower);
+    } catch (const PowerAboveTarget& e) {
+        test.ClearMessage();
+        WritePowerAboveTarget(test.messages, e.GetValue());
+        return values.Row(Given::kPower);
     } catch (const TotalBeyondLargest& e) {
         test.ClearMessage();
         WriteTotalBeyondLargest(test.messages, e.GetValue());

@@ -88,7 +88,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1463,11 +1462,22 @@ std::optional<std::string> Exempt(PowerAnalysis& prototype, const Setting& setti
             if (drawn == targets.end()) continue;
             const double none = NoDifference(effect, targets);
             const double value = std::stod(drawn->second);
+            const double target = std::stod(targets.at(kPower));
             double atNone = PowerAt(prototype, setting, targets, effect, none);
             if (std::isnan(atNone))
                 atNone = PowerAt(prototype, setting, targets, effect, none + (value - none) * 1e-9);
-            if (atNone >= std::stod(targets.at(kPower)) - 1e-7)
+            if (atNone >= target - 1e-7)
                 return "a power within the target's last digit at no difference";
+            // Where no type takes an effect that near no difference (an H1
+            // rho^2 below 1e-6, a p1 within 1e-10 of p0), the value taken
+            // nearest to it: a power that already reaches the target there
+            // leaves no root inside the range.
+            if (std::isnan(atNone)) {
+                const double nearest =
+                    LastTaken(prototype, setting, targets, effect, value, none, kEndPrecision);
+                if (PowerAt(prototype, setting, targets, effect, nearest) >= target - kPowerSlack)
+                    return "the target reached at the effect taken nearest no difference";
+            }
             break;
         }
     }
@@ -2385,18 +2395,8 @@ void JudgeSensitivityAt(PowerAnalysis& prototype, const Setting& setting, const 
 
 }  // namespace
 
-// Tests in which this sweep still finds an input whose range differs
-// between the analysis types, or a search at an end of it that fails: the
-// faults are known and not yet mended, and the sweep skips them saying so
-// rather than passing them.
-bool RangeFaultsOpen(TestId id) {
-    static const std::set<TestId> open = {300, 301, 302, 310, 611};
-    return open.count(id) != 0;
-}
-
 TEST_P(OneRange, EveryTypeTakesTheRangePostHocTakes) {
     const TestId id = GetParam();
-    if (RangeFaultsOpen(id)) GTEST_SKIP() << "faults of one range still open in test " << id;
     PowerAnalysis* prototype = FindTest(id);
     ASSERT_NE(prototype, nullptr);
     // A regression that enumerates its data sets up to a limit above 20

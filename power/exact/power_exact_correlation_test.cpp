@@ -728,11 +728,18 @@ TEST(ExactMultipleCorrelationTest, SensitivityBeyondTheLargestPowerNamesIt) {
 // half a unit either side of the value shown brackets the target. A
 // Criterion alpha whose root lies 4e-9 above a boundary of its digits
 // (0.9977644) showed 0.9977643 while the quantiles met their probability
-// to 1e-8 only.
+// to 1e-8 only. A power asked for within the last digit of the power at
+// 1e-6, whose root lies below the range (9.908106e-07 one-tailed), is
+// refused so as well (verification/sensitivity_near_none).
 TEST(ExactMultipleCorrelationTest, SearchesEndWhereTheAdmittedRangeEnds) {
-    const char table[] = "verification/r2_sensitivity_ends/r2_ends.tsv";
-    const std::vector<calc_test::ReferenceCase> cases = calc_test::ReadReferenceCases(table, 611);
-    ASSERT_GE(cases.size(), 11u) << table;
+    std::vector<calc_test::ReferenceCase> cases;
+    for (const auto& [table, rows] :
+         {std::pair{"verification/r2_sensitivity_ends/r2_ends.tsv", 11u},
+          std::pair{"verification/sensitivity_near_none/r2_least.tsv", 2u}}) {
+        const auto read = calc_test::ReadReferenceCases(table, 611);
+        ASSERT_GE(read.size(), rows) << table;
+        cases.insert(cases.end(), read.begin(), read.end());
+    }
     for (const calc_test::ReferenceCase& c : cases) {
         PowerExactMRC test;
         const auto run = Calculate(test, c.type, c.inputs);

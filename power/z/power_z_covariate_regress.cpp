@@ -1047,6 +1047,10 @@ CalculateStatus PowerZCovariateRegress::Calculate(AnalysisType type, PropertyLis
             ClearMessage();
             WritePowerBelowTarget(messages, e.GetValue());
             return given.powerRow;
+        } catch (const PowerAboveTarget& e) {
+            ClearMessage();
+            WritePowerAboveTarget(messages, e.GetValue());
+            return given.powerRow;
         } catch (const QuorixError&) {
             // A search that needed the slope variances at an effect where
             // they cannot be computed is refused as the other types refuse

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
+#include "numerics/quorix_error.h"
 
 namespace {
 
@@ -110,6 +112,23 @@ void PowerZGeneric::BracketEffectSize() {
         if (next == bracketHigh) break;
         bracketLow = bracketHigh;
         bracketHigh = next;
+    }
+    // A power asked for just above the one at no difference lies next to a
+    // mean of 0.
+    if (bracketLow == 1e-6) BracketDownTowardsNone();
+}
+
+double PowerZGeneric::SolveEffectSize(double alphaValue, double powerValue, double n) {
+    try {
+        return PowerZ::SolveEffectSize(alphaValue, powerValue, n);
+    } catch (const QuorixError& e) {
+        if (e.GetCode() != QuorixError::kBelowLowerBound) throw;
+        const double least = ComputePower(0.0, alphaValue, n);
+        if (!(least >= powerValue)) throw;
+        // With no difference some of H1 always lies between the critical
+        // values: a power that rounds to 1 (an H1 SD of 1e23) is named as
+        // the largest double below 1, so that "at least" stays true.
+        throw PowerAboveTarget(std::min(least, std::nextafter(1.0, 0.0)));
     }
 }
 

@@ -22,6 +22,11 @@ class PowerZGeneric : public PowerZ {
     void BuildInputList(AnalysisType type, PropertyList* inputs) override;
     CalculateStatus Calculate(AnalysisType type, PropertyList* inputs) override;
     OutputTable Outputs(AnalysisType type) override;
-    // Sensitivity: from 100 times the H1 SD where that is above 1.
+    // Sensitivity: from 100 times the H1 SD where that is above 1, and
+    // below 1e-6 down towards a mean of 0.
     void BracketEffectSize() override;
+    // The power grows with the mean from its value at 0 on either rule of
+    // tails; an H1 SD above 1 puts that value above alpha, and a target
+    // below it is refused naming it.
+    double SolveEffectSize(double alpha, double power, double n) override;
 };

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "analysis/family_support.h"
+#include "analysis/largest_power.h"
 #include "analysis/parameter_names.h"
 #include "analysis/plot_data.h"
 #include "distributions/chi.h"
@@ -371,12 +372,14 @@ double PowerZLogisticRegress::SolveWherePowerFalls(double alphaValue, double pow
     constexpr int kScan = 64;
     const int points = std::max(kScan, EnumeratedPeakScanPoints(n));
     double reached = from;
+    double least = next;
     for (int i = 1; i <= points; ++i) {
         const double s = i == points ? side.far : from + (side.far - from) * i / points;
         const double p = powerAt(s);
         if (std::isnan(p)) continue;
         if (p >= powerValue) {
             reached = s;
+            least = std::min(least, p);
             continue;
         }
         sampleSize = n;
@@ -389,9 +392,9 @@ double PowerZLogisticRegress::SolveWherePowerFalls(double alphaValue, double pow
         bracketHigh = std::max(lo, hi);
         return SolveInBracket("Solver-EffectSize", 100);
     }
-    // Above the target at every p1 of the side.
-    throw QuorixError("Solver-EffectSize: answer below lower search bound",
-                      QuorixError::kBelowLowerBound, side.effectOf(from));
+    // Above the target at every p1 of the side: the refusal names the least
+    // power met, from next to no difference out.
+    throw PowerAboveTarget(least);
 }
 
 void PowerZLogisticRegress::BracketEffectSize() {

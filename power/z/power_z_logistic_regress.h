@@ -89,7 +89,8 @@ class PowerZLogisticRegress : public PowerZCovariateRegress {
     // Sensitivity where the power next to no difference, `next`, reaches
     // the target: the root where the power falls back through it, from
     // `from` (p1 kSmallestDifference from p0, on the side's scale) to the
-    // side's far end; refused (kBelowLowerBound) where it stays above.
+    // side's far end; refused (PowerAboveTarget, naming the least power
+    // met) where it stays above.
     double SolveWherePowerFalls(double alphaValue, double powerValue, double n,
                                 const SensitivitySide& side, double from, double next);
     ParameterId EffectInputId() const { return oddsRatioInput ? kOddsRatioId : kPrY1X1H1Id; }

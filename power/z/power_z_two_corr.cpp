@@ -74,8 +74,11 @@ void PowerZTwoCorr::BracketSampleSize() {
     BracketSampleSizeFrom(lowest, std::max(100.0, 2.0 * lowest));
 }
 
+// A power asked for just above alpha has its q next to no difference, far
+// below the walk's end at 1e-6: the bracket goes on down towards q = 0,
+// where the power is alpha.
 void PowerZTwoCorr::BracketEffectSize() {
-    BracketSampleSizeFrom(1e-6, 0.3);
+    BracketEffectFromNone(0.3);
 }
 
 // --------------------------------------------------------------- checks

@@ -228,16 +228,18 @@ void PowerZTwoProp::BracketSampleSize() {
     BracketSampleSizeFrom(3.0, 100.0);
 }
 
+// The walks halve down to no difference itself, where the power is alpha:
+// a power asked for just above alpha has its answer next to it.
 void PowerZTwoProp::BracketEffectSize() {
     const double p1 = proportion1;
     if (inputProportions) {
-        BracketFromStart(p1 + 1e-10, 1.0, (p1 + 1.0) / 2.0);
+        BracketFromStart(p1, 1.0, (p1 + 1.0) / 2.0);
         return;
     }
     // h beyond the one of p2 = 1 turns p2 back down; the search stays on
     // the rising side.
     const double hMax = MaxEffectSizeH();
-    BracketFromStart(1e-6, hMax, std::min(0.3, hMax / 2.0));
+    BracketFromStart(0.0, hMax, std::min(0.3, hMax / 2.0));
 }
 
 // The side runs up to p2 = 1, which the input takes. Next to no
@@ -257,9 +259,9 @@ double PowerZTwoProp::SolveEffectSize(double alphaValue, double powerValue, doub
 double PowerZTwoProp::SolveSide(double alphaValue, double powerValue, double n) {
     try {
         if (inputProportions) {
-            return SolveEffectUpToLargestPower(alphaValue, powerValue, n, proportion1 + 1e-10, 1.0);
+            return SolveEffectUpToLargestPower(alphaValue, powerValue, n, proportion1, 1.0);
         }
-        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 1e-6, MaxEffectSizeH());
+        return SolveEffectUpToLargestPower(alphaValue, powerValue, n, 0.0, MaxEffectSizeH());
     } catch (const PowerBelowTarget& refusal) {
         const double largest = std::max(refusal.GetValue(), alphaValue);
         if (continuityCorrection) return SolveOverCorrectedSteps(alphaValue, powerValue, largest);
