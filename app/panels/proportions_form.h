@@ -66,6 +66,12 @@ class CEffProportionsForm : public CEffectSizePanel {
     // field follows the proportions. Passed through unchanged, it moves
     // nothing.
     bool CheckLeftProportion(QLineEdit* edit);
+    // The first proportion, P1 before P2, whose rule in the inputs' mode
+    // refuses it (effectsize::proportions::CheckField).
+    std::optional<effectsize::FieldError> ProportionsRefusal(
+        const effectsize::proportions::Inputs& inputs) const;
+    // The mode a click on `control` chooses, or -1 where it is no mode.
+    int ModeChosenBy(const QWidget* control) const;
     // The inputs as a reading under `mode` takes them: where a proportion
     // was typed after the value (the drawer closed before the proportion
     // was left), the value follows the proportions first, its message in
