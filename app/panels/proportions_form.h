@@ -54,7 +54,8 @@ class CEffProportionsForm : public CEffectSizePanel {
     void OnControlEvent(int id, platform::ControlEvent event) override;
     bool CalculateEffectSize(double* effect) override;
     effectsize::TransferPlan PlanTransfer(double effect) override;
-    // A proportion is refused by its range check, which its leaving runs.
+    // A proportion is refused by its rule in the mode shown (its range, and
+    // for the base the mode's own bound), which its leaving runs.
     bool OwnFieldRule(int controlId, std::optional<std::string>* refusal) override;
     std::optional<effectsize::FieldError> CalculationRefusal() override;
 
@@ -62,9 +63,9 @@ class CEffProportionsForm : public CEffectSizePanel {
     void ShowInputs(const effectsize::proportions::Inputs& inputs);
     void ShowMessages(const std::vector<std::string>& messages);
     // A proportion edit left for another control: where it was typed into
-    // since the fields were last read, its range check, else the value
-    // field follows the proportions. Passed through unchanged, it moves
-    // nothing.
+    // since the fields were last read, its rule in the mode shown (or in
+    // the mode of the radio button it is left for), else the value field
+    // follows the proportions. Passed through unchanged, it moves nothing.
     bool CheckLeftProportion(QLineEdit* edit);
     // The first proportion, P1 before P2, whose rule in the inputs' mode
     // refuses it (effectsize::proportions::CheckField).
