@@ -38,7 +38,8 @@ namespace {
 
 std::string Format(const char* format, double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
+    // No field shows -0: it is the number 0.
+    std::snprintf(buffer, sizeof buffer, format, value == 0.0 ? 0.0 : value);
     return buffer;
 }
 
@@ -53,7 +54,9 @@ std::string Key(const Roles& roles, const char* field) {
 }  // namespace
 
 double Value(const Inputs& inputs, int field) {
-    return ReadLeadingNumber(inputs.text[field]);
+    // A typed -0 is 0: a field derived from it would show "-0".
+    const double value = ReadLeadingNumber(inputs.text[field]);
+    return value == 0.0 ? 0.0 : value;
 }
 
 namespace {
@@ -79,8 +82,46 @@ std::optional<FieldError> CheckProportions(const Inputs& inputs) {
     return std::nullopt;
 }
 
+namespace {
+
+// The base rule of the ratio and odds-ratio modes (CheckField). The ratio
+// of a proportion up to 1 to the base is at most 1 / base, the odds ratio of
+// one below 1 at most p / ((1 - p) * base) with p the largest number below
+// 1; both grow as the base shrinks.
+std::optional<FieldError> CheckBase(const Inputs& inputs, const Roles& roles) {
+    const double base = Value(inputs, roles.base);
+    switch (inputs.calcMode) {
+        case kRatio:
+            if (!std::isfinite(1.0 / base))
+                return FieldError{roles.base, roles.ratioUndefinedMessage};
+            return std::nullopt;
+        case kOddsRatio: {
+            const double nearOne = std::nextafter(1.0, 0.0);
+            if (base == 1.0 || !std::isfinite(nearOne / ((1.0 - nearOne) * base)))
+                return FieldError{roles.base, roles.oddsUndefinedMessage};
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<FieldError> CheckField(const Inputs& inputs, const Roles& roles, Field field) {
+    if (auto error = CheckProportion(inputs, field)) return error;
+    if (field == roles.base) return CheckBase(inputs, roles);
+    return std::nullopt;
+}
+
 std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles) {
-    if (auto error = CheckProportions(inputs)) return error;
+    for (Field field : {kP1, kP2}) {
+        if (auto error = CheckField(inputs, roles, field)) return error;
+    }
+    return CheckValue(inputs, roles);
+}
+
+std::optional<FieldError> CheckValue(const Inputs& inputs, const Roles& roles) {
     if (!IsOneNumber(inputs, kValue) || !std::isfinite(Value(inputs, kValue)))
         return FieldError{kValue, NotANumberMessage(inputs.text[kValue])};
     // No proportion has negative odds: clamped, a negative odds ratio would
@@ -157,24 +198,6 @@ std::optional<std::string> UpdateValue(Inputs* inputs, const Roles& roles) {
 
 namespace {
 
-// Whether the base alone leaves the mode's value without a meaning: a ratio
-// over 0, odds of 0 or 1, or a base so small (1e-310) that the ratio or the
-// odds overflow. The value field then shows a stand-in that says nothing of
-// the derived proportion.
-bool BaseLeavesValueUndefined(const Inputs& inputs, const Roles& roles) {
-    const double base = Value(inputs, roles.base);
-    const double derived = Value(inputs, roles.derived);
-    switch (inputs.calcMode) {
-        case kDifference:
-            return false;
-        case kRatio:
-            return base == 0.0 || !std::isfinite(derived / base);
-        default:
-            return base == 0.0 || base == 1.0 ||
-                   (derived != 1.0 && !std::isfinite(derived / ((1.0 - derived) * base)));
-    }
-}
-
 // The derived proportion written with the fewest digits, seven at least,
 // from which the value field's seven digits come back: seven alone would
 // turn a typed difference of 3e-8 from 0.5 into 0.5 and g into 0, and an
@@ -196,8 +219,7 @@ std::optional<std::string> UpdateDerived(Inputs* inputs, const Roles& roles) {
     // A proportion the user typed is a source: the value field follows it,
     // never the reverse, and a value field the base leaves undefined moves
     // nothing.
-    if (ValueFollowsProportions(*inputs, roles) || BaseLeavesValueUndefined(*inputs, roles))
-        return std::nullopt;
+    if (ValueFollowsProportions(*inputs, roles) || CheckBase(*inputs, roles)) return std::nullopt;
     const double base = Value(*inputs, roles.base);
     const double value = Value(*inputs, kValue);
     double derived = 0.0;

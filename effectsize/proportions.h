@@ -55,7 +55,7 @@ struct Inputs {
 };
 
 // A field read the way the panel reads it: the number at the start of the
-// text, 0 when there is none.
+// text, 0 when there is none; a typed -0 is 0.
 double Value(const Inputs& inputs, int field);
 
 // 2. The check a proportion edit runs when it loses the focus: a text that
@@ -65,10 +65,23 @@ double Value(const Inputs& inputs, int field);
 std::optional<FieldError> CheckProportion(const Inputs& inputs, Field field);
 // Both proportions by that check, P1 first.
 std::optional<FieldError> CheckProportions(const Inputs& inputs);
+// The rule of proportion field `field` in the inputs' mode, which every
+// reading asks: CheckProportion, and for the base in the ratio and
+// odds-ratio modes a proportion the mode derives from, refused with the
+// mode's message: the ratio has none over a base of 0 (-0 is 0), nor over
+// one so small that a ratio to a proportion up to 1 overflows (a subnormal
+// such as 1e-310); the odds ratio none over a base of 1 either, nor over one
+// so small that its odds ratio to a proportion below 1 overflows. Only the
+// base's text and the mode decide: then only a derived proportion of 1 can
+// leave the odds ratio undefined. The difference takes every proportion.
+std::optional<FieldError> CheckField(const Inputs& inputs, const Roles& roles, Field field);
+// The value field's rule in the inputs' mode: not one number or
+// overflowed, or a negative ratio or odds ratio (below).
+std::optional<FieldError> CheckValue(const Inputs& inputs, const Roles& roles);
 // The whole check before a calculation, a sync or a change of mode: both
-// proportions, then a value field that is not one number or overflowed, or
-// that holds a negative ratio or odds ratio: no proportion in [0..1] gives
-// either, so nothing is derived or clamped, and 0 stays a ratio.
+// proportions by their rules (CheckField), then a value field that is not one number or overflowed,
+// or that holds a negative ratio or odds ratio: no proportion in [0..1] gives either, so nothing is
+// derived or clamped, and 0 stays a ratio.
 std::optional<FieldError> Check(const Inputs& inputs, const Roles& roles);
 
 // The value field from the two proportions by the mode, written with "%.7g".
@@ -79,8 +92,8 @@ std::optional<std::string> UpdateValue(Inputs* inputs, const Roles& roles);
 // The derived proportion from the base and the value field by the mode,
 // written with the fewest digits, seven at least, that give the value
 // field's seven digits back, where the value field says something the
-// proportions do not. A base that leaves the mode's value undefined (0, 1
-// for the odds, or small enough to overflow the ratio) derives nothing, nor
+// proportions do not. A base the mode's rule refuses (CheckField) derives
+// nothing, nor
 // does a value field that still shows the stand-in 1 of a derived
 // proportion that leaves it undefined (1 for the odds). A value field that shows,
 // to its seven digits, the value of the proportions as they stand (the user typed a proportion, and

@@ -293,11 +293,11 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
         {Make("0", "1", "0,1", kDifference), kValue, kNotANumberMessage},
         // No proportion has negative odds, however near 0.
         {Make("0.5", "0.55", "-1e-320", kOddsRatio), kValue, kNegativeOddsRatioMessage},
-        {Make("0", "1", "-5", kOddsRatio), kValue, kNegativeOddsRatioMessage},
+        {Make("0.5", "1", "-5", kOddsRatio), kValue, kNegativeOddsRatioMessage},
         // Nor has any pair of proportions a negative ratio, whatever the
-        // base, 0 included.
+        // base.
         {Make("0.5", "0.55", "-1e-320", kRatio), kValue, kOneProportion.negativeRatioMessage},
-        {Make("0", "0.55", "-0.5", kRatio), kValue, kOneProportion.negativeRatioMessage},
+        {Make("1", "0", "-0.5", kRatio), kValue, kOneProportion.negativeRatioMessage},
         {Make("0.5", "0.55", "-1e308", kRatio), kValue, kOneProportion.negativeRatioMessage},
     };
     for (const Case& c : cases) {
@@ -308,7 +308,7 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
         EXPECT_EQ(error->message, c.message);
     }
     // The ends, blanks around a number and an exponent pass.
-    EXPECT_FALSE(Check(Make("0", "1", " 2 ", kRatio), kOneProportion).has_value());
+    EXPECT_FALSE(Check(Make("0", "1", " 2 ", kDifference), kOneProportion).has_value());
     EXPECT_FALSE(Check(Make("1e-1", "+.5", "-1.5E+0", kDifference), kOneProportion).has_value());
     // An odds ratio or ratio of 0 is a proportion of 0.
     EXPECT_FALSE(Check(Make("0.5", "0.55", "0", kOddsRatio), kTwoProportions).has_value());
@@ -318,6 +318,87 @@ TEST(Proportions, CheckNamesTheFieldAndTheMessage) {
     const auto twoRefused = Check(Make("0.5", "0.55", "-1", kRatio), kTwoProportions);
     ASSERT_TRUE(twoRefused.has_value());
     EXPECT_EQ(twoRefused->message, kTwoProportions.negativeRatioMessage);
+}
+
+// The base's rule is its text's and the mode's alone: the difference takes
+// every proportion; the ratio none of 0 (-0 is 0) nor one whose ratio to a
+// proportion up to 1 overflows; the odds ratio none of 1 either, nor one
+// whose odds ratio to a proportion below 1 overflows (the bounds by exact
+// arithmetic in verification/proportions_base). The same whatever the
+// other proportion and the value, on the base of each panel; the derived
+// proportion's rule is its range alone.
+TEST(Proportions, TheBaseRuleIsTheModesAndTheBasesAlone) {
+    const struct {
+        const char* base;
+        bool ratioTakes;
+        bool oddsTakes;
+    } rows[] = {
+        {"-0", false, false},     {"0", false, false},        {"4.9e-324", false, false},
+        {"1e-310", false, false}, {"5.5e-309", false, false}, {"5.6e-309", true, false},
+        {"5e-293", true, false},  {"5.1e-293", true, true},   {"1", true, false},
+        {"0.5", true, true},      {"0.9999999", true, true},
+    };
+    for (const Roles* roles : {&kOneProportion, &kTwoProportions}) {
+        for (const auto& row : rows) {
+            for (const char* other : {"0.55", "0", "1", "0.9999999999999999"}) {
+                SCOPED_TRACE(std::string(roles->storePrefix) + " base " + row.base + ", other " +
+                             other);
+                for (const int mode : {kDifference, kRatio, kOddsRatio}) {
+                    Inputs inputs = Make("0.5", "0.5", "abc", mode);
+                    inputs.text[roles->base] = row.base;
+                    inputs.text[roles->derived] = other;
+                    const bool takes = mode == kDifference ? true
+                                       : mode == kRatio    ? row.ratioTakes
+                                                           : row.oddsTakes;
+                    const auto error = CheckField(inputs, *roles, roles->base);
+                    EXPECT_EQ(!error, takes) << "mode " << mode;
+                    if (error) {
+                        EXPECT_EQ(error->field, roles->base);
+                        EXPECT_EQ(error->message,
+                                  std::string(mode == kRatio ? roles->ratioUndefinedMessage
+                                                             : roles->oddsUndefinedMessage));
+                        // The whole check refuses the base before the value.
+                        const auto whole = Check(inputs, *roles);
+                        ASSERT_TRUE(whole.has_value());
+                        EXPECT_EQ(whole->field, roles->base);
+                    }
+                    EXPECT_FALSE(CheckField(inputs, *roles, roles->derived).has_value());
+                }
+            }
+        }
+    }
+    // A base taken leaves only a derived proportion of 1 without an odds
+    // ratio.
+    Inputs edge = Make("5.1e-293", "0.9999999999999999", "1", kOddsRatio);
+    EXPECT_FALSE(UpdateValue(&edge, kOneProportion).has_value());
+    edge = Make("5.1e-293", "1", "1", kOddsRatio);
+    EXPECT_EQ(UpdateValue(&edge, kOneProportion), std::string(kOneProportion.oddsUndefinedMessage));
+}
+
+// A typed -0 is 0: no field derived from it shows "-0".
+TEST(Proportions, NoFieldShowsMinusZero) {
+    const struct {
+        Inputs inputs;
+        bool derive;
+        Field field;
+    } rows[] = {
+        {Make("0", "-0", "1", kDifference), false, kValue},
+        {Make("0.5", "-0", "1", kRatio), false, kValue},
+        {Make("0.5", "-0", "1", kOddsRatio), false, kValue},
+        {Make("-0", "0.55", "-0", kDifference), true, kP2},
+        {Make("0.5", "0.55", "-0", kRatio), true, kP2},
+        {Make("0.5", "0.55", "-0", kOddsRatio), true, kP2},
+    };
+    for (auto row : rows) {
+        SCOPED_TRACE(row.inputs.text[kP1] + " " + row.inputs.text[kP2] + " " +
+                     row.inputs.text[kValue]);
+        if (row.derive) {
+            UpdateDerived(&row.inputs, kOneProportion);
+        } else {
+            UpdateValue(&row.inputs, kOneProportion);
+        }
+        EXPECT_EQ(row.inputs.text[row.field], "0");
+    }
 }
 
 TEST(Proportions, StoreKeepsNumbersUnderTheirKeysAndEmptiedFields) {

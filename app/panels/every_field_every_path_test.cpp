@@ -159,10 +159,23 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
         return checked;
     }
 
-    // Chooses `modes` again after a change of mode went through.
-    void GiveBack(const std::vector<QRadioButton*>& modes) {
-        for (QRadioButton* mode : modes)
-            QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(6, mode->height() / 2));
+    // Chooses `modes` of `panel` again after a change of mode went through.
+    // A mode whose rule refuses the text `edit` holds (a base proportion the
+    // odds ratio has no value for, which the difference took) is not
+    // chosen: the field's text before, `own`, is put back first, as a user
+    // would. The sweep goes on in the modes it had.
+    void GiveBack(CEffectSizePanel* panel, const std::vector<QRadioButton*>& modes,
+                  QLineEdit* edit = nullptr, const QString& own = {}) {
+        const auto choose = [&] {
+            for (QRadioButton* mode : modes)
+                QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(6, mode->height() / 2));
+        };
+        choose();
+        if (edit && CheckedModes(panel) != modes) {
+            TypeInto(edit, own);
+            choose();
+        }
+        EXPECT_EQ(CheckedModes(panel), modes) << "the modes given back";
         dialogs.messages.clear();
     }
 
@@ -346,6 +359,9 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             const std::string owner = typeid(*panel).name();
             const QString own = edit->text();
             const Path reader = ReaderPath(panel, id);
+            // The modes the field's reading runs in: a refusal is its rule's
+            // in these modes, and so is the one the next opening reports.
+            const std::vector<int> fieldModes = ModeState(p);
             // The texts the field's reading refused, each with what it said.
             std::vector<std::pair<std::string, std::vector<std::string>>> refusedByReader;
             for (const char* text : kTexts) {
@@ -400,11 +416,11 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
                         // A notice beside a calculation or a change of mode
                         // (a ratio without a value for these proportions)
                         // lets it go on.
-                        if (modeChanged) GiveBack(modes);
+                        if (modeChanged) GiveBack(panel, modes, edit, own);
                     } else if (path == kSync || path == kModeChange || path == kModeAgain ||
                                path == kOwnButton) {
                         EXPECT_EQ(MainTexts(), before);
-                        if (CheckedModes(panel) != modes) GiveBack(modes);
+                        if (CheckedModes(panel) != modes) GiveBack(panel, modes, edit, own);
                     } else if (!(path == kEnter && SizesATable(owner, id))) {
                         // Calculated: the same effect size on every path, a
                         // finite number, and a transfer brings it over.
@@ -437,7 +453,7 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             std::set<std::vector<std::string>> said;
             for (const auto& [kept, readerSays] : refusedByReader) {
                 if (!said.insert(readerSays).second) continue;
-                CloseAndOpenAgain(p, id, kept, false, readerSays);
+                CloseAndOpenAgain(p, id, kept, false, readerSays, fieldModes);
                 if (HasFatalFailure()) return;
                 for (const bool reopen : {false, true}) {
                     SwitchAwayAndBack(p, id, kept, reopen, readerSays);
@@ -446,7 +462,7 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
             }
             if (!refusedByReader.empty()) {
                 const auto& [kept, readerSays] = refusedByReader[fields % refusedByReader.size()];
-                CloseAndOpenAgain(p, id, kept, true, readerSays);
+                CloseAndOpenAgain(p, id, kept, true, readerSays, fieldModes);
                 if (HasFatalFailure()) return;
             }
             if (reader == kEnter) TakenWhereverLeft(p, id);
@@ -649,10 +665,12 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
 
     // `kept` typed into field `id` of panel `p`, read there or not, the
     // drawer closed with Esc and opened again by "Determine =>": the one
-    // message is what the field's reading said (`readerSays`), the text is
+    // message is what the field's reading said (`readerSays`) in the modes
+    // `modes`, which the panel still shows and opens in again, the text is
     // kept as typed and the main window is as it was.
     void CloseAndOpenAgain(int p, int id, const std::string& kept, bool read,
-                           const std::vector<std::string>& readerSays) {
+                           const std::vector<std::string>& readerSays,
+                           const std::vector<int>& modes) {
         SCOPED_TRACE("\"" + kept + "\" kept through closing and opening, " +
                      (read ? "read before" : "typed without reading"));
         ++reopenings;
@@ -660,6 +678,10 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
         const QString own = Panels()[p]->Edit(id)->text();
         StartFromTheMainWindow();
         if (HasFatalFailure()) return;
+        // A field whose rule depends on the mode (a base proportion of 0,
+        // which the odds ratio refuses and the difference takes) is refused
+        // by the rule of the mode the panel is in.
+        ASSERT_EQ(ModeState(p), modes) << "the modes the field's reading refused it in";
         CEffectSizePanel* panel = Panels()[p];
         QLineEdit* edit = panel->Edit(id);
         TypeInto(edit, QString::fromStdString(kept));
@@ -677,6 +699,7 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
         dialogs.messages.clear();
         ASSERT_TRUE(OpenDrawer());
         EXPECT_EQ(Refusals(), readerSays);
+        EXPECT_EQ(ModeState(p), modes) << "the modes the drawer was left in";
         EXPECT_EQ(MainTexts(), main);
         ExpectReadyToType();
         panel = Panels()[p];
@@ -847,7 +870,7 @@ class EveryFieldEveryPath : public drawer_sweep::DrawerSweepTest {
                     case kSync:
                     case kModeChange:
                         Go(path, panel, edit);
-                        if (path == kModeChange) GiveBack(modes);
+                        if (path == kModeChange) GiveBack(panel, modes);
                         Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
                         break;
                     default:
@@ -1064,6 +1087,142 @@ TEST_F(EveryFieldEveryPath, AProportionOfMinusZeroArrivesAsZero) {
         EXPECT_EQ(MainEffectSize().find('-'), std::string::npos) << MainEffectSize();
         CloseDrawer();
     }
+}
+
+// A base proportion the ratio or the odds ratio has no value for (602's
+// P1, 606's P2): 0, -0 (which is 0), a subnormal whose ratio overflows, and
+// for the odds ratio 1. In that mode every reading refuses it once on its
+// field in the mode's words, keeps the text, the mode and the focus, and
+// leaves the main window as it was: Enter, "Calculate", the transfer
+// clicked and pressed, "Sync values", the mode chosen again, the mode
+// chosen from the difference, and the next opening. The difference takes
+// the same text, which then arrives as typed, -0 as 0; no field shows -0.
+// A base of 0.4, and 1 for the ratio, every path takes.
+TEST_F(EveryFieldEveryPath, ABaseTheModeHasNoValueForIsRefusedOnEveryPath) {
+    namespace prop = effectsize::proportions;
+    const struct {
+        int test;
+        int base;
+        int parameter;
+        const prop::Roles* roles;
+    } panels[] = {
+        {kProportionTestId, CEffProportionsForm::kP1Id, kConstantProportionId,
+         &prop::kOneProportion},
+        {kFisherTestId, CEffProportionsForm::kP2Id, kProportionP2Id, &prop::kTwoProportions}};
+    const struct {
+        const char* typed;
+        bool ratioTakes;
+        bool oddsTakes;
+    } rows[] = {{"-0", false, false}, {"4.9e-324", false, false}, {"1e-310", false, false},
+                {"0", false, false},  {"1", true, false},         {"0.4", true, true}};
+    // The readings: the sweep's paths, then the mode chosen from the
+    // difference and the drawer closed by Esc and opened again.
+    const int kFromDifference = 100;
+    const int kOpening = 101;
+    const std::vector<std::pair<int, const char*>> ways = {
+        {kEnter, "Enter"},
+        {kCalculate, "Calculate"},
+        {kTransferClicked, "transfer clicked"},
+        {kTransferPressed, "transfer pressed"},
+        {kSync, "Sync values"},
+        {kModeAgain, "mode chosen again"},
+        {kFromDifference, "mode chosen from the difference"},
+        {kOpening, "opening"}};
+    // A number shown as -0 in a field of the panel other than `typed`, or
+    // in the main window.
+    const auto showsMinusZero = [](const std::string& text) {
+        double value = 1.0;
+        return effectsize::ReadWholeNumber(text, &value) && value == 0.0 && std::signbit(value);
+    };
+    const auto expectNoMinusZero = [&](CEffectSizePanel* panel, QLineEdit* typed) {
+        for (QWidget* control : panel->Controls()) {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            if (edit && edit != typed)
+                EXPECT_FALSE(showsMinusZero(edit->text().toStdString())) << "a field shows -0";
+        }
+        for (const Property* input : *frame->ShownInputs())
+            EXPECT_FALSE(showsMinusZero(input->text)) << input->name << " shows -0";
+    };
+    int refused = 0;
+    for (const auto& c : panels) {
+        ASSERT_TRUE(frame->SelectTest(c.test));
+        ASSERT_TRUE(OpenDrawer());
+        for (const int mode : {prop::kRatio, prop::kOddsRatio}) {
+            const std::string message = mode == prop::kRatio ? c.roles->ratioUndefinedMessage
+                                                             : c.roles->oddsUndefinedMessage;
+            for (const auto& row : rows) {
+                const bool takes = mode == prop::kRatio ? row.ratioTakes : row.oddsTakes;
+                double typedValue = 0.0;
+                ASSERT_TRUE(effectsize::ReadWholeNumber(row.typed, &typedValue));
+                for (const auto& [way, name] : ways) {
+                    SCOPED_TRACE(std::to_string(c.test) + ", mode " + std::to_string(mode) +
+                                 ", \"" + row.typed + "\", " + name);
+                    // A base every mode takes, read in the mode the reading
+                    // starts from; then the text typed without Enter.
+                    CEffectSizePanel* panel = Panels()[0];
+                    QLineEdit* base = panel->Edit(c.base);
+                    const int start = way == kFromDifference ? prop::kDifference : mode;
+                    TypeInto(base, QStringLiteral("0.5"));
+                    Click(panel->Button(CEffProportionsForm::kModeIds[start]));
+                    Click(panel->Button(CEffectSizePanel::kCalculateButtonId));
+                    ASSERT_EQ(Refusals(), std::vector<std::string>{});
+                    TypeInto(base, QString::fromLatin1(row.typed));
+                    const std::vector<std::string> before = MainTexts();
+                    dialogs.messages.clear();
+                    if (way == kFromDifference) {
+                        Click(panel->Button(CEffProportionsForm::kModeIds[mode]));
+                    } else if (way == kOpening) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                        ASSERT_EQ(frame->EffectSizeDrawer(), nullptr);
+                        ASSERT_TRUE(OpenDrawer());
+                        panel = Panels()[0];
+                        base = panel->Edit(c.base);
+                    } else {
+                        Go(static_cast<Path>(way), panel, base);
+                    }
+                    if (takes) {
+                        EXPECT_EQ(Refusals(), std::vector<std::string>{});
+                        if (way == kTransferClicked || way == kTransferPressed) {
+                            double arrived = -1.0;
+                            EXPECT_TRUE(
+                                effectsize::ReadWholeNumber(MainText(c.parameter), &arrived) &&
+                                arrived == typedValue)
+                                << MainText(c.parameter);
+                        }
+                        expectNoMinusZero(panel, base);
+                        dialogs.messages.clear();
+                        continue;
+                    }
+                    ++refused;
+                    EXPECT_EQ(Refusals(), std::vector<std::string>{message});
+                    EXPECT_EQ(QApplication::focusWidget(), base);
+                    EXPECT_EQ(base->text().toStdString(), row.typed);
+                    EXPECT_TRUE(panel->Button(CEffProportionsForm::kModeIds[start])->isChecked());
+                    EXPECT_EQ(MainTexts(), before);
+                    expectNoMinusZero(panel, base);
+                    // The difference takes the same text: it arrives as
+                    // typed, -0 as 0.
+                    dialogs.messages.clear();
+                    Click(panel->Button(CEffProportionsForm::kModeIds[prop::kDifference]));
+                    EXPECT_EQ(Refusals(), std::vector<std::string>{});
+                    EXPECT_TRUE(panel->Button(CEffProportionsForm::kModeIds[prop::kDifference])
+                                    ->isChecked());
+                    Click(panel->Button(CEffectSizePanel::kTransferButtonId));
+                    EXPECT_EQ(Refusals(), std::vector<std::string>{});
+                    EXPECT_EQ(base->text().toStdString(), row.typed);
+                    double arrived = -1.0;
+                    EXPECT_TRUE(effectsize::ReadWholeNumber(MainText(c.parameter), &arrived) &&
+                                arrived == typedValue)
+                        << MainText(c.parameter);
+                    expectNoMinusZero(panel, base);
+                    dialogs.messages.clear();
+                }
+            }
+        }
+        CloseDrawer();
+    }
+    // Every refused row on every reading, in both panels.
+    EXPECT_EQ(refused, 2 * (4 + 5) * 8);
 }
 
 // Enter in "Number of groups" sizes the table and shows its total at once:

@@ -1,5 +1,6 @@
 #include "app/panels/proportions_form.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
 #include <utility>
@@ -99,22 +100,43 @@ void CEffProportionsForm::OnInitialUpdate() {
     CEffectSizePanel::OnInitialUpdate();
 }
 
+std::optional<effectsize::FieldError> CEffProportionsForm::ProportionsRefusal(
+    const prop::Inputs& inputs) const {
+    for (const prop::Field field : {prop::kP1, prop::kP2}) {
+        if (auto error = prop::CheckField(inputs, roles_, field)) return error;
+    }
+    return std::nullopt;
+}
+
+int CEffProportionsForm::ModeChosenBy(const QWidget* control) const {
+    for (int mode = 0; mode < 3; ++mode) {
+        if (control && control == Control(kModeIds[mode])) return mode;
+    }
+    return -1;
+}
+
 bool CEffProportionsForm::CheckLeftProportion(QLineEdit* edit) {
     const prop::Field field = edit == Edit(kP1Id) ? prop::kP1 : prop::kP2;
     // Only passed through, the field changes nothing: a value typed since
     // stays what the derived proportion follows.
     if (typedLast_ != field) return true;
     prop::Inputs inputs = Inputs();
-    if (const auto error = prop::CheckProportion(inputs, field)) {
+    // Left for a mode, the field is read by that mode, under its rule: a
+    // base the odds ratio refuses is a proportion the difference takes.
+    const int chosen = ModeChosenBy(QApplication::focusWidget());
+    if (chosen >= 0) inputs.calcMode = chosen;
+    if (const auto error = prop::CheckField(inputs, roles_, field)) {
         ShowFieldError(kFieldIds[error->field], error->message);
         return false;
     }
-    // The value field follows only proportions that both read as numbers:
-    // the other one, refused, would count as the number it starts with. It
-    // is reported on its own field when that is left or read; the value
-    // follows once it reads.
+    // Another mode brings the value field in line itself, under that mode.
+    if (chosen >= 0 && chosen != lastMode_) return true;
+    // The value field follows only proportions that both pass their rules:
+    // the other one, refused, would count as the number it starts with, or
+    // give the mode no value. It is reported on its own field when that is
+    // left or read; the value follows once it passes.
     const prop::Field other = field == prop::kP1 ? prop::kP2 : prop::kP1;
-    if (prop::CheckProportion(inputs, other)) {
+    if (prop::CheckField(inputs, roles_, other)) {
         MarkResultUnknown();
         return true;
     }
@@ -130,7 +152,7 @@ bool CEffProportionsForm::CheckLeftProportion(QLineEdit* edit) {
 prop::Inputs CEffProportionsForm::ReadInputs(int mode, std::vector<std::string>* messages) const {
     prop::Inputs inputs = Inputs();
     inputs.calcMode = mode;
-    if ((typedLast_ == prop::kP1 || typedLast_ == prop::kP2) && !prop::CheckProportions(inputs)) {
+    if ((typedLast_ == prop::kP1 || typedLast_ == prop::kP2) && !ProportionsRefusal(inputs)) {
         if (auto message = prop::UpdateValue(&inputs, roles_)) messages->push_back(*message);
     }
     return inputs;
@@ -139,7 +161,7 @@ prop::Inputs CEffProportionsForm::ReadInputs(int mode, std::vector<std::string>*
 bool CEffProportionsForm::OwnFieldRule(int controlId, std::optional<std::string>* refusal) {
     for (const prop::Field field : {prop::kP1, prop::kP2}) {
         if (controlId != kFieldIds[field]) continue;
-        if (const auto error = prop::CheckProportion(Inputs(), field)) *refusal = error->message;
+        if (const auto error = prop::CheckField(Inputs(), roles_, field)) *refusal = error->message;
         return true;
     }
     return false;
@@ -166,18 +188,26 @@ void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
             // follows the value under the mode that was chosen before.
             std::vector<std::string> messages;
             prop::Inputs inputs = ReadInputs(lastMode_, &messages);
-            // A field that is no number would move the others as if it read
-            // 0. A value the other mode does not read (the proportions give
-            // it anew) holds nothing up: it goes unused.
-            const auto error = prop::Check(inputs, roles_);
-            if (error && (error->field != prop::kValue || mode == lastMode_)) {
+            // The mode chosen reads the proportions by its own rule: one it
+            // refuses (a field that is no number would move the others as if
+            // it read 0) keeps the mode left, reported on its field.
+            prop::Inputs next = inputs;
+            next.calcMode = mode;
+            const auto refusal = ProportionsRefusal(next);
+            const auto valueError = prop::CheckValue(inputs, roles_);
+            if (refusal || (valueError && mode == lastMode_)) {
+                const effectsize::FieldError& error = refusal ? *refusal : *valueError;
                 SetRadioIndex(kModeIds[0], lastMode_);
-                ShowFieldError(kFieldIds[error->field], error->message);
+                ShowFieldError(kFieldIds[error.field], error.message);
                 return;
             }
-            if (error) {
+            // What only the mode left refuses holds nothing up: a value
+            // the new mode does not read (the proportions give it anew) goes
+            // unused, and a base that gave the mode left no value moves no
+            // proportion.
+            if (valueError || ProportionsRefusal(inputs)) {
                 // Kept for its mode, it comes back when that mode does.
-                keptValues_[lastMode_] = inputs.text[prop::kValue];
+                if (valueError) keptValues_[lastMode_] = inputs.text[prop::kValue];
                 inputs.calcMode = mode;
                 if (auto message = prop::UpdateValue(&inputs, roles_)) messages.push_back(*message);
             } else {
@@ -192,8 +222,8 @@ void CEffProportionsForm::OnControlEvent(int id, platform::ControlEvent event) {
                 inputs.text[prop::kValue] = *kept;
                 ShowInputs(inputs);
                 MarkResultUnknown();
-                if (const auto refusal = prop::Check(inputs, roles_))
-                    ShowFieldError(kFieldIds[refusal->field], refusal->message);
+                if (const auto again = prop::Check(inputs, roles_))
+                    ShowFieldError(kFieldIds[again->field], again->message);
                 return;
             }
             ShowInputs(inputs);
@@ -254,10 +284,10 @@ bool CEffProportionsForm::RestoreInputs(PropertyList* store) {
     if (store && GetNamedLong(store, TypedLastKey().c_str(), &typed) && -1 <= typed &&
         typed < prop::kFieldCount)
         typedLast_ = static_cast<int>(typed);
-    // A proportion left as text that is no number (or out of range) comes
-    // back as typed and computes nothing; the set-up reports it once the
-    // drawer shows.
-    if (prop::CheckProportions(inputs)) {
+    // A proportion left as its rule refuses it (no number, out of range, a
+    // base the mode has no value for) comes back as typed and computes
+    // nothing; the set-up reports it once the drawer shows.
+    if (ProportionsRefusal(inputs)) {
         ShowInputs(inputs);
         return true;
     }
@@ -273,7 +303,7 @@ void CEffProportionsForm::CopyFromMainWindow(
     prop::Inputs inputs = Inputs();
     // What the user left refused stays as typed, reported on its field; the
     // main window's values would silently take its place.
-    if (const auto error = prop::CheckProportions(inputs)) {
+    if (const auto error = ProportionsRefusal(inputs)) {
         ShowFieldError(kFieldIds[error->field], error->message);
         return;
     }
@@ -287,7 +317,13 @@ void CEffProportionsForm::CopyFromMainWindow(
     if (!copied) return;
     // The value field is brought in line with the proportions it now shows;
     // left as it was, the next calculation would move the derived proportion
-    // away from the main window's value.
+    // away from the main window's value. A proportion the mode refuses is
+    // reported on its field, as any reading reports it.
+    if (const auto error = ProportionsRefusal(inputs)) {
+        ShowInputs(inputs);
+        ShowFieldError(kFieldIds[error->field], error->message);
+        return;
+    }
     const auto message = prop::UpdateValue(&inputs, roles_);
     ShowInputs(inputs);
     if (message) ShowMessages({*message});

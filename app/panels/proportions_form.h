@@ -54,7 +54,8 @@ class CEffProportionsForm : public CEffectSizePanel {
     void OnControlEvent(int id, platform::ControlEvent event) override;
     bool CalculateEffectSize(double* effect) override;
     effectsize::TransferPlan PlanTransfer(double effect) override;
-    // A proportion is refused by its range check, which its leaving runs.
+    // A proportion is refused by its rule in the mode shown (its range, and
+    // for the base the mode's own bound), which its leaving runs.
     bool OwnFieldRule(int controlId, std::optional<std::string>* refusal) override;
     std::optional<effectsize::FieldError> CalculationRefusal() override;
 
@@ -62,10 +63,16 @@ class CEffProportionsForm : public CEffectSizePanel {
     void ShowInputs(const effectsize::proportions::Inputs& inputs);
     void ShowMessages(const std::vector<std::string>& messages);
     // A proportion edit left for another control: where it was typed into
-    // since the fields were last read, its range check, else the value
-    // field follows the proportions. Passed through unchanged, it moves
-    // nothing.
+    // since the fields were last read, its rule in the mode shown (or in
+    // the mode of the radio button it is left for), else the value field
+    // follows the proportions. Passed through unchanged, it moves nothing.
     bool CheckLeftProportion(QLineEdit* edit);
+    // The first proportion, P1 before P2, whose rule in the inputs' mode
+    // refuses it (effectsize::proportions::CheckField).
+    std::optional<effectsize::FieldError> ProportionsRefusal(
+        const effectsize::proportions::Inputs& inputs) const;
+    // The mode a click on `control` chooses, or -1 where it is no mode.
+    int ModeChosenBy(const QWidget* control) const;
     // The inputs as a reading under `mode` takes them: where a proportion
     // was typed after the value (the drawer closed before the proportion
     // was left), the value follows the proportions first, its message in

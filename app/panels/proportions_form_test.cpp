@@ -116,14 +116,19 @@ TEST_F(OneProportionForm, LeavingAProportionChecksItOnceAndKeepsTheFocus) {
     EXPECT_EQ(Text(prop::kValue), "1.833333");  // 0.6 * 0.55 / (0.45 * 0.4)
     EXPECT_EQ(Result(), "?");
 
-    // Ratio mode with P1 = 0: the message, and the value field shows 1.
+    // Ratio mode with P1 = 0: the ratio has none, so the ratio's rule
+    // refuses P1 as it is left, once, the focus kept; the value field
+    // follows nothing.
     Click(CEffProportionsForm::kModeIds[prop::kRatio]);
+    const QString value = Text(prop::kValue);
     Type(Field(prop::kP1), "0");
-    Type(Field(prop::kP2), "0.3");
+    dialogs.messages.clear();
     Field(prop::kValue)->setFocus(Qt::TabFocusReason);
-    ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_EQ(Messages().back(), "Ratio P2/P1 not defined for P1=0");
-    EXPECT_EQ(Text(prop::kValue), "1");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Ratio P2/P1 not defined for P1=0");
+    EXPECT_EQ(form->focusWidget(), Field(prop::kP1));
+    EXPECT_EQ(Text(prop::kP1), "0");
+    EXPECT_EQ(Text(prop::kValue), value);
 }
 
 TEST_F(OneProportionForm, TransferSkipsAnUnchangedConstantProportion) {

@@ -428,10 +428,22 @@ TEST_F(TransferAsTyped, ProportionPathsKeepWhatWasTyped) {
         EXPECT_EQ(p1->text(), "0.5");
     }
 
-    // A subnormal P1 leaves P2 as typed: g = 0.55 - 1e-310.
+    // A subnormal P1 gives the odds ratio no value: refused, nothing
+    // arrives. The difference takes it and leaves P2 as typed:
+    // g = 0.55 - 1e-310.
     TypeInto(p2, "0.55");
     TypeInto(p1, "1e-310");
+    dialogs.messages.clear();
     QTest::mouseClick(transfer, Qt::LeftButton);
+    ASSERT_FALSE(dialogs.messages.empty());
+    for (const auto& message : dialogs.messages)
+        EXPECT_EQ(message.text.toStdString(), prop::kOneProportion.oddsUndefinedMessage);
+    EXPECT_EQ(MainText(kConstantProportionId), "0.50");
+    QAbstractButton* difference = one->Button(CEffProportionsForm::kModeIds[prop::kDifference]);
+    QTest::mouseClick(difference, Qt::LeftButton, {}, QPoint(6, difference->height() / 2));
+    dialogs.messages.clear();
+    QTest::mouseClick(transfer, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(p2->text(), "0.55");
     EXPECT_EQ(MainText(kEffectSizeGId), "0.5500000");
     EXPECT_EQ(MainText(kConstantProportionId), "1e-310");
@@ -439,14 +451,26 @@ TEST_F(TransferAsTyped, ProportionPathsKeepWhatWasTyped) {
 
     auto* two = dynamic_cast<CEffProportionsForm*>(OpenDrawer(kFisherTestId));
     ASSERT_NE(two, nullptr);
+    // Fisher's base is P2: the same there.
+    const std::string p1Before = MainText(kProportionP1Id);
+    const std::string p2Before = MainText(kProportionP2Id);
     TypeInto(two->Edit(CEffProportionsForm::kP1Id), "0.6");
     TypeInto(two->Edit(CEffProportionsForm::kP2Id), "1e-310");
+    dialogs.messages.clear();
     QTest::mouseClick(two->Button(CEffectSizePanel::kTransferButtonId), Qt::LeftButton);
+    ASSERT_FALSE(dialogs.messages.empty());
+    for (const auto& message : dialogs.messages)
+        EXPECT_EQ(message.text.toStdString(), prop::kTwoProportions.oddsUndefinedMessage);
+    EXPECT_EQ(MainText(kProportionP1Id), p1Before);
+    EXPECT_EQ(MainText(kProportionP2Id), p2Before);
+    difference = two->Button(CEffProportionsForm::kModeIds[prop::kDifference]);
+    QTest::mouseClick(difference, Qt::LeftButton, {}, QPoint(6, difference->height() / 2));
+    dialogs.messages.clear();
+    QTest::mouseClick(two->Button(CEffectSizePanel::kTransferButtonId), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(two->Edit(CEffProportionsForm::kP1Id)->text(), "0.6");
     EXPECT_EQ(MainText(kProportionP1Id), "0.6000000");
     EXPECT_EQ(MainText(kProportionP2Id), "1e-310");
-    // Messages on leaving a field (the odds ratio undefined) are allowed;
-    // none may come from the transfer itself, which changed nothing else.
     two->Button(CEffectSizePanel::kCloseButtonId)->click();
 }
 
@@ -454,7 +478,11 @@ TEST_F(TransferAsTyped, ProportionPathsKeepWhatWasTyped) {
 // Fisher's test's panels, in every mode, by keys and by clicks, then after a
 // click on its mode again and on each other mode: the fields keep what was
 // typed and the main window receives it (a derived proportion of 1 leaves
-// the odds ratio undefined; it is kept, not taken from the stand-in 1).
+// the odds ratio undefined; it is kept, not taken from the stand-in 1). A
+// base the mode has no value for (0 for the ratio, 0 and 1 for the odds
+// ratio) is refused once, by Enter or by the transfer, and nothing arrives
+// until the difference, which takes it, is chosen; a mode that refuses it
+// later is not chosen, and the transfer goes by the mode kept.
 TEST_F(TransferAsTyped, AProportionOf0Or1ArrivesAsTyped) {
     struct Expect {
         const char* p1;
@@ -477,6 +505,10 @@ TEST_F(TransferAsTyped, AProportionOf0Or1ArrivesAsTyped) {
                             QTest::mouseClick(radio, Qt::LeftButton, {},
                                               QPoint(6, radio->height() / 2));
                         };
+                        // Proportions every mode takes: the last case may
+                        // have left a base the mode chosen here refuses.
+                        TypeInto(p1, "0.5");
+                        TypeInto(p2, one ? "0.55" : "0.6");
                         click(typedMode);
                         const Expect expect = typeP1 ? Expect{typedText, one ? "0.55" : "0.6"}
                                                      : Expect{"0.5", typedText};
@@ -504,14 +536,57 @@ TEST_F(TransferAsTyped, AProportionOf0Or1ArrivesAsTyped) {
                             }
                             ++checked;
                         };
-                        // A message on leaving the field (Enter leaves it too)
-                        // may say the ratio or odds ratio is undefined; no
-                        // other message comes.
-                        Transfer(panel, typed, path);
-                        for (const auto& message : dialogs.messages)
-                            EXPECT_TRUE(message.text.contains("not defined"))
-                                << message.text.toStdString();
-                        check("transferred");
+                        const bool refused =
+                            typeP1 == one &&
+                            (typedMode == prop::kOddsRatio ||
+                             (typedMode == prop::kRatio && std::string(typedText) == "0"));
+                        if (refused) {
+                            const prop::Roles& roles =
+                                one ? prop::kOneProportion : prop::kTwoProportions;
+                            const std::vector<std::string> before = {
+                                MainText(kConstantProportionId), MainText(kEffectSizeGId),
+                                MainText(kProportionP1Id), MainText(kProportionP2Id)};
+                            dialogs.messages.clear();
+                            if (path == Path::kKeys) {
+                                QTest::keyClick(typed, Qt::Key_Return);
+                            } else {
+                                // The message box, modal, takes the release.
+                                QAbstractButton* transfer =
+                                    panel->Button(CEffectSizePanel::kTransferButtonId);
+                                QTest::mousePress(transfer, Qt::LeftButton);
+                                if (dialogs.messages.empty()) {
+                                    QTest::mouseRelease(transfer, Qt::LeftButton);
+                                } else {
+                                    transfer->setDown(false);
+                                }
+                            }
+                            ASSERT_EQ(dialogs.messages.size(), 1u);
+                            EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+                                      typedMode == prop::kRatio ? roles.ratioUndefinedMessage
+                                                                : roles.oddsUndefinedMessage);
+                            EXPECT_EQ(QApplication::focusWidget(), typed);
+                            EXPECT_EQ(p1->text().toStdString(), expect.p1);
+                            EXPECT_EQ(p2->text().toStdString(), expect.p2);
+                            EXPECT_EQ((std::vector<std::string>{
+                                          MainText(kConstantProportionId), MainText(kEffectSizeGId),
+                                          MainText(kProportionP1Id), MainText(kProportionP2Id)}),
+                                      before);
+                            click(prop::kDifference);
+                            dialogs.messages.clear();
+                            QTest::mouseClick(panel->Button(CEffectSizePanel::kTransferButtonId),
+                                              Qt::LeftButton);
+                            EXPECT_TRUE(dialogs.messages.empty());
+                            check("refused, then transferred by the difference");
+                        } else {
+                            // A message on leaving the field (Enter leaves it
+                            // too) may say the odds ratio is undefined for a
+                            // derived 1; no other message comes.
+                            Transfer(panel, typed, path);
+                            for (const auto& message : dialogs.messages)
+                                EXPECT_TRUE(message.text.contains("not defined"))
+                                    << message.text.toStdString();
+                            check("transferred");
+                        }
                         for (const int mode :
                              {typedMode, (typedMode + 1) % 3, (typedMode + 2) % 3}) {
                             click(mode);
