@@ -31,16 +31,7 @@
 #include "app/frame/quorix_app.h"
 #include "app/panels/proportions_form.h"
 #include "platform/environment.h"
-
-namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-}  // namespace
+#include "verification/shot_support.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

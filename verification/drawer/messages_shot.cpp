@@ -28,14 +28,9 @@
 #include "app/panels/effect_size_panel.h"
 #include "app/panels/rm_forms.h"
 #include "platform/environment.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // Saves the screen once a message box is up, then closes the box.
 void ShootTheBox(const char* path, bool* saved) {

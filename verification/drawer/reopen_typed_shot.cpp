@@ -33,14 +33,9 @@
 #include "app/panels/two_groups_form.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // The real message boxes, each text noted as it is shown.
 class NotedMessages : public platform::MessageBoxService {

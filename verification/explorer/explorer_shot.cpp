@@ -24,14 +24,9 @@
 #include "glm/model/power_glmm.h"
 #include "glm/model_file.h"
 #include "platform/environment.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 TextArray Table(std::vector<std::vector<std::wstring>> rows) {
     TextArray t(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));

@@ -24,14 +24,9 @@
 #include "app/explorer/glmm_in_sigma.h"
 #include "glm/model/power_glmm.h"
 #include "platform/environment.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // What a user types into a cell, written the way the edit ends it.
 void Type(CMatrixView* view, int row, int col, const char* text) {

@@ -21,14 +21,9 @@
 
 #include "app/matrix/matrix_in_dialogs.h"
 #include "platform/environment.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // What a user types into a cell, written the way the edit ends it.
 void Type(CMatInForm* page, int row, int col, const char* text) {

@@ -16,16 +16,7 @@
 #include "app/results/protocol_view.h"
 #include "app/widgets/form_view_ex.h"
 #include "platform/environment.h"
-
-namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-}  // namespace
+#include "verification/shot_support.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

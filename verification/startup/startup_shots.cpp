@@ -25,14 +25,9 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/quorix_app.h"
 #include "platform/environment.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 QString prefix;
 

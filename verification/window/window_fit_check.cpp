@@ -61,18 +61,13 @@
 #include "app/xyplot/xy_plot_window.h"
 #include "platform/environment.h"
 #include "ui/graphics/plot/xy_plot.h"
+#include "verification/shot_support.h"
 
 namespace {
 
 QString out;
 int faults = 0;
 int shot = 0;
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;

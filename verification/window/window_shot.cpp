@@ -21,14 +21,9 @@
 #include "app/frame/quorix_app.h"
 #include "platform/commands.h"
 #include "platform/environment.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 void Print(const char* what, const QRect& r) {
     std::printf("%-10s x %d-%d, y %d-%d\n", what, r.left(), r.right(), r.top(), r.bottom());

@@ -31,14 +31,9 @@
 #include "app/xyplot/xy_plot_window.h"
 #include "platform/environment.h"
 #include "ui/grid/grid_ctrl.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // Picks the entry of `box` that starts with `prefix`, as the user would.
 bool Pick(QComboBox* box, const QString& prefix) {

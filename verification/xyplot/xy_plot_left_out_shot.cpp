@@ -31,14 +31,9 @@
 #include "app/xyplot/xy_plot_view.h"
 #include "app/xyplot/xy_plot_window.h"
 #include "platform/environment.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 bool Pick(QComboBox* box, const QString& prefix) {
     for (int i = 0; i < box->count(); ++i) {

@@ -29,14 +29,9 @@
 #include "app/xyplot/xy_plot_view.h"
 #include "app/xyplot/xy_plot_window.h"
 #include "platform/environment.h"
+#include "verification/shot_support.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 bool SaveScreen(const char* path) {
     return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(path));
