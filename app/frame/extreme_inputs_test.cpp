@@ -107,6 +107,16 @@ bool IsRelational(TestId id, const std::string& label) {
     return id == kOneSlopeTestId && label == "Std dev $\\sigma$_x";
 }
 
+// A proportion typed at an end of its range (0 or 1) that leaves the chosen
+// effect direction no side to search: Sensitivity refuses it on the
+// direction's row, the pair of them being what has no answer, while the
+// other types take the proportion or refuse it on its own row.
+bool EmptiesTheDirectionsSide(const std::string& label, const std::string& text,
+                              const std::string& refusedLabel) {
+    return refusedLabel == "Effect direction" && label.find("roportion") != std::string::npos &&
+           (text == "0" || text == "-0" || text == "1");
+}
+
 // Texts for the number inputs that no input takes as they stand: each is
 // refused on its own row. "=ln(-1)" does not parse (there is no ln);
 // "=sqrt(-1)" and "=log(-1)" parse and have no value. "2147483647", the
@@ -492,7 +502,8 @@ void ExtremeInputsOfTest::SweepEveryType(TestId id) {
             const std::vector<std::string> edge = EdgeTexts();
             const bool isEdge = std::find(edge.begin(), edge.end(), text) != edge.end();
             if (shown.kind == Shown::kRefused && !IsRelational(id, label) && !againstSampleSize &&
-                !isEdge && !RefusedOnItsTarget(type, outcome.refusedLabel, set)) {
+                !isEdge && !RefusedOnItsTarget(type, outcome.refusedLabel, set) &&
+                !EmptiesTheDirectionsSide(label, text, outcome.refusedLabel)) {
                 EXPECT_EQ(outcome.refusedLabel, label)
                     << context << " refused on another row: " << shown.text;
             }
@@ -543,8 +554,13 @@ void ExtremeInputsOfTest::ExpectTheSameRefusalInEveryType(TestId id) {
                 // either row, as the type's own checks come in their order.
                 const InputSet& set = setsByKey_[key];
                 const bool relational = set.Single() && IsRelational(id, set.texts.front().first);
-                const bool sameRow = other.shown.kind == Shown::kRefused &&
-                                     (other.refusedLabel == refused.refusedLabel || relational);
+                const bool emptied =
+                    set.Single() &&
+                    EmptiesTheDirectionsSide(set.texts.front().first, set.texts.front().second,
+                                             other.refusedLabel);
+                const bool sameRow =
+                    other.shown.kind == Shown::kRefused &&
+                    (other.refusedLabel == refused.refusedLabel || relational || emptied);
                 const bool sound = other.shown.kind == Shown::kResults && other.shown.fault.empty();
                 // A Criterion or Compromise that takes the input and finds
                 // its target beyond the range of alpha gives its own reason.
